@@ -1,0 +1,103 @@
+#include "core/PropertySerializer.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace Brenic;
+using Core::Property;
+using Core::PropertySerializer;
+
+namespace {
+Property RoundTrip(const Property& p, bool pretty)
+{
+    auto out = Core::DataOutputString::Create();
+    PropertySerializer::Serialize(p, out, pretty);
+    Property back;
+    PropertySerializer::Deserialize(back, Core::DataInputString::Create(out->GetString()), true);
+    return back;
+}
+}
+
+TEST(PropertySerializer, EveryTypeRoundTrips)
+{
+    struct Case { const char* what; Property p; };
+    Property array("list");
+    array.SetArrayType(true);
+    array.Add(Property("", 1LL));
+    array.Add(Property("", std::string("two")));
+    array.Add(Property("named", true));
+    Property nested("node");
+    nested.Add(Property("a", 1LL));
+    nested.Add(Property("a", 2LL));  // repeated names keep their order
+    nested.Add(array);
+    Property emptyArray("none");
+    emptyArray.SetArrayType(true);
+
+    const Case cases[] = {
+        {"string", Property("s", std::string("h\xC3\xA9llo \"quoted\" \\ \n\t\x01"))},
+        {"empty string", Property("s", std::string())},
+        {"int64 max", Property("i", std::numeric_limits<long long>::max())},
+        {"int64 min", Property("i", std::numeric_limits<long long>::min())},
+        {"int64 beyond double precision", Property("i", 9007199254740993LL)},
+        {"bool", Property("b", false)},
+        {"double", Property("d", 0.1)},
+        {"whole double stays double", Property("d", 3.0)},
+        {"tiny double", Property("d", 5e-324)},
+        {"infinity", Property("d", std::numeric_limits<double>::infinity())},
+        {"ratio", Property("r", Core::Ratio{30000, 1001})},
+        {"empty node", Property("n")},
+        {"empty array", emptyArray},
+        {"nested", nested},
+    };
+    for (const Case& c : cases) {
+        for (bool pretty : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (pretty ? " (indented)" : ""));
+            const Property back = RoundTrip(c.p, pretty);
+            EXPECT_EQ(back, c.p) << PropertySerializer::ToString(back);
+            EXPECT_EQ(back.GetType(), c.p.GetType());
+        }
+    }
+    const Property nan = RoundTrip(Property("d", std::nan("")), false);
+    EXPECT_TRUE(std::isnan(nan.GetDouble()));
+}
+
+TEST(PropertySerializer, MalformedTextThrowsAndLeavesTargetUnchanged)
+{
+    const char* bad[] = {
+        "", "{", "[]", "{}", "{\"a\":1,\"b\":2}", "{\"a\":}", "{\"a\":1} trailing", "{\"a\":\"unterminated}",
+        "{\"a\":tru}", "{\"a\":99999999999999999999}", "{\"a\":-}", "{\"a\":\"\\uD800\"}", "{\"a\":[1,]}",
+        "{\"a\":{\"b\" 1}}", "{\"a\":\"bad \\q escape\"}", "\xFF\xFE",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        Property target("kept", 7LL);
+        EXPECT_THROW(PropertySerializer::Deserialize(target, Core::DataInputString::Create(text)),
+                     Core::PropertySerializerException);
+        EXPECT_EQ(target, Property("kept", 7LL));
+    }
+}
+
+TEST(PropertySerializer, DeepNestingIsRejectedNotOverflowed)
+{
+    std::string text = "{\"a\":";
+    for (int i = 0; i < 100000; ++i)
+        text += "[";
+    EXPECT_THROW(PropertySerializer::FromString(text), Core::PropertySerializerException);
+}
+
+TEST(PropertySerializer, ReadsHandWrittenJson)
+{
+    const Property p = PropertySerializer::FromString(
+        "{ \"devices\" : [ {\"vendorID\": \"05AC\", \"productIDs\": [\"12A8\"], \"presetID\": \"iphone\"} ] }");
+    EXPECT_EQ(p.GetName(), "devices");
+    ASSERT_TRUE(p.IsArray());
+    ASSERT_EQ(p.Count(), 1u);
+    EXPECT_EQ(p[0]["vendorID"].GetString(), "05AC");
+    EXPECT_EQ(p[0]["productIDs"][0].GetString(), "12A8");
+}
+
+TEST(DataInputFile, MissingFileThrowsIOException)
+{
+    EXPECT_THROW(Core::DataInputFile::Create(ioPath("/nonexistent/file.json")), Core::IOException);
+}

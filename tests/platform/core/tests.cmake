@@ -1,0 +1,3 @@
+reelsmith_test(platform/core/PropertyTest.cpp LIBS rs_core)
+reelsmith_test(platform/core/PropertySerializerTest.cpp LIBS rs_core)
+reelsmith_test(platform/core/CoreHelpersTest.cpp LIBS rs_core)
