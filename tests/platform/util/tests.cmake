@@ -1,0 +1,2 @@
+reelsmith_test(platform/util/FunctorExecutionForwarderTest.cpp LIBS rs_util Qt5::Test)
+reelsmith_test(platform/util/StringSerializationTest.cpp LIBS rs_util Qt5::Gui)
