@@ -1,0 +1,1 @@
+reelsmith_test(platform/exporter/ITunesExportModuleTest.cpp LIBS rs_exporter)
