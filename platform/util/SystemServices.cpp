@@ -1,0 +1,114 @@
+#include "util/SystemServices.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QDesktopServices>
+#include <QDir>
+#include <QSoundEffect>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <glog/logging.h>
+
+namespace Brenic {
+namespace Util {
+
+bool ExploreFile(const ioPath& folder, const PathList& files)
+{
+    if (!files.empty()) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected()) {
+            QDBusInterface manager("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                   "org.freedesktop.FileManager1", bus);
+            if (manager.isValid()) {
+                QStringList uris;
+                for (const ioPath& f : files)
+                    uris << QUrl::fromLocalFile(f.ToQString()).toString();
+                const QDBusMessage reply = manager.call("ShowItems", uris, QString());
+                if (reply.type() != QDBusMessage::ErrorMessage)
+                    return true;
+                LOG(WARNING) << "The file manager refused to show the files: " << reply.errorMessage().toStdString();
+            }
+        }
+    }
+    const QString dir = folder.ToQString();
+    if (dir.isEmpty() || !QDir(dir).exists())
+        return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+}
+
+void PlaySoundFromResourceFile(const QString& resourcePath)
+{
+    // The effect deletes itself when it has played (or failed to load).
+    auto* effect = new QSoundEffect(QCoreApplication::instance());
+    QString url = resourcePath;
+    if (url.startsWith(":/"))
+        url = "qrc" + url;
+    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
+        if (!effect->isPlaying())
+            effect->deleteLater();
+    });
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+        if (effect->status() == QSoundEffect::Error)
+            effect->deleteLater();
+    });
+    effect->setSource(QUrl(url));
+    effect->play();
+}
+
+namespace {
+bool CallLogind(const char* method)
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()) {
+        LOG(ERROR) << "Cannot " << method << ": the system bus is not available";
+        return false;
+    }
+    QDBusInterface logind("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", bus);
+    if (!logind.isValid()) {
+        LOG(ERROR) << "Cannot " << method << ": logind is not available";
+        return false;
+    }
+    // true: let logind ask for authorisation where the policy wants it.
+    const QDBusMessage reply = logind.call(method, true);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        LOG(ERROR) << method << " was refused: " << reply.errorMessage().toStdString();
+        return false;
+    }
+    return true;
+}
+}
+
+bool TurnOffSystem()
+{
+    return CallLogind("PowerOff");
+}
+
+bool HibernateSystem()
+{
+    return CallLogind("Hibernate");
+}
+
+bool CanCreateFileIn(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    QTemporaryFile probe(QDir(folder).filePath(".reelsmith-write-test-XXXXXX"));
+    return probe.open();
+}
+
+QString GetBrenicLibraryPath(const QString& name)
+{
+    QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (videos.isEmpty())
+        videos = QDir::homePath();
+    QString path = QDir::cleanPath(videos + "/" + name);
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+} // namespace Util
+} // namespace Brenic
