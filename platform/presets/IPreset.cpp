@@ -10,6 +10,13 @@ const std::string IPreset::KEY_USER_PRESET = "user_preset";
 const std::string IPreset::IS_TEMPORARY = "is_temporary";
 const std::string IPreset::KEY_STREAMS = "streams";
 const std::string IPreset::KEY_FORMAT = "format";
+const std::string IPreset::IMAGE_TAG_PREFIX = "format_image_";
+const std::string IPreset::CUSTOM_TAG_PREFIX = "custom_";
+const std::string IPreset::KEY_TYPE_ID = "type";
+const std::string IPreset::STREAM_TYPE_VIDEO = "video";
+const std::string IPreset::STREAM_TYPE_AUDIO = "audio";
+const std::string IPreset::KEY_FILTER_VIDEO_CODEC = "videoCodec";
+const std::string IPreset::KEY_FILTER_AUDIO_CODEC = "audioCodec";
 
 } // namespace Conf
 } // namespace Brenic

@@ -24,6 +24,15 @@ public:
     // Keys of the description tree.
     static const std::string KEY_STREAMS;
     static const std::string KEY_FORMAT;
+    // Tags of the store's groups besides the format and device groups.
+    static const std::string IMAGE_TAG_PREFIX;    // "format_image_": a format tag of the Images group
+    static const std::string CUSTOM_TAG_PREFIX;   // "custom_": a group of user presets
+    // Keys of a stream description.
+    static const std::string KEY_TYPE_ID;
+    static const std::string STREAM_TYPE_VIDEO;
+    static const std::string STREAM_TYPE_AUDIO;
+    static const std::string KEY_FILTER_VIDEO_CODEC;
+    static const std::string KEY_FILTER_AUDIO_CODEC;
 
     virtual std::string GetId() const = 0;
     // The preset's own name (log lines, device dialog); the store gives the localised one.
@@ -37,6 +46,8 @@ public:
     virtual Core::Property GetStream(size_t index) const = 0;
     // The whole description: container node and KEY_STREAMS array.
     virtual Core::Property GetDescription() const = 0;
+    // Indexes of the streams whose KEY_TYPE_ID equals the type, in order.
+    virtual std::vector<int> GetStreamIndexes(const std::string& type) const = 0;
 
     virtual SP<IPreset> Clone() const = 0;
     virtual void SetId(const std::string& id) = 0;

@@ -1,0 +1,15 @@
+// The bitrate an item's whole output is expected to have with its preset.
+#pragma once
+
+#include "engine/TranscoderDataItemInfo.h"
+
+#include <utility>
+
+namespace Brenic {
+
+// (lower, upper) in bit/s over every output stream: the preset's k-th video (audio) description
+// is fed by the item's k-th enabled video (audio) stream; descriptions without a source stream
+// give nothing. (0, 0) without a preset.
+std::pair<long long, long long> GetTranscoderDataItemTotalOutputBitrate(const TranscoderDataItemInfo& item);
+
+} // namespace Brenic

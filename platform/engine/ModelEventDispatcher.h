@@ -1,0 +1,47 @@
+// Delivers the model's events to its observers on one engine thread, in the order they were
+// posted. Posting never calls an observer, so the model may post under its own lock.
+#pragma once
+
+#include "core/EventHandlerList.h"
+#include "engine/ITranscoderModelEvent.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace Brenic {
+
+class ModelEventDispatcher {
+public:
+    using Event = std::function<void(ITranscoderModelEvent&)>;
+
+    ModelEventDispatcher();
+    // Delivers what is queued, then stops.
+    ~ModelEventDispatcher();
+    ModelEventDispatcher(const ModelEventDispatcher&) = delete;
+    ModelEventDispatcher& operator=(const ModelEventDispatcher&) = delete;
+
+    void Register(ITranscoderModelEvent* handler) { m_handlers.RegisterEventHandler(handler); }
+    // Returns when no call to the handler runs and none will follow.
+    void Unregister(ITranscoderModelEvent* handler) { m_handlers.UnregisterEventHandler(handler); }
+
+    void Post(Event event);
+    // Waits until every event posted so far was delivered (not from an observer).
+    void Flush();
+
+private:
+    void Run();
+
+    Core::EventHandlerList<ITranscoderModelEvent> m_handlers;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<Event> m_queue;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+} // namespace Brenic

@@ -1,0 +1,145 @@
+#include "media/DvdReader.h"
+
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <dvdread/ifo_types.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+namespace Brenic {
+namespace Media {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int FromBcd(uint8_t v) { return (v >> 4) * 10 + (v & 0x0F); }
+
+bool IsVideoTsName(const std::string& name)
+{
+    if (name.size() != 8)
+        return false;
+    std::string upper;
+    for (char c : name)
+        upper += char(std::toupper(static_cast<unsigned char>(c)));
+    return upper == "VIDEO_TS";
+}
+
+std::string LanguageText(uint16_t code)
+{
+    if (!code)
+        return std::string();
+    std::string s;
+    s += char(code >> 8);
+    s += char(code & 0xFF);
+    for (char c : s)
+        if (!std::isalpha(static_cast<unsigned char>(c)))
+            return std::string();
+    return s;
+}
+
+struct DvdCloser {
+    void operator()(dvd_reader_t* d) const { DVDClose(d); }
+};
+struct IfoCloser {
+    void operator()(ifo_handle_t* i) const { ifoClose(i); }
+};
+
+} // namespace
+
+int64_t DvdTimeToMicroseconds(uint8_t hour, uint8_t minute, uint8_t second, uint8_t frameU)
+{
+    const int64_t seconds = FromBcd(hour) * 3600LL + FromBcd(minute) * 60LL + FromBcd(second);
+    const int frames = FromBcd(frameU & 0x3F);
+    // The two high bits: 1 = 25 fps, 3 = 29.97 fps.
+    const double fps = ((frameU >> 6) == 1) ? 25.0 : 29.97;
+    return seconds * 1000000LL + int64_t(frames * 1000000.0 / fps);
+}
+
+ioPath FindVideoTsFolder(const ioPath& path)
+{
+    std::error_code ec;
+    if (!fs::is_directory(path.native(), ec))
+        return ioPath();
+    if (IsVideoTsName(path.filename().utf8string()))
+        return path;
+    for (const char* name : {"VIDEO_TS", "video_ts"}) {
+        const fs::path candidate = path.native() / name;
+        if (fs::is_directory(candidate, ec))
+            return ioPath(candidate);
+    }
+    return ioPath();
+}
+
+bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error)
+{
+    info = DvdInfo();
+    info.videoTsFolder = FindVideoTsFolder(path);
+    if (info.videoTsFolder.empty()) {
+        error = "No VIDEO_TS folder";
+        return false;
+    }
+    std::unique_ptr<dvd_reader_t, DvdCloser> dvd(DVDOpen(info.videoTsFolder.utf8string().c_str()));
+    if (!dvd) {
+        error = "The DVD cannot be opened";
+        return false;
+    }
+    std::unique_ptr<ifo_handle_t, IfoCloser> vmg(ifoOpen(dvd.get(), 0));
+    if (!vmg || !vmg->tt_srpt) {
+        error = "The DVD has no readable title table";
+        return false;
+    }
+    const tt_srpt_t* tt = vmg->tt_srpt;
+    for (int t = 0; t < tt->nr_of_srpts; ++t) {
+        const title_info_t& ti = tt->title[t];
+        std::unique_ptr<ifo_handle_t, IfoCloser> vts(ifoOpen(dvd.get(), ti.title_set_nr));
+        if (!vts || !vts->vtsi_mat || !vts->vts_ptt_srpt || !vts->vts_pgcit)
+            continue;
+        DvdTitle title;
+        title.number = t + 1;
+        title.titleSet = ti.title_set_nr;
+        if (ti.vts_ttn >= 1 && ti.vts_ttn <= vts->vts_ptt_srpt->nr_of_srpts) {
+            const ttu_t& ttu = vts->vts_ptt_srpt->title[ti.vts_ttn - 1];
+            if (ttu.nr_of_ptts > 0) {
+                const int pgcn = ttu.ptt[0].pgcn;
+                if (pgcn >= 1 && pgcn <= vts->vts_pgcit->nr_of_pgci_srp) {
+                    const pgc_t* pgc = vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+                    if (pgc)
+                        title.durationUs = DvdTimeToMicroseconds(pgc->playback_time.hour, pgc->playback_time.minute,
+                                                                 pgc->playback_time.second,
+                                                                 pgc->playback_time.frame_u);
+                }
+            }
+        }
+        const vtsi_mat_t* mat = vts->vtsi_mat;
+        for (int a = 0; a < mat->nr_of_vts_audio_streams && a < 8; ++a)
+            title.audioLanguages.push_back(LanguageText(mat->vts_audio_attr[a].lang_code));
+        for (int s = 0; s < mat->nr_of_vts_subp_streams && s < 32; ++s)
+            title.subtitleLanguages.push_back(LanguageText(mat->vts_subp_attr[s].lang_code));
+        info.titles.push_back(title);
+    }
+    if (info.titles.empty()) {
+        error = "The DVD has no readable titles";
+        return false;
+    }
+    for (size_t i = 1; i < info.titles.size(); ++i)
+        if (info.titles[i].durationUs > info.titles[info.mainTitle].durationUs)
+            info.mainTitle = i;
+    const int vtsNumber = info.titles[info.mainTitle].titleSet;
+    for (int part = 1; part <= 9; ++part) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "VTS_%02d_%d.VOB", vtsNumber, part);
+        const fs::path vob = info.videoTsFolder.native() / name;
+        std::error_code ec;
+        if (!fs::is_regular_file(vob, ec))
+            break;
+        info.vobFiles.emplace_back(vob);
+    }
+    return true;
+}
+
+} // namespace Media
+} // namespace Brenic

@@ -1,0 +1,26 @@
+// Opens an outside media file for reading with FFmpeg so that it cannot make FFmpeg read other
+// files or the network: a "file:" URL, protocol_whitelist "file", no demuxer that follows
+// references (playlists, concat lists, manifests), no image-sequence patterns.
+#pragma once
+
+#include "core/ioPath.h"
+
+#include <string>
+
+struct AVFormatContext;
+
+namespace Brenic {
+namespace Media {
+
+// The "file:" URL of the path made absolute.
+std::string MakeFileUrl(const ioPath& path);
+
+// Opens and reads the stream information. On failure returns nullptr and sets error.
+// The caller closes the context with avformat_close_input.
+AVFormatContext* OpenSafeInput(const ioPath& path, std::string& error, bool findStreamInfo = true);
+
+// FFmpeg's error text for an AVERROR code.
+std::string AvErrorText(int code);
+
+} // namespace Media
+} // namespace Brenic

@@ -1,0 +1,491 @@
+#include "presets/PresetStorage.h"
+
+#include "core/DataStream.h"
+#include "core/FileUtils.h"
+#include "core/PropertySerializer.h"
+#include "presets/ContainerInfo.h"
+#include "presets/IFormatCodec.h"
+#include "presets/Preset.h"
+#include "presets/PresetException.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QUuid>
+#include <algorithm>
+#include <glog/logging.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace Brenic {
+namespace ClientAPI {
+
+using Conf::IPreset;
+using Conf::PresetException;
+
+const std::string PresetStorage::ROOT_ID = "presetFile";
+const std::string PresetStorage::DEFAULT_CUSTOM_TAG = "custom_my_presets";
+
+namespace {
+
+const std::string KEY_TAG_NAMES = "tagNames";
+const std::string KEY_PRESETS = "presets";
+const char* const DEFAULT_CUSTOM_TAG_NAME = QT_TRANSLATE_NOOP("PresetStorage", "My presets");
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string Translate(const std::string& text)
+{
+    return QCoreApplication::translate("PresetStorage", text.c_str()).toUtf8().toStdString();
+}
+
+std::string ReadText(const Core::Property& node, const std::string& key)
+{
+    const Core::Property* child = node.FindChild(key);
+    return child && child->IsString() ? child->GetString() : std::string();
+}
+
+// Checks one stream: its codec node names an encoder of this FFmpeg that makes the named codec,
+// of the stream's kind, and the muxer takes that codec.
+void ValidateStream(const Core::Property& stream, const AVOutputFormat* muxer)
+{
+    const std::string type = ReadText(stream, IPreset::KEY_TYPE_ID);
+    const bool video = type == IPreset::STREAM_TYPE_VIDEO;
+    if (!video && type != IPreset::STREAM_TYPE_AUDIO)
+        throw PresetException("unknown stream type \"" + type + "\"");
+    const std::string key = video ? IPreset::KEY_FILTER_VIDEO_CODEC : IPreset::KEY_FILTER_AUDIO_CODEC;
+    const Core::Property* codec = stream.FindChild(key);
+    if (!codec || !codec->IsNode())
+        throw PresetException("a " + type + " stream has no \"" + key + "\"");
+    const std::string codecId = ReadText(*codec, Conf::IFormatCodec::TAG_CODEC_ID);
+    const std::string encoderName = ReadText(*codec, Conf::IFormatCodec::TAG_ENCODER);
+    if (codecId.empty() || encoderName.empty())
+        throw PresetException("a " + type + " codec lacks \"" + Conf::IFormatCodec::TAG_CODEC_ID + "\" or \"" +
+                              Conf::IFormatCodec::TAG_ENCODER + "\"");
+    const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName.c_str());
+    if (!encoder)
+        throw PresetException("encoder \"" + encoderName + "\" is not in this FFmpeg");
+    if (encoder->type != (video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO))
+        throw PresetException("encoder \"" + encoderName + "\" is not a " + type + " encoder");
+    if (codecId != avcodec_get_name(encoder->id))
+        throw PresetException("encoder \"" + encoderName + "\" does not make \"" + codecId + "\"");
+    if (muxer && avformat_query_codec(muxer, encoder->id, FF_COMPLIANCE_NORMAL) == 0)
+        throw PresetException("muxer \"" + std::string(muxer->name) + "\" does not take \"" + codecId + "\"");
+}
+
+} // namespace
+
+PresetStorage::PresetStorage(ioPath standardFolder, ioPath userFolder)
+    : m_orderer(PresetOrderer::Create(std::vector<std::string>())), m_standardFolder(std::move(standardFolder)),
+      m_userFolder(std::move(userFolder))
+{
+}
+
+SP<PresetStorage> PresetStorage::Create()
+{
+    return Create(ioPath(), ioPath());
+}
+
+SP<PresetStorage> PresetStorage::Create(const ioPath& standardFolder, const ioPath& userFolder)
+{
+    return SP<PresetStorage>(new RefCountImpl<PresetStorage>(standardFolder, userFolder));
+}
+
+void PresetStorage::SetPresetOrderer(const SP<PresetOrderer>& orderer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_orderer = orderer ? orderer : PresetOrderer::Create(std::vector<std::string>());
+    Arrange(m_data);
+}
+
+PresetStorage::PresetGroup PresetStorage::GetTagGroup(const std::string& tag)
+{
+    if (StartsWith(tag, IPreset::DEVICE_TAG_PREFIX))
+        return PresetGroupDevice;
+    if (StartsWith(tag, IPreset::IMAGE_TAG_PREFIX))
+        return PresetGroupImages;
+    if (StartsWith(tag, IPreset::FORMAT_TAG_PREFIX))
+        return PresetGroupFormat;
+    if (StartsWith(tag, IPreset::CUSTOM_TAG_PREFIX))
+        return PresetGroupCustom;
+    return PresetGroupNone;
+}
+
+void PresetStorage::Validate(const IPreset& preset)
+{
+    if (preset.GetId().empty())
+        throw PresetException("the preset id is empty");
+    if (preset.GetName().empty())
+        throw PresetException("preset \"" + preset.GetId() + "\" has no name");
+    const std::vector<std::string> tags = preset.GetTags();
+    if (std::none_of(tags.begin(), tags.end(), [](const std::string& t) { return GetTagGroup(t) != PresetGroupNone; }))
+        throw PresetException("preset \"" + preset.GetId() + "\" has no group tag");
+    const Conf::ContainerInfo* container = Conf::FindContainer(preset.GetFormat());
+    if (!container)
+        throw PresetException("preset \"" + preset.GetId() + "\" names the unknown container \"" + preset.GetFormat() + "\"");
+    const AVOutputFormat* muxer = av_guess_format(container->muxer.c_str(), nullptr, nullptr);
+    if (!muxer)
+        throw PresetException("muxer \"" + container->muxer + "\" is not in this FFmpeg");
+    const size_t videos = preset.GetStreamIndexes(IPreset::STREAM_TYPE_VIDEO).size();
+    const size_t audios = preset.GetStreamIndexes(IPreset::STREAM_TYPE_AUDIO).size();
+    if (preset.GetStreamCount() == 0)
+        throw PresetException("preset \"" + preset.GetId() + "\" has no stream");
+    if (videos > size_t(container->maxVideo) || audios > size_t(container->maxAudio))
+        throw PresetException("preset \"" + preset.GetId() + "\" has more streams than \"" + container->id + "\" takes");
+    for (size_t i = 0; i < preset.GetStreamCount(); ++i) {
+        try {
+            ValidateStream(preset.GetStream(i), muxer);
+        } catch (const PresetException& e) {
+            throw PresetException("preset \"" + preset.GetId() + "\": " + e.what());
+        }
+    }
+}
+
+void PresetStorage::LoadPresets()
+{
+    LoadPresets(m_standardFolder, m_userFolder);
+}
+
+void PresetStorage::LoadPresets(const ioPath& standardFolder, const ioPath& userFolder)
+{
+    if (standardFolder.empty() || !Core::DirectoryExists(standardFolder))
+        BOOST_THROW_EXCEPTION(Core::IOException("The standard presets folder \"" + standardFolder.utf8string() +
+                                                "\" does not exist")
+                              << Core::TagFilePath(standardFolder.utf8string()));
+    Data data;
+    LoadFolder(standardFolder, false, data);
+    if (!userFolder.empty() && Core::DirectoryExists(userFolder))
+        LoadFolder(userFolder, true, data);
+    for (const std::string& warning : data.warnings)
+        LOG(WARNING) << "Preset skipped: " << warning;
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Arrange(data);
+    m_data = std::move(data);
+    m_standardFolder = standardFolder;
+    m_userFolder = userFolder;
+    LOG(INFO) << "Loaded " << m_data.presets.size() << " presets from " << standardFolder.utf8string() << " and "
+              << userFolder.utf8string();
+}
+
+void PresetStorage::LoadFolder(const ioPath& folder, bool user, Data& data) const
+{
+    const QDir dir(folder.ToQString());
+    const QStringList files = dir.entryList({"*.json"}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : files)
+        LoadFile(ioPath().innerFrom(dir.absoluteFilePath(name)), user, data);
+}
+
+void PresetStorage::LoadFile(const ioPath& file, bool user, Data& data) const
+{
+    const std::string fileName = file.utf8string();
+    Core::Property root;
+    try {
+        Core::PropertySerializer::Deserialize(root, Core::DataInputFile::Create(file));
+    } catch (const std::exception& e) {
+        data.warnings.push_back(fileName + ": " + e.what());
+        return;
+    }
+    const Core::Property* presets = root.IsNode() ? root.FindChild(KEY_PRESETS) : nullptr;
+    if (root.GetName() != ROOT_ID || !presets || !presets->IsNode()) {
+        data.warnings.push_back(fileName + ": not a preset file (no \"" + ROOT_ID + "\" with \"" + KEY_PRESETS + "\")");
+        return;
+    }
+    if (const Core::Property* names = root.FindChild(KEY_TAG_NAMES)) {
+        for (const Core::Property& name : names->GetChildren()) {
+            if (!name.IsString() || name.GetName().empty())
+                continue;
+            data.tagNames.emplace(name.GetName(), name.GetString());
+            if (std::find(data.loadedTags.begin(), data.loadedTags.end(), name.GetName()) == data.loadedTags.end() &&
+                GetTagGroup(name.GetName()) != PresetGroupNone)
+                data.loadedTags.push_back(name.GetName());
+        }
+    }
+    if (user && presets->Count() > 1)
+        data.warnings.push_back(fileName + ": a user preset file holds one preset; only the first is read");
+
+    for (size_t i = 0; i < presets->Count() && !(user && i > 0); ++i) {
+        SP<Conf::Preset> preset;
+        try {
+            preset = Conf::Preset::FromProperty(presets->GetChild(i));
+            if (user) {
+                preset->AddTag(IPreset::KEY_USER_PRESET);
+                preset->RemoveTag(IPreset::IS_TEMPORARY);
+            }
+            Validate(*preset);
+        } catch (const std::exception& e) {
+            data.warnings.push_back(fileName + ": preset " + std::to_string(i + 1) + ": " + e.what());
+            continue;
+        }
+        const std::string id = preset->GetId();
+        if (std::any_of(data.loaded.begin(), data.loaded.end(), [&](const auto& p) { return p->GetId() == id; })) {
+            data.warnings.push_back(fileName + ": preset id \"" + id + "\" is already used");
+            continue;
+        }
+        for (const std::string& tag : preset->GetTags())
+            if (GetTagGroup(tag) != PresetGroupNone &&
+                std::find(data.loadedTags.begin(), data.loadedTags.end(), tag) == data.loadedTags.end())
+                data.loadedTags.push_back(tag);
+        if (user)
+            data.userFiles[id] = file;
+        data.loaded.push_back(preset);
+    }
+}
+
+void PresetStorage::Arrange(Data& data) const
+{
+    std::vector<std::string> ids;
+    for (const auto& p : data.loaded)
+        ids.push_back(p->GetId());
+    m_orderer->Sort(ids);
+    data.presets.clear();
+    for (const std::string& id : ids)
+        for (const auto& p : data.loaded)
+            if (p->GetId() == id) {
+                data.presets.push_back(p);
+                break;
+            }
+    data.tags = data.loadedTags;
+    m_orderer->Sort(data.tags);
+}
+
+void PresetStorage::SavePresets(const ioPath& standardFolder, const ioPath& userFolder)
+{
+    if (!standardFolder.empty())
+        LOG(WARNING) << "Standard presets are read-only; not written to " << standardFolder.utf8string();
+    if (userFolder.empty())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::map<std::string, ioPath> files;
+    for (const auto& preset : m_data.presets) {
+        auto known = m_data.userFiles.find(preset->GetId());
+        if (known == m_data.userFiles.end())
+            continue;
+        ioPath file = known->second.parent_path() == userFolder ? known->second : NewUserFile(userFolder);
+        WriteUserPreset(*preset, file);
+        files[preset->GetId()] = file;
+    }
+    m_data.userFiles = files;
+    m_userFolder = userFolder;
+}
+
+ioPath PresetStorage::NewUserFile(const ioPath& folder) const
+{
+    // Named by time and a random part, never by the preset's name or id: sorts by creation.
+    const QString name = QStringLiteral("user-%1-%2.json")
+                             .arg(QDateTime::currentDateTimeUtc().toString("yyyyMMddHHmmsszzz"))
+                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
+    return folder / ioPath().innerFrom(name);
+}
+
+void PresetStorage::WriteUserPreset(const IPreset& preset, const ioPath& file) const
+{
+    const QString folder = file.parent_path().ToQString();
+    if (!QDir().mkpath(folder))
+        BOOST_THROW_EXCEPTION(Core::IOException("Can not create the user presets folder \"" + folder.toStdString() + "\"")
+                              << Core::TagFilePath(folder.toStdString()));
+    Core::Property root(ROOT_ID);
+    Core::Property names(KEY_TAG_NAMES);
+    for (const std::string& tag : preset.GetTags()) {
+        auto it = m_data.tagNames.find(tag);
+        if (GetTagGroup(tag) == PresetGroupCustom && it != m_data.tagNames.end())
+            names.SetChildT(tag, it->second);
+    }
+    root.SetChild(names);
+    Core::Property list(KEY_PRESETS);
+    list.SetArrayType();
+    const auto* own = dynamic_cast<const Conf::Preset*>(&preset);
+    Core::Property node = own ? own->ToProperty() : Core::Property();
+    if (!own) {
+        SP<Conf::Preset> copy = Conf::Preset::Create(preset.GetId(), preset.GetName(), "");
+        node = copy->ToProperty();
+        node.SetChild(preset.GetDescription());
+        Core::Property tags("tags");
+        tags.SetArrayType();
+        for (const std::string& tag : preset.GetTags())
+            tags.Add(Core::Property("", tag));
+        node.SetChild(tags);
+    }
+    list.Add(node);
+    root.SetChild(list);
+
+    const std::string text = Core::PropertySerializer::ToString(root, true);
+    QSaveFile out(file.ToQString());
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !out.commit())
+        BOOST_THROW_EXCEPTION(Core::IOException("Can not write the user preset file \"" + file.utf8string() +
+                                                "\": " + out.errorString().toStdString())
+                              << Core::TagFilePath(file.utf8string()));
+}
+
+std::vector<SP<const IPreset>> PresetStorage::GetPresets() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_data.presets;
+}
+
+SP<const IPreset> PresetStorage::GetPreset(const std::string& id) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& p : m_data.presets)
+        if (p->GetId() == id)
+            return p;
+    return SP<const IPreset>();
+}
+
+std::vector<SP<const IPreset>> PresetStorage::GetPresetsByTag(const std::string& tag) const
+{
+    std::vector<SP<const IPreset>> out;
+    GetPresetsByTag(tag, out);
+    return out;
+}
+
+void PresetStorage::GetPresetsByTag(const std::string& tag, std::vector<SP<const IPreset>>& out) const
+{
+    out.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const auto& p : m_data.presets)
+        if (p->HasTag(tag))
+            out.push_back(p);
+}
+
+std::vector<std::string> PresetStorage::GetGroupTags(PresetGroup group) const
+{
+    std::vector<std::string> tags;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::string& tag : m_data.tags)
+        if (GetTagGroup(tag) == group)
+            tags.push_back(tag);
+    return tags;
+}
+
+std::string PresetStorage::LocalizedName(const SP<const IPreset>& preset) const
+{
+    return preset ? Translate(preset->GetName()) : std::string();
+}
+
+std::string PresetStorage::LocalizedName(const std::string& tagOrContainer) const
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto it = m_data.tagNames.find(tagOrContainer);
+        if (it != m_data.tagNames.end())
+            return Translate(it->second);
+    }
+    if (tagOrContainer == DEFAULT_CUSTOM_TAG)
+        return Translate(DEFAULT_CUSTOM_TAG_NAME);
+    if (const Conf::ContainerInfo* container = Conf::FindContainer(tagOrContainer))
+        return Translate(container->name);
+    return tagOrContainer;
+}
+
+std::string PresetStorage::UserPresetName(const SP<const IPreset>& base)
+{
+    const std::string suffix = QCoreApplication::translate("PresetStorage", " (custom)").toUtf8().toStdString();
+    if (!base)
+        return QCoreApplication::translate("PresetStorage", "Custom preset").toUtf8().toStdString();
+    const std::string name = Translate(base->GetName());
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        return name;
+    return name + suffix;
+}
+
+bool PresetStorage::IsUserPreset(const std::string& id) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_data.userFiles.count(id) != 0;
+}
+
+std::vector<std::string> PresetStorage::GetLoadWarnings() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_data.warnings;
+}
+
+SP<const IPreset> PresetStorage::AddPreset(const SP<const IPreset>& preset)
+{
+    if (!preset)
+        BOOST_THROW_EXCEPTION(PresetException("Preset can't be NULL"));
+    SP<IPreset> copy = preset->Clone();
+    copy->RemoveTag(IPreset::IS_TEMPORARY);
+    copy->RemoveTag(IPreset::KEY_DEFAULT_PRESET);
+    copy->AddTag(IPreset::KEY_USER_PRESET);
+    const std::vector<std::string> tags = copy->GetTags();
+    if (std::none_of(tags.begin(), tags.end(), [](const std::string& t) { return GetTagGroup(t) == PresetGroupCustom; }))
+        copy->AddTag(DEFAULT_CUSTOM_TAG);
+
+    SP<const IPreset> stored;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto existing = m_data.userFiles.find(copy->GetId());
+        const bool replace = existing != m_data.userFiles.end();
+        if (!replace)
+            copy->SetId("user_" + QUuid::createUuid().toString(QUuid::Id128).toStdString());
+        Validate(*copy);
+        if (m_userFolder.empty())
+            BOOST_THROW_EXCEPTION(Core::IOException("The store has no user presets folder"));
+        const ioPath file = replace ? existing->second : NewUserFile(m_userFolder);
+        WriteUserPreset(*copy, file);
+
+        stored = copy;
+        if (replace) {
+            for (auto& p : m_data.loaded)
+                if (p->GetId() == copy->GetId())
+                    p = stored;
+        } else {
+            m_data.loaded.push_back(stored);
+            m_data.userFiles[copy->GetId()] = file;
+        }
+        for (const std::string& tag : copy->GetTags())
+            if (GetTagGroup(tag) != PresetGroupNone &&
+                std::find(m_data.loadedTags.begin(), m_data.loadedTags.end(), tag) == m_data.loadedTags.end())
+                m_data.loadedTags.push_back(tag);
+        Arrange(m_data);
+    }
+    // After the change is complete and without the lock: an observer may reload the store.
+    m_events.PerformForEachEventHandler([stored](IPresetStorageEvent* h) { h->OnNewPreset(stored); });
+    return stored;
+}
+
+bool PresetStorage::DeletePreset(const SP<const IPreset>& preset)
+{
+    if (!preset)
+        return false;
+    SP<const IPreset> deleted;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        auto file = m_data.userFiles.find(preset->GetId());
+        if (file == m_data.userFiles.end()) {
+            LOG(WARNING) << "Preset \"" << preset->GetId() << "\" is not a user preset and is not deleted";
+            return false;
+        }
+        QFile f(file->second.ToQString());
+        if (f.exists() && !f.remove())
+            BOOST_THROW_EXCEPTION(Core::IOException("Can not delete the user preset file \"" + file->second.utf8string() +
+                                                    "\": " + f.errorString().toStdString())
+                                  << Core::TagFilePath(file->second.utf8string()));
+        m_data.userFiles.erase(file);
+        auto it = std::find_if(m_data.loaded.begin(), m_data.loaded.end(),
+                               [&](const auto& p) { return p->GetId() == preset->GetId(); });
+        if (it != m_data.loaded.end()) {
+            deleted = *it;
+            m_data.loaded.erase(it);
+        }
+        Arrange(m_data);
+    }
+    if (!deleted)
+        deleted = preset;
+    m_events.PerformForEachEventHandler([deleted](IPresetStorageEvent* h) { h->OnDeleteUserPreset(deleted); });
+    return true;
+}
+
+} // namespace ClientAPI
+} // namespace Brenic

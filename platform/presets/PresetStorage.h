@@ -1,0 +1,119 @@
+// The preset store: the standard presets (read-only folder of catalogue files) and the user's
+// presets (one file each, under generated names), in store order, with their groups and tags.
+// Observers hear of an added or deleted preset after the change is complete. Reads may come
+// from any thread; changes are made on one thread at a time.
+#pragma once
+
+#include "core/EventHandlerList.h"
+#include "core/ioPath.h"
+#include "presets/IPresetStorageEvent.h"
+#include "presets/PresetOrderer.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Brenic {
+namespace ClientAPI {
+
+class PresetStorage : public IRefCountable {
+public:
+    // The store's groups of tags. A tag's group follows from its prefix: IPreset::DEVICE_TAG_PREFIX,
+    // IMAGE_TAG_PREFIX (before the format prefix), FORMAT_TAG_PREFIX, CUSTOM_TAG_PREFIX; other
+    // tags (the markers) belong to no group.
+    enum PresetGroup {
+        PresetGroupNone = -1,
+        PresetGroupDevice = 0,
+        PresetGroupFormat = 1,
+        PresetGroupImages = 2,
+        PresetGroupCustom = 3,
+    };
+
+    // Root name of a preset file: {"presetFile": {"tagNames": {tag: name, ...}, "presets": [...]}}.
+    static const std::string ROOT_ID;
+    // The custom tag a user preset gets when it has none.
+    static const std::string DEFAULT_CUSTOM_TAG;
+
+    static SP<PresetStorage> Create();
+    // A store whose LoadPresets() and user preset files use these folders.
+    static SP<PresetStorage> Create(const ioPath& standardFolder, const ioPath& userFolder);
+
+    void SetPresetOrderer(const SP<PresetOrderer>& orderer);
+    Core::EventHandlerList<IPresetStorageEvent>& GetEventPublisher() { return m_events; }
+
+    // Replaces the store's contents with the presets of both folders (standard files first, each
+    // folder's *.json files by name). A missing standard folder throws Core::IOException and leaves
+    // the store as it was; a missing user folder holds no presets. A file that cannot be read or
+    // parsed, and a preset that is malformed, duplicates an id or names an encoder or container
+    // this FFmpeg lacks, is skipped with a warning naming the file and the reason.
+    void LoadPresets(const ioPath& standardFolder, const ioPath& userFolder);
+    void LoadPresets();
+    // Writes every user preset into userFolder (an empty path writes none). Standard presets are
+    // never written: a non-empty standardFolder is ignored with a warning. Throws Core::IOException.
+    void SavePresets(const ioPath& standardFolder, const ioPath& userFolder);
+
+    std::vector<SP<const Conf::IPreset>> GetPresets() const;
+    // Empty when unknown.
+    SP<const Conf::IPreset> GetPreset(const std::string& id) const;
+    std::vector<SP<const Conf::IPreset>> GetPresetsByTag(const std::string& tag) const;
+    // Clears out first.
+    void GetPresetsByTag(const std::string& tag, std::vector<SP<const Conf::IPreset>>& out) const;
+    std::vector<std::string> GetGroupTags(PresetGroup group) const;
+    static PresetGroup GetTagGroup(const std::string& tag);
+
+    // Display names (UTF-8): a preset's name, a tag's or container id's name.
+    std::string LocalizedName(const SP<const Conf::IPreset>& preset) const;
+    std::string LocalizedName(const std::string& tagOrContainer) const;
+    // The name of a customised preset made from a base preset.
+    static std::string UserPresetName(const SP<const Conf::IPreset>& base);
+
+    // Stores a copy as a user preset (tagged KEY_USER_PRESET, without IS_TEMPORARY and
+    // KEY_DEFAULT_PRESET, with DEFAULT_CUSTOM_TAG when it has no custom tag) and writes its file.
+    // A copy whose id is a user preset's replaces it; any other id is replaced by a generated
+    // one. Returns the stored preset; throws Conf::PresetException for an unusable preset and
+    // Core::IOException when the file cannot be written (the store is then unchanged).
+    SP<const Conf::IPreset> AddPreset(const SP<const Conf::IPreset>& preset);
+    // Deletes a user preset and its file; false (nothing done) for a standard or unknown preset.
+    // Throws Core::IOException when the file cannot be removed (the store is then unchanged).
+    bool DeletePreset(const SP<const Conf::IPreset>& preset);
+    bool IsUserPreset(const std::string& id) const;
+
+    // The warnings of the last load, one line each ("<file>: <reason>").
+    std::vector<std::string> GetLoadWarnings() const;
+
+    // Throws Conf::PresetException when the preset cannot be converted with this FFmpeg.
+    static void Validate(const Conf::IPreset& preset);
+
+protected:
+    PresetStorage(ioPath standardFolder, ioPath userFolder);
+
+private:
+    struct Data {
+        std::vector<SP<const Conf::IPreset>> loaded;   // load order
+        std::vector<std::string> loadedTags;            // load order
+        std::vector<SP<const Conf::IPreset>> presets;  // store order (loaded, arranged by the orderer)
+        std::vector<std::string> tags;                  // store order
+        std::map<std::string, std::string> tagNames;
+        std::map<std::string, ioPath> userFiles;        // user preset id -> its file
+        std::vector<std::string> warnings;
+    };
+
+    void LoadFolder(const ioPath& folder, bool user, Data& data) const;
+    void LoadFile(const ioPath& file, bool user, Data& data) const;
+    void Arrange(Data& data) const;
+    void WriteUserPreset(const Conf::IPreset& preset, const ioPath& file) const;
+    ioPath NewUserFile(const ioPath& folder) const;
+
+    mutable std::mutex m_mutex;
+    Data m_data;
+    SP<PresetOrderer> m_orderer;
+    ioPath m_standardFolder;
+    ioPath m_userFolder;
+    Core::EventHandlerList<IPresetStorageEvent> m_events;
+
+    template <class> friend class Brenic::RefCountImpl;
+};
+
+} // namespace ClientAPI
+} // namespace Brenic

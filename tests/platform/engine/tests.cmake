@@ -1,0 +1,1 @@
+reelsmith_test(platform/engine/TranscoderModelTest.cpp LIBS rs_engine)

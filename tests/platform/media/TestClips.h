@@ -1,0 +1,79 @@
+// Media fixtures made at test time with the ffmpeg program from its lavfi sources, in a
+// temporary folder removed at the end.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace TestClips {
+
+inline bool HaveFfmpeg()
+{
+    return std::system("ffmpeg -version >/dev/null 2>&1") == 0;
+}
+
+// Runs ffmpeg with the arguments (quoted by the caller where needed); true on success.
+inline bool Ffmpeg(const std::string& args)
+{
+    const std::string cmd = "ffmpeg -nostdin -v error -y " + args + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// The display-matrix rotation of the first video stream as ffprobe reports it; 0 when none.
+inline int ProbeRotation(const std::string& file)
+{
+    const std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream_side_data=rotation "
+                            "-of default=noprint_wrappers=1:nokey=1 '" + file + "'";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (!pipe)
+        return 0;
+    char line[64] = {0};
+    const bool got = std::fgets(line, sizeof(line), pipe) != nullptr;
+    ::pclose(pipe);
+    return got ? std::atoi(line) : 0;
+}
+
+class Folder {
+public:
+    Folder()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "reelsmith-clips-XXXXXX").string();
+        char* made = ::mkdtemp(tmpl.data());
+        m_path = made ? std::filesystem::path(made) : std::filesystem::path();
+    }
+    ~Folder()
+    {
+        std::error_code ec;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ec);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    std::string Quoted(const std::string& name) const { return "'" + File(name) + "'"; }
+
+    // A picture-and-tone clip: testsrc 320x240 at 25 fps with a 440 Hz tone.
+    bool MakeClip(const std::string& name, double seconds, const std::string& codecs) const
+    {
+        const std::string d = std::to_string(seconds);
+        return Ffmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=" + d + " -f lavfi -i sine=frequency=440:duration=" + d +
+                      " " + codecs + " -shortest " + Quoted(name));
+    }
+
+    void WriteText(const std::string& name, const std::string& text) const
+    {
+        std::ofstream out(File(name), std::ios::binary);
+        out << text;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace TestClips

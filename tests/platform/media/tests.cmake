@@ -1,0 +1,1 @@
+reelsmith_test(platform/media/MediaProbeTest.cpp LIBS rs_media)

@@ -1,0 +1,287 @@
+#include "core/DataStream.h"
+#include "core/PropertySerializer.h"
+#include "presets/IFormatCodec.h"
+#include "presets/Preset.h"
+#include "presets/PresetException.h"
+#include "presets/PresetFolders.h"
+#include "presets/PresetStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Brenic;
+using ClientAPI::PresetStorage;
+using Conf::IPreset;
+
+namespace {
+
+// A small preset in the catalogue's text form.
+std::string PresetText(const std::string& id, const std::string& tag, const std::string& encoder = "libx264",
+                       const std::string& codecId = "h264")
+{
+    return "{\"id\": \"" + id + "\", \"name\": \"Preset " + id + "\", \"tags\": [\"" + tag +
+           "\"], \"format\": {\"container\": \"mp4\", \"streams\": [{\"type\": \"video\", \"videoCodec\": "
+           "{\"codecId\": \"" + codecId + "\", \"encoder\": \"" + encoder + "\", \"bitrateMode\": \"quality\", \"quality\": 23}}, "
+           "{\"type\": \"audio\", \"audioCodec\": {\"codecId\": \"aac\", \"encoder\": \"aac\", \"bitrate\": 128000}}]}}";
+}
+
+std::string FileText(const std::vector<std::string>& presets, const std::string& tagNames = "{}")
+{
+    std::string list;
+    for (const std::string& p : presets)
+        list += (list.empty() ? "" : ", ") + p;
+    return "{\"presetFile\": {\"tagNames\": " + tagNames + ", \"presets\": [" + list + "]}}";
+}
+
+void Write(const QString& path, const std::string& text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), qint64(text.size()));
+}
+
+std::vector<std::string> Ids(const std::vector<SP<const IPreset>>& presets)
+{
+    std::vector<std::string> ids;
+    for (const auto& p : presets)
+        ids.push_back(p->GetId());
+    return ids;
+}
+
+class Recorder : public ClientAPI::IPresetStorageEvent {
+public:
+    explicit Recorder(PresetStorage& store) : m_store(store) {}
+    void OnNewPreset(const SP<const IPreset>& preset) override
+    {
+        events.push_back("new " + preset->GetId());
+        // The change is complete: the store already answers for the preset, and may be reloaded.
+        seen = bool(m_store.GetPreset(preset->GetId()));
+        m_store.LoadPresets();
+    }
+    void OnDeleteUserPreset(const SP<const IPreset>& preset) override
+    {
+        events.push_back("delete " + preset->GetId());
+        seen = bool(m_store.GetPreset(preset->GetId()));
+        m_store.LoadPresets();
+    }
+    std::vector<std::string> events;
+    bool seen = false;
+
+private:
+    PresetStorage& m_store;
+};
+
+class PresetStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath("standard");
+        m_standard = ioPath().innerFrom(m_dir.path() + "/standard");
+        m_user = ioPath().innerFrom(m_dir.path() + "/user");
+    }
+    QString Standard(const QString& name) const { return m_dir.path() + "/standard/" + name; }
+
+    QTemporaryDir m_dir;
+    ioPath m_standard;
+    ioPath m_user;
+};
+
+} // namespace
+
+TEST_F(PresetStorageTest, MissingStandardFolderIsTheOneLoadErrorAndKeepsTheStore)
+{
+    Write(Standard("a.json"), FileText({PresetText("a", "format_mp4")}));
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->LoadPresets();
+    EXPECT_THROW(store->LoadPresets(ioPath().innerFrom(m_dir.path() + "/missing"), m_user), Core::IOException);
+    EXPECT_TRUE(store->GetPreset("a"));
+    // A missing user folder is no error.
+    EXPECT_NO_THROW(store->LoadPresets(m_standard, ioPath().innerFrom(m_dir.path() + "/nouser")));
+}
+
+TEST_F(PresetStorageTest, BadFilesAndPresetsAreSkippedWithWarningsNamingFileAndReason)
+{
+    Write(Standard("1_good.json"), FileText({PresetText("good", "format_mp4"),
+                                             PresetText("noenc", "format_mp4", "libnosuchencoder"),
+                                             PresetText("wrongcodec", "format_mp4", "libx264", "hevc"),
+                                             PresetText("good", "format_mp4"),
+                                             "{\"id\": \"nostreams\", \"name\": \"x\", \"tags\": [\"format_mp4\"], "
+                                             "\"format\": {\"container\": \"nosuch\"}}",
+                                             PresetText("nogroup", "default_preset")}));
+    Write(Standard("2_broken.json"), "{\"presetFile\": {\"presets\": [");
+    Write(Standard("3_other.json"), "{\"something\": {}}");
+    Write(Standard("4_more.json"), FileText({PresetText("more", "format_mkv")}));
+
+    SP<PresetStorage> store = PresetStorage::Create();
+    store->LoadPresets(m_standard, m_user);
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"good", "more"}));
+
+    const std::vector<std::string> warnings = store->GetLoadWarnings();
+    auto has = [&](const std::string& file, const std::string& reason) {
+        for (const std::string& w : warnings)
+            if (w.find(file) != std::string::npos && w.find(reason) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_EQ(warnings.size(), 7u);
+    EXPECT_TRUE(has("1_good.json", "encoder \"libnosuchencoder\" is not in this FFmpeg"));
+    EXPECT_TRUE(has("1_good.json", "does not make \"hevc\""));
+    EXPECT_TRUE(has("1_good.json", "\"good\" is already used"));
+    EXPECT_TRUE(has("1_good.json", "unknown container \"nosuch\""));
+    EXPECT_TRUE(has("1_good.json", "no group tag"));
+    EXPECT_TRUE(has("2_broken.json", ""));
+    EXPECT_TRUE(has("3_other.json", "not a preset file"));
+}
+
+TEST_F(PresetStorageTest, GroupsTagsAndPresetsFollowStoreOrderAndTheOrderFile)
+{
+    Write(Standard("a.json"),
+          FileText({PresetText("p1", "format_mp4"), PresetText("p2", "device_phone"), PresetText("p3", "format_mkv"),
+                    PresetText("p4", "format_image_jpg"), PresetText("p5", "format_mp4")},
+                   "{\"format_avi\": \"AVI\", \"format_mp4\": \"MP4 video\"}"));
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->LoadPresets();
+    EXPECT_EQ(store->GetGroupTags(PresetStorage::PresetGroupFormat),
+              (std::vector<std::string>{"format_avi", "format_mp4", "format_mkv"}));
+    EXPECT_EQ(store->GetGroupTags(PresetStorage::PresetGroupDevice), std::vector<std::string>{"device_phone"});
+    EXPECT_EQ(store->GetGroupTags(PresetStorage::PresetGroupImages), std::vector<std::string>{"format_image_jpg"});
+    EXPECT_TRUE(store->GetGroupTags(PresetStorage::PresetGroupCustom).empty());
+    EXPECT_EQ(store->LocalizedName("format_mp4"), "MP4 video");
+    EXPECT_EQ(store->LocalizedName("mkv"), "MKV");
+    EXPECT_EQ(store->LocalizedName(store->GetPreset("p1")), "Preset p1");
+    EXPECT_FALSE(store->GetPreset("unknown"));
+
+    std::vector<SP<const IPreset>> out = store->GetPresets();
+    store->GetPresetsByTag("format_mp4", out);
+    EXPECT_EQ(Ids(out), (std::vector<std::string>{"p1", "p5"}));
+    store->GetPresetsByTag("format_avi", out);
+    EXPECT_TRUE(out.empty());
+
+    const QString orderFile = m_dir.path() + "/order.json";
+    Write(orderFile, "{\"presetsOrder\": [\"p5\", \"format_mkv\", \"p3\"]}");
+    store->SetPresetOrderer(ClientAPI::PresetOrderer::Create(ioPath().innerFrom(orderFile)));
+    store->LoadPresets();
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"p5", "p3", "p1", "p2", "p4"}));
+    EXPECT_EQ(Ids(store->GetPresetsByTag("format_mp4")), (std::vector<std::string>{"p5", "p1"}));
+    EXPECT_EQ(store->GetGroupTags(PresetStorage::PresetGroupFormat),
+              (std::vector<std::string>{"format_mkv", "format_avi", "format_mp4"}));
+
+    Write(orderFile, "not json");
+    store->SetPresetOrderer(ClientAPI::PresetOrderer::Create(ioPath().innerFrom(orderFile)));
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
+}
+
+TEST_F(PresetStorageTest, UserPresetRoundTripsUnderAGeneratedFileName)
+{
+    Write(Standard("a.json"), FileText({PresetText("base", "format_mp4")}));
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->LoadPresets();
+
+    SP<IPreset> edited = store->GetPreset("base")->Clone();
+    edited->SetName("../../etc/passwd \"evil\"");
+    edited->AddTag(IPreset::IS_TEMPORARY);
+    edited->AddTag(IPreset::KEY_DEFAULT_PRESET);
+    Core::Property stream = edited->GetStream(0);
+    stream[IPreset::KEY_FILTER_VIDEO_CODEC].SetChildT(Conf::IFormatCodec::TAG_BITRATE, 4000000LL);
+    edited->ReplaceStream(0, stream);
+
+    Recorder recorder(*store);
+    store->GetEventPublisher().RegisterEventHandler(&recorder);
+    SP<const IPreset> stored = store->AddPreset(edited);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(stored->GetId(), "base");
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"new " + stored->GetId()});
+    EXPECT_TRUE(recorder.seen);
+    EXPECT_TRUE(stored->HasTag(IPreset::KEY_USER_PRESET));
+    EXPECT_FALSE(stored->HasTag(IPreset::IS_TEMPORARY));
+    EXPECT_FALSE(stored->HasTag(IPreset::KEY_DEFAULT_PRESET));
+    EXPECT_EQ(store->GetGroupTags(PresetStorage::PresetGroupCustom), std::vector<std::string>{PresetStorage::DEFAULT_CUSTOM_TAG});
+
+    const QStringList files = QDir(m_user.ToQString()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].startsWith("user-") && files[0].endsWith(".json")) << files[0].toStdString();
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*passwd*"}, QDir::AllEntries).isEmpty());
+
+    SP<PresetStorage> reread = PresetStorage::Create(m_standard, m_user);
+    reread->LoadPresets();
+    SP<const IPreset> back = reread->GetPreset(stored->GetId());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(reread->IsUserPreset(back->GetId()));
+    EXPECT_EQ(back->GetName(), "../../etc/passwd \"evil\"");
+    EXPECT_EQ(back->GetTags(), stored->GetTags());
+    EXPECT_EQ(back->GetDescription(), stored->GetDescription());
+    EXPECT_EQ(back->GetStream(0)[IPreset::KEY_FILTER_VIDEO_CODEC][Conf::IFormatCodec::TAG_BITRATE].GetInt64(), 4000000);
+
+    // Adding it again (same user id) replaces it in place.
+    SP<IPreset> renamed = back->Clone();
+    renamed->SetName("Renamed");
+    EXPECT_EQ(reread->AddPreset(renamed)->GetId(), back->GetId());
+    EXPECT_EQ(QDir(m_user.ToQString()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(reread->GetPresets().size(), 2u);
+
+    store->GetEventPublisher().UnregisterEventHandler(&recorder);
+}
+
+TEST_F(PresetStorageTest, DeleteRemovesOnlyUserPresetsAndAnnouncesAfterwards)
+{
+    Write(Standard("a.json"), FileText({PresetText("base", "format_mp4")}));
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->LoadPresets();
+    SP<const IPreset> user = store->AddPreset(store->GetPreset("base"));
+
+    Recorder recorder(*store);
+    store->GetEventPublisher().RegisterEventHandler(&recorder);
+    EXPECT_FALSE(store->DeletePreset(store->GetPreset("base")));
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_TRUE(store->GetPreset("base"));
+
+    EXPECT_TRUE(store->DeletePreset(user));
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"delete " + user->GetId()});
+    EXPECT_FALSE(recorder.seen);
+    EXPECT_FALSE(store->GetPreset(user->GetId()));
+    EXPECT_TRUE(QDir(m_user.ToQString()).entryList(QDir::Files).isEmpty());
+    store->GetEventPublisher().UnregisterEventHandler(&recorder);
+}
+
+TEST_F(PresetStorageTest, UnwritableUserFolderFailsAndChangesNothing)
+{
+    Write(Standard("a.json"), FileText({PresetText("base", "format_mp4")}));
+    Write(m_user.ToQString(), "a file where the folder should be");
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->LoadPresets();
+    EXPECT_THROW(store->AddPreset(store->GetPreset("base")), Core::IOException);
+    EXPECT_EQ(store->GetPresets().size(), 1u);
+
+    SP<IPreset> broken = store->GetPreset("base")->Clone();
+    Core::Property stream = broken->GetStream(0);
+    stream[IPreset::KEY_FILTER_VIDEO_CODEC].SetChildT(Conf::IFormatCodec::TAG_ENCODER, std::string("libnosuch"));
+    broken->ReplaceStream(0, stream);
+    EXPECT_THROW(store->AddPreset(broken), Conf::PresetException);
+}
+
+TEST_F(PresetStorageTest, SaveWritesUserPresetsToAnotherFolder)
+{
+    Write(Standard("a.json"), FileText({PresetText("base", "format_mp4")}));
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->LoadPresets();
+    SP<const IPreset> user = store->AddPreset(store->GetPreset("base"));
+    const ioPath other = ioPath().innerFrom(m_dir.path() + "/other");
+    store->SavePresets(ioPath(""), other);
+    SP<PresetStorage> reread = PresetStorage::Create();
+    reread->LoadPresets(m_standard, other);
+    EXPECT_TRUE(reread->GetPreset(user->GetId()));
+    EXPECT_EQ(QDir(m_standard.ToQString()).entryList(QDir::Files).size(), 1);
+}
+
+TEST(PresetStorageNames, UserPresetNameMarksTheBaseOnce)
+{
+    SP<Conf::Preset> base = Conf::Preset::Create("x", "MP4 1080p", "mp4");
+    const std::string name = PresetStorage::UserPresetName(base);
+    EXPECT_EQ(name, "MP4 1080p (custom)");
+    base->SetName(name);
+    EXPECT_EQ(PresetStorage::UserPresetName(base), name);
+    EXPECT_FALSE(PresetStorage::UserPresetName(nullptr).empty());
+}

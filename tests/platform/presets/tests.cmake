@@ -1,0 +1,6 @@
+reelsmith_test(platform/presets/PresetTest.cpp LIBS rs_presets)
+reelsmith_test(platform/presets/PresetStorageTest.cpp LIBS rs_presets)
+reelsmith_test(platform/presets/PresetCatalogueTest.cpp LIBS rs_presets)
+reelsmith_test(platform/presets/FormatConfigurationTest.cpp LIBS rs_presets)
+reelsmith_test(platform/presets/BitrateRangeTest.cpp LIBS rs_presets)
+reelsmith_test(platform/presets/MakeOutputSettingsTest.cpp LIBS rs_presets)
