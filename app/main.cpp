@@ -1,1 +1,29 @@
-int main() { return 0; }
+#include "StartUp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <glog/logging.h>
+
+namespace {
+// glog writes to stderr and into the "logs" folder of the application data folder.
+void InitializeLogging(const char* argv0)
+{
+    const QString logs = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/logs";
+    QDir().mkpath(logs);
+    FLAGS_log_dir = QDir::toNativeSeparators(logs).toStdString();
+    FLAGS_alsologtostderr = true;
+    google::InitGoogleLogging(argv0);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Set before any Qt object exists: the data folder (logs, crash reports) depends on them.
+    QCoreApplication::setOrganizationName("Brenic");
+    QCoreApplication::setApplicationName("Reelsmith");
+    InitializeLogging(argc > 0 ? argv[0] : "reelsmith");
+    const int exitCode = Brenic::RunApplication(argc, argv, Brenic::StartUpSteps::Default());
+    google::ShutdownGoogleLogging();
+    return exitCode;
+}

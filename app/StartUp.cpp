@@ -1,0 +1,281 @@
+#include "StartUp.h"
+
+#include "Constants.h"
+#include "ConverterApplication.h"
+#include "IPC/IPCController/Controller.h"
+#include "MainForm.h"
+#include "Mediators/Mediator.h"
+#include "core/CallStack.h"
+#include "core/Exception.h"
+#include "core/ScopedFunctionCall.h"
+#include "engine/EngineSettings.h"
+#include "engine/Transcoder.h"
+#include "framework/AlertBox.h"
+#include "framework/CodecPolicyController.h"
+#include "framework/CrashlyticsTracker.h"
+#include "framework/CustomizationManager.h"
+#include "framework/ILinksManager.h"
+#include "framework/LookAndFeelManager.h"
+#include "framework/OglManager.h"
+#include "framework/OpenglSupport.h"
+#include "framework/OpenglSwitchHelper.h"
+#include "framework/ResourcePaths.h"
+#include "framework/SettingsManager.h"
+#include "framework/StyledPalette.h"
+#include "media/CoreManager.h"
+#include "media/FontsSetup.h"
+#include "proc/PolicyDefault.h"
+#include "tracking/ApplicationTrackerFactory.h"
+
+#include <QApplication>
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/thread/thread.hpp>
+#include <csignal>
+#include <cstring>
+#include <glog/logging.h>
+
+namespace Brenic {
+
+namespace {
+const char* const kCustomizationFile = "ReelsmithCustom.ini";
+const char* const kOrganisation = "Brenic";
+// The preset storage's message domain, until the preset storage itself provides it.
+const char* const kPresetStorageMessageDomain = "presets";
+
+App::Application& Framework()
+{
+    App::Application* app = App::Application::Instance();
+    if (!app)
+        BOOST_THROW_EXCEPTION(Brenic::Exception("No application object"));
+    return *app;
+}
+
+void ReportToTracker(const char* event, const std::string& description)
+{
+    // Only the event and the short text: the diagnostic details stay in the local log.
+    if (auto tracker = Tracking::ApplicationTrackerFactory::GetApplicationTracker())
+        tracker->ReportError(event, description);
+}
+
+void ShowConfigurationErrorBox()
+{
+    const QString text = QCoreApplication::translate("QTranslator", "Problems with loading the settings.") + "\n" +
+                         QCoreApplication::translate("QTranslator", "Please reinstall the application.");
+    App::AlertBox::Exec(1, QString(), text, QMessageBox::Ok, nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+}
+
+// Steps 14 to 21 and the shutdown up to "Terminating...". The objects made here go in reverse order
+// of creation, also when an exception leaves.
+int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& transcoder, int argc, char** argv,
+                  const StartUpSteps& steps)
+{
+    int exitCode = 0;
+    {
+        MainForm mainForm(nullptr, Qt::WindowFlags());
+        app.SetMainWindow(&mainForm);
+        if (steps.mainWindowMade)
+            steps.mainWindowMade(mainForm);
+        auto palette = std::make_unique<Util::StyledPalette>(nullptr);
+        auto mediator = std::make_unique<Mediator>(mainForm, transcoder);
+
+        QStringList files = GetAddFileListFromCommandLine(argc, argv);
+        const bool watchFolder = HasWatchFolderCommandLine(argc, argv);
+        if (!files.isEmpty())
+            mainForm.AddFiles(files);
+        if (!app.IsStarted())
+            app.Start();
+        if (watchFolder)
+            emit mainForm.EnableWatchFolder();
+        else
+            mainForm.show();
+
+        IPC::Controller::Instance();
+        struct IpcGuard {
+            ~IpcGuard() { IPC::Controller::Destroy(); }
+        } ipcGuard;
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        if (steps.beforeEventLoop)
+            steps.beforeEventLoop(mainForm);
+        exitCode = steps.runEventLoop ? steps.runEventLoop() : QApplication::exec();
+        // Leaving the scope: IPC singleton, command-line files, Mediator, palette, main window.
+    }
+    app.SetMainWindow(nullptr);
+    LOG(INFO) << "Terminating...";
+    return exitCode;
+}
+
+int RunConfigured(ConverterApplication& app, const std::shared_ptr<Transcoder>& transcoder,
+                  Core::ScopedFunctionCall& corePair, Core::ScopedFunctionCall& openglPair, int argc, char** argv,
+                  const StartUpSteps& steps)
+{
+    try {
+        try {
+            LOG(INFO) << "Starting up...";
+            auto customization = steps.makeCustomizationManager();
+            app.SetCustomizationManager(customization);
+            steps.initializeSettingsManagers(customization);
+            steps.initializeLookAndFeelManager(customization);
+            corePair.ScopeEnter();
+            openglPair.ScopeEnter();
+            if (app.IsQuitting())
+                return EXIT_CONFIGURATION_ERROR;
+            app.ClearApplicationTemporaryFiles(App::Application::DAYS_TO_FILE_EXPIRE);
+        } catch (const Brenic::Exception& e) {
+            LOG(ERROR) << "Configuration error, details: " << boost::diagnostic_information(e);
+            ShowConfigurationErrorBox();
+            ReportToTracker("CONFIGURATION_ERROR", e.what());
+            return EXIT_CONFIGURATION_ERROR;
+        }
+        return RunMainWindow(app, transcoder, argc, argv, steps);
+    } catch (const Brenic::Exception& e) {
+        ReportToTracker("MAIN_BRENIC_EXCEPTION", e.what());
+        LOG(ERROR) << "A Brenic::Exception-based exception has been caught: " << boost::diagnostic_information(e);
+    } catch (const std::exception& e) {
+        ReportToTracker("MAIN_STD_EXCEPTION", e.what());
+        LOG(ERROR) << "An std::exception-based exception has been caught: " << boost::diagnostic_information(e);
+    } catch (...) {
+        ReportToTracker("MAIN_UNKNOWN_EXCEPTION", "Unknown exception");
+        LOG(ERROR) << "An unknown exception has been caught";
+        LOG(INFO) << "Unknown exception details: "
+                  << (boost::current_exception() ? boost::current_exception_diagnostic_information(true)
+                                                 : std::string("<empty>"));
+    }
+    app.SetMainWindow(nullptr);
+    LOG(INFO) << "Terminating...";
+    // Not a success: the run ended on an error that nothing else handled.
+    return EXIT_UNHANDLED_EXCEPTION;
+}
+} // namespace
+
+void InitializeOpengl()
+{
+    App::Application& app = Framework();
+    const int status = App::InitializeOpengl(app.GetProductSettingsManager(), app.GetCustomizationManager(),
+                                             app.GetLinksManager(), QApplication::activeWindow(), 0);
+    Ogl::OglManager::GetInstance().Initialize(nullptr);
+    if (status == App::OPENGL_SWITCH_REQUIRED) {
+        App::OpenglSwitchHelper helper(QApplication::activeWindow());
+        if (helper.applyRequiredSwitch([&app] { return app.TryToQuit(); }, 1, status))
+            app.TryToRestart(1, QString());
+    }
+}
+
+void InitializeCoreManager()
+{
+    LOG(INFO) << "Initializing the core...";
+    Core::CoreManager& core = Core::CoreManager::Instance();
+    core.Initialize(std::function<void()>(), Core::PluginManager());
+    core.WaitUntilInitialized();
+
+    boost::thread fonts([path = App::GetPathToFontConfigFile()] { ClientAPI::FontsSetup(path); });
+    fonts.detach();
+
+    core.SetDecoderPolicy(Proc::PolicyDefault::CreateDecoderPolicy());
+    core.SetEncoderPolicy(Proc::PolicyDefault::CreateEncoderPolicy());
+    core.SetMuxerPolicy(Proc::PolicyDefault::CreateMuxerPolicy());
+    core.SetParserPolicy(Proc::PolicyDefault::CreateParserPolicy());
+
+    if (auto settings = Framework().GetSettingsManager()) {
+        App::CodecPolicyController::LoadFromSettings(core.GetDecoderPolicy(), App::CodecPolicyController::PREFIX_DECODER,
+                                                     *settings);
+        App::CodecPolicyController::LoadFromSettings(core.GetEncoderPolicy(), App::CodecPolicyController::PREFIX_ENCODER,
+                                                     *settings);
+    }
+}
+
+void InitializeSettingsManagers(std::shared_ptr<const App::ICustomizationManager> customization)
+{
+    App::Application& app = Framework();
+    app.SetSettingsManager(std::make_shared<App::SettingsManager>(
+        QString::fromLatin1(customization->GetApplicationSettingsName().c_str()), kOrganisation, false));
+    const std::string productName = customization->GetProductSettingsName();
+    if (!productName.empty())
+        app.SetProductSettingsManager(
+            std::make_shared<App::SettingsManager>(QString::fromLatin1(productName.c_str()), kOrganisation, false));
+    app.SetMailSettingsManager(std::make_shared<App::SettingsManager>(
+        QString::fromUtf8(App::ISettingsManager::NAME_EMAIL_SETTINGS.c_str()), kOrganisation, false));
+}
+
+void InitializeLookAndFeelManager(std::shared_ptr<App::ICustomizationManager> customization)
+{
+    App::Application& app = Framework();
+    std::vector<std::string> translationDomains = {
+        "qt",           "framework",  "widgets",  "qtutil",     "hotkeys",    "theme",         "presetdialog",
+        "playwidgets",  "engine",     "updater",  "Clipwright", "exporter",   "sociallinks",   "feedback",
+        "customization", "openglswitcher"};
+    std::vector<std::string> messageDomains = {Core::CoreManager::MESSAGE_DOMAIN, kPresetStorageMessageDomain,
+                                               "languages"};
+    auto lookAndFeel = std::make_shared<App::LookAndFeelManager>(App::GetPathToResources(), "ThemeName",
+                                                                 std::move(translationDomains), std::move(messageDomains));
+    app.SetLookAndFeel(lookAndFeel);
+
+    auto product = app.GetProductSettingsManager();
+    const std::string locale = product ? product->GetString(App::ILookAndFeelManager::locale,
+                                                            App::ILookAndFeelManager::localeUnknown)
+                                       : App::ILookAndFeelManager::localeUnknown;
+    lookAndFeel->Initialize(locale, App::ILookAndFeelManager::themeDark);
+    customization->SetLocale(lookAndFeel->GetCurrentLocale());
+    if (product)
+        product->SetString(App::ILookAndFeelManager::locale, lookAndFeel->GetCurrentLocale());
+    qApp->setStyleSheet(QString::fromLatin1(lookAndFeel->GetStyleSheet().c_str()));
+}
+
+QStringList GetAddFileListFromCommandLine(int argc, char** argv)
+{
+    QStringList files;
+    for (int i = 1; i < argc; ++i)
+        files << QString::fromUtf8(argv[i]);
+    return files;
+}
+
+bool HasWatchFolderCommandLine(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && Settings::WatchFolderCommandLineKey == argv[i])
+            return true;
+    return false;
+}
+
+StartUpSteps StartUpSteps::Default()
+{
+    StartUpSteps s;
+    s.checkRunnedInstaller = &App::Application::CheckRunnedInstaller;
+    s.makeCustomizationManager = [] { return std::make_shared<App::CustomizationManager>(kCustomizationFile); };
+    s.initializeSettingsManagers = &InitializeSettingsManagers;
+    s.initializeLookAndFeelManager = &InitializeLookAndFeelManager;
+    s.initializeCore = &InitializeCoreManager;
+    s.uninitializeCore = [] { Core::CoreManager::Instance().Uninitialize(); };
+    s.initializeOpengl = &InitializeOpengl;
+    s.deinitializeOpengl = [] { Ogl::OglManager::GetInstance().Deinitialize(); };
+    s.runEventLoop = [] { return QApplication::exec(); };
+    return s;
+}
+
+int RunApplication(int& argc, char** argv, const StartUpSteps& steps)
+{
+    if (steps.checkRunnedInstaller && steps.checkRunnedInstaller())
+        return 0;
+    CrashlyticsTracker::Initialize();
+    Core::AutoreleasePool pool;
+    (void)pool;
+    std::signal(SIGPIPE, SIG_IGN);
+    Core::StackDebugInfo::Descr mainDescr(__FILE__, "main");
+    App::HighDpiFix();
+    App::UseDesktopOpenGL();
+
+    auto transcoder = std::make_shared<Transcoder>();
+    int exitCode = 0;
+    {
+        ConverterApplication app(argc, argv, transcoder);
+        auto openglPair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeOpengl, steps.deinitializeOpengl, false);
+        auto corePair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeCore, steps.uninitializeCore, false);
+        exitCode = RunConfigured(app, transcoder, *corePair, *openglPair, argc, argv, steps);
+        // The core stops before the OpenGL context manager.
+        corePair.reset();
+        openglPair.reset();
+    }
+    transcoder.reset();
+    return exitCode;
+}
+
+} // namespace Brenic

@@ -1,0 +1,51 @@
+// Start-up and shutdown of the application: the framework steps, the command line, and the body of
+// main with its fixed order and exit codes.
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace Brenic {
+
+namespace App {
+class ICustomizationManager;
+}
+class MainForm;
+
+void InitializeOpengl();
+void InitializeCoreManager();
+void InitializeSettingsManagers(std::shared_ptr<const App::ICustomizationManager> customization);
+void InitializeLookAndFeelManager(std::shared_ptr<App::ICustomizationManager> customization);
+// Every argument after the program name, decoded as UTF-8.
+QStringList GetAddFileListFromCommandLine(int argc, char** argv);
+// True when an argument after the program name equals the watch-folder key exactly.
+bool HasWatchFolderCommandLine(int argc, char** argv);
+
+// The steps RunApplication takes from the framework; tests replace some of them.
+struct StartUpSteps {
+    std::function<bool()> checkRunnedInstaller;
+    std::function<std::shared_ptr<App::ICustomizationManager>()> makeCustomizationManager;
+    std::function<void(std::shared_ptr<const App::ICustomizationManager>)> initializeSettingsManagers;
+    std::function<void(std::shared_ptr<App::ICustomizationManager>)> initializeLookAndFeelManager;
+    std::function<void()> initializeCore;
+    std::function<void()> uninitializeCore;
+    std::function<void()> initializeOpengl;
+    std::function<void()> deinitializeOpengl;
+    // Runs right after the main window was made (nothing by default).
+    std::function<void(MainForm&)> mainWindowMade;
+    // Runs right before the event loop, with the main window (nothing by default).
+    std::function<void(MainForm&)> beforeEventLoop;
+    std::function<int()> runEventLoop;
+
+    static StartUpSteps Default();
+};
+
+// Exit codes besides the event loop's own.
+constexpr int EXIT_CONFIGURATION_ERROR = -1;
+constexpr int EXIT_UNHANDLED_EXCEPTION = 1;
+
+// The body of main: start-up, event loop, shutdown. Returns the exit code.
+int RunApplication(int& argc, char** argv, const StartUpSteps& steps);
+
+} // namespace Brenic

@@ -1,0 +1,26 @@
+// Stores the user's codec choices (disabled decoders or encoders) in a settings store and loads
+// them over the processing core's policies.
+#pragma once
+
+#include "proc/PolicyDefault.h"
+
+#include <string>
+
+namespace Brenic {
+namespace App {
+
+class ISettingsManager;
+
+class CodecPolicyController {
+public:
+    static const std::string PREFIX_DECODER;
+    static const std::string PREFIX_ENCODER;
+
+    // Disables in the policy every name stored under the prefix; names stay enabled otherwise.
+    static void LoadFromSettings(const Proc::CodecPolicyPtr& policy, const std::string& prefix,
+                                 const ISettingsManager& settings);
+    static void SaveToSettings(const Proc::CodecPolicy& policy, const std::string& prefix, ISettingsManager& settings);
+};
+
+} // namespace App
+} // namespace Brenic

@@ -1,0 +1,90 @@
+#include "framework/CrashlyticsTracker.h"
+
+#include "core/AppLocations.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <glog/logging.h>
+#include <mutex>
+#include <unistd.h>
+
+namespace Brenic {
+
+namespace {
+const char* const kCurrentLog = "current-run.log";
+std::mutex g_mutex;
+std::string g_folder;
+int g_fd = -1;
+
+// Runs inside the signal handler: only write(2) on descriptors opened beforehand.
+void WriteCrashReport(const char* data, size_t size)
+{
+    if (g_fd >= 0 && size > 0) {
+        ssize_t ignored = ::write(g_fd, data, size);
+        (void)ignored;
+    }
+    ssize_t ignored = ::write(STDERR_FILENO, data, size);
+    (void)ignored;
+}
+} // namespace
+
+void CrashlyticsTracker::Initialize()
+{
+    Initialize((Core::AppLocations::GetLocations().dataDirectory / "crashes").utf8string());
+}
+
+void CrashlyticsTracker::Initialize(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_fd >= 0)
+        return;
+    g_folder = folder;
+    const QString dir = QString::fromUtf8(folder.c_str());
+    QDir().mkpath(dir);
+    const QString current = dir + "/" + kCurrentLog;
+    // A non-empty report of the previous run means it crashed: keep it under its own name.
+    const QFileInfo previous(current);
+    if (previous.exists() && previous.size() > 0) {
+        const QString kept = dir + "/crash-" + previous.lastModified().toString("yyyyMMdd-hhmmss") + ".log";
+        QFile::remove(kept);
+        if (!QFile::rename(current, kept))
+            LOG(ERROR) << "Cannot keep the crash report " << current.toStdString();
+        else
+            LOG(WARNING) << "The previous run crashed; report kept in " << kept.toStdString();
+    }
+    g_fd = ::open(QFile::encodeName(current).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (g_fd < 0)
+        LOG(ERROR) << "Cannot open the crash report file " << current.toStdString();
+    google::InstallFailureSignalHandler();
+    google::InstallFailureWriter(&WriteCrashReport);
+}
+
+bool CrashlyticsTracker::HasUnreportedCrash()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_folder.empty())
+        return false;
+    const QDir dir(QString::fromUtf8(g_folder.c_str()));
+    return !dir.entryList({"crash-*.log"}, QDir::Files).isEmpty();
+}
+
+void CrashlyticsTracker::MarkCrashesReported()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_folder.empty())
+        return;
+    QDir dir(QString::fromUtf8(g_folder.c_str()));
+    for (const QString& name : dir.entryList({"crash-*.log"}, QDir::Files))
+        dir.rename(name, name + ".reported");
+}
+
+std::string CrashlyticsTracker::GetFolder()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_folder;
+}
+
+} // namespace Brenic

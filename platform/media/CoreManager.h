@@ -1,0 +1,69 @@
+// The processing core: brought up once per process (FFmpeg's log goes to glog, the available
+// encoders and decoders are recorded) and holding the codec policies the engine follows.
+#pragma once
+
+#include "proc/PolicyDefault.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace Brenic {
+namespace Core {
+
+// The plug-ins the core loads; this core has only FFmpeg's built-in codecs, so it carries nothing.
+class PluginManager {
+public:
+    PluginManager() = default;
+};
+
+class CoreManager {
+public:
+    static const std::string MESSAGE_DOMAIN;
+
+    static CoreManager& Instance();
+
+    // Starts the core on a thread of its own; completion (may be empty) runs there when it is ready.
+    // A second call before Uninitialize does nothing.
+    void Initialize(std::function<void()> completion, const PluginManager& plugins);
+    // Returns when the core is ready (at once when Initialize was never called).
+    void WaitUntilInitialized();
+    bool IsInitialized() const;
+    void Uninitialize();
+
+    void SetDecoderPolicy(Proc::CodecPolicyPtr policy);
+    void SetEncoderPolicy(Proc::CodecPolicyPtr policy);
+    void SetMuxerPolicy(Proc::CodecPolicyPtr policy);
+    void SetParserPolicy(Proc::CodecPolicyPtr policy);
+    Proc::CodecPolicyPtr GetDecoderPolicy() const;
+    Proc::CodecPolicyPtr GetEncoderPolicy() const;
+    Proc::CodecPolicyPtr GetMuxerPolicy() const;
+    Proc::CodecPolicyPtr GetParserPolicy() const;
+
+    // FFmpeg names, recorded by Initialize.
+    std::set<std::string> GetAvailableEncoders() const;
+    std::set<std::string> GetAvailableDecoders() const;
+
+private:
+    CoreManager();
+    ~CoreManager();
+    void Run(std::function<void()> completion);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::thread m_thread;
+    bool m_started = false;
+    bool m_initialized = false;
+    std::set<std::string> m_encoders;
+    std::set<std::string> m_decoders;
+    Proc::CodecPolicyPtr m_decoderPolicy;
+    Proc::CodecPolicyPtr m_encoderPolicy;
+    Proc::CodecPolicyPtr m_muxerPolicy;
+    Proc::CodecPolicyPtr m_parserPolicy;
+};
+
+} // namespace Core
+} // namespace Brenic

@@ -1,0 +1,309 @@
+// The body of main with stand-ins for the framework steps: start-up order, exit codes, log lines,
+// the configuration-error box and the last-resort handlers.
+#include "StartUp.h"
+
+#include "MainForm.h"
+#include "IPC/IPCController/Controller.h"
+#include "TestEnvironment.h"
+#include "core/AppLocations.h"
+#include "core/Exception.h"
+#include "framework/AlertBox.h"
+#include "framework/Application.h"
+#include "framework/CustomizationManager.h"
+#include "framework/ISettingsManager.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <glog/logging.h>
+#include <mutex>
+
+using namespace Brenic;
+
+namespace {
+
+class LogCapture : public google::LogSink {
+public:
+    LogCapture() { google::AddLogSink(this); }
+    ~LogCapture() override { google::RemoveLogSink(this); }
+    void send(google::LogSeverity, const char*, const char*, int, const struct ::tm*, const char* message,
+              size_t length) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.emplace_back(message, length);
+    }
+    bool Has(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& l : m_lines)
+            if (l.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+struct Box {
+    int level;
+    QString text;
+    bool hasParent;
+};
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App::AlertBox::SetAnswerProvider([this](App::AlertBox& box) {
+            boxes.push_back({box.GetLevel(), box.text(), box.parentWidget() != nullptr});
+            return QMessageBox::Ok;
+        });
+        steps = StartUpSteps::Default();
+        // The processing core and OpenGL are replaced by recorders; the rest is the real framework.
+        steps.initializeCore = [this] { calls.push_back("core enter"); };
+        steps.uninitializeCore = [this] { calls.push_back("core exit"); };
+        steps.initializeOpengl = [this] { calls.push_back("opengl enter"); };
+        steps.deinitializeOpengl = [this] { calls.push_back("opengl exit"); };
+        steps.beforeEventLoop = [this](MainForm& form) {
+            windowShown = form.isVisible();
+            QTimer::singleShot(0, form.GetQuitAction(), &QAction::trigger);
+        };
+    }
+    void TearDown() override { App::AlertBox::SetAnswerProvider(nullptr); }
+
+    int Run(std::vector<std::string> args = {})
+    {
+        args.insert(args.begin(), "reelsmith");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        int argc = static_cast<int>(args.size());
+        return RunApplication(argc, argv.data(), steps);
+    }
+
+    static QString TrackerFile()
+    {
+        return (Core::AppLocations::GetLocations().dataDirectory / "usage-events.jsonl").ToQString();
+    }
+
+    StartUpSteps steps;
+    std::vector<Box> boxes;
+    std::vector<std::string> calls;
+    bool windowShown = false;
+    LogCapture log;
+};
+
+TEST_F(StartUpTest, ANormalRunShowsTheWindowAndEndsWithTheEventLoopsCode)
+{
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(windowShown);
+    EXPECT_TRUE(log.Has("Starting up..."));
+    EXPECT_TRUE(log.Has("Terminating..."));
+    EXPECT_TRUE(boxes.empty());
+    // The core pair is entered first and released first.
+    EXPECT_EQ((std::vector<std::string>{"core enter", "opengl enter", "core exit", "opengl exit"}), calls);
+    EXPECT_FALSE(IPC::Controller::Exists());
+}
+
+TEST_F(StartUpTest, TheEventLoopsResultIsTheExitCode)
+{
+    steps.runEventLoop = [] { return 3; };
+    EXPECT_EQ(3, Run());
+}
+
+TEST_F(StartUpTest, AConfigurationErrorShowsTheBoxAndEndsWithMinusOne)
+{
+    steps.makeCustomizationManager = [] {
+        return std::make_shared<App::CustomizationManager>(Brenic::Test::TestHome().toStdString() + "/none.ini");
+    };
+    bool windowMade = false;
+    steps.beforeEventLoop = [&](MainForm&) { windowMade = true; };
+    EXPECT_EQ(-1, Run());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_EQ(1, boxes[0].level);
+    EXPECT_EQ("Problems with loading the settings.\nPlease reinstall the application.", boxes[0].text);
+    EXPECT_FALSE(boxes[0].hasParent);
+    EXPECT_FALSE(windowMade);
+    EXPECT_TRUE(log.Has("Configuration error, details: "));
+    EXPECT_FALSE(log.Has("Terminating..."));
+    EXPECT_TRUE(calls.empty()) << "nothing was entered, so nothing is released";
+}
+
+TEST_F(StartUpTest, ARunningInstallerEndsTheProcessAtOnceWithZero)
+{
+    steps.checkRunnedInstaller = [] { return true; };
+    EXPECT_EQ(0, Run());
+    EXPECT_FALSE(log.Has("Starting up..."));
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(StartUpTest, AFailedCoreStartIsAConfigurationErrorAndReleasesWhatWasEntered)
+{
+    QFile::remove(TrackerFile());
+    steps.initializeOpengl = [this] {
+        calls.push_back("opengl enter");
+        BOOST_THROW_EXCEPTION(Brenic::Exception("no OpenGL"));
+    };
+    EXPECT_EQ(-1, Run());
+    EXPECT_EQ(1u, boxes.size());
+    EXPECT_EQ((std::vector<std::string>{"core enter", "opengl enter", "core exit"}), calls);
+    // The tracker gets the event and the short text only; the details stay in the log.
+    QFile events(TrackerFile());
+    ASSERT_TRUE(events.open(QIODevice::ReadOnly));
+    const QByteArray recorded = events.readAll();
+    EXPECT_TRUE(recorded.contains("CONFIGURATION_ERROR"));
+    EXPECT_TRUE(recorded.contains("no OpenGL"));
+    EXPECT_FALSE(recorded.contains("StartUpTest.cpp")) << "no throw location in the report";
+}
+
+TEST_F(StartUpTest, WithoutConsentNothingIsRecorded)
+{
+    steps.beforeEventLoop = [](MainForm&) {
+        App::Application::Instance()->GetProductSettingsManager()->SetBool(App::ISettingsManager::KEY_STATISTICS, false);
+        throw std::runtime_error("late failure");
+    };
+    QFile::remove(TrackerFile());
+    EXPECT_EQ(1, Run());
+    EXPECT_FALSE(QFile::exists(TrackerFile()));
+    // Consent given again counts from the next start.
+    steps.beforeEventLoop = [](MainForm&) {
+        App::Application::Instance()->GetProductSettingsManager()->SetBool(App::ISettingsManager::KEY_STATISTICS, true);
+        throw std::runtime_error("late failure");
+    };
+    EXPECT_EQ(1, Run());
+    EXPECT_FALSE(QFile::exists(TrackerFile()));
+    steps.beforeEventLoop = [](MainForm&) { throw std::runtime_error("late failure"); };
+    EXPECT_EQ(1, Run());
+    EXPECT_TRUE(QFile::exists(TrackerFile()));
+}
+
+TEST_F(StartUpTest, QuittingDuringTheOpenglSetUpEndsWithMinusOneWithoutTheWindow)
+{
+    bool windowMade = false;
+    steps.beforeEventLoop = [&](MainForm&) { windowMade = true; };
+    steps.initializeOpengl = [] { App::Application::Instance()->TryToQuit(); };
+    EXPECT_EQ(-1, Run());
+    EXPECT_FALSE(windowMade);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(log.Has("Terminating..."));
+}
+
+TEST_F(StartUpTest, ExceptionsReachingMainEndWithOneAfterTheShutdown)
+{
+    const struct {
+        std::function<void()> raise;
+        std::string logLine;
+        std::string event;
+    } cases[] = {
+        {[] { BOOST_THROW_EXCEPTION(Brenic::Exception("engine broke")); },
+         "A Brenic::Exception-based exception has been caught: ", "MAIN_BRENIC_EXCEPTION"},
+        {[] { throw std::runtime_error("std broke"); }, "An std::exception-based exception has been caught: ",
+         "MAIN_STD_EXCEPTION"},
+        {[] { throw 42; }, "An unknown exception has been caught", "MAIN_UNKNOWN_EXCEPTION"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(TrackerFile());
+        LogCapture caseLog;
+        QPointer<MainForm> window;
+        steps.runEventLoop = [&] {
+            window = qobject_cast<MainForm*>(App::Application::Instance()->GetMainWindow());
+            c.raise();
+            return 0;
+        };
+        EXPECT_EQ(1, Run()) << c.event;
+        EXPECT_TRUE(caseLog.Has(c.logLine)) << c.event;
+        EXPECT_TRUE(caseLog.Has("Terminating...")) << c.event;
+        EXPECT_TRUE(window.isNull()) << "the main window is gone before the handler";
+        EXPECT_FALSE(IPC::Controller::Exists());
+        EXPECT_TRUE(boxes.empty());
+        QFile events(TrackerFile());
+        ASSERT_TRUE(events.open(QIODevice::ReadOnly)) << "statistics are allowed by default";
+        EXPECT_TRUE(events.readAll().contains(c.event.c_str())) << c.event;
+    }
+}
+
+TEST_F(StartUpTest, AStandardExceptionInTheConfigurationStepsReachesTheOuterHandler)
+{
+    steps.initializeLookAndFeelManager = [](std::shared_ptr<App::ICustomizationManager>) {
+        throw std::logic_error("unexpected");
+    };
+    EXPECT_EQ(1, Run());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(log.Has("An std::exception-based exception has been caught: "));
+    EXPECT_TRUE(log.Has("Terminating..."));
+}
+
+TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolder)
+{
+    const struct {
+        std::vector<std::string> args;
+        int enabled;
+        bool shown;
+    } cases[] = {{{"--watch-folder"}, 1, false}, {{"--watch-folder-x"}, 0, true}, {{}, 0, true}};
+    for (const auto& c : cases) {
+        int enabled = 0;
+        steps.mainWindowMade = [&](MainForm& form) {
+            QObject::connect(&form, &MainForm::EnableWatchFolder, [&] { ++enabled; });
+        };
+        windowShown = !c.shown;
+        EXPECT_EQ(0, Run(c.args));
+        EXPECT_EQ(c.enabled, enabled);
+        EXPECT_EQ(c.shown, windowShown);
+    }
+}
+
+TEST_F(StartUpTest, SettingsWrittenInOneRunAreReadInTheNext)
+{
+    steps.beforeEventLoop = [](MainForm& form) {
+        App::Application::Instance()->GetSettingsManager()->SetString("probe", "kept");
+        QTimer::singleShot(0, form.GetQuitAction(), &QAction::trigger);
+    };
+    ASSERT_EQ(0, Run());
+    std::string read;
+    steps.beforeEventLoop = [&read](MainForm& form) {
+        read = App::Application::Instance()->GetSettingsManager()->GetString("probe", "");
+        QTimer::singleShot(0, form.GetQuitAction(), &QAction::trigger);
+    };
+    ASSERT_EQ(0, Run());
+    EXPECT_EQ("kept", read);
+}
+
+TEST(CommandLineTest, FilesAndTheWatchFolderKey)
+{
+    const struct {
+        std::vector<std::string> args;
+        QStringList files;
+        bool watchFolder;
+    } cases[] = {
+        {{}, {}, false},
+        {{"/a/folder", "clip.mp4", "word"}, {"/a/folder", "clip.mp4", "word"}, false},
+        {{"x.mp4", "--watch-folder"}, {"x.mp4", "--watch-folder"}, true},
+        {{"--watch-folder-x"}, {"--watch-folder-x"}, false},
+        {{"--WATCH-FOLDER"}, {"--WATCH-FOLDER"}, false},
+        {{"\xc3\xa9t\xc3\xa9.mkv"}, {QString::fromUtf8("été.mkv")}, false},
+    };
+    for (auto c : cases) {
+        std::vector<char*> argv{const_cast<char*>("reelsmith")};
+        for (auto& a : c.args)
+            argv.push_back(&a[0]);
+        const int argc = static_cast<int>(argv.size());
+        EXPECT_EQ(c.files, GetAddFileListFromCommandLine(argc, argv.data()));
+        EXPECT_EQ(c.watchFolder, HasWatchFolderCommandLine(argc, argv.data()));
+    }
+}
+
+TEST(IpcControllerTest, DestroyIsSafeTwiceAndInstanceIsOne)
+{
+    IPC::Controller::Destroy();
+    auto* first = IPC::Controller::Instance();
+    EXPECT_EQ(first, IPC::Controller::Instance());
+    IPC::Controller::Destroy();
+    IPC::Controller::Destroy();
+    EXPECT_FALSE(IPC::Controller::Exists());
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "framework/CustomizationManager.h"
+
+#include "TestEnvironment.h"
+#include "core/Exception.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Brenic::App;
+
+namespace {
+
+std::string WriteIni(const char* name, const char* content)
+{
+    const QString path = Brenic::Test::TestHome() + "/" + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(content);
+    return path.toStdString();
+}
+
+TEST(CustomizationManagerTest, TheShippedFileNamesTheStoresAndTheProduct)
+{
+    CustomizationManager c("ReelsmithCustom.ini");
+    EXPECT_EQ("Reelsmith", c.GetApplicationSettingsName());
+    EXPECT_EQ("ReelsmithProduct", c.GetProductSettingsName());
+    EXPECT_EQ("Reelsmith", c.GetProductTitle());
+    EXPECT_FALSE(c.GetVersion().empty());
+}
+
+TEST(CustomizationManagerTest, ReadsNamesTextsAndLinks)
+{
+    CustomizationManager c(WriteIni("custom.ini",
+                                    "[Settings]\nApplicationSettingsName=App\n"
+                                    "[Product]\nName=Prod\nVersion=2.1\n[Links]\n61=https://example.org/updates\n"));
+    EXPECT_EQ("App", c.GetApplicationSettingsName());
+    EXPECT_EQ("", c.GetProductSettingsName());
+    EXPECT_EQ("Prod", c.GetProductTitle()); // falls back to the name
+    EXPECT_EQ("2.1", c.GetVersion());
+    EXPECT_EQ("https://example.org/updates", c.GetLink(61));
+    EXPECT_EQ("", c.GetLink(62));
+    c.SetLocale("de_DE");
+    EXPECT_EQ("de_DE", c.GetLocale());
+}
+
+TEST(CustomizationManagerTest, BrokenFilesThrowTheConfigurationError)
+{
+    EXPECT_THROW(CustomizationManager(Brenic::Test::TestHome().toStdString() + "/missing.ini"), Brenic::Exception);
+    EXPECT_THROW(CustomizationManager(WriteIni("nostore.ini", "[Product]\nName=Prod\n")), Brenic::Exception);
+    EXPECT_THROW(CustomizationManager(WriteIni("garbage.ini", "\x01\x02 not an ini")), Brenic::Exception);
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "framework/LookAndFeelManager.h"
+
+#include "TestEnvironment.h"
+#include "core/Exception.h"
+#include "framework/ResourcePaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace Brenic;
+using namespace Brenic::App;
+
+namespace {
+
+class RecordingObserver : public ILookAndFeelObserver {
+public:
+    void OnLocaleChanged(const std::string& l) override { locales.push_back(l); }
+    void OnThemeChanged(const std::string& t) override { themes.push_back(t); }
+    std::vector<std::string> locales, themes;
+};
+
+LookAndFeelManager Make(const ioPath& root) { return LookAndFeelManager(root, "ThemeName", {"qt"}, {"core"}); }
+
+std::string Fallback()
+{
+    const auto& known = ILookAndFeelManager::GetKnownLocales();
+    const std::string system = QLocale::system().name().toStdString();
+    return std::find(known.begin(), known.end(), system) != known.end() ? system : "en_US";
+}
+
+TEST(LookAndFeelManagerTest, OnlyListedLocalesAreUsed)
+{
+    const struct {
+        std::string stored;
+        std::string expected;
+    } cases[] = {
+        {"de_DE", "de_DE"},
+        {"zh_TW", "zh_TW"},
+        {"unknown", Fallback()},
+        {"", Fallback()},
+        {"../../../etc", Fallback()},
+        {"de_DE/../../x", Fallback()},
+        {"de_de", Fallback()},
+    };
+    for (const auto& c : cases) {
+        auto m = Make(GetPathToResources());
+        m.Initialize(c.stored, ILookAndFeelManager::themeDark);
+        EXPECT_EQ(c.expected, m.GetCurrentLocale()) << "stored: " << c.stored;
+    }
+}
+
+TEST(LookAndFeelManagerTest, TheDarkThemeCarriesAStyleSheet)
+{
+    auto m = Make(GetPathToResources());
+    m.Initialize("en_US", "Dark");
+    EXPECT_EQ("Dark", m.GetCurrentTheme());
+    EXPECT_NE(std::string::npos, m.GetStyleSheet().find("QWidget"));
+    EXPECT_EQ("Dark", m.GetThemeDisplayName("Dark"));
+}
+
+TEST(LookAndFeelManagerTest, AnUnknownThemeGivesTheDefaultTheme)
+{
+    auto m = Make(GetPathToResources());
+    m.Initialize("en_US", "../Dark");
+    EXPECT_EQ(ILookAndFeelManager::themeDefault, m.GetCurrentTheme());
+}
+
+TEST(LookAndFeelManagerTest, MissingThemesAreAConfigurationError)
+{
+    const QString empty = Brenic::Test::TestHome() + "/emptyResources";
+    QDir().mkpath(empty);
+    ioPath root;
+    auto m = Make(root.innerFrom(empty));
+    EXPECT_THROW(m.Initialize("en_US", "Dark"), Brenic::Exception);
+}
+
+TEST(LookAndFeelManagerTest, ChangesAreToldToObserversOnlyWhenTheyHappen)
+{
+    const QString res = Brenic::Test::TestHome() + "/twoThemes";
+    for (const char* t : {"Dark", "Light"}) {
+        QDir().mkpath(res + "/themes/" + t);
+        QFile f(res + "/themes/" + t + "/style.qss");
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray("/* ") + t + " */");
+    }
+    ioPath root;
+    auto m = Make(root.innerFrom(res));
+    m.Initialize("en_US", "Dark");
+    RecordingObserver o;
+    m.RegisterObserver(&o);
+    m.SetTheme("Light");
+    m.SetTheme("Light");
+    m.SetTheme("Nope");
+    m.SetLocale("fr_FR");
+    m.SetLocale("xx_XX");
+    EXPECT_EQ(std::vector<std::string>{"Light"}, o.themes);
+    EXPECT_EQ(std::vector<std::string>{"fr_FR"}, o.locales);
+    EXPECT_EQ("/* Light */", m.GetStyleSheet());
+    m.UnregisterObserver(&o);
+}
+
+TEST(LookAndFeelManagerTest, InterfaceConstants)
+{
+    EXPECT_EQ(14u, ILookAndFeelManager::GetKnownLocales().size());
+    EXPECT_EQ("en_US", ILookAndFeelManager::GetKnownLocales().front());
+    EXPECT_EQ("zh_TW", ILookAndFeelManager::GetKnownLocales().back());
+    EXPECT_EQ(ILookAndFeelManager::localeUnknown, ILookAndFeelManager::localeDefault);
+    EXPECT_EQ(ILookAndFeelManager::themeDark, ILookAndFeelManager::themeDefault);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "framework/SettingsManager.h"
+
+#include "core/Exception.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace Brenic::App;
+
+namespace {
+
+struct Change {
+    std::string key;
+    QVariant oldValue;
+    QVariant newValue;
+};
+
+class RecordingObserver : public ISettingsObserver {
+public:
+    void OnSettingChanged(const std::string& key, const QVariant& oldValue, const QVariant& newValue) override
+    {
+        changes.push_back({key, oldValue, newValue});
+    }
+    std::vector<Change> changes;
+};
+
+std::unique_ptr<ISettingsManager> OpenStore(const char* name)
+{
+    return std::make_unique<SettingsManager>(name, "Brenic", false);
+}
+
+TEST(SettingsManagerTest, ValuesSurviveARestart)
+{
+    {
+        auto store = OpenStore("RestartStore");
+        store->SetBool("flag", true);
+        store->SetInt("count", -42);
+        store->SetDouble("ratio", 0.25);
+        store->SetString("name", "Größe \xe2\x9c\x93");
+        store->SetByteArray("blob", QByteArray("\x00\x01\xff", 3));
+    }
+    auto store = OpenStore("RestartStore");
+    EXPECT_TRUE(store->GetBool("flag", false));
+    EXPECT_EQ(-42, store->GetInt("count", 0));
+    EXPECT_DOUBLE_EQ(0.25, store->GetDouble("ratio", 0));
+    EXPECT_EQ("Größe \xe2\x9c\x93", store->GetString("name", ""));
+    EXPECT_EQ(QByteArray("\x00\x01\xff", 3), store->GetByteArray("blob", QByteArray()));
+}
+
+TEST(SettingsManagerTest, MissingKeysGiveTheDefaults)
+{
+    auto store = OpenStore("DefaultsStore");
+    EXPECT_FALSE(store->Contains("absent"));
+    EXPECT_TRUE(store->GetBool("absent", true));
+    EXPECT_EQ(7, store->GetInt("absent", 7));
+    EXPECT_DOUBLE_EQ(1.5, store->GetDouble("absent", 1.5));
+    EXPECT_EQ("def", store->GetString("absent", "def"));
+    EXPECT_EQ(QByteArray("x"), store->GetByteArray("absent", QByteArray("x")));
+    // An empty text is a stored value, not a missing one.
+    store->SetString("empty", "");
+    EXPECT_EQ("", store->GetString("empty", "def"));
+}
+
+TEST(SettingsManagerTest, ObserversAreToldOncePerChangeWithOldAndNewValue)
+{
+    auto store = OpenStore("ObservedStore");
+    RecordingObserver observer;
+    store->RegisterObserver(&observer);
+    store->RegisterObserver(&observer); // a second registration is no second observer
+
+    store->SetInt("level", 1);
+    store->SetInt("level", 1); // same value: no change
+    store->SetInt("level", 2);
+    store->Remove("level");
+    store->Remove("level"); // nothing left to remove
+
+    ASSERT_EQ(3u, observer.changes.size());
+    EXPECT_EQ("level", observer.changes[0].key);
+    EXPECT_FALSE(observer.changes[0].oldValue.isValid());
+    EXPECT_EQ(1, observer.changes[0].newValue.toInt());
+    EXPECT_EQ(1, observer.changes[1].oldValue.toInt());
+    EXPECT_EQ(2, observer.changes[1].newValue.toInt());
+    EXPECT_EQ(2, observer.changes[2].oldValue.toInt());
+    EXPECT_FALSE(observer.changes[2].newValue.isValid());
+
+    store->UnregisterObserver(&observer);
+    store->SetInt("level", 3);
+    EXPECT_EQ(3u, observer.changes.size());
+}
+
+TEST(SettingsManagerTest, RewritingAStoredValueAfterARestartIsNoChange)
+{
+    OpenStore("RewriteStore")->SetBool("on", true);
+    auto store = OpenStore("RewriteStore");
+    RecordingObserver observer;
+    store->RegisterObserver(&observer);
+    store->SetBool("on", true);
+    EXPECT_TRUE(observer.changes.empty());
+}
+
+TEST(SettingsManagerTest, AStoreThatCannotBeReadThrows)
+{
+    const QString file = static_cast<SettingsManager*>(OpenStore("LockedStore").get())->GetFileName();
+    {
+        auto store = OpenStore("LockedStore");
+        store->SetInt("x", 1);
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+    if (QFile(file).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with permissions that read any file";
+    EXPECT_THROW(OpenStore("LockedStore"), Brenic::Exception);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(SettingsManagerTest, FrameworkKeys)
+{
+    EXPECT_EQ("autoUpdate", ISettingsManager::KEY_AUTOUPDATE);
+    EXPECT_TRUE(ISettingsManager::DEFAULT_AUTOUPDATE);
+    EXPECT_EQ("sendStatistics", ISettingsManager::KEY_STATISTICS);
+    EXPECT_TRUE(ISettingsManager::DEFAULT_STATISTICS);
+    EXPECT_EQ("Mail", ISettingsManager::NAME_EMAIL_SETTINGS);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+reelsmith_test(platform/tracking/ApplicationTrackerFactoryTest.cpp LIBS rs_tracking)
