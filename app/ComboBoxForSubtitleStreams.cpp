@@ -1,0 +1,119 @@
+#include "ComboBoxForSubtitleStreams.h"
+
+#include "SubtitlesPanel.h"
+
+#include "widgets/PlainToolTip.h"
+
+#include <QMouseEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+
+namespace Brenic {
+
+ComboBoxForSubtitleStreams::ComboBoxForSubtitleStreams(QWidget* parent)
+    : QComboBox(parent)
+    , m_panel(new SubtitlesPanel(this))
+{
+    connect(m_panel, &SubtitlesPanel::currentIndexChanged, this, &ComboBoxForSubtitleStreams::currentIndexChanged);
+    connect(m_panel, &SubtitlesPanel::encodingChanged, this, &ComboBoxForSubtitleStreams::encodingChanged);
+    connect(m_panel, &SubtitlesPanel::hiding, this, &ComboBoxForSubtitleStreams::onHidePopup);
+}
+
+ComboBoxForSubtitleStreams::~ComboBoxForSubtitleStreams()
+{
+    m_panel->disconnect();
+    m_panel->hide();
+    // The chooser can go while its panel is still inside its own hide handling.
+    if (m_panel->IsHiding())
+        m_panel->deleteLater();
+    else
+        delete m_panel;
+}
+
+void ComboBoxForSubtitleStreams::addItems(const QStringList& labels)
+{
+    m_panel->addItems(labels);
+    update();
+}
+
+void ComboBoxForSubtitleStreams::clear()
+{
+    m_panel->clear();
+    update();
+}
+
+void ComboBoxForSubtitleStreams::setCurrentIndex(int index)
+{
+    m_currentIndex = index;
+    m_panel->setCurrentIndex(index);
+    update();
+}
+
+void ComboBoxForSubtitleStreams::setCurrentEncoding(QString encoding)
+{
+    m_panel->setCurrentEncoding(encoding);
+}
+
+void ComboBoxForSubtitleStreams::showPopupPanel()
+{
+    m_panel->setFocus(Qt::OtherFocusReason);
+    m_panel->setFocusProxy(this);
+    {
+        // Re-marking the stored entry is no choice of the user's: report nothing.
+        const QSignalBlocker blocker(m_panel);
+        m_panel->show();
+        m_panel->move(mapToGlobal(QPoint(width() - m_panel->width(), height() - 1)));
+        m_panel->setCurrentIndex(m_currentIndex);
+    }
+    emit onPopupShown();
+}
+
+QString ComboBoxForSubtitleStreams::tooltipTemplate() const
+{
+    return m_tooltipTemplate;
+}
+
+void ComboBoxForSubtitleStreams::setTooltipTemplate(const QString& value)
+{
+    m_tooltipTemplate = value;
+}
+
+SubtitlesPanel* ComboBoxForSubtitleStreams::GetPanel() const
+{
+    return m_panel;
+}
+
+void ComboBoxForSubtitleStreams::onHidePopup()
+{
+    hidePopup();
+}
+
+void ComboBoxForSubtitleStreams::mousePressEvent(QMouseEvent* event)
+{
+    m_panel->setFocusPolicy(Qt::NoFocus);
+    // A press while the panel is open (the chooser holds the focus for it) closes it, nothing more.
+    if (m_panel->hasFocus()) {
+        m_panel->clearFocus();
+        m_panel->setFocusProxy(nullptr);
+        return;
+    }
+    showPopupPanel();
+    QComboBox::mousePressEvent(event);
+}
+
+void ComboBoxForSubtitleStreams::paintEvent(QPaintEvent* /*event*/)
+{
+    const QString full = m_panel->getSelectedItem();
+
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    option.currentText = fontMetrics().elidedText(full, Qt::ElideRight, field.width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+
+    setToolTip(option.currentText != full ? Gui::PlainToolTip(m_tooltipTemplate.arg(full)) : tr("No Subtitles"));
+}
+
+} // namespace Brenic

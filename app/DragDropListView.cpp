@@ -1,0 +1,186 @@
+#include "DragDropListView.h"
+
+#include "widgets/IDragDropEventFilterObserver.h"
+
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QUrl>
+
+namespace {
+
+std::string LocalPath(const QUrl& url)
+{
+    return url.toLocalFile().toUtf8().toStdString();
+}
+
+} // namespace
+
+DragDropListView::DragDropListView(QWidget* parent)
+    : QListView(parent)
+{
+}
+
+void DragDropListView::InstallDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer)
+{
+    if (observer && !m_observers.contains(observer))
+        m_observers.append(observer);
+}
+
+void DragDropListView::RemoveDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer)
+{
+    m_observers.removeAll(observer);
+}
+
+QPixmap DragDropListView::MakeDragPixmap(QWidget* widget, const QColor& background)
+{
+    QColor fill = background;
+    fill.setAlpha(220);
+    QPixmap pixmap(widget->size());
+    pixmap.fill(fill);
+    widget->render(&pixmap, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+
+    QPainter painter(&pixmap);
+    painter.setBrush(Qt::NoBrush);
+    const QColor frame(255 - fill.red(), 255 - fill.green(), 255 - fill.blue(), fill.alpha() / 2);
+    painter.setPen(QPen(frame, 2));
+    painter.drawRect(QRect(QPoint(0, 0), QPoint(pixmap.width() - 1, pixmap.height() - 1)));
+    return pixmap;
+}
+
+bool DragDropListView::OfferFileDrag(QDragMoveEvent* event) const
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (auto url = urls.crbegin(); url != urls.crend(); ++url) {
+        const std::string path = LocalPath(*url);
+        for (Brenic::Gui::IDragDropEventFilterObserver* observer : m_observers) {
+            if (observer->HandleFileDrag(path))
+                return true;
+        }
+    }
+    return false;
+}
+
+void DragDropListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && OfferFileDrag(event)) {
+        event->acceptProposedAction();
+        return;
+    }
+    // Rows are only reordered by drags that started in this list.
+    if (!event->mimeData()->hasUrls() && event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QAbstractItemView::dragEnterEvent(event);
+}
+
+void DragDropListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls() && OfferFileDrag(event)) {
+        event->acceptProposedAction();
+        return;
+    }
+    if (!event->mimeData()->hasUrls() && event->source() != this) {
+        event->ignore();
+        return;
+    }
+    QListView::dragMoveEvent(event);
+}
+
+void DragDropListView::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        // Another application's row payload must not reorder this list.
+        if (event->source() != this) {
+            event->ignore();
+            return;
+        }
+        QListView::dropEvent(event);
+        return;
+    }
+    const QList<QUrl> urls = event->mimeData()->urls();
+    for (auto url = urls.crbegin(); url != urls.crend(); ++url) {
+        const std::string path = LocalPath(*url);
+        for (Brenic::Gui::IDragDropEventFilterObserver* observer : m_observers)
+            observer->HandleFileDrop(path);
+    }
+    event->acceptProposedAction();
+}
+
+void DragDropListView::startDrag(Qt::DropActions supportedActions)
+{
+    if (!model())
+        return;
+    const QModelIndex current = currentIndex();
+    QMimeData* const data = model()->mimeData(QModelIndexList{current});
+    if (!data)
+        return;
+    auto* const drag = new QDrag(this);
+    if (QWidget* const rowWidget = indexWidget(current)) {
+        drag->setPixmap(MakeDragPixmap(rowWidget, m_backgroundColor));
+        // Keep the picture under the pointer where the row was grasped.
+        drag->setHotSpot(m_pressPosition - rowWidget->pos());
+    }
+    drag->setMimeData(data);
+    // The model moves the row itself when the drop reaches it; nothing is removed here.
+    drag->exec(supportedActions, Qt::MoveAction);
+}
+
+void DragDropListView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressPosition = event->pos();
+    QListView::mousePressEvent(event);
+}
+
+void DragDropListView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Left || key == Qt::Key_Right || (key == Qt::Key_Space && event->modifiers() == Qt::NoModifier)) {
+        // Left to the parent (the main window's own shortcuts).
+        event->ignore();
+        return;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void DragDropListView::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        painter.setPen(Qt::transparent);
+        painter.setBrush(QBrush(m_backgroundColor, Qt::SolidPattern));
+        painter.drawRect(viewport()->rect());
+    }
+    const bool visible = verticalScrollBar()->isVisible();
+    if (visible != m_scrollBarVisible) {
+        m_scrollBarVisible = visible;
+        emit ScrollBarVisibilityChanged(visible);
+    }
+    QListView::paintEvent(event);
+}
+
+void DragDropListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    emit currentRowChanged(current.row());
+    QListView::currentChanged(current, previous);
+}
+
+void DragDropListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (!currentIndex().isValid() && !selected.indexes().isEmpty())
+        selectionModel()->setCurrentIndex(selected.indexes().first(), QItemSelectionModel::Current);
+    QListView::selectionChanged(selected, deselected);
+    emit selectedRowsChanged();
+}
+
+void DragDropListView::OnElementDropped(const QModelIndex& index)
+{
+    selectionModel()->select(index, QItemSelectionModel::Select);
+    setCurrentIndex(index);
+}

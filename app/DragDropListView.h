@@ -1,0 +1,57 @@
+// The main window's list of inputs: offers local files dragged in from outside to its observers,
+// drags rows inside the list with a picture of the row, and reports current-row and selection changes.
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QListView>
+#include <QPixmap>
+#include <QPoint>
+
+namespace Brenic {
+namespace Gui {
+class IDragDropEventFilterObserver;
+}
+}
+
+class DragDropListView : public QListView {
+    Q_OBJECT
+    Q_PROPERTY(QColor backgroundColor MEMBER m_backgroundColor DESIGNABLE true)
+
+public:
+    explicit DragDropListView(QWidget* parent = nullptr);
+
+    void InstallDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer);
+    void RemoveDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer);
+
+    // The drag picture of a row: the widget over the background (alpha 220) in a frame of the inverse colour.
+    static QPixmap MakeDragPixmap(QWidget* widget, const QColor& background);
+
+signals:
+    void currentRowChanged(int row);
+    void selectedRowsChanged();
+    void ScrollBarVisibilityChanged(bool visible);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private slots:
+    void OnElementDropped(const QModelIndex& index);
+
+private:
+    // Offers the drag's local files to the observers; true when one of them accepts it.
+    bool OfferFileDrag(QDragMoveEvent* event) const;
+
+    QList<Brenic::Gui::IDragDropEventFilterObserver*> m_observers;
+    QColor m_backgroundColor;
+    bool m_scrollBarVisible = false;
+    QPoint m_pressPosition;
+};

@@ -1,0 +1,118 @@
+#include "ExtendedLabel.h"
+
+#include "PlainToolTip.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+
+namespace Brenic {
+namespace Gui {
+
+const char* const ExtendedLabel::CLICKABLE = "clickable";
+
+ExtendedLabel::ExtendedLabel(QWidget* parent)
+    : QLabel(parent)
+{
+    // Names and paths arrive here: never interpret them as markup.
+    setTextFormat(Qt::PlainText);
+}
+
+void ExtendedLabel::SetOriginalText(const QString& text)
+{
+    m_originalText = text;
+    m_hasOriginalText = true;
+    m_shownText = QLabel::text();
+    UpdateElidedText();
+    updateGeometry();
+}
+
+QString ExtendedLabel::GetOriginalText() const
+{
+    return m_originalText;
+}
+
+void ExtendedLabel::setDynamicTooltip(bool dynamic)
+{
+    m_dynamicTooltip = dynamic;
+    UpdateElidedText();
+}
+
+bool ExtendedLabel::dynamicTooltip() const
+{
+    return m_dynamicTooltip;
+}
+
+bool ExtendedLabel::IsClickable() const
+{
+    return property(CLICKABLE).toBool();
+}
+
+QSize ExtendedLabel::sizeHint() const
+{
+    const QSize base = QLabel::sizeHint();
+    if (!m_hasOriginalText || !pixmap(Qt::ReturnByValue).isNull())
+        return base;
+    // The hint follows the full text, not the elided one, so that eliding does not shrink the hint.
+    const QMargins m = contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(m_originalText) + m.left() + m.right() + 2 * margin()
+        + qMax(indent(), 0);
+    return QSize(width, base.height());
+}
+
+QSize ExtendedLabel::minimumSizeHint() const
+{
+    if (!m_hasOriginalText || !pixmap(Qt::ReturnByValue).isNull())
+        return QLabel::minimumSizeHint();
+    return QSize(0, QLabel::minimumSizeHint().height());
+}
+
+void ExtendedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    UpdateElidedText();
+}
+
+void ExtendedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        UpdateElidedText();
+}
+
+void ExtendedLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_pressed = true;
+    // The base ignores the press, so that the widget holding the label still sees it.
+    QLabel::mousePressEvent(event);
+}
+
+void ExtendedLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = m_pressed;
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
+    QLabel::mouseReleaseEvent(event);
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->pos()))
+        emit clicked();
+}
+
+void ExtendedLabel::UpdateElidedText()
+{
+    if (!m_hasOriginalText)
+        return;
+    // A text set with QLabel::setText (a form's translation, say) becomes the full text.
+    if (text() != m_shownText)
+        m_originalText = text();
+    const int available = contentsRect().width() - 2 * margin() - qMax(indent(), 0);
+    const QString shown = fontMetrics().elidedText(m_originalText, Qt::ElideRight, qMax(available, 0));
+    m_shownText = shown;
+    if (text() != shown)
+        QLabel::setText(shown);
+    if (m_dynamicTooltip)
+        setToolTip(shown == m_originalText ? QString() : PlainToolTip(m_originalText));
+}
+
+} // namespace Gui
+} // namespace Brenic

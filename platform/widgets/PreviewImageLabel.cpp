@@ -1,0 +1,107 @@
+#include "PreviewImageLabel.h"
+
+#include <QToolButton>
+
+namespace Brenic {
+namespace Gui {
+
+PreviewImageLabel::PreviewImageLabel(QWidget* parent)
+    : QLabel(parent)
+    , m_star(new QToolButton(this))
+    , m_play(new QToolButton(this))
+    , m_duration(new QLabel(this))
+{
+    setAlignment(Qt::AlignCenter);
+    m_star->setObjectName(QStringLiteral("effectsStar"));
+    m_star->setFocusPolicy(Qt::NoFocus);
+    m_star->setAutoRaise(true);
+    m_star->setText(QStringLiteral("\u2605"));
+    m_play->setObjectName(QStringLiteral("playButton"));
+    m_play->setFocusPolicy(Qt::NoFocus);
+    m_play->setAutoRaise(true);
+    m_play->setText(QStringLiteral("\u25B6"));
+    m_duration->setObjectName(QStringLiteral("durationCaption"));
+    m_duration->setTextFormat(Qt::PlainText);
+    m_duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_duration->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    // Nothing is offered until the row says what its input allows.
+    m_star->hide();
+    m_play->hide();
+
+    connect(m_star, &QToolButton::clicked, this, &PreviewImageLabel::starClicked);
+    connect(m_play, &QToolButton::clicked, this, &PreviewImageLabel::playClicked);
+    PlaceItems();
+}
+
+void PreviewImageLabel::SetItemsEnabled(bool enabled)
+{
+    m_star->setEnabled(enabled);
+    m_play->setEnabled(enabled);
+}
+
+bool PreviewImageLabel::AreItemsEnabled() const
+{
+    return m_star->isEnabledTo(this) && m_play->isEnabledTo(this);
+}
+
+void PreviewImageLabel::SetStarVisible(bool visible)
+{
+    m_star->setVisible(visible);
+}
+
+bool PreviewImageLabel::IsStarVisible() const
+{
+    return !m_star->isHidden();
+}
+
+void PreviewImageLabel::SetPlayVisible(bool visible)
+{
+    m_play->setVisible(visible);
+}
+
+bool PreviewImageLabel::IsPlayVisible() const
+{
+    return !m_play->isHidden();
+}
+
+void PreviewImageLabel::SetDurationText(const QString& text)
+{
+    m_duration->setText(text);
+    PlaceItems();
+}
+
+QString PreviewImageLabel::GetDurationText() const
+{
+    return m_duration->text();
+}
+
+QToolButton* PreviewImageLabel::GetStar() const
+{
+    return m_star;
+}
+
+QToolButton* PreviewImageLabel::GetPlay() const
+{
+    return m_play;
+}
+
+void PreviewImageLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    PlaceItems();
+}
+
+void PreviewImageLabel::PlaceItems()
+{
+    const QRect area = rect();
+    const QSize starSize = m_star->sizeHint();
+    m_star->setGeometry(area.right() - starSize.width() + 1, area.top(), starSize.width(), starSize.height());
+    const QSize playSize = m_play->sizeHint();
+    m_play->setGeometry(QRect(QPoint(0, 0), playSize).translated(area.center() - QRect(QPoint(0, 0), playSize).center()));
+    const int captionHeight = m_duration->sizeHint().height();
+    m_duration->setGeometry(area.left(), area.bottom() - captionHeight + 1, area.width(), captionHeight);
+}
+
+} // namespace Gui
+} // namespace Brenic
