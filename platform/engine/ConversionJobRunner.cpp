@@ -1,0 +1,381 @@
+#include "engine/ConversionJobRunner.h"
+
+#include "engine/ConversionOutputName.h"
+#include "engine/ConversionWorkerLine.h"
+
+#include <glog/logging.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace Brenic {
+
+namespace {
+
+const size_t kKeptErrorLines = 20;
+const int kMaxLineBytes = 64 * 1024;
+
+QString ToQ(const ioPath& p)
+{
+    return p.ToQString();
+}
+
+// Creates a new, empty file of a free temporary name beside the final one; empty on failure (errno set).
+ioPath CreateTemporaryBeside(const ioPath& final)
+{
+    const std::filesystem::path& p = final.native();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString tag = QString::number(QRandomGenerator::global()->generate(), 36);
+        const std::string name = "." + p.stem().string() + ".part-" + tag.toStdString() + p.extension().string();
+        const ioPath candidate = p.parent_path() / name;
+        const int fd = ::open(candidate.utf8string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            return ioPath();
+    }
+    errno = EEXIST;
+    return ioPath();
+}
+
+} // namespace
+
+ConversionJobRunner::ConversionJobRunner(QString workerProgram, QObject* parent)
+    : QObject(parent), m_program(workerProgram.isEmpty() ? DefaultWorkerProgram() : std::move(workerProgram))
+{
+    qRegisterMetaType<Brenic::ConversionJobRunner::Outcome>();
+    m_graceTimer = new QTimer(this);
+    m_graceTimer->setSingleShot(true);
+    connect(m_graceTimer, &QTimer::timeout, this, &ConversionJobRunner::OnGraceElapsed);
+}
+
+ConversionJobRunner::~ConversionJobRunner()
+{
+    if (m_process) {
+        m_process->disconnect(this);
+        if (m_process->state() != QProcess::NotRunning) {
+            if (m_paused)
+                ::kill(pid_t(m_process->processId()), SIGCONT);
+            m_process->kill();
+            m_process->waitForFinished(2000);
+        }
+    }
+    if (!m_finished)
+        RemoveTemporary();
+}
+
+QString ConversionJobRunner::DefaultWorkerProgram()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath("reelsmith-convert");
+}
+
+bool ConversionJobRunner::Start(const Media::ConversionJob& job)
+{
+    if (!m_finished)
+        return false;
+    m_finished = false;
+    m_job = job;
+    m_finalPath = job.outputPath;
+    m_tempPath = ioPath();
+    m_outBuffer.clear();
+    m_errBuffer.clear();
+    m_errorLines.clear();
+    m_warnings.clear();
+    m_error = Proc::ProcessingError();
+    m_lastErrorCode = 0;
+    m_lastErrorCodec.clear();
+    m_sawDone = false;
+    m_paused = false;
+    m_stopping = false;
+
+    if (m_finalPath.empty()) {
+        Fail(Proc::TE_CANNOT_CREATE_OUTPUT, "No output name");
+        return true;
+    }
+    // Never over an input or a file that exists: a free name beside the wanted one.
+    PathList inputs;
+    for (const Media::ConversionInput& in : job.inputs)
+        inputs.push_back(in.path);
+    m_finalPath = MakeFreeOutputPath(m_finalPath, inputs);
+    m_job.outputPath = m_finalPath;
+    m_tempPath = CreateTemporaryBeside(m_finalPath);
+    if (m_tempPath.empty()) {
+        const int err = errno;
+        Fail(err == ENOSPC || err == EDQUOT ? Proc::TE_OUT_OF_MEMORY : Proc::TE_CANNOT_CREATE_OUTPUT,
+             "Cannot create a file in " + m_finalPath.parent_path().utf8string() + ": " + std::strerror(err));
+        return true;
+    }
+    m_job.temporaryOutputPath = m_tempPath;
+
+    m_jobDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath("reelsmith-job-XXXXXX"));
+    const QString jobFile = m_jobDir->isValid() ? m_jobDir->filePath("job.json") : QString();
+    try {
+        if (jobFile.isEmpty())
+            throw std::runtime_error("Cannot create a private temporary folder");
+        m_job.SaveToFile(ioPath(jobFile.toStdString()));
+    } catch (const std::exception& e) {
+        Fail(Proc::TE_INTERNAL_ERROR, e.what());
+        return true;
+    }
+
+    if (m_process) {
+        // Start may run inside the previous process's finished signal: delete it later.
+        m_process->disconnect(this);
+        m_process->deleteLater();
+    }
+    m_process = new QProcess(this);
+    m_process->setProgram(m_program);
+    m_process->setArguments(QStringList{jobFile});
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setStandardInputFile(QProcess::nullDevice());
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &ConversionJobRunner::OnReadyReadOutput);
+    connect(m_process, &QProcess::readyReadStandardError, this, &ConversionJobRunner::OnReadyReadError);
+    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            &ConversionJobRunner::OnProcessFinished);
+    connect(m_process, &QProcess::errorOccurred, this, &ConversionJobRunner::OnProcessError);
+    LOG(INFO) << "Converting into " << m_finalPath.utf8string();
+    m_process->start();
+    return true;
+}
+
+void ConversionJobRunner::Pause()
+{
+    if (!IsRunning() || m_paused || m_stopping)
+        return;
+    if (::kill(pid_t(m_process->processId()), SIGSTOP) == 0)
+        m_paused = true;
+}
+
+void ConversionJobRunner::Resume()
+{
+    if (!IsRunning() || !m_paused)
+        return;
+    if (::kill(pid_t(m_process->processId()), SIGCONT) == 0)
+        m_paused = false;
+}
+
+void ConversionJobRunner::Stop()
+{
+    if (m_finished)
+        return;
+    if (!IsRunning()) {
+        m_stopping = true;
+        return;  // not started yet: the start error or the finish reports it
+    }
+    m_stopping = true;
+    m_process->terminate();
+    if (m_paused) {
+        // A stopped process only sees SIGTERM once it runs again.
+        ::kill(pid_t(m_process->processId()), SIGCONT);
+        m_paused = false;
+    }
+    m_graceTimer->start(m_gracePeriod);
+}
+
+bool ConversionJobRunner::IsRunning() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
+
+qint64 ConversionJobRunner::ProcessId() const
+{
+    return IsRunning() ? m_process->processId() : 0;
+}
+
+void ConversionJobRunner::OnGraceElapsed()
+{
+    if (IsRunning()) {
+        LOG(WARNING) << "The conversion worker did not stop in time; killing it";
+        m_process->kill();
+    }
+}
+
+void ConversionJobRunner::OnReadyReadOutput()
+{
+    m_outBuffer += m_process->readAllStandardOutput();
+    int newline;
+    while ((newline = m_outBuffer.indexOf('\n')) >= 0) {
+        const std::string line = m_outBuffer.left(newline).toStdString();
+        m_outBuffer.remove(0, newline + 1);
+        HandleLine(line);
+    }
+    if (m_outBuffer.size() > kMaxLineBytes) {
+        HandleLine(m_outBuffer.toStdString());
+        m_outBuffer.clear();
+    }
+}
+
+void ConversionJobRunner::OnReadyReadError()
+{
+    m_errBuffer += m_process->readAllStandardError();
+    int newline;
+    while ((newline = m_errBuffer.indexOf('\n')) >= 0) {
+        const QByteArray line = m_errBuffer.left(newline).trimmed();
+        m_errBuffer.remove(0, newline + 1);
+        if (!line.isEmpty())
+            KeepErrorLine(line.toStdString());
+    }
+    if (m_errBuffer.size() > kMaxLineBytes) {
+        KeepErrorLine(m_errBuffer.left(kMaxLineBytes).toStdString());
+        m_errBuffer.clear();
+    }
+}
+
+void ConversionJobRunner::KeepErrorLine(const std::string& line)
+{
+    m_errorLines.push_back(line);
+    while (m_errorLines.size() > kKeptErrorLines)
+        m_errorLines.pop_front();
+}
+
+std::vector<std::string> ConversionJobRunner::LastErrorLines() const
+{
+    return std::vector<std::string>(m_errorLines.begin(), m_errorLines.end());
+}
+
+void ConversionJobRunner::HandleLine(const std::string& text)
+{
+    const ConversionWorkerLine line = ConversionWorkerLine::Parse(text);
+    switch (line.kind) {
+    case ConversionWorkerLine::Progress:
+        emit ProgressChanged(line.fraction, line.speed, line.remaining);
+        break;
+    case ConversionWorkerLine::Warning:
+        m_warnings.push_back(line.text);
+        emit WarningReported(QString::fromStdString(line.text));
+        break;
+    case ConversionWorkerLine::Error:
+        m_lastErrorCode = line.code;
+        m_lastErrorCodec = line.codecId;
+        KeepErrorLine(line.text);
+        break;
+    case ConversionWorkerLine::Done:
+        m_sawDone = true;
+        break;
+    case ConversionWorkerLine::Unknown:
+        if (!line.text.empty())
+            KeepErrorLine(line.text);
+        break;
+    }
+}
+
+void ConversionJobRunner::OnProcessError(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart || m_finished)
+        return;
+    Fail(Proc::TE_INTERNAL_ERROR, "Cannot start the conversion worker " + m_program.toStdString() + ": " +
+                                      m_process->errorString().toStdString());
+}
+
+void ConversionJobRunner::OnProcessFinished(int exitCode, QProcess::ExitStatus status)
+{
+    if (m_finished)
+        return;
+    m_graceTimer->stop();
+    OnReadyReadOutput();
+    OnReadyReadError();
+    if (!m_outBuffer.isEmpty()) {
+        HandleLine(m_outBuffer.toStdString());  // a last line without its newline
+        m_outBuffer.clear();
+    }
+    if (m_stopping) {
+        Finish(Outcome::Stopped);
+        return;
+    }
+    if (status == QProcess::CrashExit) {
+        KeepErrorLine("The conversion worker ended by signal " + std::to_string(exitCode));
+        m_error = Proc::ProcessingError(Proc::TE_CONVERSION_EXCEPTION, m_lastErrorCodec, LastErrorLines());
+        Finish(Outcome::Failed);
+        return;
+    }
+    if ((exitCode == 0 || exitCode == 1) && m_sawDone) {
+        if (!MoveToFinal()) {
+            m_error = Proc::ProcessingError(Proc::TE_CANNOT_CREATE_OUTPUT, std::string(), LastErrorLines());
+            Finish(Outcome::Failed);
+            return;
+        }
+        Finish(exitCode == 0 ? Outcome::Succeeded : Outcome::SucceededWithWarnings);
+        return;
+    }
+    const Proc::TranscodingErrors code =
+        m_lastErrorCode > 0 ? Proc::TranscodingErrors(m_lastErrorCode) : Proc::TE_INTERNAL_ERROR;
+    m_error = Proc::ProcessingError(code, m_lastErrorCodec, LastErrorLines());
+    Finish(Outcome::Failed);
+}
+
+bool ConversionJobRunner::MoveToFinal()
+{
+    PathList inputs;
+    for (const Media::ConversionInput& in : m_job.inputs)
+        inputs.push_back(in.path);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const ioPath target = MakeFreeOutputPath(m_finalPath, inputs);
+        // No replace: a file that appeared meanwhile under that name stays untouched.
+        if (::renameat2(AT_FDCWD, m_tempPath.utf8string().c_str(), AT_FDCWD, target.utf8string().c_str(),
+                        RENAME_NOREPLACE) == 0) {
+            m_finalPath = target;
+            return true;
+        }
+        if (errno == EEXIST)
+            continue;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // A file system without that call: a hard link cannot replace either.
+            if (::link(m_tempPath.utf8string().c_str(), target.utf8string().c_str()) == 0) {
+                ::unlink(m_tempPath.utf8string().c_str());
+                m_finalPath = target;
+                return true;
+            }
+            if (errno == EEXIST)
+                continue;
+        }
+        KeepErrorLine("Cannot rename the output to " + target.utf8string() + ": " + std::strerror(errno));
+        return false;
+    }
+    return false;
+}
+
+void ConversionJobRunner::RemoveTemporary()
+{
+    if (!m_tempPath.empty())
+        QFile::remove(ToQ(m_tempPath));
+}
+
+void ConversionJobRunner::Fail(Proc::TranscodingErrors code, const std::string& message)
+{
+    LOG(ERROR) << message;
+    KeepErrorLine(message);
+    m_error = Proc::ProcessingError(code, std::string(), LastErrorLines());
+    // Reported from the event loop, so that a caller of Start sees it after Start returned.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_finished)
+            Finish(Outcome::Failed);
+    });
+}
+
+void ConversionJobRunner::Finish(Outcome outcome)
+{
+    if (m_finished)
+        return;
+    if (outcome != Outcome::Succeeded && outcome != Outcome::SucceededWithWarnings)
+        RemoveTemporary();
+    m_finished = true;
+    m_paused = false;
+    m_jobDir.reset();
+    emit Finished(outcome);
+}
+
+} // namespace Brenic

@@ -1,0 +1,16 @@
+// Free output names: a conversion never writes over an input or over a file that exists.
+#pragma once
+
+#include "core/ioPath.h"
+
+namespace Brenic {
+
+// The wanted path when it is free, else the first free "name(1).ext", "name(2).ext", ... beside it
+// ("name" without an extension becomes "name(1)"). A path is taken when anything exists there
+// (a dangling link too) or when it is one of the inputs.
+ioPath MakeFreeOutputPath(const ioPath& wanted, const PathList& inputs = {});
+
+// Whether the path names something that exists or one of the inputs.
+bool IsOutputPathTaken(const ioPath& path, const PathList& inputs = {});
+
+} // namespace Brenic

@@ -1,0 +1,31 @@
+// The decoder of one input stream, with frame and slice threads on every core.
+#pragma once
+
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace Brenic {
+namespace Media {
+
+class CompositionDecoder {
+public:
+    // Throws ConversionError 11 (decoder missing) with the codec name, or 24.
+    explicit CompositionDecoder(const AVStream* stream);
+    ~CompositionDecoder();
+    CompositionDecoder(const CompositionDecoder&) = delete;
+    CompositionDecoder& operator=(const CompositionDecoder&) = delete;
+
+    AVCodecContext* Get() const { return m_ctx; }
+    const AVStream* Stream() const { return m_stream; }
+
+private:
+    const AVStream* m_stream;
+    AVCodecContext* m_ctx = nullptr;
+};
+
+} // namespace Media
+} // namespace Brenic

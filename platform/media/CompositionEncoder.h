@@ -1,0 +1,63 @@
+// One encoder of a conversion, opened from the output settings: the encoder found by name, its
+// picture or sound format chosen among what it supports, threading on every core.
+#pragma once
+
+#include "media/CompositionAudioChain.h"
+#include "media/OutputSettings.h"
+
+#include <memory>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+namespace Brenic {
+namespace Media {
+
+struct CompositionVideoEncoderParams {
+    int width = 0;
+    int height = 0;
+    AVRational sampleAspect{1, 1};
+    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
+    AVRational frameRate{25, 1};
+    AVRational timeBase{1, 25};
+    const AVCodecContext* colourSource = nullptr;  // the decoder whose colour description is kept
+    bool globalHeader = false;
+};
+
+class CompositionEncoder {
+public:
+    ~CompositionEncoder();
+    CompositionEncoder(const CompositionEncoder&) = delete;
+    CompositionEncoder& operator=(const CompositionEncoder&) = delete;
+
+    // The encoder of that name; throws ConversionError 10 (encoder missing) with the codec name.
+    static const AVCodec* Find(const std::string& name, AVMediaType type);
+    // The wanted pixel format when the encoder takes it, else its first one.
+    static AVPixelFormat ChoosePixelFormat(const AVCodec* codec, const std::string& wanted, AVPixelFormat source);
+    // Rate, channels and sample format: the settings' or the source's, fitted to the encoder.
+    static void ChooseAudioFormat(const AVCodec* codec, const AudioOutputSettings& settings,
+                                  const CompositionAudioFormat& source, CompositionAudioFormat& out);
+
+    // Open the encoders; throw ConversionError 8 with the codec name when the encoder refuses.
+    static std::unique_ptr<CompositionEncoder> OpenVideo(const AVCodec* codec, const VideoOutputSettings& settings,
+                                                         const CompositionVideoEncoderParams& params);
+    static std::unique_ptr<CompositionEncoder> OpenAudio(const AVCodec* codec, const AudioOutputSettings& settings,
+                                                         const CompositionAudioFormat& format, bool globalHeader);
+    // Subtitle encoders take the text decoder's style header.
+    static std::unique_ptr<CompositionEncoder> OpenSubtitle(const AVCodec* codec, const AVCodecContext* decoder,
+                                                            bool globalHeader);
+
+    AVCodecContext* Get() const { return m_ctx; }
+    // Samples per frame the encoder needs; 0 when it takes any count.
+    int FixedFrameSize() const;
+
+private:
+    explicit CompositionEncoder(AVCodecContext* ctx) : m_ctx(ctx) {}
+    static void Open(AVCodecContext* ctx, const AVCodec* codec, AVDictionary** options);
+    AVCodecContext* m_ctx = nullptr;
+};
+
+} // namespace Media
+} // namespace Brenic

@@ -1,0 +1,148 @@
+#include "media/CompositionMuxer.h"
+
+#include "media/ConversionError.h"
+#include "media/SafeInput.h"
+
+#include <cerrno>
+
+namespace Brenic {
+namespace Media {
+
+namespace {
+
+Proc::TranscodingErrors CodeForOpenError(int rc)
+{
+    if (rc == AVERROR(ENOSPC) || rc == AVERROR(EFBIG) || rc == AVERROR(EDQUOT))
+        return Proc::TE_OUT_OF_MEMORY;
+    return Proc::TE_CANNOT_CREATE_OUTPUT;
+}
+
+} // namespace
+
+CompositionMuxer::CompositionMuxer(const std::string& container, const ioPath& path) : m_path(path)
+{
+    const AVOutputFormat* format = av_guess_format(container.c_str(), nullptr, nullptr);
+    if (!format)
+        throw ConversionError(Proc::TE_INVALID_PRESET, "Unknown container '" + container + "'");
+    const std::string url = MakeFileUrl(path);
+    const int rc = avformat_alloc_output_context2(&m_ctx, format, nullptr, url.c_str());
+    if (rc < 0 || !m_ctx)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot create the muxer: " + AvErrorText(rc));
+}
+
+CompositionMuxer::~CompositionMuxer()
+{
+    if (m_ctx && !(m_ctx->oformat->flags & AVFMT_NOFILE))
+        avio_closep(&m_ctx->pb);
+    avformat_free_context(m_ctx);
+    av_dict_free(&m_options);
+}
+
+bool CompositionMuxer::NeedsGlobalHeader() const
+{
+    return m_ctx->oformat->flags & AVFMT_GLOBALHEADER;
+}
+
+bool CompositionMuxer::Accepts(AVCodecID codec) const
+{
+    const int rc = avformat_query_codec(m_ctx->oformat, codec, FF_COMPLIANCE_NORMAL);
+    return rc != 0;  // 1 yes, negative unknown: let the header decide
+}
+
+void CompositionMuxer::SetOption(const std::string& key, const std::string& value)
+{
+    av_dict_set(&m_options, key.c_str(), value.c_str(), 0);
+}
+
+int CompositionMuxer::AddStream(const AVCodecContext* encoder)
+{
+    AVStream* st = avformat_new_stream(m_ctx, nullptr);
+    if (!st)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot add a stream");
+    const int rc = avcodec_parameters_from_context(st->codecpar, encoder);
+    if (rc < 0)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot set up a stream: " + AvErrorText(rc));
+    st->time_base = encoder->time_base;
+    if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) {
+        st->avg_frame_rate = encoder->framerate;
+        st->sample_aspect_ratio = encoder->sample_aspect_ratio;
+    }
+    return st->index;
+}
+
+int CompositionMuxer::AddCopiedStream(const AVStream* source)
+{
+    AVStream* st = avformat_new_stream(m_ctx, nullptr);
+    if (!st)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot add a stream");
+    const int rc = avcodec_parameters_copy(st->codecpar, source->codecpar);
+    if (rc < 0)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot set up a stream: " + AvErrorText(rc));
+    st->codecpar->codec_tag = 0;  // the container picks its own tag
+    st->time_base = source->time_base;
+    st->avg_frame_rate = source->avg_frame_rate;
+    st->r_frame_rate = source->r_frame_rate;
+    st->sample_aspect_ratio = source->sample_aspect_ratio;
+    st->disposition = source->disposition;
+    av_dict_copy(&st->metadata, source->metadata, 0);
+    return st->index;
+}
+
+void CompositionMuxer::Open()
+{
+    if (!(m_ctx->oformat->flags & AVFMT_NOFILE)) {
+        AVDictionary* ioOptions = nullptr;
+        av_dict_set(&ioOptions, "protocol_whitelist", "file", 0);
+        const std::string url = MakeFileUrl(m_path);
+        const int rc = avio_open2(&m_ctx->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &ioOptions);
+        av_dict_free(&ioOptions);
+        if (rc < 0)
+            throw ConversionError(CodeForOpenError(rc),
+                                  "Cannot create the output file " + m_path.utf8string() + ": " + AvErrorText(rc));
+    }
+    av_dict_set(&m_options, "protocol_whitelist", "file", 0);
+    const int rc = avformat_write_header(m_ctx, &m_options);
+    if (rc < 0) {
+        const Proc::TranscodingErrors code = rc == AVERROR(ENOSPC) || rc == AVERROR(EFBIG)
+                                                 ? Proc::TE_OUT_OF_MEMORY
+                                                 : Proc::TE_CODEC_NOT_SUPPORTED_BY_FORMAT;
+        throw ConversionError(code, "The container refuses the streams: " + AvErrorText(rc));
+    }
+    m_open = true;
+}
+
+void CompositionMuxer::Write(AVPacket* packet, int streamIndex, AVRational timeBase)
+{
+    AVStream* st = m_ctx->streams[streamIndex];
+    packet->stream_index = streamIndex;
+    av_packet_rescale_ts(packet, timeBase, st->time_base);
+    const int rc = av_interleaved_write_frame(m_ctx, packet);
+    ConversionError::ThrowIfWriteFailed(rc, "Cannot write the output");
+    if (m_ctx->pb && m_ctx->pb->error < 0)
+        ConversionError::ThrowIfWriteFailed(m_ctx->pb->error, "Cannot write the output");
+}
+
+void CompositionMuxer::Finish()
+{
+    if (!m_open)
+        return;
+    int rc = av_write_trailer(m_ctx);
+    ConversionError::ThrowIfWriteFailed(rc, "Cannot finish the output");
+    if (m_ctx->pb) {
+        avio_flush(m_ctx->pb);
+        ConversionError::ThrowIfWriteFailed(m_ctx->pb->error, "Cannot finish the output");
+    }
+    if (!(m_ctx->oformat->flags & AVFMT_NOFILE)) {
+        rc = avio_closep(&m_ctx->pb);
+        ConversionError::ThrowIfWriteFailed(rc, "Cannot close the output");
+    }
+    m_open = false;
+}
+
+int64_t CompositionMuxer::BytesWritten() const
+{
+    return m_ctx->pb ? avio_tell(m_ctx->pb) : 0;
+}
+
+} // namespace Media
+} // namespace Brenic

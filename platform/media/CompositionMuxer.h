@@ -1,0 +1,52 @@
+// The output file of a conversion: the muxer, its streams, the packets written in interleaved
+// order, and the trailer. The file is opened with the "file" protocol only.
+#pragma once
+
+#include "core/ioPath.h"
+
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace Brenic {
+namespace Media {
+
+class CompositionMuxer {
+public:
+    // Throws ConversionError 3 (invalid settings) when the container is unknown.
+    CompositionMuxer(const std::string& container, const ioPath& path);
+    ~CompositionMuxer();
+    CompositionMuxer(const CompositionMuxer&) = delete;
+    CompositionMuxer& operator=(const CompositionMuxer&) = delete;
+
+    bool NeedsGlobalHeader() const;
+    // Whether the container can hold that codec (avformat_query_codec; unknown counts as yes).
+    bool Accepts(AVCodecID codec) const;
+    // Muxer options (image2 "update"), set before Open.
+    void SetOption(const std::string& key, const std::string& value);
+
+    int AddStream(const AVCodecContext* encoder);
+    int AddCopiedStream(const AVStream* source);
+    AVStream* Stream(int index) const { return m_ctx->streams[index]; }
+
+    // Opens the file and writes the header: 33 when the folder is not writable, 22 when full,
+    // 6 when the container refuses a stream.
+    void Open();
+    // Writes a packet whose times are in timeBase; takes the packet's data. Throws 22/24.
+    void Write(AVPacket* packet, int streamIndex, AVRational timeBase);
+    // Writes the trailer and closes the file; throws 22/24.
+    void Finish();
+    int64_t BytesWritten() const;
+
+private:
+    AVFormatContext* m_ctx = nullptr;
+    AVDictionary* m_options = nullptr;
+    ioPath m_path;
+    bool m_open = false;
+};
+
+} // namespace Media
+} // namespace Brenic

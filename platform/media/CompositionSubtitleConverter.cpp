@@ -1,0 +1,69 @@
+#include "media/CompositionSubtitleConverter.h"
+
+#include "media/ConversionError.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Brenic {
+namespace Media {
+
+namespace {
+
+const int kMaxSubtitleBytes = 1 << 20;
+
+} // namespace
+
+CompositionSubtitleConverter::CompositionSubtitleConverter(CompositionDecoder& decoder, CompositionEncoder& encoder,
+                                                           CompositionCutList cuts, int64_t startTime, int64_t offset)
+    : m_decoder(decoder), m_encoder(encoder), m_cuts(std::move(cuts)), m_start(startTime), m_offset(offset)
+{
+}
+
+void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<AVPacket*>& queue)
+{
+    AVSubtitle sub{};
+    int got = 0;
+    AVPacket* copy = av_packet_clone(packet);
+    if (!copy)
+        return;
+    const int rc = avcodec_decode_subtitle2(m_decoder.Get(), &sub, &got, copy);
+    av_packet_free(&copy);
+    if (rc < 0 || !got)
+        return;
+    const AVRational tb = m_decoder.Stream()->time_base;
+    int64_t start = sub.pts != AV_NOPTS_VALUE ? sub.pts : av_rescale_q(packet->pts, tb, AV_TIME_BASE_Q);
+    start += int64_t(sub.start_display_time) * 1000 - m_start;
+    int64_t duration = int64_t(sub.end_display_time - sub.start_display_time) * 1000;
+    if (sub.end_display_time == 0 || sub.end_display_time == UINT32_MAX)
+        duration = packet->duration > 0 ? av_rescale_q(packet->duration, tb, AV_TIME_BASE_Q) : 3000000;
+    int64_t keptStart = 0, keptEnd = 0, outputStart = 0;
+    if (sub.num_rects == 0 || !m_cuts.Map(start, start + duration, keptStart, keptEnd, outputStart)) {
+        avsubtitle_free(&sub);
+        return;
+    }
+    sub.pts = m_offset + outputStart;
+    sub.start_display_time = 0;
+    sub.end_display_time = uint32_t((keptEnd - keptStart) / 1000);
+
+    std::vector<uint8_t> buffer(kMaxSubtitleBytes);
+    const int size = avcodec_encode_subtitle(m_encoder.Get(), buffer.data(), int(buffer.size()), &sub);
+    avsubtitle_free(&sub);
+    if (size <= 0)
+        return;
+    AVPacket* out = av_packet_alloc();
+    if (!out || av_new_packet(out, size) < 0) {
+        av_packet_free(&out);
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+    }
+    std::copy(buffer.begin(), buffer.begin() + size, out->data);
+    out->pts = m_offset + outputStart;
+    out->dts = out->pts;
+    out->duration = keptEnd - keptStart;
+    auto pos = std::upper_bound(queue.begin(), queue.end(), out->pts,
+                                [](int64_t pts, const AVPacket* p) { return pts < p->pts; });
+    queue.insert(pos, out);
+}
+
+} // namespace Media
+} // namespace Brenic

@@ -1,0 +1,369 @@
+#include "media/ConversionInputProcessor.h"
+
+#include "media/ConversionError.h"
+#include "media/SafeInput.h"
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include <algorithm>
+
+namespace Brenic {
+namespace Media {
+
+namespace {
+
+const int kRoleNone = -1;
+const int kRoleVideo = -2;
+const int kRoleSubtitles = -3;
+
+// Past the last kept interval by this much, no reordered frame of it can follow.
+const int64_t kCutReadMargin = 2000000;
+
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+
+} // namespace
+
+ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const ConversionInput& choice,
+                                                   std::vector<int> audioStreams,
+                                                   std::unique_ptr<CompositionDecoder> subtitleDecoder,
+                                                   ConversionOutputs& outputs, bool joinedPart)
+    : m_input(input), m_choice(choice), m_out(outputs), m_cuts(choice.keptIntervals),
+      m_subtitleDecoder(std::move(subtitleDecoder))
+{
+    m_start = input->start_time != AV_NOPTS_VALUE ? input->start_time : 0;
+    m_offset = outputs.inputOffset;
+    m_streamRole.assign(input->nb_streams, kRoleNone);
+    m_frame = av_frame_alloc();
+    m_filtered = av_frame_alloc();
+    if (!m_frame || !m_filtered)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+
+    if (m_out.video && choice.videoStream >= 0) {
+        const AVStream* st = input->streams[choice.videoStream];
+        m_videoDecoder = std::make_unique<CompositionDecoder>(st);
+        m_streamRole[choice.videoStream] = kRoleVideo;
+        const AVRational rate = av_guess_frame_rate(input, const_cast<AVStream*>(st), nullptr);
+        if (rate.num > 0 && rate.den > 0)
+            m_videoFrameTime = av_rescale(AV_TIME_BASE, rate.den, rate.num);
+        m_videoSource.frameRate = rate;
+        if (!joinedPart && st->start_time != AV_NOPTS_VALUE && m_out.frameRate.num == 0) {
+            // Frames go onto the encoder's 1/rate grid. A picture that starts between two ticks
+            // would be rounded away from the sound and subtitles; moving the whole time line by
+            // that fraction of a frame keeps them together.
+            const int64_t first = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q) - m_start;
+            if (first > 0 && m_videoFrameTime > 0) {
+                const int64_t rest = first % m_videoFrameTime;
+                if (rest > 0)
+                    m_start -= m_videoFrameTime - rest;
+            }
+        }
+        if (joinedPart) {
+            if (st->start_time != AV_NOPTS_VALUE)
+                m_start = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
+            int64_t duration = st->duration > 0 ? av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q) : 0;
+            if (duration <= 0 && input->duration > 0)
+                duration = input->duration;
+            if (m_cuts.KeepsAll() && duration > 0)
+                m_cuts = CompositionCutList({{0, duration}});
+        }
+    }
+    for (size_t k = 0; k < audioStreams.size() && k < m_out.audio.size(); ++k) {
+        AudioTrack track;
+        track.decoder = std::make_unique<CompositionDecoder>(input->streams[audioStreams[k]]);
+        track.output = int(k);
+        m_streamRole[audioStreams[k]] = int(m_audio.size());
+        m_audio.push_back(std::move(track));
+    }
+    if (m_subtitleDecoder && m_out.subtitleEncoder) {
+        // An embedded stream is read here; an external file was read ahead by the caller.
+        if (choice.externalSubtitles.empty() && choice.subtitleStream >= 0 &&
+            unsigned(choice.subtitleStream) < input->nb_streams)
+            m_streamRole[choice.subtitleStream] = kRoleSubtitles;
+        m_subtitles = std::make_unique<CompositionSubtitleConverter>(*m_subtitleDecoder, *m_out.subtitleEncoder,
+                                                                     m_cuts, m_start, m_offset);
+    }
+}
+
+ConversionInputProcessor::~ConversionInputProcessor()
+{
+    for (AudioTrack& track : m_audio)
+        av_channel_layout_uninit(&track.layout);
+    av_frame_free(&m_frame);
+    av_frame_free(&m_filtered);
+}
+
+void ConversionInputProcessor::Run()
+{
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+    struct PacketGuard {
+        AVPacket*& p;
+        ~PacketGuard() { av_packet_free(&p); }
+    } guard{packet};
+
+    for (;;) {
+        const int rc = av_read_frame(m_input, packet);
+        if (rc == AVERROR_EOF)
+            break;
+        if (rc < 0)
+            throw ConversionError(Proc::TE_SOURCE_INPUT_ERROR, "Cannot read the input: " + AvErrorText(rc));
+        const int index = packet->stream_index;
+        const int role = index >= 0 && size_t(index) < m_streamRole.size() ? m_streamRole[index] : kRoleNone;
+        if (!m_cuts.KeepsAll() && packet->dts != AV_NOPTS_VALUE) {
+            const int64_t t = av_rescale_q(packet->dts, m_input->streams[index]->time_base, AV_TIME_BASE_Q) - m_start;
+            if (m_cuts.IsPastEnd(t - kCutReadMargin)) {
+                av_packet_unref(packet);
+                break;
+            }
+        }
+        if (role == kRoleVideo)
+            Decode(*m_videoDecoder, packet, true, nullptr);
+        else if (role >= 0)
+            Decode(*m_audio[role].decoder, packet, false, &m_audio[role]);
+        else if (role == kRoleSubtitles && m_subtitles)
+            m_subtitles->Convert(packet, m_out.pendingSubtitles);
+        av_packet_unref(packet);
+        if (m_out.singleImage && m_out.imageWritten)
+            break;
+    }
+    if (!(m_out.singleImage && m_out.imageWritten)) {
+        if (m_videoDecoder)
+            Decode(*m_videoDecoder, nullptr, true, nullptr);
+        for (AudioTrack& track : m_audio)
+            Decode(*track.decoder, nullptr, false, &track);
+    }
+    FlushChains();
+    if (m_decodeErrors > 0 && m_out.onWarning)
+        m_out.onWarning(std::to_string(m_decodeErrors) + " damaged packets of " + m_choice.path.utf8string() +
+                        " were skipped");
+}
+
+void ConversionInputProcessor::Decode(CompositionDecoder& decoder, const AVPacket* packet, bool video,
+                                      AudioTrack* track)
+{
+    AVCodecContext* ctx = decoder.Get();
+    int rc = avcodec_send_packet(ctx, packet);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        // A damaged packet: skip it as players do, and say so once at the end.
+        ++m_decodeErrors;
+        if (packet)
+            return;
+    }
+    for (;;) {
+        rc = avcodec_receive_frame(ctx, m_frame);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return;
+        if (rc < 0) {
+            ++m_decodeErrors;
+            return;
+        }
+        if (video)
+            OnVideoFrame(m_frame);
+        else
+            OnAudioFrame(*track, m_frame);
+        av_frame_unref(m_frame);
+        if (m_out.singleImage && m_out.imageWritten)
+            return;
+    }
+}
+
+void ConversionInputProcessor::PrepareVideoChain(const AVFrame* frame)
+{
+    const AVRational sar = frame->sample_aspect_ratio.num > 0
+                               ? frame->sample_aspect_ratio
+                               : m_videoDecoder->Stream()->codecpar->sample_aspect_ratio;
+    if (m_videoChain && frame->width == m_videoSource.width && frame->height == m_videoSource.height &&
+        frame->format == m_videoSource.pixelFormat)
+        return;
+    if (m_videoChain) {
+        m_videoChain->Push(nullptr);
+        DrainVideo();
+    }
+    m_videoSource.width = frame->width;
+    m_videoSource.height = frame->height;
+    m_videoSource.pixelFormat = AVPixelFormat(frame->format);
+    m_videoSource.sampleAspect = sar;
+    m_videoSource.timeBase = AV_TIME_BASE_Q;
+
+    CompositionVideoTarget target;
+    target.pixelFormat = m_out.pixelFormat;
+    target.frameRate = m_out.frameRate;
+    const CompositionGeometry& frameGeometry = m_out.geometry;
+    if (m_out.fitEveryInput) {
+        target.geometry = CompositionGeometry::FitInto(frame->width, frame->height, sar.num, sar.den,
+                                                       frameGeometry.width, frameGeometry.height, true);
+        if (frame->width == frameGeometry.width && frame->height == frameGeometry.height) {
+            // Already the frame's size: no scaling, whatever its pixel aspect.
+            target.geometry.contentWidth = frame->width;
+            target.geometry.contentHeight = frame->height;
+        }
+    } else {
+        const AVCodecParameters* par = m_videoDecoder->Stream()->codecpar;
+        if (frame->width == par->width && frame->height == par->height) {
+            target.geometry = frameGeometry;
+        } else {
+            // The picture changed size inside the stream: fit it into the frame the encoder has.
+            target.geometry = CompositionGeometry::FitInto(frame->width, frame->height, sar.num, sar.den,
+                                                           frameGeometry.width, frameGeometry.height, true);
+        }
+    }
+    m_videoChain = std::make_unique<CompositionVideoChain>(m_videoSource, target);
+}
+
+void ConversionInputProcessor::OnVideoFrame(AVFrame* frame)
+{
+    const AVStream* st = m_videoDecoder->Stream();
+    int64_t t = m_videoNext;
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
+        t = av_rescale_q(frame->best_effort_timestamp, st->time_base, AV_TIME_BASE_Q) - m_start;
+    m_videoNext = t + m_videoFrameTime;
+    int64_t keptStart = 0, keptEnd = 0, outputStart = 0;
+    if (!m_cuts.Map(t, t + 1, keptStart, keptEnd, outputStart))
+        return;
+    frame->pts = m_offset + outputStart;
+    PrepareVideoChain(frame);
+    const int rc = m_videoChain->Push(frame);
+    if (rc < 0)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "The video filter failed: " + AvErrorText(rc));
+    DrainVideo();
+}
+
+void ConversionInputProcessor::DrainVideo()
+{
+    for (;;) {
+        const int rc = m_videoChain->Pull(m_filtered);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return;
+        if (rc < 0)
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, "The video filter failed: " + AvErrorText(rc));
+        if (!(m_out.singleImage && m_out.imageWritten)) {
+            m_out.video->Write(m_filtered, m_videoChain->OutputTimeBase());
+            if (m_out.singleImage)
+                m_out.imageWritten = true;
+        }
+        av_frame_unref(m_filtered);
+        Progress();
+    }
+}
+
+void ConversionInputProcessor::PrepareAudioChain(AudioTrack& track, const AVFrame* frame)
+{
+    if (track.chain && frame->sample_rate == track.sampleRate && frame->format == track.sampleFormat &&
+        !av_channel_layout_compare(&frame->ch_layout, &track.layout))
+        return;
+    if (track.chain) {
+        track.chain->Push(nullptr);
+        DrainAudio(track);
+    }
+    track.sampleRate = frame->sample_rate;
+    track.sampleFormat = AVSampleFormat(frame->format);
+    av_channel_layout_uninit(&track.layout);
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0)
+        av_channel_layout_default(&track.layout, std::max(frame->ch_layout.nb_channels, 1));
+    else
+        av_channel_layout_copy(&track.layout, &frame->ch_layout);
+
+    CompositionAudioFormat source;
+    source.sampleRate = track.sampleRate;
+    source.sampleFormat = track.sampleFormat;
+    source.layout = track.layout;
+    const AVCodecContext* enc = m_out.audio[track.output]->Encoder().Get();
+    CompositionAudioFormat target;
+    target.sampleRate = enc->sample_rate;
+    target.sampleFormat = enc->sample_fmt;
+    target.layout = enc->ch_layout;
+    track.chain = std::make_unique<CompositionAudioChain>(source, AV_TIME_BASE_Q, target);
+}
+
+void ConversionInputProcessor::OnAudioFrame(AudioTrack& track, AVFrame* frame)
+{
+    if (frame->sample_rate <= 0 || frame->nb_samples <= 0)
+        return;
+    const AVStream* st = track.decoder->Stream();
+    int64_t t = track.nextTime;
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
+        t = av_rescale_q(frame->best_effort_timestamp, st->time_base, AV_TIME_BASE_Q) - m_start;
+    const int64_t duration = av_rescale(frame->nb_samples, AV_TIME_BASE, frame->sample_rate);
+    track.nextTime = t + duration;
+    int64_t keptStart = 0, keptEnd = 0, outputStart = 0;
+    if (!m_cuts.Map(t, t + duration, keptStart, keptEnd, outputStart))
+        return;
+    PrepareAudioChain(track, frame);
+
+    std::unique_ptr<AVFrame, FrameDeleter> part;
+    AVFrame* input = frame;
+    if (keptStart > t || keptEnd < t + duration) {
+        // Only part of this frame is kept: copy those samples.
+        const int first = int(av_rescale(keptStart - t, frame->sample_rate, AV_TIME_BASE));
+        const int count = std::min(frame->nb_samples - first,
+                                   int(av_rescale(keptEnd - keptStart, frame->sample_rate, AV_TIME_BASE)));
+        if (count <= 0)
+            return;
+        part.reset(av_frame_alloc());
+        if (!part)
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+        part->format = frame->format;
+        part->sample_rate = frame->sample_rate;
+        av_channel_layout_copy(&part->ch_layout, &frame->ch_layout);
+        part->nb_samples = count;
+        if (av_frame_get_buffer(part.get(), 0) < 0)
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+        av_samples_copy(part->extended_data, frame->extended_data, 0, first, count, frame->ch_layout.nb_channels,
+                        AVSampleFormat(frame->format));
+        input = part.get();
+    }
+    if (input->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        av_channel_layout_uninit(&input->ch_layout);
+        av_channel_layout_copy(&input->ch_layout, &track.layout);
+    }
+    input->pts = m_offset + outputStart;
+    const int rc = track.chain->Push(input);
+    if (rc < 0)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "The audio filter failed: " + AvErrorText(rc));
+    DrainAudio(track);
+}
+
+void ConversionInputProcessor::DrainAudio(AudioTrack& track)
+{
+    for (;;) {
+        const int rc = track.chain->Pull(m_filtered);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return;
+        if (rc < 0)
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, "The audio filter failed: " + AvErrorText(rc));
+        const int64_t time = av_rescale_q(m_filtered->pts, track.chain->OutputTimeBase(), AV_TIME_BASE_Q);
+        m_out.audio[track.output]->Write(m_filtered, time);
+        av_frame_unref(m_filtered);
+        Progress();
+    }
+}
+
+void ConversionInputProcessor::FlushChains()
+{
+    if (m_videoChain) {
+        m_videoChain->Push(nullptr);
+        DrainVideo();
+    }
+    for (AudioTrack& track : m_audio) {
+        if (track.chain) {
+            track.chain->Push(nullptr);
+            DrainAudio(track);
+        }
+    }
+}
+
+void ConversionInputProcessor::Progress()
+{
+    const int64_t end = m_out.EndTime();
+    m_out.WritePendingSubtitles(end);
+    if (m_out.onProgress)
+        m_out.onProgress(end);
+}
+
+} // namespace Media
+} // namespace Brenic

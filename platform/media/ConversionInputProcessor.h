@@ -1,0 +1,75 @@
+// Runs one input through the composition: demuxes it, decodes the chosen streams, applies the cut
+// list and the video and audio chains, and hands the frames to the shared outputs.
+#pragma once
+
+#include "media/CompositionAudioChain.h"
+#include "media/CompositionCutList.h"
+#include "media/CompositionDecoder.h"
+#include "media/CompositionSubtitleConverter.h"
+#include "media/CompositionVideoChain.h"
+#include "media/ConversionJob.h"
+#include "media/ConversionOutputs.h"
+
+#include <memory>
+#include <vector>
+
+namespace Brenic {
+namespace Media {
+
+class ConversionInputProcessor {
+public:
+    // audioStreams are the input's streams feeding outputs.audio[0..n-1], in that order.
+    // subtitleDecoder (may be null) feeds the output subtitle encoder. A joined part's time line
+    // starts with its picture and its sound ends with it, so that the parts follow without drift.
+    ConversionInputProcessor(AVFormatContext* input, const ConversionInput& choice, std::vector<int> audioStreams,
+                             std::unique_ptr<CompositionDecoder> subtitleDecoder, ConversionOutputs& outputs,
+                             bool joinedPart = false);
+    ~ConversionInputProcessor();
+
+    // Throws ConversionError: 36 on a read error, 11 when a decoder is missing, 22/24 on write.
+    void Run();
+
+private:
+    struct AudioTrack {
+        std::unique_ptr<CompositionDecoder> decoder;
+        std::unique_ptr<CompositionAudioChain> chain;
+        int sampleRate = 0;
+        AVSampleFormat sampleFormat = AV_SAMPLE_FMT_NONE;
+        AVChannelLayout layout{};
+        int64_t nextTime = 0;  // source time after the last frame
+        int output = 0;
+    };
+
+    void Decode(CompositionDecoder& decoder, const AVPacket* packet, bool video, AudioTrack* track);
+    void OnVideoFrame(AVFrame* frame);
+    void OnAudioFrame(AudioTrack& track, AVFrame* frame);
+    void DrainVideo();
+    void DrainAudio(AudioTrack& track);
+    void FlushChains();
+    void PrepareVideoChain(const AVFrame* frame);
+    void PrepareAudioChain(AudioTrack& track, const AVFrame* frame);
+    void Progress();
+
+    AVFormatContext* m_input;
+    ConversionInput m_choice;
+    ConversionOutputs& m_out;
+    CompositionCutList m_cuts;
+    int64_t m_start = 0;
+    int64_t m_offset = 0;
+
+    std::unique_ptr<CompositionDecoder> m_videoDecoder;
+    std::unique_ptr<CompositionVideoChain> m_videoChain;
+    CompositionVideoSource m_videoSource;
+    int64_t m_videoFrameTime = 40000;
+    int64_t m_videoNext = 0;
+    std::vector<AudioTrack> m_audio;
+    std::vector<int> m_streamRole;  // per input stream: -1 none, -2 video, -3 subtitles, k >= 0 audio track k
+    std::unique_ptr<CompositionDecoder> m_subtitleDecoder;
+    std::unique_ptr<CompositionSubtitleConverter> m_subtitles;
+    AVFrame* m_frame = nullptr;
+    AVFrame* m_filtered = nullptr;
+    int m_decodeErrors = 0;
+};
+
+} // namespace Media
+} // namespace Brenic

@@ -1,0 +1,55 @@
+// One conversion as the worker program runs it: the inputs with their chosen streams and kept
+// intervals, the output paths, the output settings and the mode. Travels as a job file.
+#pragma once
+
+#include "core/Property.h"
+#include "core/ioPath.h"
+#include "media/OutputSettings.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Brenic {
+namespace Media {
+
+// A kept part of an input, in microseconds of the input's own time line.
+struct KeptInterval {
+    int64_t start = 0;
+    int64_t end = 0;
+    friend bool operator==(const KeptInterval& a, const KeptInterval& b) { return a.start == b.start && a.end == b.end; }
+};
+
+struct ConversionInput {
+    ioPath path;
+    int videoStream = -1;                  // stream index in the file, -1 for none
+    std::vector<int> audioStreams;         // stream indexes in the file, in output order
+    int subtitleStream = -1;               // -1 for none
+    ioPath externalSubtitles;              // a subtitle file used instead of an embedded stream
+    std::vector<KeptInterval> keptIntervals;  // empty keeps the whole input
+};
+
+enum class ConversionMode {
+    Transcode,  // decode, process, encode
+    Remux,      // copy the packets of the chosen streams
+    Join,       // every input, fitted to one picture and sound, one after another
+};
+
+struct ConversionJob {
+    std::vector<ConversionInput> inputs;
+    ioPath outputPath;           // the final name; the runner renames to it
+    ioPath temporaryOutputPath;  // what the worker writes
+    OutputSettings settings;
+    ConversionMode mode = ConversionMode::Transcode;
+
+    Core::Property ToProperty() const;
+    // Unknown keys are ignored, missing ones keep their defaults.
+    static ConversionJob FromProperty(const Core::Property& property);
+
+    // The job file (Core::PropertySerializer text). Save writes a new name and renames it over
+    // the path; both throw Core::IOException, Load also Core::PropertySerializerException.
+    void SaveToFile(const ioPath& path) const;
+    static ConversionJob LoadFromFile(const ioPath& path);
+};
+
+} // namespace Media
+} // namespace Brenic

@@ -1,0 +1,35 @@
+// One whole conversion as the worker runs it: opens the inputs, sets up the outputs from the
+// settings (or copies packets in the fast lossless mode), runs every input through, and finishes
+// the file. Failures are thrown as ConversionError.
+#pragma once
+
+#include "media/ConversionJob.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Brenic {
+namespace Media {
+
+class ConversionPipeline {
+public:
+    using ProgressHandler = std::function<void(int64_t outputTime, int64_t expectedDuration)>;
+    using WarningHandler = std::function<void(const std::string&)>;
+
+    ConversionPipeline(ConversionJob job, ProgressHandler onProgress, WarningHandler onWarning);
+
+    // Writes job.temporaryOutputPath. Throws ConversionError.
+    void Run();
+
+private:
+    void RunRemux();
+    void RunTranscode();
+
+    ConversionJob m_job;
+    ProgressHandler m_onProgress;
+    WarningHandler m_onWarning;
+};
+
+} // namespace Media
+} // namespace Brenic

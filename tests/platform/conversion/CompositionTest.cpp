@@ -1,0 +1,246 @@
+// The composition's building blocks: picture sizes from the size modes, the cut list's time map,
+// the job file round trip, the fast lossless decision, and the video chain fed frame by frame.
+#include "ConversionTestSupport.h"
+
+#include "core/PropertySerializer.h"
+#include "media/CompositionCutList.h"
+#include "media/CompositionGeometry.h"
+#include "media/CompositionVideoChain.h"
+#include "media/ConversionRemuxDecision.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+using namespace Brenic;
+using namespace Brenic::Media;
+using namespace ConversionTest;
+
+namespace {
+
+TEST(CompositionGeometry, SizeModes)
+{
+    struct Case {
+        const char* name;
+        FrameSizeMode mode;
+        int w, h;          // settings
+        bool even;
+        int srcW, srcH, sarNum, sarDen;
+        int outW, outH, contentW, contentH;
+    };
+    const Case cases[] = {
+        {"original keeps", FrameSizeMode::Original, 0, 0, true, 640, 480, 1, 1, 640, 480, 640, 480},
+        {"original odd made even", FrameSizeMode::Original, 0, 0, true, 641, 359, 1, 1, 640, 358, 640, 358},
+        {"original odd kept", FrameSizeMode::Original, 0, 0, false, 641, 359, 1, 1, 641, 359, 641, 359},
+        {"fit pads sides", FrameSizeMode::Fit, 1280, 720, true, 640, 480, 1, 1, 1280, 720, 960, 720},
+        {"fit pads top", FrameSizeMode::Fit, 640, 480, true, 1920, 1080, 1, 1, 640, 480, 640, 360},
+        {"fit uses pixel aspect", FrameSizeMode::Fit, 1280, 720, true, 720, 576, 64, 45, 1280, 720, 1280, 720},
+        {"up to shrinks", FrameSizeMode::UpTo, 640, 640, true, 1920, 1080, 1, 1, 640, 360, 640, 360},
+        {"up to never enlarges", FrameSizeMode::UpTo, 1920, 1080, true, 320, 240, 1, 1, 320, 240, 320, 240},
+        {"custom exact", FrameSizeMode::Custom, 500, 300, true, 1920, 1080, 1, 1, 500, 300, 500, 300},
+        {"custom even", FrameSizeMode::Custom, 501, 301, true, 1920, 1080, 1, 1, 500, 300, 500, 300},
+        {"custom without size keeps", FrameSizeMode::Custom, 0, 0, true, 320, 240, 1, 1, 320, 240, 320, 240},
+        {"half", FrameSizeMode::Half, 0, 0, true, 1920, 1080, 1, 1, 960, 540, 960, 540},
+        {"quarter even", FrameSizeMode::Quarter, 0, 0, true, 1000, 1000, 1, 1, 250 & ~1, 250 & ~1, 250 & ~1, 250 & ~1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VideoOutputSettings s;
+        s.sizeMode = c.mode;
+        s.width = c.w;
+        s.height = c.h;
+        s.evenSize = c.even;
+        const CompositionGeometry g = CompositionGeometry::Compute(c.srcW, c.srcH, c.sarNum, c.sarDen, s);
+        EXPECT_EQ(g.width, c.outW);
+        EXPECT_EQ(g.height, c.outH);
+        EXPECT_EQ(g.contentWidth, c.contentW);
+        EXPECT_EQ(g.contentHeight, c.contentH);
+    }
+}
+
+TEST(CompositionCutList, MapsSourceTimesOntoTheOutput)
+{
+    // Unsorted and overlapping intervals are sorted and merged.
+    const CompositionCutList cuts({{5000000, 6000000}, {1000000, 2000000}, {1500000, 3000000}});
+    EXPECT_EQ(cuts.OutputDuration(10000000), 3000000);
+    EXPECT_EQ(cuts.OutputDuration(5500000), 2500000);  // the source ends inside the last interval
+    struct Case {
+        int64_t start, end;
+        bool kept;
+        int64_t keptStart, keptEnd, outputStart;
+    };
+    const Case cases[] = {
+        {0, 40000, false, 0, 0, 0},
+        {1000000, 1040000, true, 1000000, 1040000, 0},
+        {980000, 1020000, true, 1000000, 1020000, 0},     // straddles the start: only the kept part
+        {2990000, 3030000, true, 2990000, 3000000, 1990000},
+        {3500000, 3540000, false, 0, 0, 0},
+        {5000000, 5040000, true, 5000000, 5040000, 2000000},
+        {6000000, 6040000, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        int64_t ks = 0, ke = 0, os = 0;
+        ASSERT_EQ(cuts.Map(c.start, c.end, ks, ke, os), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(ks, c.keptStart);
+            EXPECT_EQ(ke, c.keptEnd);
+            EXPECT_EQ(os, c.outputStart);
+        }
+    }
+    EXPECT_TRUE(cuts.IsPastEnd(6000000));
+    EXPECT_FALSE(cuts.IsPastEnd(5999999));
+    EXPECT_TRUE(CompositionCutList().KeepsAll());
+}
+
+TEST(ConversionJob, SurvivesTheJobFile)
+{
+    ConversionJob job;
+    ConversionInput in = Input("/media/a, b;c'd:[e].mp4", 0, {1, 3});
+    in.subtitleStream = 4;
+    in.externalSubtitles = ioPath("/subs/x.srt");
+    in.keptIntervals = {{0, 1000000}, {2000000, 9007199254740993}};
+    job.inputs = {in, Input("/media/second.mkv", -1, {})};
+    job.outputPath = ioPath("/out/name.mp4");
+    job.temporaryOutputPath = ioPath("/out/.name.part.mp4");
+    job.mode = ConversionMode::Join;
+    job.settings = Mp4Settings();
+    job.settings.video.sizeMode = FrameSizeMode::UpTo;
+    job.settings.video.frameRate = {30000, 1001};
+    job.settings.video.options = {{"tune", "film"}};
+    job.settings.audio.maxTracks = 3;
+
+    QTemporaryDir dir;
+    const ioPath file(dir.filePath("job.json").toStdString());
+    job.SaveToFile(file);
+    const ConversionJob back = ConversionJob::LoadFromFile(file);
+    EXPECT_EQ(back.ToProperty(), job.ToProperty());
+    ASSERT_EQ(back.inputs.size(), 2u);
+    EXPECT_EQ(back.inputs[0].path, in.path);
+    EXPECT_EQ(back.inputs[0].audioStreams, (std::vector<int>{1, 3}));
+    EXPECT_EQ(back.inputs[0].keptIntervals, in.keptIntervals);
+    EXPECT_EQ(back.inputs[1].videoStream, -1);
+    EXPECT_EQ(back.mode, ConversionMode::Join);
+    EXPECT_EQ(back.settings.video.sizeMode, FrameSizeMode::UpTo);
+    EXPECT_EQ(back.settings.video.frameRate, (Core::Ratio{30000, 1001}));
+    EXPECT_EQ(back.settings.video.options.at("tune"), "film");
+    EXPECT_EQ(back.settings.audio.maxTracks, 3);
+
+    // Missing keys keep their defaults; a garbled file throws.
+    const OutputSettings defaults = OutputSettingsFromProperty(Core::Property("outputSettings"));
+    EXPECT_TRUE(defaults.video.enabled);
+    EXPECT_EQ(defaults.audio.maxTracks, 1);
+    EXPECT_THROW(ConversionJob::LoadFromFile(ioPath(dir.filePath("missing").toStdString())), std::exception);
+}
+
+class CompositionOnClip : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        s_clip = MakeClip(s_dir.filePath("clip.mp4"));
+    }
+    static QTemporaryDir s_dir;
+    static std::string s_clip;
+};
+QTemporaryDir CompositionOnClip::s_dir;
+std::string CompositionOnClip::s_clip;
+
+TEST_F(CompositionOnClip, StreamsFitOnlyWhenNothingNeedsConverting)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ConversionInput&, OutputSettings&)> change;
+        bool fits;
+    };
+    const std::vector<Case> cases{
+        {"same codecs and size", [](auto&, auto&) {}, true},
+        {"into matroska", [](auto&, auto& s) { s.container = "matroska"; }, true},
+        {"video only", [](auto& in, auto&) { in.audioStreams.clear(); }, true},
+        {"another video codec", [](auto&, auto& s) { s.video.encoder = "libx265"; }, false},
+        {"another audio codec", [](auto&, auto& s) { s.audio.encoder = "libmp3lame"; }, false},
+        {"resized", [](auto&, auto& s) { s.video.sizeMode = FrameSizeMode::Custom; s.video.width = 160; s.video.height = 120; }, false},
+        {"fit to own size", [](auto&, auto& s) { s.video.sizeMode = FrameSizeMode::Fit; s.video.width = 320; s.video.height = 240; }, true},
+        {"new frame rate", [](auto&, auto& s) { s.video.frameRate = {30, 1}; }, false},
+        {"new sample rate", [](auto&, auto& s) { s.audio.sampleRate = 44100; }, false},
+        {"cut", [](auto& in, auto&) { in.keptIntervals = {{0, 500000}}; }, false},
+        {"container refuses h264", [](auto&, auto& s) { s.container = "webm"; }, false},
+        {"no such stream", [](auto& in, auto&) { in.videoStream = 7; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConversionInput in = Input(s_clip);
+        OutputSettings s = Mp4Settings();
+        c.change(in, s);
+        std::string reason;
+        EXPECT_EQ(ConversionRemuxDecision::StreamsFit(in, s, &reason), c.fits) << reason;
+    }
+}
+
+TEST(CompositionVideoChain, TurnsEachFrameIntoTheTargetPicture)
+{
+    CompositionVideoSource source;
+    source.width = 320;
+    source.height = 240;
+    source.pixelFormat = AV_PIX_FMT_YUV420P;
+    source.frameRate = {25, 1};
+    CompositionVideoTarget target;
+    target.pixelFormat = AV_PIX_FMT_YUV420P;
+    target.geometry = CompositionGeometry::Compute(320, 240, 1, 1, VideoOutputSettings{});
+    EXPECT_FALSE(CompositionVideoChain::IsNeeded(source, target));
+
+    VideoOutputSettings fit;
+    fit.sizeMode = FrameSizeMode::Fit;
+    fit.width = 640;
+    fit.height = 360;
+    target.geometry = CompositionGeometry::Compute(320, 240, 1, 1, fit);
+    target.pixelFormat = AV_PIX_FMT_RGB24;
+    ASSERT_TRUE(CompositionVideoChain::IsNeeded(source, target));
+
+    for (bool passThrough : {false, true}) {
+        SCOPED_TRACE(passThrough);
+        CompositionVideoTarget t = target;
+        if (passThrough) {
+            t.geometry = CompositionGeometry::Compute(320, 240, 1, 1, VideoOutputSettings{});
+            t.pixelFormat = AV_PIX_FMT_YUV420P;
+        }
+        CompositionVideoChain chain(source, t);
+        AVFrame* in = av_frame_alloc();
+        AVFrame* out = av_frame_alloc();
+        int pulled = 0;
+        for (int i = 0; i < 5; ++i) {
+            in->width = 320;
+            in->height = 240;
+            in->format = AV_PIX_FMT_YUV420P;
+            ASSERT_EQ(av_frame_get_buffer(in, 0), 0);
+            in->pts = i * 40000;
+            ASSERT_EQ(chain.Push(in), 0);
+            av_frame_unref(in);
+            while (chain.Pull(out) == 0) {
+                EXPECT_EQ(out->width, t.geometry.width);
+                EXPECT_EQ(out->height, t.geometry.height);
+                EXPECT_EQ(out->format, t.pixelFormat);
+                EXPECT_EQ(av_rescale_q(out->pts, chain.OutputTimeBase(), AVRational{1, 1000000}), pulled * 40000);
+                ++pulled;
+                av_frame_unref(out);
+            }
+        }
+        ASSERT_EQ(chain.Push(nullptr), 0);
+        while (chain.Pull(out) == 0) {
+            ++pulled;
+            av_frame_unref(out);
+        }
+        EXPECT_EQ(pulled, 5);
+        av_frame_free(&in);
+        av_frame_free(&out);
+    }
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+// Joining clips of different sizes and sounds into one output, and the fast lossless mode that
+// copies packets without decoding them.
+#include "ConversionTestSupport.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace Brenic;
+using namespace ConversionTest;
+
+namespace {
+
+class ConversionJoinRemux : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+        ASSERT_TRUE(s_dir.isValid());
+    }
+    std::string Path(const char* name) const { return s_dir.filePath(name).toStdString(); }
+    WorkerResult Run(Media::ConversionJob job, const char* out)
+    {
+        job.outputPath = ioPath(Path(out));
+        job.temporaryOutputPath = job.outputPath;
+        return RunWorker(job, s_dir.filePath(QString(out) + ".job"));
+    }
+    static QTemporaryDir s_dir;
+};
+QTemporaryDir ConversionJoinRemux::s_dir;
+
+// Per stream of a file: the packets' sizes, times and a hash of their data.
+struct PacketList {
+    std::vector<int> sizes;
+    std::vector<int64_t> pts;
+    QByteArray hash;
+};
+
+std::vector<PacketList> ReadPackets(const std::string& path)
+{
+    AVFormatContext* ctx = nullptr;
+    std::vector<PacketList> out;
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+        return out;
+    avformat_find_stream_info(ctx, nullptr);
+    out.resize(ctx->nb_streams);
+    std::vector<std::unique_ptr<QCryptographicHash>> hashes;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i)
+        hashes.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1));
+    AVPacket* p = av_packet_alloc();
+    while (av_read_frame(ctx, p) >= 0) {
+        PacketList& list = out[p->stream_index];
+        list.sizes.push_back(p->size);
+        list.pts.push_back(av_rescale_q(p->pts, ctx->streams[p->stream_index]->time_base, AVRational{1, 1000}));
+        hashes[p->stream_index]->addData(reinterpret_cast<const char*>(p->data), p->size);
+        av_packet_unref(p);
+    }
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i].hash = hashes[i]->result();
+    av_packet_free(&p);
+    avformat_close_input(&ctx);
+    return out;
+}
+
+TEST_F(ConversionJoinRemux, JoinHasTheSumOfTheDurations)
+{
+    struct Clip {
+        const char* name;
+        const char* size;
+        double seconds;
+        const char* rate;
+    };
+    const Clip clips[] = {{"j1.mp4", "320x240", 1.0, "48000"}, {"j2.mkv", "640x360", 0.6, "44100"},
+                          {"j3.mp4", "176x144", 0.8, "22050"}};
+    Media::ConversionJob job;
+    job.mode = Media::ConversionMode::Join;
+    for (const Clip& c : clips) {
+        ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i",
+                               QString("testsrc2=size=%1:rate=25:duration=%2").arg(c.size).arg(c.seconds), "-f",
+                               "lavfi", "-i",
+                               QString("sine=sample_rate=%1:duration=%2").arg(c.rate).arg(c.seconds), "-c:v",
+                               "libx264", "-preset", "ultrafast", "-c:a", "aac", "-pix_fmt", "yuv420p",
+                               s_dir.filePath(c.name)}));
+        job.inputs.push_back(Input(Path(c.name)));
+    }
+    job.settings = Mp4Settings();
+    const WorkerResult r = Run(job, "joined.mp4");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const FileFacts f = Probe(Path("joined.mp4"));
+    ASSERT_EQ(f.streams.size(), 2u);
+    const StreamFacts* v = f.First(AVMEDIA_TYPE_VIDEO);
+    const StreamFacts* a = f.First(AVMEDIA_TYPE_AUDIO);
+    ASSERT_TRUE(v && a);
+    // The first input's size holds for all.
+    EXPECT_EQ(v->width, 320);
+    EXPECT_EQ(v->height, 240);
+    EXPECT_NEAR(v->duration, 2.4, 0.04 + 1e-3);
+    EXPECT_NEAR(a->duration, 2.4, 0.04 + 0.03);
+    EXPECT_EQ(a->sampleRate, 48000);
+}
+
+TEST_F(ConversionJoinRemux, JoinRefusesTooFewInputsAndMissingSound)
+{
+    MakeClip(s_dir.filePath("silent.mp4"), "320x240", 0.5, 25, {"-c:v", "libx264", "-preset", "ultrafast"}, false);
+    MakeClip(s_dir.filePath("sound.mp4"), "320x240", 0.5);
+    Media::ConversionJob one;
+    one.mode = Media::ConversionMode::Join;
+    one.inputs = {Input(Path("sound.mp4"))};
+    one.settings = Mp4Settings();
+    EXPECT_TRUE(Run(one, "one.mp4").Has("ERROR 32 "));
+
+    Media::ConversionJob mixed = one;
+    mixed.inputs = {Input(Path("sound.mp4")), Input(Path("silent.mp4"), 0, {})};
+    EXPECT_TRUE(Run(mixed, "mixed.mp4").Has("ERROR 28 "));
+}
+
+TEST_F(ConversionJoinRemux, RemuxKeepsThePackets)
+{
+    const std::string source = MakeClip(s_dir.filePath("remux-src.mp4"), "320x240", 1.0);
+    Media::ConversionJob job;
+    job.mode = Media::ConversionMode::Remux;
+    job.inputs = {Input(source)};
+    job.settings = Mp4Settings();
+    job.settings.container = "matroska";
+    const WorkerResult r = Run(job, "remuxed.mkv");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const std::vector<PacketList> in = ReadPackets(source);
+    const std::vector<PacketList> out = ReadPackets(Path("remuxed.mkv"));
+    ASSERT_EQ(in.size(), 2u);
+    ASSERT_EQ(out.size(), 2u);
+    // Same packets, same times up to one shift of the whole file (and millisecond rounding).
+    ASSERT_FALSE(in[0].pts.empty());
+    ASSERT_FALSE(out[0].pts.empty());
+    const int64_t shift = out[0].pts[0] - in[0].pts[0];
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(out[i].sizes, in[i].sizes);
+        EXPECT_EQ(out[i].hash, in[i].hash);
+        ASSERT_EQ(out[i].pts.size(), in[i].pts.size());
+        for (size_t k = 0; k < in[i].pts.size(); ++k)
+            EXPECT_NEAR(double(out[i].pts[k] - in[i].pts[k]), double(shift), 1.0) << k;
+    }
+    EXPECT_EQ(Probe(Path("remuxed.mkv")).container, "matroska,webm");
+}
+
+TEST_F(ConversionJoinRemux, RemuxThatDoesNotFitIsConvertedWithAWarning)
+{
+    const std::string source = MakeClip(s_dir.filePath("remux-src2.mp4"), "320x240", 1.0);
+    Media::ConversionJob job;
+    job.mode = Media::ConversionMode::Remux;
+    job.inputs = {Input(source)};
+    job.settings = Mp4Settings();
+    job.settings.video.sizeMode = Media::FrameSizeMode::Half;
+    const WorkerResult r = Run(job, "not-remuxed.mp4");
+    ASSERT_EQ(r.exitCode, 1) << r.errors;
+    EXPECT_TRUE(r.Has("WARNING"));
+    EXPECT_EQ(Probe(Path("not-remuxed.mp4")).First(AVMEDIA_TYPE_VIDEO)->width, 160);
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Shared by the conversion tests: tiny clips made with the ffmpeg program, jobs, a direct run of
+// the worker, and the probed facts of an output.
+#pragma once
+
+#include "media/ConversionJob.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace ConversionTest {
+
+using namespace Brenic;
+
+// Runs ffmpeg with the arguments (after -y -loglevel error); false on failure.
+inline bool RunFfmpeg(const QStringList& args)
+{
+    QProcess p;
+    p.start("ffmpeg", QStringList{"-nostdin", "-y", "-loglevel", "error"} + args);
+    if (!p.waitForFinished(120000))
+        return false;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << p.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
+}
+
+// A clip of test picture and tone: size "WxH", seconds, rate, and the container's codecs.
+inline std::string MakeClip(const QString& path, const QString& size = "320x240", double seconds = 1.0,
+                            int rate = 25, const QStringList& codecArgs = {"-c:v", "libx264", "-preset",
+                                                                          "ultrafast", "-c:a", "aac"},
+                            bool audio = true)
+{
+    QStringList args{"-f", "lavfi", "-i",
+                     QString("testsrc2=size=%1:rate=%2:duration=%3").arg(size).arg(rate).arg(seconds)};
+    if (audio)
+        args += QStringList{"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds)};
+    args += codecArgs;
+    args += QStringList{"-pix_fmt", "yuv420p", path};
+    EXPECT_TRUE(RunFfmpeg(args));
+    return path.toStdString();
+}
+
+struct StreamFacts {
+    AVMediaType type = AVMEDIA_TYPE_UNKNOWN;
+    std::string codec;
+    int width = 0;
+    int height = 0;
+    int sampleRate = 0;
+    int channels = 0;
+    double duration = 0;  // seconds, from the stream or, missing, the file
+    AVRational frameRate{0, 1};
+};
+
+struct FileFacts {
+    bool opened = false;
+    std::string container;
+    double duration = 0;
+    std::vector<StreamFacts> streams;
+
+    const StreamFacts* First(AVMediaType type) const
+    {
+        for (const StreamFacts& s : streams) {
+            if (s.type == type)
+                return &s;
+        }
+        return nullptr;
+    }
+    int Count(AVMediaType type) const
+    {
+        int n = 0;
+        for (const StreamFacts& s : streams)
+            n += s.type == type;
+        return n;
+    }
+};
+
+inline FileFacts Probe(const std::string& path)
+{
+    FileFacts facts;
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+        return facts;
+    avformat_find_stream_info(ctx, nullptr);
+    facts.opened = true;
+    facts.container = ctx->iformat->name;
+    facts.duration = ctx->duration > 0 ? ctx->duration / 1e6 : 0;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        StreamFacts s;
+        s.type = st->codecpar->codec_type;
+        s.codec = avcodec_get_name(st->codecpar->codec_id);
+        s.width = st->codecpar->width;
+        s.height = st->codecpar->height;
+        s.sampleRate = st->codecpar->sample_rate;
+        s.channels = st->codecpar->ch_layout.nb_channels;
+        s.duration = st->duration > 0 ? st->duration * av_q2d(st->time_base) : facts.duration;
+        s.frameRate = st->avg_frame_rate;
+        facts.streams.push_back(s);
+    }
+    avformat_close_input(&ctx);
+    return facts;
+}
+
+// The start times (seconds) of the packets of the first stream of that type.
+inline std::vector<double> PacketTimes(const std::string& path, AVMediaType type)
+{
+    std::vector<double> times;
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+        return times;
+    avformat_find_stream_info(ctx, nullptr);
+    const int index = av_find_best_stream(ctx, type, -1, -1, nullptr, 0);
+    AVPacket* p = av_packet_alloc();
+    while (index >= 0 && av_read_frame(ctx, p) >= 0) {
+        if (p->stream_index == index && p->size > 2)  // mov_text writes 2-byte gap packets
+            times.push_back(p->pts * av_q2d(ctx->streams[index]->time_base));
+        av_packet_unref(p);
+    }
+    av_packet_free(&p);
+    avformat_close_input(&ctx);
+    return times;
+}
+
+// The settings of a common MP4 output.
+inline Media::OutputSettings Mp4Settings()
+{
+    Media::OutputSettings s;
+    s.container = "mp4";
+    s.extension = "mp4";
+    s.video.encoder = "libx264";
+    s.video.encoderPreset = "ultrafast";
+    s.audio.encoder = "aac";
+    s.audio.bitrate = 128000;
+    s.subtitles = true;
+    s.subtitleEncoder = "mov_text";
+    return s;
+}
+
+inline Media::ConversionInput Input(const std::string& path, int video = 0, std::vector<int> audio = {1})
+{
+    Media::ConversionInput in;
+    in.path = ioPath(path);
+    in.videoStream = video;
+    in.audioStreams = std::move(audio);
+    return in;
+}
+
+struct WorkerResult {
+    int exitCode = -1;
+    bool crashed = false;
+    std::vector<std::string> lines;  // stdout
+    std::string errors;              // stderr
+
+    bool Has(const std::string& prefix) const
+    {
+        for (const std::string& l : lines) {
+            if (l.rfind(prefix, 0) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+#ifdef REELSMITH_CONVERT_PATH
+// Writes the job beside the output and runs the worker on it directly.
+inline WorkerResult RunWorker(const Media::ConversionJob& job, const QString& jobFile)
+{
+    job.SaveToFile(ioPath(jobFile.toStdString()));
+    QProcess p;
+    p.start(REELSMITH_CONVERT_PATH, QStringList{jobFile});
+    WorkerResult r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.crashed = p.exitStatus() != QProcess::NormalExit;
+    r.exitCode = p.exitCode();
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            r.lines.push_back(line.toStdString());
+    }
+    r.errors = p.readAllStandardError().toStdString();
+    return r;
+}
+#endif
+
+} // namespace ConversionTest
