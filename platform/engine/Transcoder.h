@@ -1,9 +1,15 @@
-// The conversion engine: owns the item model and runs the conversion of its selected items.
+// The conversion engine: owns the item model and runs the conversion of its selected items, each
+// job in a worker process, on a run thread of its own.
 #pragma once
 
 #include "core/RefCount.h"
 
+#include <QMetaObject>
+#include <QString>
 #include <memory>
+#include <mutex>
+
+class QThread;
 
 namespace Brenic {
 
@@ -11,6 +17,8 @@ namespace ClientAPI {
 class MediaInfoExtractorQueue;
 }
 class TranscoderModel;
+class TranscoderRun;
+class TranscoderRunWatcher;
 
 class Transcoder {
 public:
@@ -24,17 +32,35 @@ public:
     // The extractor the model analyses new files with.
     void SetMediaInfoExtractionQueue(const SP<ClientAPI::MediaInfoExtractorQueue>& queue);
 
+    // The worker program; empty means reelsmith-convert beside the application.
+    void SetWorkerProgram(const QString& program);
+    // How many items convert at once (each encoder already uses every core); at least 1.
+    void SetMaxParallelJobs(int jobs);
+
     // True unless a run is in progress.
     bool ReadyToStart() const;
-    // Converts the selected items. Throws std::runtime_error("No files to convert") when no
-    // item is selected.
+    // Converts the selected items (all of them into one output in join mode). Throws
+    // std::runtime_error("No files to convert") when no item can be converted, std::logic_error
+    // while a run is in progress, and the preset's exception for a preset that cannot be written.
+    // Needs a QCoreApplication. Returns at once; the run reports through the model's events.
     void Start();
+    // Stops every job; the run ends with OnAllTranscodingAborted.
     void Stop();
     void Pause();
     void Resume();
 
 private:
+    void EnsureThread();
+    void ShutDownRun();
+
     std::unique_ptr<TranscoderModel> m_model;
+    std::unique_ptr<TranscoderRunWatcher> m_watcher;
+    QString m_workerProgram;
+    int m_parallel = 1;
+    QThread* m_thread = nullptr;
+    TranscoderRun* m_run = nullptr;  // lives on m_thread
+    std::mutex m_runMutex;           // m_run is read from the model's event thread too
+    QMetaObject::Connection m_quitConnection;
 };
 
 } // namespace Brenic

@@ -100,8 +100,11 @@ CompositionVideoChain::~CompositionVideoChain()
 
 int CompositionVideoChain::Push(AVFrame* frame)
 {
-    if (m_graph)
+    if (m_graph) {
+        if (!frame && m_lastFrameEnd != INT64_MIN)
+            return av_buffersrc_close(m_source, m_lastFrameEnd, AV_BUFFERSRC_FLAG_PUSH);
         return av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
+    }
     if (!frame) {
         m_ended = true;
         return 0;

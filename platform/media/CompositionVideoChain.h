@@ -3,6 +3,8 @@
 // buffersink). Where nothing would change, no graph is built and frames pass as they are.
 #pragma once
 
+#include <cstdint>
+
 #include "media/CompositionFilterGraph.h"
 #include "media/CompositionGeometry.h"
 
@@ -43,7 +45,11 @@ public:
     static bool IsNeeded(const CompositionVideoSource& source, const CompositionVideoTarget& target);
 
     // Takes a reference to the frame (the caller keeps its own); nullptr ends the stream.
+    // A null frame ends the stream; with a graph it ends at the end of the last frame pushed, so
+    // that a rate change fills the last frame's whole duration.
     int Push(AVFrame* frame);
+    // Where the frame last pushed ends (its pts plus its duration, in the source time base).
+    void SetLastFrameEnd(int64_t end) { m_lastFrameEnd = end; }
     // 0 with a frame, AVERROR(EAGAIN) when more input is needed, AVERROR_EOF at the end.
     int Pull(AVFrame* frame);
     // The time base of the pulled frames.
@@ -55,6 +61,7 @@ private:
     AVFilterContext* m_sink = nullptr;
     AVFrame* m_pending = nullptr;  // pass-through: the one frame waiting to be pulled
     bool m_ended = false;
+    int64_t m_lastFrameEnd = INT64_MIN;  // unknown
     AVRational m_timeBase{1, 1000000};
 };
 

@@ -227,6 +227,8 @@ void ConversionInputProcessor::OnVideoFrame(AVFrame* frame)
         return;
     frame->pts = m_offset + outputStart;
     PrepareVideoChain(frame);
+    if (m_videoFrameTime > 0)
+        m_videoChain->SetLastFrameEnd(frame->pts + m_videoFrameTime);
     const int rc = m_videoChain->Push(frame);
     if (rc < 0)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "The video filter failed: " + AvErrorText(rc));

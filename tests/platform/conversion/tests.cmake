@@ -11,3 +11,7 @@ reelsmith_test(platform/conversion/ConversionJobRunnerTest.cpp LIBS rs_engine)
 target_compile_definitions(test_platform_conversion_ConversionJobRunnerTest PRIVATE
     REELSMITH_CONVERT_PATH="$<TARGET_FILE:reelsmith-convert>")
 add_dependencies(test_platform_conversion_ConversionJobRunnerTest reelsmith-convert)
+reelsmith_test(platform/conversion/CatalogueConversionTest.cpp LIBS rs_presets)
+target_compile_definitions(test_platform_conversion_CatalogueConversionTest PRIVATE
+    REELSMITH_CONVERT_PATH="$<TARGET_FILE:reelsmith-convert>")
+add_dependencies(test_platform_conversion_CatalogueConversionTest reelsmith-convert)

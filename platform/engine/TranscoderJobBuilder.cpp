@@ -1,0 +1,97 @@
+#include "engine/TranscoderJobBuilder.h"
+
+#include "engine/ConversionOutputName.h"
+#include "engine/TranscoderModel.h"
+#include "media/ConversionRemuxDecision.h"
+#include "presets/MakeOutputSettings.h"
+
+#include <glog/logging.h>
+#include <stdexcept>
+
+namespace Brenic {
+
+namespace {
+
+Media::ConversionInput MakeInput(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings)
+{
+    Media::ConversionInput input;
+    input.path = item.GetSourcePath();
+    const auto video = item.GetEnabledVideoStreams();
+    if (item.IsDVD() && !video.empty())
+        input.path = video.front()->GetSourcePath();
+    if (settings.video.enabled && !video.empty())
+        input.videoStream = video.front()->GetIndex();
+    if (settings.audio.enabled)
+        for (const auto& audio : item.GetEnabledAudioStreams())
+            input.audioStreams.push_back(audio->GetIndex());
+    const auto subtitles = item.GetEnabledSubtitleStreams();
+    if (settings.subtitles && !subtitles.empty()) {
+        const ClientAPI::StreamInfoPtr& s = subtitles.front();
+        if (s->GetSourcePath() != input.path)
+            input.externalSubtitles = s->GetSourcePath();
+        else
+            input.subtitleStream = s->GetIndex();
+    }
+    return input;
+}
+
+} // namespace
+
+std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& model)
+{
+    std::vector<TranscoderDataItemInfo> items;
+    for (const std::string& uid : model.GetItemUids()) {
+        TranscoderDataItemInfo item = model.GetItem(uid);
+        if (item.IsSelected() && CanBeSelectedForTranscoding(item) && item.GetPreset())
+            items.push_back(std::move(item));
+    }
+    if (items.empty())
+        throw std::runtime_error("No files to convert");
+
+    std::vector<TranscoderRun::Task> tasks;
+    PathList claimed;  // outputs of earlier jobs of this run, so two jobs never share a name
+    PathList inputs;
+    for (const auto& item : items)
+        inputs.push_back(item.GetSourcePath());
+
+    auto outputFor = [&](const TranscoderDataItemInfo& item) {
+        PathList taken = inputs;
+        taken.insert(taken.end(), claimed.begin(), claimed.end());
+        const ioPath path = MakeFreeOutputPath(item.GetDestinationFilePath(), taken);
+        claimed.push_back(path);
+        return path;
+    };
+
+    if (model.IsJoinModeEnabled() && items.size() > 1) {
+        TranscoderRun::Task task;
+        task.job.mode = Media::ConversionMode::Join;
+        task.job.settings = Conf::MakeOutputSettings(*items.front().GetGeneralPreset());
+        for (const auto& item : items) {
+            task.uids.push_back(item.GetUid());
+            task.job.inputs.push_back(MakeInput(item, task.job.settings));
+            task.duration += model.GetMediaDuration(item.GetUid());
+        }
+        task.job.outputPath = outputFor(items.front());
+        tasks.push_back(std::move(task));
+        return tasks;
+    }
+
+    for (const auto& item : items) {
+        TranscoderRun::Task task;
+        task.uids.push_back(item.GetUid());
+        task.job.settings = Conf::MakeOutputSettings(*item.GetPreset());
+        task.job.inputs.push_back(MakeInput(item, task.job.settings));
+        task.job.outputPath = outputFor(item);
+        task.duration = model.GetMediaDuration(item.GetUid());
+        if (model.IsLosslessConversionEnabled()) {
+            std::string why;
+            task.rapidcopy = Media::ConversionRemuxDecision::StreamsFit(task.job.inputs.front(), task.job.settings, &why);
+            if (task.rapidcopy)
+                task.job.mode = Media::ConversionMode::Remux;
+        }
+        tasks.push_back(std::move(task));
+    }
+    return tasks;
+}
+
+} // namespace Brenic

@@ -1,0 +1,17 @@
+// Turns the model's selected items into the jobs of a run: inputs with their chosen streams, a free
+// output name that is never an input, the preset's output settings, packet copy where allowed.
+#pragma once
+
+#include "engine/TranscoderRun.h"
+
+#include <vector>
+
+namespace Brenic {
+
+class TranscoderModel;
+
+// In join mode all selected items form one job. Throws std::runtime_error("No files to convert")
+// when no item can be converted.
+std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& model);
+
+} // namespace Brenic

@@ -1,0 +1,244 @@
+#include "engine/TranscoderRun.h"
+
+#include "engine/TranscoderModel.h"
+
+#include <algorithm>
+#include <glog/logging.h>
+
+namespace Brenic {
+
+using Outcome = ConversionJobRunner::Outcome;
+
+TranscoderRun::TranscoderRun(TranscoderModel& model, QString workerProgram, QObject* parent)
+    : QObject(parent), m_model(model), m_workerProgram(std::move(workerProgram))
+{
+}
+
+TranscoderRun::~TranscoderRun()
+{
+    Abandon();
+}
+
+void TranscoderRun::Begin(std::vector<Task> tasks, int parallel)
+{
+    m_tasks = std::move(tasks);
+    m_done.assign(m_tasks.size(), 0.0);
+    m_next = 0;
+    m_parallel = std::max(1, parallel);
+    m_running.clear();
+    m_active = true;
+    m_stopping = false;
+    m_paused = false;
+    m_anyFailed = false;
+    m_outputs.clear();
+    m_model.SetRunStatusBits(TranscoderModel::STATUS_RUNNING, TranscoderModel::STATUS_PAUSED);
+    ReportTotal();
+    StartPending();
+    EndIfDone();
+}
+
+void TranscoderRun::StartPending()
+{
+    while (!m_stopping && !m_paused && m_next < m_tasks.size() && int(m_running.size()) < m_parallel) {
+        const size_t index = m_next++;
+        Task& task = m_tasks[index];
+        // Items removed from the list since the run was planned are skipped.
+        std::vector<std::string> present;
+        for (const std::string& uid : task.uids)
+            if (!m_model.GetItem(uid).GetUid().empty())
+                present.push_back(uid);
+        if (present.empty()) {
+            m_done[index] = 1.0;
+            continue;
+        }
+        auto* runner = new ConversionJobRunner(m_workerProgram, this);
+        connect(runner, &ConversionJobRunner::ProgressChanged, this,
+                [this, runner](double f, double s, double r) { OnProgress(runner, f, s, r); });
+        connect(runner, &ConversionJobRunner::Finished, this,
+                [this, runner](Outcome outcome) { OnFinished(runner, outcome); });
+        const auto features = task.rapidcopy ? ITranscoderDataItemInfo::FEATURE_RAPIDCOPY
+                                             : ITranscoderDataItemInfo::FEATURE_NONE;
+        for (const std::string& uid : task.uids) {
+            m_model.SetLastUsedTranscodingFeatures(uid, features);
+            m_model.SetItemProcessingError(uid, Proc::ProcessingError());
+            m_model.SetItemStatus(uid, ITranscoderDataItemInfo::STATUS_CONVERTING);
+            m_model.SetItemProgress(uid, Progress());
+        }
+        m_running.push_back({index, runner, 0.0});
+        LOG(INFO) << "Converting \"" << task.job.inputs.front().path.utf8string() << "\" into \""
+                  << task.job.outputPath.utf8string() << "\"" << (task.rapidcopy ? " (packet copy)" : "");
+        if (!runner->Start(task.job)) {
+            // Start refuses only while a job runs, which a new runner never has.
+            LOG(ERROR) << "The conversion worker could not be started";
+        }
+    }
+}
+
+TranscoderRun::Running* TranscoderRun::Find(ConversionJobRunner* runner)
+{
+    for (Running& r : m_running)
+        if (r.runner == runner)
+            return &r;
+    return nullptr;
+}
+
+void TranscoderRun::OnProgress(ConversionJobRunner* runner, double fraction, double speed, double remaining)
+{
+    Running* r = Find(runner);
+    if (!r)
+        return;
+    r->fraction = std::clamp(fraction, 0.0, 1.0);
+    const Task& task = m_tasks[r->task];
+    Progress p;
+    p.percent = int(r->fraction * 100.0);
+    p.elapsed = avTime(double(task.duration) * r->fraction);
+    p.remaining = remaining >= 0 ? avTime(remaining * 1e6) : -1;
+    p.speed = speed;
+    for (const std::string& uid : task.uids)
+        m_model.SetItemProgress(uid, p);
+    ReportTotal();
+}
+
+void TranscoderRun::ReportTotal()
+{
+    double weightSum = 0;
+    double doneSum = 0;
+    for (size_t i = 0; i < m_tasks.size(); ++i) {
+        const double w = std::max<double>(1.0, double(m_tasks[i].duration));
+        weightSum += w;
+        double f = m_done[i];
+        for (const Running& r : m_running)
+            if (r.task == i)
+                f = r.fraction;
+        doneSum += w * f;
+    }
+    Progress total;
+    total.percent = weightSum > 0 ? int(100.0 * doneSum / weightSum) : 0;
+    m_model.NotifyTotalProgressChanged(total);
+}
+
+void TranscoderRun::OnFinished(ConversionJobRunner* runner, Outcome outcome)
+{
+    Running* r = Find(runner);
+    if (!r)
+        return;
+    const size_t index = r->task;
+    m_running.erase(m_running.begin() + (r - m_running.data()));
+    m_done[index] = 1.0;
+    const Task& task = m_tasks[index];
+
+    switch (outcome) {
+    case Outcome::Succeeded:
+    case Outcome::SucceededWithWarnings: {
+        const auto status = outcome == Outcome::Succeeded ? ITranscoderDataItemInfo::STATUS_FINISHED
+                                                          : ITranscoderDataItemInfo::STATUS_FINISHED_WITH_WARNINGS;
+        Progress done;
+        done.percent = 100;
+        done.elapsed = task.duration;
+        done.remaining = 0;
+        m_outputs.push_back(runner->GetOutputPath());
+        for (const std::string& uid : task.uids) {
+            m_model.SetItemDestinationFilePath(uid, runner->GetOutputPath());
+            m_model.SetItemProgress(uid, done);
+            m_model.SetItemStatus(uid, status);
+        }
+        m_model.NotifyTranscodingTaskComplete(task.uids.front());
+        break;
+    }
+    case Outcome::Failed:
+        m_anyFailed = true;
+        LOG(WARNING) << "Conversion of \"" << task.job.inputs.front().path.utf8string() << "\" failed with code "
+                     << runner->GetError().GetErrorCode();
+        for (const std::string& uid : task.uids) {
+            m_model.SetItemProcessingError(uid, runner->GetError());
+            m_model.SetItemStatus(uid, ITranscoderDataItemInfo::STATUS_FAILED);
+        }
+        m_model.NotifyTranscodingTaskComplete(task.uids.front());
+        break;
+    case Outcome::Stopped:
+        for (const std::string& uid : task.uids) {
+            m_model.SetItemProgress(uid, Progress());
+            m_model.SetItemStatus(uid, ITranscoderDataItemInfo::STATUS_READY);
+            m_model.NotifyTranscodingTaskAborted(uid);
+        }
+        break;
+    }
+    runner->deleteLater();
+    ReportTotal();
+    StartPending();
+    EndIfDone();
+}
+
+void TranscoderRun::EndIfDone()
+{
+    if (!m_active || !m_running.empty())
+        return;
+    if (!m_stopping && m_next < m_tasks.size())
+        return;
+    m_active = false;
+    // The items' last reports are queued before the running bit goes, and the end comes last.
+    m_model.SetRunStatusBits(0, TranscoderModel::STATUS_RUNNING | TranscoderModel::STATUS_PAUSED);
+    if (m_stopping)
+        m_model.NotifyAllTranscodingAborted(m_outputs);
+    else
+        m_model.NotifyAllTranscodingCompleted(!m_anyFailed, m_outputs);
+}
+
+void TranscoderRun::StopAll()
+{
+    if (!m_active)
+        return;
+    m_stopping = true;
+    if (m_running.empty()) {
+        EndIfDone();
+        return;
+    }
+    for (const Running& r : m_running)
+        r.runner->Stop();
+}
+
+void TranscoderRun::StopItem(const std::string& uid)
+{
+    for (const Running& r : m_running) {
+        const auto& uids = m_tasks[r.task].uids;
+        if (std::find(uids.begin(), uids.end(), uid) != uids.end())
+            r.runner->Stop();
+    }
+}
+
+void TranscoderRun::PauseAll()
+{
+    if (!m_active || m_paused)
+        return;
+    m_paused = true;
+    for (const Running& r : m_running)
+        r.runner->Pause();
+    m_model.SetRunStatusBits(TranscoderModel::STATUS_PAUSED, 0);
+}
+
+void TranscoderRun::ResumeAll()
+{
+    if (!m_active || !m_paused)
+        return;
+    m_paused = false;
+    for (const Running& r : m_running)
+        r.runner->Resume();
+    m_model.SetRunStatusBits(0, TranscoderModel::STATUS_PAUSED);
+    StartPending();
+}
+
+void TranscoderRun::Abandon()
+{
+    // Deleting a runner kills its worker and removes the partial output.
+    for (const Running& r : m_running) {
+        r.runner->disconnect(this);
+        delete r.runner;
+    }
+    const bool wasActive = m_active;
+    m_running.clear();
+    m_active = false;
+    if (wasActive)
+        m_model.SetRunStatusBits(0, TranscoderModel::STATUS_RUNNING | TranscoderModel::STATUS_PAUSED);
+}
+
+} // namespace Brenic

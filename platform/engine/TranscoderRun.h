@@ -1,0 +1,72 @@
+// One conversion run: the queue of jobs made from the selected items, started a few at a time in
+// worker processes, with the items' statuses, progress and the run's events reported through the
+// item model. Lives on the engine's run thread; every method is called there.
+#pragma once
+
+#include "engine/ConversionJobRunner.h"
+#include "media/ConversionJob.h"
+
+#include <QObject>
+#include <QString>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Brenic {
+
+class TranscoderModel;
+
+class TranscoderRun : public QObject {
+    Q_OBJECT
+public:
+    // One job: the items it converts (several in join mode; the first one reports the output).
+    struct Task {
+        std::vector<std::string> uids;
+        Media::ConversionJob job;
+        bool rapidcopy = false;
+        avTime duration = 0;  // expected output duration, for the total progress
+    };
+
+    TranscoderRun(TranscoderModel& model, QString workerProgram, QObject* parent = nullptr);
+    ~TranscoderRun() override;
+
+    void Begin(std::vector<Task> tasks, int parallel);
+    // Stops every job; the run ends as aborted once they are gone.
+    void StopAll();
+    // Stops the job of a removed item (the rest of the run goes on).
+    void StopItem(const std::string& uid);
+    void PauseAll();
+    void ResumeAll();
+    // Kills the workers at once and ends the run without waiting (shutdown).
+    void Abandon();
+    bool IsActive() const { return m_active; }
+
+private:
+    struct Running {
+        size_t task;
+        ConversionJobRunner* runner;
+        double fraction = 0;
+    };
+
+    void StartPending();
+    void OnProgress(ConversionJobRunner* runner, double fraction, double speed, double remaining);
+    void OnFinished(ConversionJobRunner* runner, ConversionJobRunner::Outcome outcome);
+    void ReportTotal();
+    void EndIfDone();
+    Running* Find(ConversionJobRunner* runner);
+
+    TranscoderModel& m_model;
+    QString m_workerProgram;
+    std::vector<Task> m_tasks;
+    std::vector<double> m_done;  // per task: 0 pending/running, 1 ended
+    size_t m_next = 0;
+    int m_parallel = 1;
+    std::vector<Running> m_running;
+    bool m_active = false;
+    bool m_stopping = false;
+    bool m_paused = false;
+    bool m_anyFailed = false;
+    PathList m_outputs;
+};
+
+} // namespace Brenic
