@@ -3,7 +3,7 @@
 // reports onto the GUI thread.
 #pragma once
 
-#include "MediaFileItemRole.h"  // the std::string meta type
+#include "StdMetaTypes.h"
 #include "exporter/IExportModule.h"
 #include "exporter/IExportModuleEventListener.h"
 #include "util/FunctorExecutionForwarder.h"
