@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <signal.h>
 
 using namespace Brenic;
 using namespace ConversionTest;
@@ -156,6 +157,42 @@ TEST_F(TranscoderRunTest, AFailedItemIsReportedWhileRunningAndTheNextStillConver
     EXPECT_NE(failed.GetErrorCode(), Proc::TE_NO_ERROR);
     EXPECT_FALSE(QFileInfo::exists(failed.GetDestinationFilePath().ToQString()));
     EXPECT_EQ(model().GetItem(uids[1]).GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED);
+}
+
+namespace {
+// The worker processes this test started (children of this process).
+std::vector<pid_t> WorkerProcesses()
+{
+    std::vector<pid_t> pids;
+    QDir tasks("/proc/self/task");
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + "/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& pid : children.readAll().split(' '))
+            if (!pid.trimmed().isEmpty())
+                pids.push_back(pid_t(pid.trimmed().toInt()));
+    }
+    return pids;
+}
+}
+
+TEST_F(TranscoderRunTest, AKilledWorkerFailsItsItemAndTheNextItemStillConverts)
+{
+    const std::string first = MakeClip(dir.filePath("first.mkv"), "640x360", 20.0);
+    const std::string second = MakeClip(dir.filePath("second.mkv"));
+    const auto uids = AddAndAnalyse({ioPath(first), ioPath(second)});
+    model().SetLosslessConversionEnabled(false);
+    engine.Start();
+    ASSERT_TRUE(PumpUntil([&] { return !WorkerProcesses().empty(); }));
+    for (pid_t pid : WorkerProcesses())
+        ::kill(pid, SIGKILL);
+    ASSERT_TRUE(PumpUntil([&] { return recorder.done.load(); }));
+    const auto killed = model().GetItem(uids[0]);
+    EXPECT_EQ(killed.GetStatus(), ITranscoderDataItemInfo::STATUS_FAILED);
+    EXPECT_EQ(killed.GetErrorCode(), Proc::TE_CONVERSION_EXCEPTION);
+    EXPECT_EQ(model().GetItem(uids[1]).GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED);
+    EXPECT_EQ(recorder.Snapshot().back(), "all completed with failures 1");
 }
 
 TEST_F(TranscoderRunTest, StopEndsTheRunAsAbortedAndLeavesNoOutput)
