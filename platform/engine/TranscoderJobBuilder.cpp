@@ -10,9 +10,7 @@
 
 namespace Brenic {
 
-namespace {
-
-Media::ConversionInput MakeInput(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings)
+Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings)
 {
     Media::ConversionInput input;
     input.path = item.GetSourcePath();
@@ -34,8 +32,6 @@ Media::ConversionInput MakeInput(const TranscoderDataItemInfo& item, const Media
     }
     return input;
 }
-
-} // namespace
 
 std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& model)
 {
@@ -68,7 +64,7 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
         task.job.settings = Conf::MakeOutputSettings(*items.front().GetGeneralPreset());
         for (const auto& item : items) {
             task.uids.push_back(item.GetUid());
-            task.job.inputs.push_back(MakeInput(item, task.job.settings));
+            task.job.inputs.push_back(MakeConversionInput(item, task.job.settings));
             task.duration += model.GetMediaDuration(item.GetUid());
         }
         task.job.outputPath = outputFor(items.front());
@@ -80,7 +76,7 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
         TranscoderRun::Task task;
         task.uids.push_back(item.GetUid());
         task.job.settings = Conf::MakeOutputSettings(*item.GetPreset());
-        task.job.inputs.push_back(MakeInput(item, task.job.settings));
+        task.job.inputs.push_back(MakeConversionInput(item, task.job.settings));
         task.job.outputPath = outputFor(item);
         task.duration = model.GetMediaDuration(item.GetUid());
         if (model.IsLosslessConversionEnabled()) {

@@ -2,6 +2,7 @@
 // output name that is never an input, the preset's output settings, packet copy where allowed.
 #pragma once
 
+#include "engine/TranscoderDataItemInfo.h"
 #include "engine/TranscoderRun.h"
 
 #include <vector>
@@ -9,6 +10,10 @@
 namespace Brenic {
 
 class TranscoderModel;
+
+// One item's input for a job: its file and the indexes of its enabled streams that the output
+// settings can take (an external subtitle file where that is the chosen one).
+Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings);
 
 // In join mode all selected items form one job. Throws std::runtime_error("No files to convert")
 // when no item can be converted.

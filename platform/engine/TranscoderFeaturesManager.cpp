@@ -1,0 +1,221 @@
+#include "engine/TranscoderFeaturesManager.h"
+
+#include "engine/FeaturesItemCopy.h"
+#include "engine/TranscoderModel.h"
+
+#include <boost/asio/post.hpp>
+#include <glog/logging.h>
+
+#include <exception>
+#include <future>
+#include <initializer_list>
+
+namespace Brenic {
+
+bool TranscoderFeaturesManager::ItemInputs::operator==(const ItemInputs& o) const
+{
+    return preset == o.preset && source == o.source && streams == o.streams && streamFiles == o.streamFiles &&
+           usable == o.usable && lossless == o.lossless;
+}
+
+SP<TranscoderFeaturesManager> TranscoderFeaturesManager::Create(TranscoderModel& model,
+                                                              SP<ClientAPI::PresetStorage> storage)
+{
+    return MakeSP<TranscoderFeaturesManager>(model, std::move(storage));
+}
+
+TranscoderFeaturesManager::TranscoderFeaturesManager(TranscoderModel& model, SP<ClientAPI::PresetStorage> storage)
+    : m_model(model), m_storage(std::move(storage)), m_lossless(model.IsLosslessConversionEnabled()),
+      m_work(boost::asio::make_work_guard(m_context))
+{
+    m_thread = std::thread([this] {
+        try {
+            m_context.run();
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "Capabilities thread ended by an exception: " << e.what();
+        }
+    });
+    m_model.RegisterEventHandler(this);
+    if (m_storage)
+        m_storage->GetEventPublisher().RegisterEventHandler(this);
+}
+
+TranscoderFeaturesManager::~TranscoderFeaturesManager()
+{
+    // No event can post any more once these return; then the thread ends without the rest.
+    m_model.UnregisterEventHandler(this);
+    if (m_storage)
+        m_storage->GetEventPublisher().UnregisterEventHandler(this);
+    m_work.reset();
+    m_context.stop();
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id()) {
+            LOG(ERROR) << "The capabilities manager was released on its own thread";
+            m_thread.detach();
+        } else {
+            m_thread.join();
+        }
+    }
+}
+
+void TranscoderFeaturesManager::RegisterFeaturesHandler(ITranscoderFeaturesHandler* handler)
+{
+    m_handlers.RegisterEventHandler(handler);
+}
+
+void TranscoderFeaturesManager::UnregisterFeaturesHandler(ITranscoderFeaturesHandler* handler)
+{
+    m_handlers.UnregisterEventHandler(handler);
+}
+
+void TranscoderFeaturesManager::Post(std::function<void()> task)
+{
+    boost::asio::post(m_context, [task = std::move(task)] {
+        // A failing task must not end the thread: the next request should still be served.
+        try {
+            task();
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "Capabilities task failed: " << e.what();
+        }
+    });
+}
+
+void TranscoderFeaturesManager::DoUpdateCapabilities()
+{
+    Post([this] {
+        EnsureProbed();
+        m_lossless = m_model.IsLosslessConversionEnabled();
+        ReportPresets();
+        UpdateAllItems(true);
+    });
+}
+
+void TranscoderFeaturesManager::DoRereadSettings()
+{
+    Post([this] {
+        m_lossless = m_model.IsLosslessConversionEnabled();
+        UpdateAllItems(false);
+    });
+}
+
+void TranscoderFeaturesManager::Flush()
+{
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> ran = done->get_future();
+    boost::asio::post(m_context, [done] { done->set_value(); });
+    ran.wait();
+}
+
+void TranscoderFeaturesManager::OnItemAdded(const std::string& uid)
+{
+    Post([this, uid] { UpdateItem(uid, false); });
+}
+
+void TranscoderFeaturesManager::OnItemListAdded(const std::vector<std::string>& uids)
+{
+    Post([this, uids] {
+        for (const std::string& uid : uids)
+            UpdateItem(uid, false);
+    });
+}
+
+void TranscoderFeaturesManager::OnItemChanged(const std::string& uid)
+{
+    Post([this, uid] { UpdateItem(uid, false); });
+}
+
+void TranscoderFeaturesManager::OnItemPresetChanged(const std::string& uid)
+{
+    Post([this, uid] { UpdateItem(uid, false); });
+}
+
+void TranscoderFeaturesManager::OnItemRemoved(const std::string& uid)
+{
+    Post([this, uid] { m_items.erase(uid); });
+}
+
+void TranscoderFeaturesManager::OnNewPreset(const SP<const Conf::IPreset>&)
+{
+    Post([this] {
+        if (m_accelerators)
+            ReportPresets();
+    });
+}
+
+void TranscoderFeaturesManager::OnDeleteUserPreset(const SP<const Conf::IPreset>&)
+{
+    Post([this] {
+        if (m_accelerators)
+            ReportPresets();
+    });
+}
+
+void TranscoderFeaturesManager::EnsureProbed()
+{
+    if (!m_accelerators)
+        m_accelerators = ProbeHardwareAccelerators();
+}
+
+void TranscoderFeaturesManager::ReportPresets()
+{
+    std::map<std::string, TranscodingFeatures> capabilities;
+    if (m_storage)
+        for (const SP<const Conf::IPreset>& preset : m_storage->GetPresets())
+            if (preset)
+                capabilities[preset->GetId()] = GetPresetAcceleration(*preset, *m_accelerators);
+    m_handlers.PerformForEachEventHandler(
+        [&capabilities](ITranscoderFeaturesHandler* h) { h->SetPresetsCapabilities(capabilities); });
+}
+
+TranscoderFeaturesManager::ItemInputs TranscoderFeaturesManager::ReadInputs(const TranscoderDataItemInfo& item) const
+{
+    ItemInputs in;
+    in.preset = item.GetPreset();
+    in.source = item.GetSourcePath();
+    in.usable = HasValidMetadata(item);
+    in.lossless = m_lossless;
+    for (const ClientAPI::ConstStreamInfoList& list :
+         {item.GetEnabledVideoStreams(), item.GetEnabledAudioStreams(), item.GetEnabledSubtitleStreams()}) {
+        for (const auto& s : list) {
+            in.streams.push_back(s ? s->GetIndex() : -1);
+            in.streamFiles.push_back(s ? s->GetSourcePath().utf8string() : std::string());
+        }
+        in.streams.push_back(-2);  // separates the kinds
+    }
+    return in;
+}
+
+void TranscoderFeaturesManager::UpdateItem(const std::string& uid, bool force)
+{
+    const TranscoderDataItemInfo item = m_model.GetItem(uid);
+    if (item.GetUid().empty()) {
+        m_items.erase(uid);
+        return;
+    }
+    ItemInputs inputs = ReadInputs(item);
+    auto it = m_items.find(uid);
+    // An item whose inputs are unchanged keeps its answer; this also ends the echo of our own
+    // report, which the model answers with another change event.
+    if (!force && it != m_items.end() && it->second.inputs == inputs)
+        return;
+    // Copy is decided only while it may be used: lossless conversion on and an item that opens.
+    const bool rapidcopy = inputs.lossless && inputs.usable && ItemStreamsFitForCopy(item);
+    const bool changed = it == m_items.end() || it->second.rapidcopy != rapidcopy;
+    m_items[uid] = ItemState{std::move(inputs), rapidcopy};
+    if (force || changed)
+        ReportItem(uid, ITranscoderDataItemInfo::FEATURE_RAPIDCOPY, rapidcopy);
+}
+
+void TranscoderFeaturesManager::UpdateAllItems(bool force)
+{
+    for (const std::string& uid : m_model.GetItemUids())
+        UpdateItem(uid, force);
+}
+
+void TranscoderFeaturesManager::ReportItem(const std::string& uid, TranscodingFeatures feature, bool capable)
+{
+    m_handlers.PerformForEachEventHandler(
+        [&](ITranscoderFeaturesHandler* h) { h->SetItemCapabilities(uid, feature, capable); });
+}
+
+} // namespace Brenic

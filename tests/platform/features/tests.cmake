@@ -1,0 +1,1 @@
+reelsmith_test(platform/features/TranscoderFeaturesManagerTest.cpp LIBS rs_engine)
