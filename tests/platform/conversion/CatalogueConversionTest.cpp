@@ -1,5 +1,6 @@
 // Every preset of the catalogue converts a generated one-second clip through the worker, and the
 // output holds what the preset promises: container, codecs, stream count, picture size, duration.
+#include "support/TestCatalogue.h"
 #include "ConversionTestSupport.h"
 
 #include "presets/MakeOutputSettings.h"
@@ -22,15 +23,7 @@ using namespace ConversionTest;
 
 namespace {
 
-SP<ClientAPI::PresetStorage> Catalogue()
-{
-    static SP<ClientAPI::PresetStorage> store = [] {
-        SP<ClientAPI::PresetStorage> s = ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), ioPath());
-        s->LoadPresets();
-        return s;
-    }();
-    return store;
-}
+using Test::Catalogue;
 
 std::vector<std::string> PresetIds()
 {

@@ -1,6 +1,7 @@
 // The capabilities manager on the real model and preset catalogue: its own thread, requests that
 // return at once, handler registration, item reports that follow the lossless setting, and a
 // destructor that joins the thread.
+#include "support/TestCatalogue.h"
 #include "engine/FeaturesHardwareProbe.h"
 #include "engine/TranscoderFeaturesManager.h"
 #include "engine/TranscoderModel.h"
@@ -25,15 +26,7 @@ using Capabilities = std::map<std::string, Item::TranscodingFeatures>;
 
 namespace {
 
-SP<ClientAPI::PresetStorage> Catalogue()
-{
-    static SP<ClientAPI::PresetStorage> store = [] {
-        SP<ClientAPI::PresetStorage> s = ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), ioPath());
-        s->LoadPresets();
-        return s;
-    }();
-    return store;
-}
+using Test::Catalogue;
 
 // Records the calls, the threads they came on, and can hold a call until released.
 class Recorder : public ITranscoderFeaturesHandler {

@@ -1,3 +1,4 @@
+#include "support/TestCatalogue.h"
 #include "presets/MakeOutputSettings.h"
 #include "presets/Preset.h"
 #include "presets/PresetException.h"
@@ -20,15 +21,7 @@ using Media::FrameSizeMode;
 
 namespace {
 
-SP<ClientAPI::PresetStorage> Catalogue()
-{
-    static SP<ClientAPI::PresetStorage> store = [] {
-        SP<ClientAPI::PresetStorage> s = ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), ioPath());
-        s->LoadPresets();
-        return s;
-    }();
-    return store;
-}
+using Test::Catalogue;
 
 Media::OutputSettings SettingsOf(const std::string& id)
 {

@@ -4,8 +4,7 @@
 
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
-#include "presets/PresetFolders.h"
-#include "presets/PresetStorage.h"
+#include "support/TestCatalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,12 +21,7 @@ namespace {
 
 SP<const Conf::IPreset> Preset(const std::string& id)
 {
-    static SP<ClientAPI::PresetStorage> store = [] {
-        auto s = ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), ioPath());
-        s->LoadPresets();
-        return s;
-    }();
-    return store->GetPreset(id);
+    return Test::Catalogue()->GetPreset(id);
 }
 
 // Records the model's events as text, with the running bit at the time of each.
