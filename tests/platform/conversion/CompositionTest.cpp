@@ -140,11 +140,7 @@ class CompositionOnClip : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        EnsureCoreApplication();
         s_clip = MakeClip(s_dir.filePath("clip.mp4"));
     }
     static QTemporaryDir s_dir;

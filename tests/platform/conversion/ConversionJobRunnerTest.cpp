@@ -28,11 +28,7 @@ class ConversionJobRunnerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        EnsureCoreApplication();
         ASSERT_TRUE(s_dir.isValid());
         s_clip = MakeClip(s_dir.filePath("clip.mp4"));
         s_long = MakeClip(s_dir.filePath("long.mp4"), "640x360", 6, 25, {"-c:v", "mpeg4", "-q:v", "5", "-c:a", "aac"});

@@ -17,11 +17,7 @@ class ConversionJoinRemux : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        EnsureCoreApplication();
         ASSERT_TRUE(s_dir.isValid());
     }
     std::string Path(const char* name) const { return s_dir.filePath(name).toStdString(); }

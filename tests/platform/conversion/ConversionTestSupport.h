@@ -4,6 +4,7 @@
 
 #include "media/ConversionJob.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,16 @@ extern "C" {
 namespace ConversionTest {
 
 using namespace Brenic;
+
+// QProcess and the runner need an application object; tests without a main of their own make one.
+inline void EnsureCoreApplication()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
 
 // Runs ffmpeg with the arguments (after -y -loglevel error); false on failure.
 inline bool RunFfmpeg(const QStringList& args)

@@ -19,11 +19,7 @@ class ConversionWorker : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static int argc = 1;
-        static char name[] = "test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        EnsureCoreApplication();
         ASSERT_TRUE(s_dir.isValid());
         s_clip = MakeClip(s_dir.filePath("clip.mp4"));
     }
