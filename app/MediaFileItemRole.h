@@ -2,6 +2,10 @@
 // row widgets, with the value types some of them carry.
 #pragma once
 
+#include "StdMetaTypes.h"
+#include "engine/ITranscoderDataItemInfo.h"
+#include "proc/TranscodingErrors.h"
+
 #include <QMetaType>
 #include <QPair>
 #include <Qt>
@@ -75,3 +79,8 @@ using SizePair = QPair<quint64, quint64>;
 
 Q_DECLARE_METATYPE(Brenic::MediaFileItemStates)
 Q_DECLARE_METATYPE(Brenic::MediaFileItemPreviewType)
+// The value types of the engine's that some roles carry.
+Q_DECLARE_METATYPE(Brenic::ITranscoderDataItemInfo::Statuses)
+Q_DECLARE_METATYPE(Brenic::ITranscoderDataItemInfo::TranscodingFeatures)
+Q_DECLARE_METATYPE(Brenic::Proc::ProcessingError)
+

@@ -1,0 +1,29 @@
+// Translations of the core library's texts by domain: codec ids and channel layouts in the "core"
+// domain (CoreManager::MESSAGE_DOMAIN), ISO 639 language codes in "languages". Only English is
+// built in: codec long names and layout descriptions come from FFmpeg, language names from a
+// table; a text a domain does not know is answered unchanged.
+#pragma once
+
+#include <string>
+
+namespace Brenic {
+namespace Core {
+
+class DomainLocalizationManager {
+public:
+    explicit DomainLocalizationManager(std::string domain) : m_domain(std::move(domain)) {}
+
+    const std::string& GetDomain() const { return m_domain; }
+    // The text in the current language (UTF-8); the text itself when the domain does not know it,
+    // empty for an empty text.
+    std::string Translate(const std::string& text) const;
+
+private:
+    std::string m_domain;
+};
+
+// The manager of a domain; lives as long as the process.
+const DomainLocalizationManager& GetLocalizationManagerForDomain(const std::string& domain);
+
+} // namespace Core
+} // namespace Brenic
