@@ -59,19 +59,6 @@ long long AudioRatePerChannel(const std::string& codecId)
     return it == table.end() ? 0 : it->second;
 }
 
-int ChannelsOfLayout(const std::string& layout)
-{
-    if (layout == "mono")
-        return 1;
-    if (layout == "stereo")
-        return 2;
-    if (layout == "5.1" || layout == "5.1(side)")
-        return 6;
-    if (layout == "7.1")
-        return 8;
-    return 0;
-}
-
 // The codec's allowed bitrates as (min, max); (0, 0) without a constraint.
 std::pair<long long, long long> AllowedRange(const std::string& codecKey, const std::string& codecId)
 {
@@ -144,7 +131,7 @@ long long AutoAudioBitrate(const SP<const StreamInfoBase>& source, const Core::P
 {
     const auto* audio = dynamic_cast<const StreamInfoAudio*>(source.get());
     const Core::Property* resample = FilterSettings(stream, PresetFilterKeys::RESAMPLE_FILTER_CLASS_ID, PresetFilterKeys::RESAMPLE_CLASS_ID);
-    int channels = ChannelsOfLayout(ReadText(resample, Conf::IFormatCodecAudio::TAG_LAYOUT));
+    int channels = Conf::IFormatCodecAudio::ChannelsOfLayout(ReadText(resample, Conf::IFormatCodecAudio::TAG_LAYOUT));
     if (channels <= 0)
         channels = audio && audio->GetChannels() > 0 ? audio->GetChannels() : 2;
     long long rate = ReadInt(resample, Conf::IFormatCodecAudio::TAG_SAMPLE_RATE, -1);

@@ -15,6 +15,21 @@ public:
     inline static const std::string CODEC_ID_AC3 = "ac3";
     inline static const std::string CODEC_ID_MP3 = "mp3";
     inline static const std::string CODEC_ID_AMR_NB = "amr_nb";
+
+    // Channels of a layout name of the catalogue ("mono", "stereo", "5.1", "7.1"); 0 for any other,
+    // which keeps the source's channels.
+    static int ChannelsOfLayout(const std::string& layout)
+    {
+        if (layout == "mono")
+            return 1;
+        if (layout == "stereo")
+            return 2;
+        if (layout == "5.1" || layout == "5.1(side)")
+            return 6;
+        if (layout == "7.1")
+            return 8;
+        return 0;
+    }
 };
 
 } // namespace Conf

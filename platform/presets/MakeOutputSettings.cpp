@@ -66,19 +66,6 @@ void RateControl(const Core::Property* codec, int64_t& bitrate, int& quality)
     }
 }
 
-int ChannelsOfLayout(const std::string& layout)
-{
-    if (layout == "mono")
-        return 1;
-    if (layout == "stereo")
-        return 2;
-    if (layout == "5.1" || layout == "5.1(side)")
-        return 6;
-    if (layout == "7.1")
-        return 8;
-    return 0;
-}
-
 void FillVideo(const Core::Property& stream, Media::VideoOutputSettings& video)
 {
     const Core::Property* codec = stream.FindChild(IPreset::KEY_FILTER_VIDEO_CODEC);
@@ -127,7 +114,7 @@ void FillAudio(const Core::Property& stream, Media::AudioOutputSettings& audio)
     const Core::Property* resample = Settings(stream, PresetFilterKeys::RESAMPLE_FILTER_CLASS_ID, PresetFilterKeys::RESAMPLE_CLASS_ID);
     const long long rate = Int(resample, IFormatCodecAudio::TAG_SAMPLE_RATE, -1);
     audio.sampleRate = rate > 0 ? int(rate) : 0;
-    audio.channels = ChannelsOfLayout(Text(resample, IFormatCodecAudio::TAG_LAYOUT));
+    audio.channels = Conf::IFormatCodecAudio::ChannelsOfLayout(Text(resample, IFormatCodecAudio::TAG_LAYOUT));
 }
 
 } // namespace
