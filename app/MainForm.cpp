@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <glog/logging.h>
 #include <stdexcept>
 
 namespace Brenic {
@@ -66,12 +67,13 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     });
     connect(m_ui->start, &QPushButton::clicked, this, &MainForm::ConvertStartClicked);
     connect(m_ui->actionQuit, &QAction::triggered, this, &MainForm::OnQuit);
+    m_ui->files->InstallDragDropObserver(this);
     UpdateWindowTitle();
 }
 
 MainForm::~MainForm() = default;
 
-QListView* MainForm::GetListView() const { return m_ui->files; }
+DragDropListView* MainForm::GetListView() const { return m_ui->files; }
 QWidget* MainForm::GetPresetsWidget() const { return m_ui->presetsPanel; }
 QComboBox* MainForm::GetDestinationComboBox() const { return m_ui->destination; }
 QAction* MainForm::GetQuitAction() const { return m_ui->actionQuit; }
@@ -210,6 +212,34 @@ void MainForm::AddFiles(const QStringList& files)
         emit AddListItems(paths);
     else if (paths.size() == 1)
         emit AddItem(paths.front());
+}
+
+bool MainForm::HandleFileDrag(const std::string&)
+{
+    return true;
+}
+
+bool MainForm::HandleFileDrop(const std::string& path)
+{
+    if (m_droppedPaths.isEmpty())
+        QTimer::singleShot(0, this, &MainForm::OnFilesDropped);
+    m_droppedPaths << QString::fromUtf8(path.c_str(), int(path.size()));
+    return true;
+}
+
+void MainForm::OnFilesDropped()
+{
+    QStringList paths;
+    paths.swap(m_droppedPaths);
+    // URLs that are no local files arrive as empty paths.
+    paths.removeAll(QString());
+    if (paths.isEmpty())
+        return;
+    try {
+        AddFiles(paths);
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "Adding dropped files failed: " << e.what();
+    }
 }
 
 void MainForm::RestoreGeometry()

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "Constants.h"
+#include "DragDropListView.h"
 #include "IWidgetProvider.h"
 #include "core/ioPath.h"
+#include "widgets/IDragDropEventFilterObserver.h"
 
 #include <QMainWindow>
 #include <QMetaType>
@@ -14,7 +16,6 @@
 #include <string>
 
 class QComboBox;
-class QListView;
 class QMenu;
 class Ui_MainFormClass;
 
@@ -26,7 +27,7 @@ Q_DECLARE_METATYPE(Brenic::PathList)
 
 namespace Brenic {
 
-class MainForm : public QMainWindow, public virtual IWidgetProvider {
+class MainForm : public QMainWindow, public virtual IWidgetProvider, public Gui::IDragDropEventFilterObserver {
     Q_OBJECT
 public:
     explicit MainForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
@@ -37,7 +38,7 @@ public:
     // for an empty list.
     void AddFiles(const QStringList& files);
 
-    QListView* GetListView() const;
+    DragDropListView* GetListView() const;
     QWidget* GetPresetsWidget() const;
     QMenu* GetLocaleMenu() const { return m_localesMenu; }
     // The output-folder combo box ("destination"), not editable, the same box for the window's life.
@@ -46,6 +47,11 @@ public:
 
     void RestoreGeometry();
     void SaveGeometry();
+
+    // Files dragged onto the list: every drag is accepted; the paths of one drop are added
+    // together once the drop event has returned.
+    bool HandleFileDrag(const std::string& path) override;
+    bool HandleFileDrop(const std::string& path) override;
 
 public slots:
     // A modal error box over the window with an OK button; the caption is not shown.
@@ -103,10 +109,12 @@ private:
     void OnAddDVD(const QString& folder);
     QStringList ParseDirectory(const QString& folder);
     void UpdateWindowTitle();
+    void OnFilesDropped();
 
     std::unique_ptr<Ui_MainFormClass> m_ui;
     QMenu* m_localesMenu = nullptr;
     bool m_firstShow = true;
+    QStringList m_droppedPaths;
 };
 
 } // namespace Brenic

@@ -1,0 +1,88 @@
+#include "DataItemDelegate.h"
+
+#include "DataItemWidget.h"
+#include "MediaFileItemRole.h"
+#include "MediaFileListModel.h"
+
+namespace Brenic {
+
+namespace {
+
+const int joinedOutputRowHeight = 48;
+
+int StateOf(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<MediaFileItemStates>())
+        return int(value.value<MediaFileItemStates>());
+    bool ok = false;
+    const int state = value.toInt(&ok);
+    return ok ? state : 0;
+}
+
+} // namespace
+
+DataItemDelegate::DataItemDelegate(QObject* parent)
+    : QStyledItemDelegate(parent), m_prototype(std::make_unique<DataItemWidget>(QModelIndex(), nullptr))
+{
+}
+
+DataItemDelegate::~DataItemDelegate() = default;
+
+QSize DataItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    QSize size = m_prototype->sizeHint();
+    if (StateOf(index.data(ItemStateRole)) == ItemStateJoinedOutput)
+        size.setHeight(joinedOutputRowHeight);
+    return size;
+}
+
+QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    auto* const row = new DataItemWidget(index, parent);
+    auto* const self = const_cast<DataItemDelegate*>(this);
+    auto* const model = qobject_cast<MediaFileListModel*>(const_cast<QAbstractItemModel*>(index.model()));
+
+    if (model) {
+        connect(row, &DataItemWidget::ItemAboutToRemove, model,
+                qOverload<const QPersistentModelIndex&>(&MediaFileListModel::RemoveItem));
+        connect(row, &DataItemWidget::EffectListRequested, model, &MediaFileListModel::ShowEffectList);
+    }
+    connect(row, &DataItemWidget::OutputSizeSliderRequested, self, &DataItemDelegate::OutputSizeSliderRequested);
+    connect(row, &DataItemWidget::OutputPathEditorRequested, self, &DataItemDelegate::OutputPathEditorRequested);
+    if (model) {
+        connect(row, &DataItemWidget::DataEdited, model, &MediaFileListModel::UpdateData);
+        connect(row, &DataItemWidget::ShowPlayer, model, &MediaFileListModel::ShowPlayer);
+        connect(row, &DataItemWidget::ShowEditor, model, &MediaFileListModel::ShowEditor);
+        connect(row, &DataItemWidget::OpenAudioEditor, model, &MediaFileListModel::OpenAudioEditor);
+    }
+    connect(self, &DataItemDelegate::BlockingInterfaceSignal, row, &DataItemWidget::OnBlockInterface);
+    connect(self, &DataItemDelegate::ThemeChanged, row, &DataItemWidget::OnThemeChanged);
+    connect(row, &DataItemWidget::ItemSelectionChanged, self, [self](const QPersistentModelIndex& selected) {
+        emit self->ItemSelected(selected.data(ItemUidRole).toString().toUtf8().toStdString());
+    });
+    connect(row, &DataItemWidget::SubtitlesListClearRequested, self, &DataItemDelegate::SubtitlesListClearRequested);
+    connect(row, &DataItemWidget::GotSubtitlesList, self, &DataItemDelegate::GotSubtitlesList);
+    connect(row, &DataItemWidget::SubtitlesIndexSelected, self, &DataItemDelegate::SubtitlesIndexSelected);
+    connect(row, &DataItemWidget::EncodingSelected, self, &DataItemDelegate::EncodingSelected);
+    connect(self, &DataItemDelegate::SubtitlesIndexChangedForItem, row,
+            &DataItemWidget::OnSubtitilesStreamCurrentIndexChangedForItem);
+    connect(self, &DataItemDelegate::EncodingChangedForItem, row,
+            &DataItemWidget::OnSubtitilesStreamEncodingChangedForItem);
+    connect(self, &DataItemDelegate::SubtitlesUpdateRequestedForItem, row,
+            &DataItemWidget::OnSubtitlesUpdateRequsetForItem);
+    if (model)
+        connect(row, &DataItemWidget::PausePlayback, model, &MediaFileListModel::PausePlayback);
+
+    row->Update();
+    return row;
+}
+
+void DataItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return;
+    if (auto* const row = qobject_cast<DataItemWidget*>(editor))
+        row->Update();
+}
+
+} // namespace Brenic

@@ -1,0 +1,211 @@
+#include "DataItemWidget.h"
+
+#include "MediaFileItemRole.h"
+#include "MediaFileListModel.h"
+#include "presets/FormatConfiguration.h"
+#include "presets/IFormatFile.h"
+#include "ui_DataItemWidget.h"
+#include "widgets/ClickableLabel.h"
+
+#include <QEvent>
+
+namespace Brenic {
+
+namespace {
+
+int StateOf(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<MediaFileItemStates>())
+        return int(value.value<MediaFileItemStates>());
+    bool ok = false;
+    const int state = value.toInt(&ok);
+    return ok ? state : 0;
+}
+
+int IntOf(const QVariant& value)
+{
+    bool ok = false;
+    const int result = value.toInt(&ok);
+    return ok ? result : 0;
+}
+
+int ListSize(const QVariant& value)
+{
+    return value.isValid() ? value.toStringList().size() : 0;
+}
+
+} // namespace
+
+DataItemWidget::DataItemWidget(const QModelIndex& modelIndex, QWidget* parent)
+    : QWidget(parent), ui(new Ui_DataItemWidget)
+{
+    ui->setupUi(this);
+    index = modelIndex;
+    itemState = 1;
+    isUpdatingStreams = false;
+
+    for (QLabel* icon : {ui->statusSuccessIcon, ui->statusFailedIcon, ui->statusWarningIcon,
+                         ui->joinedStatusSuccessIcon, ui->joinedStatusFailedIcon, ui->joinedStatusWarningIcon})
+        icon->hide();
+    ui->statusStack->setCurrentWidget(ui->staticStatusPage);
+    ui->joinedStatusStack->setCurrentWidget(ui->joinedStaticStatusPage);
+    ui->joinedOutputSizeWidget->GetOutputDropDown()->hide();
+
+    connect(ui->clickableStatus, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnStatusClicked);
+    connect(ui->joinedClickableStatus, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnStatusClicked);
+    connect(ui->preview, &Gui::PreviewImageLabel::starClicked, this, &DataItemWidget::ShowEffectList);
+    connect(ui->outputicon, &QToolButton::clicked, this, &DataItemWidget::OnOutputIconClicked);
+    connect(ui->joinedOutputicon, &QToolButton::clicked, this, &DataItemWidget::OnOutputIconClicked);
+    connect(ui->subtitlesStreamComboBox, &ComboBoxForSubtitleStreams::encodingChanged, this,
+            &DataItemWidget::OnSubtitilesStreamEncodingChanged);
+    connect(ui->subtitlesStreamComboBox, &ComboBoxForSubtitleStreams::onPopupShown, this,
+            &DataItemWidget::PausePlayback);
+    connect(ui->RemoveBtn, &QToolButton::clicked, this, &DataItemWidget::OnRemoveClicked);
+    connect(ui->accelerationIcon, &QToolButton::clicked, this, &DataItemWidget::OnMoreAccelInfoClicked);
+    connect(ui->preview, &Gui::PreviewImageLabel::playClicked, this, [this] {
+        emit ItemSelectionChanged(index);
+        emit ShowPlayer();
+    });
+    connect(ui->editButton, &QToolButton::clicked, this, [this] {
+        emit ItemSelectionChanged(index);
+        emit ShowEditor();
+    });
+    connect(ui->audioStreamComboBox, &ComboBoxForMediaStreams::currentIndexesChanged, this,
+            &DataItemWidget::OnAudioStreamCurrentIndexesChanged);
+    connect(ui->audioStreamComboBox, &ComboBoxForMediaStreams::audioStreamsChangeCanceled, this,
+            &DataItemWidget::OnAudioStreamsChangeCanceled);
+    connect(ui->subtitlesStreamComboBox, &ComboBoxForSubtitleStreams::currentIndexChanged, this,
+            &DataItemWidget::OnSubtitilesStreamCurrentIndexChanged);
+    connect(ui->qualityWidget->GetOutputFilesize(), &Gui::ClickableLabel::clicked, this,
+            &DataItemWidget::OnOutputFileSizeClicked);
+    for (Gui::ExtendedLabel* label : {ui->qualityWidget->GetOutputSizeIcon(), ui->qualityWidget->GetQualityLabel(),
+                                      ui->qualityWidget->GetQualityDropDown(),
+                                      ui->joinedOutputSizeWidget->GetOutputFilesize(),
+                                      ui->joinedOutputSizeWidget->GetOutputDropDown(),
+                                      ui->joinedOutputSizeWidget->GetOutputSizeIcon()})
+        connect(label, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnOutputFileSizeClicked);
+}
+
+DataItemWidget::~DataItemWidget()
+{
+    delete ui;
+}
+
+QVariant DataItemWidget::Role(int role) const
+{
+    return index.isValid() ? index.data(role) : QVariant();
+}
+
+std::string DataItemWidget::Uid() const
+{
+    return Role(ItemUidRole).toString().toUtf8().toStdString();
+}
+
+bool DataItemWidget::IsOwnUid(const std::string& uid) const
+{
+    return !uid.empty() && uid == Uid();
+}
+
+void DataItemWidget::Update()
+{
+    itemState = StateOf(Role(ItemStateRole));
+    const QVariant status = Role(StatusRole);
+    if (status.isValid() && IntOf(status) == 2) {
+        // While converting only the status moves; the rest of the row is not rebuilt per step.
+        UpdateConversionStatus();
+        UpdateIsAuto();
+        return;
+    }
+    ui->arrowWidget->setVisible(itemState != ItemStateJoinedInput);
+    UpdateFileInfo();
+    UpdateConversionStatus();
+    UpdatePreview();
+    UpdateIsAuto();
+    UpdateFileStreams();
+    UpdateOutputFileSize();
+    DisableEditableIfNeeded();
+    UpdateInputAccess();
+}
+
+void DataItemWidget::DisableEditableIfNeeded()
+{
+    const QVariant status = Role(StatusRole);
+    if (!status.isValid())
+        return;
+    const int value = IntOf(status);
+    if (value != 6 && value != 7 && value != 8)
+        return;
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->audioStreamComboBox, ui->subtitlesStreamComboBox,
+                                                            ui->outputicon, ui->qualityWidget, ui->editButton,
+                                                            ui->filename, ui->audioicon, ui->subtitleicon})
+        control->setEnabled(false);
+    ui->preview->SetItemsEnabled(false);
+}
+
+void DataItemWidget::UpdateInputAccess()
+{
+    const QVariant status = Role(StatusRole);
+    if (!status.isValid() || !Role(PresetNameRole).isValid())
+        return;
+    const QVariant container = Role(MediaFileListModel::OutputContainerRole);
+    const int value = IntOf(status);
+    const bool usable = value != 0 && value != 7;
+    // The container id, not the localized name: the display name differs by language and wording.
+    const std::string id = container.toString().toLower().toUtf8().toStdString();
+    const bool hasVideo = ListSize(Role(VideoStreamListRole)) > 1;
+    const bool hasAudio = ListSize(Role(AudioStreamListRole)) > 1;
+    const bool picture = !hasVideo && Conf::IsImageContainer(id);
+    const bool gif = !hasVideo && id == Conf::IFormatFile::FORMAT_GIF;
+    const bool audioOutput = !hasAudio && Conf::IsAudioContainer(id);
+
+    ui->qualityWidget->setEnabled(usable);
+    ui->editButton->setEnabled(usable && !picture && !gif && !audioOutput);
+    ui->outputicon->setEnabled(usable);
+    ui->filename->setEnabled(usable);
+    ui->preview->SetItemsEnabled(usable);
+    ui->joinedOutputSizeWidget->UpdateState();
+    ui->qualityWidget->UpdateState();
+    DisableEditableIfNeeded();
+}
+
+void DataItemWidget::OnBlockInterface(bool block)
+{
+    if (itemState != ItemStateJoinedOutput) {
+        ui->preview->SetItemsEnabled(!block);
+        ui->editButton->setEnabled(!block);
+    }
+    DisableEditableIfNeeded();
+    UpdateInputAccess();
+}
+
+void DataItemWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        // The row's data object rebuilds its stream labels in the new language.
+        emit DataEdited(index, QVariant(), RejectChangesRole);
+    }
+    QWidget::changeEvent(event);
+}
+
+void DataItemWidget::OnThemeChanged()
+{
+    UpdatePreview();
+}
+
+void DataItemWidget::OnRemoveClicked()
+{
+    emit ItemAboutToRemove(index);
+}
+
+void DataItemWidget::OnItemSelectionChanged()
+{
+    emit ItemSelectionChanged(index);
+}
+
+void DataItemWidget::ShowEffectList()
+{
+    emit EffectListRequested(index);
+}
+
+} // namespace Brenic

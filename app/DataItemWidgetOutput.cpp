@@ -1,0 +1,97 @@
+// The row's output side: output name button, size estimate, quality text and the auto-conversion marker.
+#include "DataItemWidget.h"
+
+#include "DataItemTexts.h"
+#include "MediaFileItemRole.h"
+#include "Presets/OutputSizeSlider.h"
+#include "ui_DataItemWidget.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ExtendedLabel.h"
+
+#include <QStyle>
+#include <QToolTip>
+
+namespace Brenic {
+
+void DataItemWidget::UpdateOutputFileSize()
+{
+    if (itemState == ItemStateJoinedInput) {
+        // A joined input has no output of its own.
+        ui->qualityWidget->hide();
+        ui->outputNameWidget->hide();
+        ui->outputicon->hide();
+        return;
+    }
+    ui->outputNameWidget->show();
+    ui->qualityWidget->show();
+    ui->outputicon->setVisible(!Role(AutoConversionRole).toBool());
+
+    const QVariant sizeValue = Role(OutputSizeRole);
+    const SizePair size =
+        sizeValue.userType() == qMetaTypeId<SizePair>() ? sizeValue.value<SizePair>() : SizePair(0, 0);
+    const QString low = DataItemTexts::FileSize(size.first);
+    const QString high = DataItemTexts::FileSize(size.second);
+    const QString sizeText = low == high ? low : QString("%1 - %2").arg(low, high);
+    ui->joinedOutputSizeWidget->GetOutputFilesize()->SetOriginalText(sizeText);
+    ui->qualityWidget->GetOutputFilesize()->setText(sizeText);
+
+    const QVariant adjustable = Role(OutputSizeAdjustableRole);
+    const bool canAdjust = adjustable.toBool();
+    QWidget* const clickables[] = {ui->qualityWidget->GetOutputFilesize(),
+                                   ui->joinedOutputSizeWidget->GetOutputFilesize(),
+                                   ui->joinedOutputSizeWidget->GetOutputSizeIcon(),
+                                   ui->qualityWidget->GetQualityLabel(), ui->qualityWidget->GetQualityDropDown()};
+    for (QWidget* control : clickables) {
+        control->setProperty(Gui::ExtendedLabel::CLICKABLE, adjustable);
+        if (control != ui->joinedOutputSizeWidget->GetOutputSizeIcon())
+            control->setEnabled(canAdjust);
+    }
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->joinedOutputSizeWidget->GetOutputFilesize(),
+                                                            ui->qualityWidget->GetOutputFilesize(),
+                                                            ui->qualityWidget->GetQualityLabel()}) {
+        control->style()->unpolish(control);
+        control->style()->polish(control);
+    }
+
+    bool ok = false;
+    const int acceleration = Role(AccelerationRole).toInt(&ok);
+    const QString quality = ok && acceleration == 1 ? tr("Original")
+                                                    : OutputSizeSlider::GetQuality(Role(BitrateQualityRole).toInt());
+    ui->qualityWidget->GetQualityLabel()->SetOriginalText("(" + quality + ")");
+}
+
+void DataItemWidget::OnOutputFileSizeClicked()
+{
+    bool ok = false;
+    const int state = Role(ItemStateRole).toInt(&ok);
+    if (itemState == ItemStateJoinedOutput || (ok && state == ItemStateJoinedOutput))
+        return;
+    ui->qualityWidget->UpdateState();
+    emit OutputSizeSliderRequested(Uid(), ui->qualityWidget);
+}
+
+void DataItemWidget::OnOutputIconClicked()
+{
+    QWidget* const anchor = itemState == ItemStateJoinedOutput ? static_cast<QWidget*>(ui->joinedOutputicon)
+                                                               : static_cast<QWidget*>(ui->outputicon);
+    emit OutputPathEditorRequested(Uid(), anchor);
+}
+
+void DataItemWidget::PrepareToRename()
+{
+    OnOutputIconClicked();
+}
+
+void DataItemWidget::UpdateIsAuto()
+{
+    const bool automatic = Role(AutoConversionRole).toBool();
+    ui->accelerationFeaturePanel->setCurrentWidget(automatic ? ui->AutoConversionPage : ui->noAccelerationPage);
+    ui->accelerationIcon->setVisible(automatic);
+}
+
+void DataItemWidget::OnMoreAccelInfoClicked()
+{
+    QToolTip::showText(ui->accelerationIcon->mapToGlobal(QPoint(0, 0)), ui->accelerationIcon->toolTip());
+}
+
+} // namespace Brenic

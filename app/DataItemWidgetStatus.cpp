@@ -1,0 +1,181 @@
+// The row's status display: status text and icons, progress, the low-volume marker and the boxes
+// behind a clickable status.
+#include "DataItemWidget.h"
+
+#include "MediaFileItemRole.h"
+#include "framework/AlertBox.h"
+#include "ui_DataItemWidget.h"
+
+namespace Brenic {
+
+namespace {
+
+const char* const statusContext = "Status of the input file in the main table.";
+const Qt::WindowFlags boxFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
+int StatusOf(const QVariant& value)
+{
+    bool ok = false;
+    const int status = value.toInt(&ok);
+    return ok ? status : 0;
+}
+
+int ErrorCodeOf(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<Proc::ProcessingError>())
+        return int(value.value<Proc::ProcessingError>().GetErrorCode());
+    return 0;
+}
+
+} // namespace
+
+void DataItemWidget::UpdateConversionStatus()
+{
+    const QVariant statusValue = Role(StatusRole);
+    if (!statusValue.isValid())
+        return;
+    const int status = StatusOf(statusValue);
+    const int code = ErrorCodeOf(Role(ProcessingErrorRole));
+
+    ui->progress->setVisible(status == 2);
+    ui->statusSuccessIcon->hide();
+    ui->statusFailedIcon->hide();
+    ui->statusWarningIcon->hide();
+    ui->statusStack->setCurrentWidget(ui->staticStatusPage);
+    ui->joinedStatusStack->setCurrentWidget(ui->joinedStaticStatusPage);
+
+    const auto setStatic = [this](const QString& text) {
+        ui->staticStatus->SetOriginalText(text);
+        ui->joinedStaticStatus->SetOriginalText(text);
+    };
+    const auto setClickable = [this](const QString& text, bool joinedClickable) {
+        ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
+        if (joinedClickable)
+            ui->joinedStatusStack->setCurrentWidget(ui->joinedClickableStatusPage);
+        ui->clickableStatus->SetOriginalText(text);
+        ui->joinedClickableStatus->SetOriginalText(text);
+    };
+
+    switch (status) {
+    case 0:
+        setStatic(tr("Analyzing...", statusContext));
+        break;
+    case 1:
+        ui->joinedStatusSuccessIcon->hide();
+        ui->joinedStatusFailedIcon->hide();
+        setStatic(tr("", statusContext));
+        break;
+    case 2: {
+        const int progress = StatusOf(Role(ProgressRole));
+        ui->progress->setValue(progress);
+        ui->progress->setToolTip(QString("%1%").arg(progress));
+        setStatic(tr("Converting...", statusContext));
+        break;
+    }
+    case 3:
+    case 4:
+        ui->statusSuccessIcon->show();
+        ui->joinedStatusSuccessIcon->show();
+        setStatic(tr("Finished", statusContext));
+        break;
+    case 5:
+        ui->joinedStatusSuccessIcon->hide();
+        ui->statusFailedIcon->show();
+        ui->joinedStatusFailedIcon->show();
+        setClickable(tr("Transcoding error", statusContext), true);
+        break;
+    case 6:
+    case 7:
+        ui->statusFailedIcon->show();
+        ui->joinedStatusFailedIcon->show();
+        setClickable(tr("Cannot Open", statusContext), false);
+        break;
+    case 8:
+        ui->statusWarningIcon->show();
+        setClickable(tr("Protected", statusContext), false);
+        break;
+    case 9:
+        setStatic(tr("Exporting...", statusContext));
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+        ui->statusWarningIcon->show();
+        setClickable(tr("Failed to export", statusContext), true);
+        break;
+    case 14:
+        ui->statusWarningIcon->show();
+        ui->joinedStatusWarningIcon->show();
+        setClickable(tr("Attention", statusContext), true);
+        break;
+    default:
+        break;
+    }
+
+    if (code == 11 || code == 15) {
+        ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
+        ui->statusFailedIcon->show();
+        ui->joinedStatusFailedIcon->show();
+        const QString text = tr("Cannot Open", statusContext);
+        ui->clickableStatus->SetOriginalText(text);
+        ui->joinedClickableStatus->SetOriginalText(text);
+    }
+}
+
+void DataItemWidget::UpdateLowVolumeStatus()
+{
+    const QVariant statusValue = Role(StatusRole);
+    bool ok = false;
+    const int status = statusValue.toInt(&ok);
+    if (!statusValue.isValid() || !ok)
+        return;
+    if (status != 1 || ErrorCodeOf(Role(ProcessingErrorRole)) != 0)
+        return;
+    const QVariant lowVolume = Role(LowVolumeRole);
+    const bool quiet = lowVolume.isValid() && lowVolume.toBool();
+    if (quiet) {
+        ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
+        ui->joinedStatusStack->setCurrentWidget(ui->joinedClickableStatusPage);
+        const QString text = tr("Low volume", statusContext);
+        ui->clickableStatus->SetOriginalText(text);
+        ui->joinedClickableStatus->SetOriginalText(text);
+    } else {
+        ui->statusStack->setCurrentWidget(ui->staticStatusPage);
+        ui->joinedStatusStack->setCurrentWidget(ui->joinedStaticStatusPage);
+        ui->clickableStatus->SetOriginalText(QString());
+        ui->joinedClickableStatus->SetOriginalText(QString());
+    }
+    ui->statusWarningIcon->setVisible(quiet);
+    ui->joinedStatusWarningIcon->setVisible(quiet);
+}
+
+void DataItemWidget::OnStatusClicked()
+{
+    const int status = StatusOf(Role(StatusRole));
+    const bool quiet = Role(LowVolumeRole).toBool();
+    if (quiet && status == 1) {
+        App::AlertBox box(2, tr("Low Volume"),
+                          tr("Looks like this file's audio is too quiet. Would you like to adjust the volume?"),
+                          QMessageBox::Yes | QMessageBox::Close, nullptr, boxFlags);
+        box.SetButtonText(QMessageBox::Yes, tr("Boost Volume"));
+        if (box.Exec() == QMessageBox::Yes) {
+            emit ItemSelectionChanged(index);
+            emit OpenAudioEditor();
+        }
+        return;
+    }
+    if (status == 14) {
+        const QString format = Role(PresetNameRole).toString();
+        const QString text = tr("Selected audio tracks have been cleared due to %1 format restrictions. Please select "
+                                "the necessary audio tracks again.\nMaximum tracks supported by %1: %2")
+                                 .arg(format, QString::number(Role(AudioStreamLimitRole).toInt()));
+        App::AlertBox::Exec(0, QString(), text, QMessageBox::NoButton, nullptr, boxFlags);
+        return;
+    }
+    // The error texts are rich text (links); the values they carry were escaped where they were made.
+    App::AlertBox::Exec(1, QString(), Role(ErrorMessageRole).toString(), QMessageBox::NoButton, nullptr, boxFlags,
+                        QMessageBox::NoButton, Qt::RichText);
+}
+
+} // namespace Brenic

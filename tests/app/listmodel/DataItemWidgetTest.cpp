@@ -1,0 +1,368 @@
+// The row widget over a small model that answers roles: status display, enabled states, media
+// information, stream choosers and output texts, and the signals its controls send.
+#include "DataItemWidget.h"
+#include "MediaFileItemRole.h"
+#include "MediaFileListModel.h"
+#include "framework/AlertBox.h"
+#include "proc/TranscodingErrors.h"
+#include "ui_DataItemWidget.h"
+#include "widgets/ClickableLabel.h"
+
+#include <QEvent>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace Brenic;
+
+namespace {
+
+using Roles = std::map<int, QVariant>;
+
+class DataItemWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<std::string>("std::string");
+        model.appendRow(new QStandardItem);
+        Set(ItemUidRole, "uid-1");
+        Set(ItemStateRole, QVariant::fromValue(ItemStateNormal));
+        Set(TitleRole, "clip");
+        Set(OutputFileNameRole, "clip.mp4");
+        Set(StatusRole, 1);
+        Set(PresetNameRole, "MP4 Video");
+        Set(MediaFileListModel::OutputContainerRole, "mp4");
+        Set(VideoStreamListRole, QStringList{"H.264 320x240", "No Video"});
+        Set(AudioStreamListRole, QStringList{"AAC stereo", "AAC mono", "No Audio"});
+        Set(AudioStreamLimitRole, 2);
+        Set(SelectedAudioStreamsRole, QVariant::fromValue(QVector<int>{0}));
+        Set(SubtitleStreamListRole, QStringList{"No Subtitles", "English", "Add Subtitle..."});
+        Set(SelectedVideoStreamRole, 0);
+        Set(NoVideoStreamIndexRole, 1);
+        Set(SelectedSubtitleStreamRole, 0);
+        Set(OutputSizeAdjustableRole, true);
+        row = std::make_unique<DataItemWidget>(model.index(0, 0));
+        ui = row->GetUi();
+    }
+    void TearDown() override { App::AlertBox::SetAnswerProvider({}); }
+
+    void Set(int role, const QVariant& value) { model.setData(model.index(0, 0), value, role); }
+    void Set(const Roles& roles)
+    {
+        for (const auto& entry : roles)
+            Set(entry.first, entry.second);
+    }
+
+    QStandardItemModel model;
+    std::unique_ptr<DataItemWidget> row;
+    Ui_DataItemWidget* ui = nullptr;
+};
+
+} // namespace
+
+TEST_F(DataItemWidgetTest, StatusTable)
+{
+    struct Case {
+        int status;
+        int code;
+        QString text;
+        bool clickable;
+        bool joinedClickable;
+        bool failedIcon;
+        bool warningIcon;
+        bool successIcon;
+    };
+    const Case cases[] = {
+        {0, 0, "Analyzing...", false, false, false, false, false},
+        {1, 0, "", false, false, false, false, false},
+        {3, 0, "Finished", false, false, false, false, true},
+        {5, 0, "Transcoding error", true, true, true, false, false},
+        {6, 0, "Cannot Open", true, false, true, false, false},
+        {8, 0, "Protected", true, false, false, true, false},
+        {9, 0, "Exporting...", false, false, false, false, false},
+        {11, 0, "Failed to export", true, true, false, true, false},
+        {14, 0, "Attention", true, true, false, true, false},
+        {1, 11, "Cannot Open", true, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        Set(StatusRole, c.status);
+        Set(ProcessingErrorRole, QVariant::fromValue(Proc::ProcessingError(Proc::TranscodingErrors(c.code))));
+        row->Update();
+        const QString shown = c.clickable ? ui->clickableStatus->GetOriginalText() : ui->staticStatus->GetOriginalText();
+        EXPECT_EQ(shown, c.text) << "status " << c.status;
+        EXPECT_EQ(ui->statusStack->currentWidget() == ui->clickableStatusPage, c.clickable) << "status " << c.status;
+        EXPECT_EQ(ui->joinedStatusStack->currentWidget() == ui->joinedClickableStatusPage, c.joinedClickable)
+            << "status " << c.status;
+        EXPECT_EQ(!ui->statusFailedIcon->isHidden(), c.failedIcon) << "status " << c.status;
+        EXPECT_EQ(!ui->statusWarningIcon->isHidden(), c.warningIcon) << "status " << c.status;
+        EXPECT_EQ(!ui->statusSuccessIcon->isHidden(), c.successIcon) << "status " << c.status;
+        EXPECT_TRUE(ui->progress->isHidden()) << "status " << c.status;
+    }
+}
+
+TEST_F(DataItemWidgetTest, ConvertingShowsProgressAndRebuildsNothingElse)
+{
+    row->Update();
+    EXPECT_EQ(ui->inputNameLabel->GetOriginalText(), "clip");
+    Set({{StatusRole, 2}, {ProgressRole, 37}, {TitleRole, "other"}, {AutoConversionRole, true}});
+    row->Update();
+    EXPECT_FALSE(ui->progress->isHidden());
+    EXPECT_EQ(ui->progress->value(), 37);
+    EXPECT_EQ(ui->progress->toolTip(), "37%");
+    EXPECT_EQ(ui->staticStatus->GetOriginalText(), "Converting...");
+    EXPECT_EQ(ui->inputNameLabel->GetOriginalText(), "clip") << "names stay while converting";
+    EXPECT_EQ(ui->accelerationFeaturePanel->currentWidget(), ui->AutoConversionPage);
+}
+
+TEST_F(DataItemWidgetTest, QuietItemOffersTheAudioEditor)
+{
+    Set(LowVolumeRole, true);
+    row->Update();
+    EXPECT_EQ(ui->statusStack->currentWidget(), ui->clickableStatusPage);
+    EXPECT_EQ(ui->clickableStatus->GetOriginalText(), "Low volume");
+    EXPECT_FALSE(ui->statusWarningIcon->isHidden());
+
+    QString yesText;
+    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
+        yesText = box.button(QMessageBox::Yes) ? box.button(QMessageBox::Yes)->text() : QString();
+        return QMessageBox::Yes;
+    });
+    QStringList order;
+    QObject::connect(row.get(), &DataItemWidget::ItemSelectionChanged, [&] { order << "select"; });
+    QObject::connect(row.get(), &DataItemWidget::OpenAudioEditor, [&] { order << "editor"; });
+    emit ui->clickableStatus->clicked();
+    EXPECT_EQ(yesText, "Boost Volume");
+    EXPECT_EQ(order, (QStringList{"select", "editor"}));
+}
+
+TEST_F(DataItemWidgetTest, StatusBoxesShowTheirTexts)
+{
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
+        text = box.text();
+        format = box.textFormat();
+        return QMessageBox::Ok;
+    });
+    Set({{StatusRole, 14}, {PresetNameRole, "WAV"}, {AudioStreamLimitRole, 1}});
+    row->Update();
+    emit ui->clickableStatus->clicked();
+    EXPECT_EQ(text, "Selected audio tracks have been cleared due to WAV format restrictions. Please select the "
+                    "necessary audio tracks again.\nMaximum tracks supported by WAV: 1");
+    EXPECT_EQ(format, Qt::PlainText);
+
+    Set({{StatusRole, 5}, {ErrorMessageRole, "Conversion failed. <a href=\"x\">Help</a>"}});
+    row->Update();
+    emit ui->clickableStatus->clicked();
+    EXPECT_EQ(text, "Conversion failed. <a href=\"x\">Help</a>");
+    EXPECT_EQ(format, Qt::RichText);
+}
+
+TEST_F(DataItemWidgetTest, EnabledStatesByStatusAndOutputKind)
+{
+    struct Case {
+        const char* what;
+        int status;
+        QString container;
+        QStringList video;
+        QStringList audio;
+        bool edit;
+        bool output;
+        bool chooser;
+    };
+    const Case cases[] = {
+        {"ready video to mp4", 1, "mp4", {"H.264", "No Video"}, {"AAC", "AAC 2", "No Audio"}, true, true, true},
+        {"analysing", 0, "mp4", {"H.264", "No Video"}, {"AAC", "AAC 2", "No Audio"}, false, false, true},
+        {"cannot open", 6, "mp4", {"H.264", "No Video"}, {"AAC", "AAC 2", "No Audio"}, false, false, false},
+        {"DRM", 7, "mp4", {"H.264", "No Video"}, {"AAC", "AAC 2", "No Audio"}, false, false, false},
+        {"audio input to GIF", 1, "gif", {"No Video"}, {"AAC", "AAC 2", "No Audio"}, false, true, true},
+        {"picture output without video", 1, "jpg", {"No Video"}, {"AAC", "AAC 2", "No Audio"}, false, true, true},
+        {"audio output without audio", 1, "mp3", {"H.264", "No Video"}, {"No Audio"}, false, true, true},
+        {"audio output with audio", 1, "mp3", {"H.264", "No Video"}, {"AAC", "AAC 2", "No Audio"}, true, true, true},
+    };
+    for (const Case& c : cases) {
+        // A fresh row each time: the status rules never enable what they once disabled.
+        row = std::make_unique<DataItemWidget>(model.index(0, 0));
+        ui = row->GetUi();
+        Set({{StatusRole, c.status}, {MediaFileListModel::OutputContainerRole, c.container},
+             {PresetNameRole, "Display name " + c.container.toUpper()}, {VideoStreamListRole, c.video},
+             {AudioStreamListRole, c.audio}});
+        row->Update();
+        EXPECT_EQ(ui->editButton->isEnabled(), c.edit) << c.what;
+        EXPECT_EQ(ui->outputicon->isEnabled(), c.output) << c.what;
+        EXPECT_EQ(ui->filename->isEnabled(), c.output) << c.what;
+        EXPECT_EQ(ui->qualityWidget->isEnabled(), c.output) << c.what;
+        EXPECT_EQ(ui->preview->AreItemsEnabled(), c.output) << c.what;
+        EXPECT_EQ(ui->audioStreamComboBox->isEnabled(), c.chooser) << c.what;
+
+        row->OnBlockInterface(false);
+        EXPECT_EQ(ui->editButton->isEnabled(), c.edit) << c.what << ": an unblock keeps the status rules";
+        EXPECT_EQ(ui->audioStreamComboBox->isEnabled(), c.chooser) << c.what;
+    }
+}
+
+TEST_F(DataItemWidgetTest, MediaInformationTexts)
+{
+    Set({{DurationRole, qlonglong(3725999999)}, {InputSizeRole, qlonglong(1500000)}, {TitleRole, "<b>clip</b>"}});
+    row->Update();
+    EXPECT_EQ(ui->durationLabel->text(), "01:02:05");
+    EXPECT_EQ(ui->preview->GetDurationText(), "01:02:05");
+    EXPECT_EQ(ui->size->GetOriginalText(), "1.5 MB");
+    EXPECT_EQ(ui->inputNameLabel->GetOriginalText(), "<b>clip</b>");
+    EXPECT_EQ(ui->inputNameLabel->textFormat(), Qt::PlainText) << "a file name is never markup";
+    EXPECT_EQ(ui->filename->textFormat(), Qt::PlainText);
+    EXPECT_EQ(ui->inputPresetNameLabel->GetOriginalText(), "H.264 320x240");
+
+    Set({{DurationRole, qlonglong(999999)}});
+    model.setData(model.index(0, 0), QVariant(), TitleRole);
+    model.setData(model.index(0, 0), QVariant(), InputSizeRole);
+    model.setData(model.index(0, 0), QVariant(), VideoStreamListRole);
+    row->Update();
+    EXPECT_EQ(ui->durationLabel->text(), "00:00:00");
+    EXPECT_EQ(ui->filename->GetOriginalText(), "File not found");
+    EXPECT_EQ(ui->inputNameLabel->GetOriginalText(), "File not found");
+    EXPECT_EQ(ui->joinedFilename->GetOriginalText(), "File not found");
+    EXPECT_EQ(ui->size->GetOriginalText(), "");
+    EXPECT_EQ(ui->inputPresetNameLabel->GetOriginalText(), "no video");
+
+    model.setData(model.index(0, 0), QVariant(), DurationRole);
+    row->Update();
+    EXPECT_EQ(ui->durationLabel->text(), "");
+}
+
+TEST_F(DataItemWidgetTest, ChooserPagesAndRefillWithoutEdits)
+{
+    QSignalSpy edits(row.get(), &DataItemWidget::DataEdited);
+    row->Update();
+    EXPECT_EQ(ui->audioStreamPanel->currentWidget(), ui->audioStreamPage);
+    EXPECT_EQ(ui->subtitlesStreamPanel->currentWidget(), ui->subtitlesStreamPage);
+    row->Update();
+    EXPECT_EQ(edits.count(), 0) << "refilling the choosers writes nothing back";
+
+    Set(AudioStreamLimitRole, 0);
+    Set(SelectedVideoStreamRole, 1);  // the "No Video" entry
+    row->Update();
+    EXPECT_EQ(ui->audioStreamPanel->currentWidget(), ui->audioStreamNotAudioPage);
+    EXPECT_EQ(ui->subtitlesStreamPanel->currentWidget(), ui->subtitlesStreamNotSubtitlesPage);
+    EXPECT_EQ(edits.count(), 0);
+}
+
+TEST_F(DataItemWidgetTest, ChooserEditsBecomeModelEdits)
+{
+    row->Update();
+    QSignalSpy edits(row.get(), &DataItemWidget::DataEdited);
+    emit ui->audioStreamComboBox->currentIndexesChanged(QVector<int>{0, 1});
+    emit ui->audioStreamComboBox->currentIndexesChanged(QVector<int>{});
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.at(0).at(1).value<QVector<int>>(), (QVector<int>{0, 1}));
+    EXPECT_EQ(edits.at(0).at(2).toInt(), int(SelectedAudioStreamsRole));
+
+    row->OnSubtitilesStreamCurrentIndexChangedForItem(1, "uid-2");
+    row->OnSubtitilesStreamCurrentIndexChangedForItem(1, "");
+    row->OnSubtitilesStreamEncodingChangedForItem("UTF-8", "uid-2");
+    EXPECT_EQ(edits.count(), 1) << "another item's subtitle choice is not this row's";
+    row->OnSubtitilesStreamCurrentIndexChangedForItem(1, "uid-1");
+    row->OnSubtitilesStreamEncodingChangedForItem("UTF-8", "uid-1");
+    ASSERT_EQ(edits.count(), 3);
+    EXPECT_EQ(edits.at(1).at(2).toInt(), int(SelectedSubtitleStreamRole));
+    EXPECT_EQ(edits.at(2).at(1).toString(), "UTF-8");
+
+    QSignalSpy list(row.get(), &DataItemWidget::GotSubtitlesList);
+    row->OnSubtitlesUpdateRequsetForItem("uid-1");
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.at(0).at(0).toStringList(), (QStringList{"No Subtitles", "English", "Add Subtitle..."}));
+}
+
+TEST_F(DataItemWidgetTest, LanguageChangeAsksForFreshLabels)
+{
+    QSignalSpy edits(row.get(), &DataItemWidget::DataEdited);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(row.get(), &change);
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_FALSE(edits.at(0).at(1).isValid());
+    EXPECT_EQ(edits.at(0).at(2).toInt(), 298);
+}
+
+TEST_F(DataItemWidgetTest, OutputSizeAndQualityTexts)
+{
+    Set({{OutputSizeRole, QVariant::fromValue(SizePair(2000000, 3000000))}, {BitrateQualityRole, 4}});
+    row->Update();
+    EXPECT_EQ(ui->qualityWidget->GetOutputFilesize()->text(), "2 MB - 3 MB");
+    EXPECT_EQ(ui->qualityWidget->GetQualityLabel()->GetOriginalText(), "(High)");
+
+    Set({{OutputSizeRole, QVariant::fromValue(SizePair(2000000, 2000000))}, {AccelerationRole, 1},
+         {OutputSizeAdjustableRole, false}});
+    row->Update();
+    EXPECT_EQ(ui->qualityWidget->GetOutputFilesize()->text(), "2 MB");
+    EXPECT_EQ(ui->qualityWidget->GetQualityLabel()->GetOriginalText(), "(Original)");
+    EXPECT_FALSE(ui->qualityWidget->GetQualityLabel()->isEnabled());
+    EXPECT_FALSE(ui->qualityWidget->GetOutputFilesize()->isEnabled());
+
+    QSignalSpy size(row.get(), &DataItemWidget::OutputSizeSliderRequested);
+    QSignalSpy rename(row.get(), &DataItemWidget::OutputPathEditorRequested);
+    emit ui->qualityWidget->GetOutputFilesize()->clicked();
+    ASSERT_EQ(size.count(), 1);
+    EXPECT_EQ(size.at(0).at(0).value<std::string>(), "uid-1");
+    EXPECT_EQ(size.at(0).at(1).value<QWidget*>(), ui->qualityWidget);
+    row->PrepareToRename();
+    ASSERT_EQ(rename.count(), 1);
+    EXPECT_EQ(rename.at(0).at(1).value<QWidget*>()->objectName(), "outputicon");
+}
+
+TEST_F(DataItemWidgetTest, JoinedOutputAndJoinedInputRows)
+{
+    Set({{ItemStateRole, QVariant::fromValue(ItemStateJoinedOutput)}, {SelectedCountRole, 0}});
+    row->Update();
+    EXPECT_EQ(ui->stackedWidget->currentWidget(), ui->joinPage);
+    EXPECT_EQ(ui->subfilesCountLabel->text(), "No Files");
+    Set(SelectedCountRole, 3);
+    row->Update();
+    EXPECT_EQ(ui->subfilesCountLabel->text(), "Files: 3");
+
+    QSignalSpy size(row.get(), &DataItemWidget::OutputSizeSliderRequested);
+    QSignalSpy rename(row.get(), &DataItemWidget::OutputPathEditorRequested);
+    emit ui->joinedOutputSizeWidget->GetOutputFilesize()->clicked();
+    EXPECT_EQ(size.count(), 0) << "the joined row's size only shows the size";
+    row->PrepareToRename();
+    ASSERT_EQ(rename.count(), 1);
+    EXPECT_EQ(rename.at(0).at(1).value<QWidget*>()->objectName(), "joinedOutputicon");
+
+    Set(ItemStateRole, QVariant::fromValue(ItemStateJoinedInput));
+    row->Update();
+    EXPECT_EQ(ui->stackedWidget->currentWidget(), ui->mainPage);
+    EXPECT_TRUE(ui->arrowWidget->isHidden());
+    EXPECT_TRUE(ui->qualityWidget->isHidden());
+    EXPECT_TRUE(ui->outputNameWidget->isHidden());
+    EXPECT_TRUE(ui->outputicon->isHidden());
+}
+
+TEST_F(DataItemWidgetTest, AutoConversionLocksTheRow)
+{
+    Set(AutoConversionRole, true);
+    row->Update();
+    EXPECT_TRUE(ui->outputicon->isHidden());
+    EXPECT_FALSE(ui->accelerationIcon->isHidden());
+    EXPECT_EQ(ui->accelerationFeaturePanel->currentWidget(), ui->AutoConversionPage);
+    EXPECT_FALSE(ui->audioStreamComboBox->isEnabled());
+    EXPECT_FALSE(ui->subtitlesStreamComboBox->isEnabled());
+    EXPECT_FALSE(ui->size->isEnabled());
+}
+
+TEST_F(DataItemWidgetTest, RequestsFromTheControls)
+{
+    row->Update();
+    QStringList order;
+    QObject::connect(row.get(), &DataItemWidget::ItemSelectionChanged, [&] { order << "select"; });
+    QObject::connect(row.get(), &DataItemWidget::ShowPlayer, [&] { order << "player"; });
+    QObject::connect(row.get(), &DataItemWidget::ShowEditor, [&] { order << "editor"; });
+    QObject::connect(row.get(), &DataItemWidget::ItemAboutToRemove, [&] { order << "remove"; });
+    emit ui->preview->playClicked();
+    ui->editButton->click();
+    ui->RemoveBtn->click();
+    EXPECT_EQ(order, (QStringList{"select", "player", "select", "editor", "remove"}));
+}

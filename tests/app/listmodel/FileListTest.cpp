@@ -1,0 +1,200 @@
+// The whole list over the real engine: view, model, delegate and row widgets. Row widgets per row,
+// row heights, removal during the row-widget pass, reordering, the choosers reaching the engine,
+// the delegate's fan of signals, and files dropped on the main window's list.
+#include "DataItemDelegate.h"
+#include "DataItemWidget.h"
+#include "DragDropListView.h"
+#include "ListFixtures.h"
+#include "MainForm.h"
+#include "MediaFileItemRole.h"
+#include "ui_DataItemWidget.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace Brenic;
+using ListFixtures::WaitUntil;
+
+namespace {
+
+class FileListTest : public ListFixtures::ListModelFixture {
+protected:
+    void SetUp() override
+    {
+        ListModelFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        qRegisterMetaType<std::string>("std::string");
+        view = std::make_unique<DragDropListView>();
+        view->resize(1100, 600);
+        delegate = new DataItemDelegate(view.get());
+        view->setItemDelegate(delegate);
+        view->setModel(m_list.get());
+        QObject::connect(m_list.get(), SIGNAL(ElementDropped(QModelIndex)), view.get(),
+                         SLOT(OnElementDropped(QModelIndex)));
+        // What the conversion mediator does for inserted rows.
+        QObject::connect(m_list.get(), &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int start,
+                                                                                  int end) {
+            m_list->Lock();
+            QList<QPersistentModelIndex> rows;
+            for (int row = start; row <= end; ++row)
+                rows << QPersistentModelIndex(m_list->index(row));
+            for (const QPersistentModelIndex& row : rows) {
+                if (end - start > 10) {
+                    QCoreApplication::processEvents();
+                    ++eventPasses;
+                }
+                if (row.isValid())
+                    view->openPersistentEditor(m_list->index(row.row()));
+            }
+            m_list->Unlock();
+        });
+    }
+    void TearDown() override
+    {
+        view.reset();
+        ListModelFixture::TearDown();
+    }
+
+    DataItemWidget* RowWidget(int row) const
+    {
+        return qobject_cast<DataItemWidget*>(view->indexWidget(m_list->index(row)));
+    }
+
+    std::unique_ptr<DragDropListView> view;
+    DataItemDelegate* delegate = nullptr;
+    int eventPasses = 0;
+};
+
+} // namespace
+
+TEST_F(FileListTest, EveryRowGetsARowWidgetOfTheRightHeight)
+{
+    AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
+    ASSERT_EQ(m_list->rowCount(), 3);
+    DataItemWidget prototype{QModelIndex()};
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(RowWidget(row)) << row;
+        EXPECT_EQ(delegate->sizeHint(QStyleOptionViewItem(), m_list->index(row)).height(),
+                  prototype.sizeHint().height());
+    }
+    EXPECT_EQ(RowWidget(1)->GetUi()->inputNameLabel->GetOriginalText(), "tone");
+
+    m_list->SetJoinModeEnabled(true);
+    ASSERT_TRUE(RowWidget(0));
+    EXPECT_EQ(delegate->sizeHint(QStyleOptionViewItem(), m_list->index(0)).height(), 48);
+    EXPECT_EQ(delegate->sizeHint(QStyleOptionViewItem(), m_list->index(1)).height(), prototype.sizeHint().height());
+    EXPECT_EQ(RowWidget(0)->GetUi()->stackedWidget->currentWidget(), RowWidget(0)->GetUi()->joinPage);
+    EXPECT_EQ(RowWidget(1)->GetUi()->inputNameLabel->GetOriginalText(), "clip");
+}
+
+TEST_F(FileListTest, RemovalDuringTheRowWidgetPassIsCarriedOutAfterwards)
+{
+    PathList paths(12, s_clips->Path("clip.mp4"));
+    bool removalRan = false;
+    QObject::connect(m_list.get(), &QAbstractItemModel::rowsAboutToBeInserted, [&] {
+        // Arrives inside the pass, while the model is locked.
+        QTimer::singleShot(0, [&] {
+            removalRan = true;
+            m_list->RemoveItem(QPersistentModelIndex(m_list->index(0)));
+            m_list->RemoveItem(size_t(5));
+        });
+    });
+    m_list->AddListItems(paths, Mp4());
+    ASSERT_TRUE(WaitUntil([&] { return removalRan && m_list->rowCount() == 10; }));
+    EXPECT_EQ(eventPasses, 12);
+    EXPECT_EQ(m_engine->GetItemCount(), 10u);
+    EXPECT_EQ(ListedUids(), m_engine->GetItemUids());
+    for (int row = 0; row < 10; ++row)
+        EXPECT_TRUE(RowWidget(row)) << "row " << row << " has its row widget";
+}
+
+TEST_F(FileListTest, ReorderingKeepsRowWidgetsAndSelectsTheMovedRow)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
+    DataItemWidget* const firstWidget = RowWidget(0);
+    view->setCurrentIndex(m_list->index(0));
+
+    std::unique_ptr<QMimeData> drag(m_list->mimeData({view->currentIndex()}));
+    ASSERT_TRUE(m_list->dropMimeData(drag.get(), Qt::CopyAction, -1, 0, QModelIndex()));
+    Settle();
+    EXPECT_EQ(ListedUids(), (std::vector<std::string>{uids[1], uids[2], uids[0]}));
+    EXPECT_EQ(m_engine->GetItemUids(), ListedUids());
+    EXPECT_EQ(RowWidget(0), firstWidget) << "rows keep their widgets";
+    EXPECT_EQ(RowWidget(0)->GetUi()->inputNameLabel->GetOriginalText(), "tone");
+    EXPECT_EQ(RowWidget(2)->GetUi()->inputNameLabel->GetOriginalText(), "clip");
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(2, QModelIndex()));
+}
+
+TEST_F(FileListTest, ChoosersChangeTheEngineItemsStreams)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"tracks.mkv"});
+    ASSERT_EQ(uids.size(), 1u);
+    ASSERT_EQ(m_engine->GetItem(uids[0]).GetEnabledAudioStreams().size(), 1u);
+    Ui_DataItemWidget* const ui = RowWidget(0)->GetUi();
+    ASSERT_EQ(ui->audioStreamPanel->currentWidget(), ui->audioStreamPage);
+
+    emit ui->audioStreamComboBox->currentIndexesChanged(QVector<int>{0, 1});
+    ASSERT_TRUE(WaitUntil([&] { return m_engine->GetItem(uids[0]).GetEnabledAudioStreams().size() == 2; }));
+
+    ASSERT_EQ(ui->subtitlesStreamPanel->currentWidget(), ui->subtitlesStreamPage);
+    const size_t before = m_engine->GetItem(uids[0]).GetEnabledSubtitleStreams().size();
+    // Another entry than the chosen one, never the last ("add subtitles").
+    const int chosen = m_list->index(0).data(SelectedSubtitleStreamRole).toInt();
+    emit ui->subtitlesStreamComboBox->currentIndexChanged(chosen == 0 ? 1 : 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_engine->GetItem(uids[0]).GetEnabledSubtitleStreams().size() != before; }));
+}
+
+TEST_F(FileListTest, DelegateSignalsReachOnlyTheRowOfTheirUid)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"tracks.mkv", "subs2.mkv"});
+    QSignalSpy first(RowWidget(0), &DataItemWidget::DataEdited);
+    QSignalSpy second(RowWidget(1), &DataItemWidget::DataEdited);
+    emit delegate->SubtitlesIndexChangedForItem(1, uids[1]);
+    EXPECT_EQ(first.count(), 0);
+    EXPECT_EQ(second.count(), 1);
+
+    QSignalSpy selected(delegate, &DataItemDelegate::ItemSelected);
+    RowWidget(1)->GetUi()->editButton->setEnabled(true);
+    RowWidget(1)->GetUi()->editButton->click();
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).value<std::string>(), uids[1]);
+}
+
+TEST_F(FileListTest, TheRemoveButtonRemovesItsRow)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3"});
+    RowWidget(0)->GetUi()->RemoveBtn->click();
+    Settle();
+    EXPECT_EQ(ListedUids(), (std::vector<std::string>{uids[1]}));
+    EXPECT_EQ(m_engine->GetItemUids(), (std::vector<std::string>{uids[1]}));
+}
+
+TEST_F(FileListTest, ADropOfFilesOnTheMainWindowsListIsAddedAsOneBatch)
+{
+    MainForm form;
+    qRegisterMetaType<PathList>("Brenic::PathList");
+    QSignalSpy lists(&form, &MainForm::AddListItems);
+    QSignalSpy singles(&form, &MainForm::AddItem);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(s_clips->Path("clip.mp4").ToQString()),
+                  QUrl::fromLocalFile(s_clips->Path("tone.mp3").ToQString()), QUrl("https://example.com/x.mp4")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.GetListView()->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted()) << "the main window accepts every drag of files";
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.GetListView()->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(lists.count(), 0) << "the paths are added after the drop event returned";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(lists.count(), 1);
+    EXPECT_EQ(singles.count(), 0);
+    EXPECT_EQ(lists.at(0).at(0).value<PathList>().size(), 2u);
+}

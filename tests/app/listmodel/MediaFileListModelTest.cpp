@@ -1,0 +1,316 @@
+// The list model over the real engine: rows in engine order, the joined-output row, reordering by
+// drag and drop, removals while locked, and the texts and flags it answers itself.
+#include "ListFixtures.h"
+#include "MediaFileItemRole.h"
+#include "MediaFileListModel.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Brenic;
+using ListFixtures::ListModelFixture;
+using ListFixtures::WaitUntil;
+
+namespace {
+
+class MediaFileListModelTest : public ListModelFixture {
+protected:
+    int StateOfRow(int row) const { return int(m_list->index(row).data(ItemStateRole).value<MediaFileItemStates>()); }
+};
+
+QMimeData* Payload(const QStringList& uids)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    for (const QString& uid : uids)
+        stream << uid;
+    auto* data = new QMimeData;
+    data->setData("x-application/mediafilelist-itemUid", bytes);
+    return data;
+}
+
+} // namespace
+
+TEST_F(MediaFileListModelTest, RowsFollowTheEngineOrderAlsoForDuplicates)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
+    ASSERT_EQ(uids.size(), 3u);
+    EXPECT_EQ(uids, m_engine->GetItemUids());
+    EXPECT_EQ(m_list->index(1).data(TitleRole).toString(), "tone");
+
+    m_list->DuplicateItems({uids[0]});
+    ASSERT_TRUE(WaitUntil([&] { return m_list->GetItemCount() == 4; }));
+    EXPECT_EQ(ListedUids(), m_engine->GetItemUids()) << "the copy is listed where the engine put it";
+    EXPECT_EQ(m_list->GetIndexByUid(uids[0]).row(), 0);
+    EXPECT_FALSE(m_list->GetIndexByUid("not-listed").isValid());
+    EXPECT_EQ(m_list->GetUidByIndex(size_t(7)), "");
+}
+
+TEST_F(MediaFileListModelTest, JoinRowAppearsAndLeavesWithJoinMode)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tracks.mkv", "subs2.mkv"});
+    ASSERT_EQ(uids.size(), 3u);
+    m_list->SelectAllItems(true);
+    QSignalSpy inserted(m_list.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(m_list.get(), &QAbstractItemModel::rowsRemoved);
+
+    m_list->SetJoinModeEnabled(true);
+    ASSERT_EQ(m_list->rowCount(), 4);
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 0);
+    EXPECT_EQ(m_list->GetUidByIndex(size_t(0)), "");
+    EXPECT_EQ(m_list->GetUidByIndex(size_t(1)), uids[0]);
+    EXPECT_EQ(m_list->GetIndexByUid(uids[0]).row(), 1);
+    EXPECT_EQ(m_list->GetItemCount(), 3u);
+    EXPECT_EQ((std::vector<int>{StateOfRow(0), StateOfRow(1), StateOfRow(2), StateOfRow(3)}),
+              (std::vector<int>{2, 3, 3, 3}));
+    EXPECT_EQ(m_list->GetJoinedFileIndex().row(), 0);
+    EXPECT_EQ(m_list->index(0).data(SelectedCountRole).toInt(), 3);
+    const qlonglong total = m_list->index(1).data(InputSizeRole).toLongLong() +
+                            m_list->index(2).data(InputSizeRole).toLongLong() +
+                            m_list->index(3).data(InputSizeRole).toLongLong();
+    EXPECT_EQ(m_list->index(0).data(InputSizeRole).toLongLong(), total);
+    EXPECT_GT(m_list->index(0).data(DurationRole).toLongLong(), 2000000);
+    EXPECT_EQ(m_list->flags(m_list->index(0)), Qt::ItemIsEditable | Qt::ItemIsEnabled);
+
+    m_list->SelectItem(1, false);
+    m_list->SelectItem(2, false);
+    m_list->SelectItem(3, false);
+    Settle();
+    EXPECT_EQ(m_list->index(0).data(InputSizeRole).toLongLong(), 0) << "only inputs marked for conversion count";
+
+    m_list->SetJoinModeEnabled(true);
+    EXPECT_EQ(inserted.count(), 1) << "switching on twice changes nothing";
+
+    m_list->SetJoinModeEnabled(false);
+    EXPECT_EQ(m_list->rowCount(), 3);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 0);
+    EXPECT_FALSE(m_engine->IsJoinModeEnabled());
+    EXPECT_EQ(StateOfRow(0), 1);
+    EXPECT_EQ(m_list->GetUidByIndex(size_t(0)), uids[0]);
+}
+
+TEST_F(MediaFileListModelTest, JoinModeNeedsTwoItems)
+{
+    AddClips(std::vector<std::string>{"clip.mp4"});
+    m_list->SetJoinModeEnabled(true);
+    EXPECT_EQ(m_list->rowCount(), 1);
+    EXPECT_FALSE(m_engine->IsJoinModeEnabled());
+    EXPECT_FALSE(m_list->IsJoinPossible());
+}
+
+TEST_F(MediaFileListModelTest, JoinRowLeavesWhenTheEngineLeavesJoinModeOnARemoval)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tracks.mkv"});
+    m_list->SetJoinModeEnabled(true);
+    ASSERT_EQ(m_list->rowCount(), 3);
+
+    m_list->RemoveItem(size_t(1));
+    Settle();
+    EXPECT_FALSE(m_engine->IsJoinModeEnabled());
+    ASSERT_EQ(m_list->rowCount(), 1) << "no joined-output row without join mode";
+    EXPECT_EQ(m_list->GetUidByIndex(size_t(0)), uids[1]);
+    EXPECT_EQ(StateOfRow(0), 1);
+}
+
+TEST_F(MediaFileListModelTest, RemoveAllInJoinModeRemovesTheJoinRowToo)
+{
+    AddClips(std::vector<std::string>{"clip.mp4", "tracks.mkv"});
+    m_list->SetJoinModeEnabled(true);
+    QSignalSpy about(m_list.get(), &MediaFileListModel::ItemAboutToRemove);
+    m_list->RemoveAllFiles();
+    EXPECT_EQ(m_list->rowCount(), 0);
+    EXPECT_EQ(m_engine->GetItemCount(), 0u);
+    ASSERT_EQ(about.count(), 1);
+    EXPECT_EQ(about.at(0).at(0).value<std::string>(), "");
+
+    // On an empty list: announced, passed on, and no rows reported removed.
+    QSignalSpy removed(m_list.get(), &QAbstractItemModel::rowsRemoved);
+    m_list->RemoveAllFiles();
+    EXPECT_EQ(about.count(), 2);
+    EXPECT_EQ(removed.count(), 0);
+}
+
+TEST_F(MediaFileListModelTest, DropsReorderRowsAndTheEngine)
+{
+    const std::vector<std::string> xyz = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
+    ASSERT_EQ(xyz.size(), 3u);
+    const std::string X = xyz[0], Y = xyz[1], Z = xyz[2];
+    struct Case {
+        const char* what;
+        std::string dragged;
+        int row;
+        int parentRow;  // -1: the root
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"X into the gap between Y and Z", X, 2, -1, {Y, X, Z}},
+        {"X below Z", X, -1, -1, {Y, Z, X}},
+        {"X past the last row", X, 3, -1, {Y, Z, X}},
+        {"Z onto X", Z, -1, 0, {Z, X, Y}},
+        {"X onto Y", X, -1, 1, {Y, X, Z}},
+        {"X onto Z, the last item", X, -1, 2, {Y, Z, X}},
+        {"Y into the gap above it", Y, 1, -1, {X, Y, Z}},
+        {"Y into the gap below it", Y, 2, -1, {X, Y, Z}},
+    };
+    for (const Case& c : cases) {
+        // Back to X, Y, Z: X to the top, then Z to the end.
+        std::unique_ptr<QMimeData> top(m_list->mimeData({m_list->GetIndexByUid(X)}));
+        m_list->dropMimeData(top.get(), Qt::MoveAction, 0, 0, QModelIndex());
+        std::unique_ptr<QMimeData> end(m_list->mimeData({m_list->GetIndexByUid(Z)}));
+        m_list->dropMimeData(end.get(), Qt::MoveAction, -1, 0, QModelIndex());
+        ASSERT_EQ(ListedUids(), xyz);
+        QSignalSpy dropped(m_list.get(), &MediaFileListModel::ElementDropped);
+        QSignalSpy moved(m_list.get(), &QAbstractItemModel::rowsMoved);
+        std::unique_ptr<QMimeData> data(m_list->mimeData({m_list->GetIndexByUid(c.dragged)}));
+        const QModelIndex parent = c.parentRow < 0 ? QModelIndex() : m_list->index(c.parentRow);
+        EXPECT_TRUE(m_list->dropMimeData(data.get(), Qt::MoveAction, c.row, 0, parent)) << c.what;
+        EXPECT_EQ(ListedUids(), c.expected) << c.what;
+        EXPECT_EQ(m_engine->GetItemUids(), c.expected) << c.what << ": the engine gets the order";
+        EXPECT_EQ(moved.count(), 0) << c.what << ": rows are reported changed, not moved";
+        if (c.expected != xyz) {
+            ASSERT_EQ(dropped.count(), 1) << c.what;
+            EXPECT_EQ(m_list->GetUidByIndex(dropped.at(0).at(0).toModelIndex()), c.dragged) << c.what;
+        } else {
+            EXPECT_EQ(dropped.count(), 0) << c.what;
+        }
+    }
+}
+
+TEST_F(MediaFileListModelTest, DropEdgeCases)
+{
+    const std::vector<std::string> xyz = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
+    const std::string X = xyz[0], Y = xyz[1], Z = xyz[2];
+
+    std::unique_ptr<QMimeData> two(Payload({QString::fromStdString(X), QString::fromStdString(Y)}));
+    m_list->dropMimeData(two.get(), Qt::MoveAction, -1, 0, QModelIndex());
+    EXPECT_EQ(ListedUids(), (std::vector<std::string>{X, Z, Y})) << "only the last uid of the payload moves";
+
+    std::unique_ptr<QMimeData> unknown(Payload({"not-listed"}));
+    EXPECT_TRUE(m_list->dropMimeData(unknown.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+    EXPECT_EQ(ListedUids(), (std::vector<std::string>{X, Z, Y}));
+
+    QMimeData foreign;
+    foreign.setText("x");
+    EXPECT_FALSE(m_list->dropMimeData(&foreign, Qt::MoveAction, 0, 0, QModelIndex()));
+
+    // In join mode a drop above the joined-output row goes to the end.
+    m_list->SetJoinModeEnabled(true);
+    std::unique_ptr<QMimeData> top(m_list->mimeData({m_list->GetIndexByUid(X)}));
+    m_list->dropMimeData(top.get(), Qt::MoveAction, 0, 0, QModelIndex());
+    EXPECT_EQ(ListedUids(), (std::vector<std::string>{Z, Y, X}));
+    EXPECT_EQ(m_list->GetUidByIndex(size_t(0)), "");
+}
+
+TEST_F(MediaFileListModelTest, RemovalsWhileLockedRunAfterTheLastUnlock)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
+    QSignalSpy about(m_list.get(), &MediaFileListModel::ItemAboutToRemove);
+
+    m_list->Lock();
+    m_list->Lock();
+    m_list->RemoveItem(size_t(0));
+    m_list->RemoveItem(QPersistentModelIndex(m_list->index(1)));
+    EXPECT_EQ(m_list->rowCount(), 3);
+    EXPECT_EQ(m_engine->GetItemCount(), 3u);
+    EXPECT_EQ(about.count(), 0);
+
+    m_list->Unlock();
+    EXPECT_EQ(m_list->rowCount(), 3) << "still locked by the outer caller";
+    m_list->Unlock();
+    EXPECT_EQ(ListedUids(), (std::vector<std::string>{uids[2]}));
+    EXPECT_EQ(m_engine->GetItemUids(), (std::vector<std::string>{uids[2]}));
+
+    m_list->Lock();
+    m_list->RemoveAllFiles();
+    EXPECT_EQ(m_list->rowCount(), 1);
+    m_list->Unlock();
+    EXPECT_EQ(m_list->rowCount(), 0);
+    m_list->Unlock();  // an extra unlock is harmless
+    EXPECT_FALSE(m_list->IsLocked());
+}
+
+TEST_F(MediaFileListModelTest, DataFlagsAndPayloadOfItemRows)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3"});
+    const QModelIndex first = m_list->index(0);
+    EXPECT_EQ(first.data(ItemUidRole).toString().toStdString(), uids[0]);
+    EXPECT_EQ(first.data(ItemStateRole).value<MediaFileItemStates>(), ItemStateNormal);
+    EXPECT_EQ(first.data(MediaFileListModel::OutputContainerRole).toString(), "mp4");
+    EXPECT_FALSE(first.data(Qt::UserRole + 60).isValid());
+    EXPECT_FALSE(m_list->index(5).data(TitleRole).isValid());
+    EXPECT_FALSE(m_list->setData(m_list->index(5), "x", OutputFileNameRole));
+
+    std::unique_ptr<QMimeData> payload(m_list->mimeData({first, QModelIndex()}));
+    EXPECT_EQ(m_list->mimeTypes(), QStringList{"x-application/mediafilelist-itemUid"});
+    QDataStream stream(payload->data("x-application/mediafilelist-itemUid"));
+    QString read;
+    stream >> read;
+    EXPECT_EQ(read.toStdString(), uids[0]);
+    EXPECT_TRUE(stream.atEnd()) << "invalid indexes are skipped";
+
+    m_list->SelectAllItems(false);
+    EXPECT_EQ(m_list->GetSelectionStatus(), 0);
+    m_list->SelectItem(1, true);
+    EXPECT_EQ(m_list->GetSelectionStatus(), 1);
+    m_list->SelectAllItems(true);
+    EXPECT_EQ(m_list->GetSelectionStatus(), 2);
+    EXPECT_EQ(m_list->GetFirstSelectedIndex().row(), 0);
+
+    const Qt::ItemFlags all = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+                              Qt::ItemIsDropEnabled | Qt::ItemIsEnabled;
+    EXPECT_EQ(m_list->flags(first), all);
+    EXPECT_EQ(m_list->flags(QModelIndex()), Qt::ItemIsDropEnabled);
+    m_list->SetEnabled(false);
+    EXPECT_EQ(m_list->flags(first), Qt::NoItemFlags);
+    EXPECT_EQ(m_list->flags(QModelIndex()), Qt::NoItemFlags);
+}
+
+TEST_F(MediaFileListModelTest, AnEngineChangeRefreshesTheRowsDataObjectFirst)
+{
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4"});
+    QString seenName;
+    QObject::connect(m_list.get(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& topLeft) {
+        seenName = topLeft.data(OutputFileNameRole).toString();
+    });
+    m_engine->SetDestinationFileNameForItem(uids[0], ioPath("renamed"));
+    ASSERT_TRUE(WaitUntil([&] { return !seenName.isEmpty(); }));
+    EXPECT_EQ(seenName, "renamed.mp4");
+}
+
+TEST_F(MediaFileListModelTest, AFailedDvdIsReportedWithThePlainFolderName)
+{
+    QTemporaryDir folder;
+    const QString dvd = folder.path() + "/<b>movie</b>";
+    ASSERT_TRUE(QDir().mkpath(dvd + "/VIDEO_TS"));
+    QSignalSpy errors(m_list.get(), &MediaFileListModel::Error);
+    m_list->AddDVD(ioPath(dvd.toStdString()), Mp4());
+    ASSERT_TRUE(WaitUntil([&] { return errors.count() == 1; }));
+    EXPECT_EQ(errors.at(0).at(0).toString(), "");
+    EXPECT_TRUE(errors.at(0).at(1).toString().contains("<b>movie</b>"));
+    EXPECT_EQ(m_list->rowCount(), 0);
+
+    EXPECT_EQ(MediaFileListModel::DVDFailureText(ioPath("/m"), Proc::TranscodingErrors(43)),
+              "Cannot open DVD from the specified folder: \"/m\"\nPlease move the file(s) to a path containing only "
+              "Latin (non-Unicode) characters and try again.");
+    EXPECT_EQ(MediaFileListModel::DVDFailureText(ioPath("/m"), Proc::TranscodingErrors(1)),
+              "Sorry, failed to open DVD in the folder \"/m\"");
+}
+
+TEST_F(MediaFileListModelTest, ADestroyedModelReceivesNoFurtherEvents)
+{
+    AddClips(std::vector<std::string>{"clip.mp4"});
+    m_tester.reset();
+    m_list.reset();
+    m_engine->AddItem(s_clips->Path("tone.mp3"));
+    m_engine->WaitForAnalysis();
+    Settle();
+    EXPECT_EQ(m_engine->GetItemCount(), 2u);
+}
