@@ -18,6 +18,12 @@
 #include <glog/logging.h>
 #include <stdexcept>
 
+// The application's resources live in a static library: register them before the first use.
+static void InitializeApplicationResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace Brenic {
 
 namespace {
@@ -53,6 +59,7 @@ std::shared_ptr<App::ISettingsManager> SettingsStore()
 MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags), m_ui(std::make_unique<Ui_MainFormClass>())
 {
+    InitializeApplicationResources();
     m_ui->setupUi(this);
     m_localesMenu = new QMenu(tr(" Language"), this);
     m_localesMenu->setObjectName("m_localesMenu");

@@ -1,0 +1,1 @@
+reelsmith_test(app/theme/RowThumbnailsTest.cpp LIBS rs_app rs_testsupport_qtapp)
