@@ -18,6 +18,10 @@ inline constexpr int previewTimeLimitDefault = 60000;
 inline constexpr int previewWidthDefault = 146;
 inline constexpr int previewHeightDefault = 105;
 
+// How many items convert at once (Transcoder::SetMaxParallelJobs); each encoder already uses every core.
+inline const std::string simultaneousConversions = "simultaneousConversions";
+inline constexpr int simultaneousConversionsDefault = 1;
+
 // Fast lossless copy where the source streams fit the preset.
 inline const std::string losslessConversion = "losslessConversion";
 inline constexpr bool losslessConversionDefault = true;
