@@ -229,6 +229,26 @@ TEST_F(TranscoderRunTest, JoinModeWritesOneOutputOfAllInputs)
     EXPECT_NEAR(facts.duration, 2.4, 0.1);
 }
 
+TEST_F(TranscoderRunTest, ParallelJobsOfOneSourceNeverShareAnOutput)
+{
+    const std::string clip = MakeClip(dir.filePath("same.mkv"));
+    AddAndAnalyse({ioPath(clip)});
+    model().DuplicateItems(model().GetItemUids());
+    model().WaitForAnalysis();
+    model().SelectAllItems(true);
+    const auto uids = model().GetItemUids();
+    ASSERT_EQ(uids.size(), 2u);
+    engine.SetMaxParallelJobs(2);
+    engine.Start();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.done.load(); }));
+    EXPECT_EQ(recorder.Snapshot().back(), "all completed ok 2");
+    const auto a = model().GetItem(uids[0]).GetDestinationFilePath();
+    const auto b = model().GetItem(uids[1]).GetDestinationFilePath();
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(Probe(a.utf8string()).opened);
+    EXPECT_TRUE(Probe(b.utf8string()).opened);
+}
+
 TEST_F(TranscoderRunTest, StartWithoutSelectedItemsThrows)
 {
     EXPECT_THROW(engine.Start(), std::runtime_error);
