@@ -249,6 +249,27 @@ TEST_F(TranscoderRunTest, ParallelJobsOfOneSourceNeverShareAnOutput)
     EXPECT_TRUE(Probe(b.utf8string()).opened);
 }
 
+TEST(TranscoderShutdown, DestroyingTheEngineMidRunEndsTheWorkerAndLeavesNoOutput)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("out"));
+    const std::string clip = MakeClip(dir.filePath("long.mkv"), "640x360", 20.0);
+    {
+        Transcoder engine;
+        engine.SetWorkerProgram(REELSMITH_CONVERT_PATH);
+        TranscoderModel& model = engine.GetModel();
+        model.SetDestinationDirectoryPath(ioPath(dir.filePath("out").toStdString()));
+        model.SetLosslessConversionEnabled(false);
+        model.AddListItems({ioPath(clip)}, model.GetDestinationDirectoryPath(), Preset("mp4_h265_original"));
+        model.WaitForAnalysis();
+        model.SelectAllItems(true);
+        engine.Start();
+        ASSERT_TRUE(PumpUntil([&] { return !WorkerProcesses().empty(); }));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return WorkerProcesses().empty(); }, 5000));
+    EXPECT_TRUE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(TranscoderRunTest, StartWithoutSelectedItemsThrows)
 {
     EXPECT_THROW(engine.Start(), std::runtime_error);
