@@ -81,12 +81,7 @@ void CompositionAudioOutput::Write(const AVFrame* frame, int64_t outputTime)
 void CompositionAudioOutput::Flush()
 {
     Encode(true);
-    AVCodecContext* ctx = m_encoder->Get();
-    const int rc = avcodec_send_frame(ctx, nullptr);
-    if (rc < 0 && rc != AVERROR_EOF)
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "The audio encoder failed: " + AvErrorText(rc),
-                              ctx->codec->name);
-    Drain();
+    m_encoder->EncodeInto(nullptr, m_muxer, m_stream, m_packet);
 }
 
 void CompositionAudioOutput::Encode(bool all)
@@ -109,32 +104,7 @@ void CompositionAudioOutput::Encode(bool all)
         av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_frame->extended_data), count);
         m_frame->pts = m_sent;  // time base 1/sample_rate
         m_sent += count;
-        Send(m_frame);
-    }
-}
-
-void CompositionAudioOutput::Send(AVFrame* frame)
-{
-    AVCodecContext* ctx = m_encoder->Get();
-    const int rc = avcodec_send_frame(ctx, frame);
-    if (rc < 0)
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "The audio encoder failed: " + AvErrorText(rc),
-                              ctx->codec->name);
-    Drain();
-}
-
-void CompositionAudioOutput::Drain()
-{
-    AVCodecContext* ctx = m_encoder->Get();
-    for (;;) {
-        const int rc = avcodec_receive_packet(ctx, m_packet);
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-            return;
-        if (rc < 0)
-            throw ConversionError(Proc::TE_INTERNAL_ERROR, "The audio encoder failed: " + AvErrorText(rc),
-                                  ctx->codec->name);
-        m_muxer.Write(m_packet, m_stream, ctx->time_base);
-        av_packet_unref(m_packet);
+        m_encoder->EncodeInto(m_frame, m_muxer, m_stream, m_packet);
     }
 }
 

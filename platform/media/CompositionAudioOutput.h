@@ -28,8 +28,6 @@ public:
 
 private:
     void Encode(bool all);
-    void Send(AVFrame* frame);
-    void Drain();
 
     std::unique_ptr<CompositionEncoder> m_encoder;
     CompositionMuxer& m_muxer;

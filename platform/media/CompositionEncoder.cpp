@@ -1,5 +1,6 @@
 #include "media/CompositionEncoder.h"
 
+#include "media/CompositionMuxer.h"
 #include "media/ConversionError.h"
 #include "media/SafeInput.h"
 
@@ -218,6 +219,26 @@ int CompositionEncoder::FixedFrameSize() const
     if (m_ctx->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE)
         return 0;
     return m_ctx->frame_size > 0 ? m_ctx->frame_size : 0;
+}
+
+int64_t CompositionEncoder::EncodeInto(AVFrame* frame, CompositionMuxer& muxer, int stream, AVPacket* packet)
+{
+    const std::string what = m_ctx->codec_type == AVMEDIA_TYPE_AUDIO ? "The audio encoder failed: "
+                                                                     : "The video encoder failed: ";
+    int rc = avcodec_send_frame(m_ctx, frame);
+    if (rc < 0 && !(frame == nullptr && rc == AVERROR_EOF))
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, what + AvErrorText(rc), m_ctx->codec->name);
+    int64_t written = 0;
+    for (;;) {
+        rc = avcodec_receive_packet(m_ctx, packet);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            return written;
+        if (rc < 0)
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, what + AvErrorText(rc), m_ctx->codec->name);
+        ++written;
+        muxer.Write(packet, stream, m_ctx->time_base);
+        av_packet_unref(packet);
+    }
 }
 
 } // namespace Media

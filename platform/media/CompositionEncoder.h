@@ -15,6 +15,8 @@ extern "C" {
 namespace Brenic {
 namespace Media {
 
+class CompositionMuxer;
+
 struct CompositionVideoEncoderParams {
     int width = 0;
     int height = 0;
@@ -52,6 +54,10 @@ public:
     AVCodecContext* Get() const { return m_ctx; }
     // Samples per frame the encoder needs; 0 when it takes any count.
     int FixedFrameSize() const;
+
+    // Sends a frame (null ends the stream) and writes every packet the encoder gives into the
+    // muxer's stream; returns how many it wrote. Throws ConversionError 24 naming the encoder.
+    int64_t EncodeInto(AVFrame* frame, CompositionMuxer& muxer, int stream, AVPacket* packet);
 
 private:
     explicit CompositionEncoder(AVCodecContext* ctx) : m_ctx(ctx) {}

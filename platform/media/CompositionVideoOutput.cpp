@@ -38,37 +38,12 @@ void CompositionVideoOutput::Write(AVFrame* frame, AVRational timeBase)
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     const int64_t frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(ctx->framerate), ctx->time_base));
     m_endTime = std::max(m_endTime, av_rescale_q(pts + frameTicks, ctx->time_base, AV_TIME_BASE_Q));
-    const int rc = avcodec_send_frame(ctx, frame);
-    if (rc < 0)
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "The video encoder failed: " + AvErrorText(rc),
-                              ctx->codec->name);
-    Drain();
+    m_packets += m_encoder->EncodeInto(frame, m_muxer, m_stream, m_packet);
 }
 
 void CompositionVideoOutput::Flush()
 {
-    AVCodecContext* ctx = m_encoder->Get();
-    const int rc = avcodec_send_frame(ctx, nullptr);
-    if (rc < 0 && rc != AVERROR_EOF)
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "The video encoder failed: " + AvErrorText(rc),
-                              ctx->codec->name);
-    Drain();
-}
-
-void CompositionVideoOutput::Drain()
-{
-    AVCodecContext* ctx = m_encoder->Get();
-    for (;;) {
-        const int rc = avcodec_receive_packet(ctx, m_packet);
-        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
-            return;
-        if (rc < 0)
-            throw ConversionError(Proc::TE_INTERNAL_ERROR, "The video encoder failed: " + AvErrorText(rc),
-                                  ctx->codec->name);
-        ++m_packets;
-        m_muxer.Write(m_packet, m_stream, ctx->time_base);
-        av_packet_unref(m_packet);
-    }
+    m_packets += m_encoder->EncodeInto(nullptr, m_muxer, m_stream, m_packet);
 }
 
 } // namespace Media

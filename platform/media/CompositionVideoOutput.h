@@ -25,7 +25,6 @@ public:
     const CompositionEncoder& Encoder() const { return *m_encoder; }
 
 private:
-    void Drain();
 
     std::unique_ptr<CompositionEncoder> m_encoder;
     CompositionMuxer& m_muxer;
