@@ -11,11 +11,10 @@ namespace Gui {
 
 const char* const ExtendedLabel::CLICKABLE = "clickable";
 
+// Names and paths arrive here: the clickable base shows them as plain text, never as markup.
 ExtendedLabel::ExtendedLabel(QWidget* parent)
-    : QLabel(parent)
+    : ClickableLabel(parent)
 {
-    // Names and paths arrive here: never interpret them as markup.
-    setTextFormat(Qt::PlainText);
 }
 
 void ExtendedLabel::SetOriginalText(const QString& text)
@@ -78,24 +77,6 @@ void ExtendedLabel::changeEvent(QEvent* event)
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         UpdateElidedText();
-}
-
-void ExtendedLabel::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
-    // The base ignores the press, so that the widget holding the label still sees it.
-    QLabel::mousePressEvent(event);
-}
-
-void ExtendedLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool wasPressed = m_pressed;
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
-    QLabel::mouseReleaseEvent(event);
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->pos()))
-        emit clicked();
 }
 
 void ExtendedLabel::UpdateElidedText()

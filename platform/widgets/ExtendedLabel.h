@@ -1,13 +1,14 @@
 // A label that keeps its full text and shows it elided to its width; it reports clicks.
 #pragma once
 
-#include <QLabel>
+#include "widgets/ClickableLabel.h"
+
 #include <QString>
 
 namespace Brenic {
 namespace Gui {
 
-class ExtendedLabel : public QLabel {
+class ExtendedLabel : public ClickableLabel {
     Q_OBJECT
     // When true the label shows its full text as tool tip while the text is elided.
     Q_PROPERTY(bool dynamicTooltip READ dynamicTooltip WRITE setDynamicTooltip)
@@ -34,14 +35,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
-    void clicked();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void UpdateElidedText();
@@ -50,7 +46,6 @@ private:
     QString m_shownText;
     bool m_hasOriginalText = false;
     bool m_dynamicTooltip = true;
-    bool m_pressed = false;
 };
 
 } // namespace Gui
