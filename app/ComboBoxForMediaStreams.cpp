@@ -2,16 +2,10 @@
 
 #include "StreamsPanel.h"
 
-#include "widgets/PlainToolTip.h"
-
-#include <QMouseEvent>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
-
 namespace Brenic {
 
 ComboBoxForMediaStreams::ComboBoxForMediaStreams(QWidget* parent)
-    : QComboBox(parent)
+    : PanelComboBox(parent)
     , m_panel(new StreamsPanel(this))
 {
     ConnectPanel();
@@ -70,16 +64,6 @@ void ComboBoxForMediaStreams::showPopupPanel()
     m_panel->move(mapToGlobal(QPoint(width() - m_panel->width(), height() - 1)));
 }
 
-QString ComboBoxForMediaStreams::tooltipTemplate() const
-{
-    return m_tooltipTemplate;
-}
-
-void ComboBoxForMediaStreams::setTooltipTemplate(const QString& value)
-{
-    m_tooltipTemplate = value;
-}
-
 StreamsPanel* ComboBoxForMediaStreams::GetPanel() const
 {
     return m_panel;
@@ -109,17 +93,9 @@ void ComboBoxForMediaStreams::onHidePopup()
     hidePopup();
 }
 
-void ComboBoxForMediaStreams::mousePressEvent(QMouseEvent* event)
+QWidget* ComboBoxForMediaStreams::PopupPanel() const
 {
-    m_panel->setFocusPolicy(Qt::NoFocus);
-    // A press while the panel is open (the chooser holds the focus for it) closes it, nothing more.
-    if (m_panel->hasFocus()) {
-        m_panel->clearFocus();
-        m_panel->setFocusProxy(nullptr);
-        return;
-    }
-    showPopupPanel();
-    QComboBox::mousePressEvent(event);
+    return m_panel;
 }
 
 void ComboBoxForMediaStreams::paintEvent(QPaintEvent* /*event*/)
@@ -127,16 +103,9 @@ void ComboBoxForMediaStreams::paintEvent(QPaintEvent* /*event*/)
     const QStringList selected = m_panel->getSelectedItems();
     const QString full = FullText(selected);
     const QString display = DisplayText(selected);
+    const QString shown = PaintText(display);
 
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    option.currentText = fontMetrics().elidedText(display, Qt::ElideRight, field.width());
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-
-    setToolTip(full == option.currentText ? QString() : Gui::PlainToolTip(m_tooltipTemplate.arg(full)));
+    setToolTip(full == shown ? QString() : FullTextToolTip(full));
 }
 
 void ComboBoxForMediaStreams::ConnectPanel()

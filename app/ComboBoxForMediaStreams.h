@@ -2,7 +2,8 @@
 // and shows the ticked tracks as its text. Its QComboBox base never holds items.
 #pragma once
 
-#include <QComboBox>
+#include "PanelComboBox.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,10 +14,8 @@ namespace Brenic {
 
 class StreamsPanel;
 
-class ComboBoxForMediaStreams : public QComboBox {
+class ComboBoxForMediaStreams : public PanelComboBox {
     Q_OBJECT
-    // One "%1" in it receives the full text when the painted text is shortened or prefixed.
-    Q_PROPERTY(QString tooltipTemplate READ tooltipTemplate WRITE setTooltipTemplate)
 
 public:
     explicit ComboBoxForMediaStreams(QWidget* parent = nullptr);
@@ -30,10 +29,8 @@ public:
     void clear();
     // Replaces the panel by a fresh one.
     void reset();
-    void showPopupPanel();
+    void showPopupPanel() override;
 
-    QString tooltipTemplate() const;
-    void setTooltipTemplate(const QString& value);
 
     StreamsPanel* GetPanel() const;
 
@@ -50,7 +47,7 @@ protected slots:
     void onHidePopup();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    QWidget* PopupPanel() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -58,7 +55,6 @@ private:
     static void DisposePanel(StreamsPanel* panel, bool immediately);
 
     StreamsPanel* m_panel = nullptr;
-    QString m_tooltipTemplate;
 };
 
 } // namespace Brenic

@@ -2,16 +2,10 @@
 
 #include "SubtitlesPanel.h"
 
-#include "widgets/PlainToolTip.h"
-
-#include <QMouseEvent>
-#include <QStyleOptionComboBox>
-#include <QStylePainter>
-
 namespace Brenic {
 
 ComboBoxForSubtitleStreams::ComboBoxForSubtitleStreams(QWidget* parent)
-    : QComboBox(parent)
+    : PanelComboBox(parent)
     , m_panel(new SubtitlesPanel(this))
 {
     connect(m_panel, &SubtitlesPanel::currentIndexChanged, this, &ComboBoxForSubtitleStreams::currentIndexChanged);
@@ -68,16 +62,6 @@ void ComboBoxForSubtitleStreams::showPopupPanel()
     emit onPopupShown();
 }
 
-QString ComboBoxForSubtitleStreams::tooltipTemplate() const
-{
-    return m_tooltipTemplate;
-}
-
-void ComboBoxForSubtitleStreams::setTooltipTemplate(const QString& value)
-{
-    m_tooltipTemplate = value;
-}
-
 SubtitlesPanel* ComboBoxForSubtitleStreams::GetPanel() const
 {
     return m_panel;
@@ -88,32 +72,17 @@ void ComboBoxForSubtitleStreams::onHidePopup()
     hidePopup();
 }
 
-void ComboBoxForSubtitleStreams::mousePressEvent(QMouseEvent* event)
+QWidget* ComboBoxForSubtitleStreams::PopupPanel() const
 {
-    m_panel->setFocusPolicy(Qt::NoFocus);
-    // A press while the panel is open (the chooser holds the focus for it) closes it, nothing more.
-    if (m_panel->hasFocus()) {
-        m_panel->clearFocus();
-        m_panel->setFocusProxy(nullptr);
-        return;
-    }
-    showPopupPanel();
-    QComboBox::mousePressEvent(event);
+    return m_panel;
 }
 
 void ComboBoxForSubtitleStreams::paintEvent(QPaintEvent* /*event*/)
 {
     const QString full = m_panel->getSelectedItem();
+    const QString shown = PaintText(full);
 
-    QStylePainter painter(this);
-    QStyleOptionComboBox option;
-    initStyleOption(&option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    option.currentText = fontMetrics().elidedText(full, Qt::ElideRight, field.width());
-    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-
-    setToolTip(option.currentText != full ? Gui::PlainToolTip(m_tooltipTemplate.arg(full)) : tr("No Subtitles"));
+    setToolTip(shown != full ? FullTextToolTip(full) : tr("No Subtitles"));
 }
 
 } // namespace Brenic

@@ -2,7 +2,8 @@
 // shows the chosen entry as its text. Its QComboBox base never holds items.
 #pragma once
 
-#include <QComboBox>
+#include "PanelComboBox.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +11,8 @@ namespace Brenic {
 
 class SubtitlesPanel;
 
-class ComboBoxForSubtitleStreams : public QComboBox {
+class ComboBoxForSubtitleStreams : public PanelComboBox {
     Q_OBJECT
-    // Its "%1" receives the full text when the painted text is shortened.
-    Q_PROPERTY(QString tooltipTemplate READ tooltipTemplate WRITE setTooltipTemplate)
 
 public:
     explicit ComboBoxForSubtitleStreams(QWidget* parent = nullptr);
@@ -23,10 +22,8 @@ public:
     void clear();
     void setCurrentIndex(int index);
     void setCurrentEncoding(QString encoding);
-    void showPopupPanel();
+    void showPopupPanel() override;
 
-    QString tooltipTemplate() const;
-    void setTooltipTemplate(const QString& value);
 
     SubtitlesPanel* GetPanel() const;
 
@@ -40,13 +37,12 @@ protected slots:
     void onHidePopup();
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
+    QWidget* PopupPanel() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     SubtitlesPanel* m_panel;
     int m_currentIndex = -1;
-    QString m_tooltipTemplate;
 };
 
 } // namespace Brenic
