@@ -1,17 +1,5 @@
 reelsmith_test(platform/conversion/CompositionTest.cpp LIBS rs_media)
-reelsmith_test(platform/conversion/ConversionWorkerTest.cpp LIBS rs_media)
-target_compile_definitions(test_platform_conversion_ConversionWorkerTest PRIVATE
-    REELSMITH_CONVERT_PATH="$<TARGET_FILE:reelsmith-convert>")
-add_dependencies(test_platform_conversion_ConversionWorkerTest reelsmith-convert)
-reelsmith_test(platform/conversion/ConversionJoinRemuxTest.cpp LIBS rs_media)
-target_compile_definitions(test_platform_conversion_ConversionJoinRemuxTest PRIVATE
-    REELSMITH_CONVERT_PATH="$<TARGET_FILE:reelsmith-convert>")
-add_dependencies(test_platform_conversion_ConversionJoinRemuxTest reelsmith-convert)
-reelsmith_test(platform/conversion/ConversionJobRunnerTest.cpp LIBS rs_engine)
-target_compile_definitions(test_platform_conversion_ConversionJobRunnerTest PRIVATE
-    REELSMITH_CONVERT_PATH="$<TARGET_FILE:reelsmith-convert>")
-add_dependencies(test_platform_conversion_ConversionJobRunnerTest reelsmith-convert)
-reelsmith_test(platform/conversion/CatalogueConversionTest.cpp LIBS rs_presets)
-target_compile_definitions(test_platform_conversion_CatalogueConversionTest PRIVATE
-    REELSMITH_CONVERT_PATH="$<TARGET_FILE:reelsmith-convert>")
-add_dependencies(test_platform_conversion_CatalogueConversionTest reelsmith-convert)
+reelsmith_worker_test(platform/conversion/ConversionWorkerTest.cpp LIBS rs_media)
+reelsmith_worker_test(platform/conversion/ConversionJoinRemuxTest.cpp LIBS rs_media)
+reelsmith_worker_test(platform/conversion/ConversionJobRunnerTest.cpp LIBS rs_engine)
+reelsmith_worker_test(platform/conversion/CatalogueConversionTest.cpp LIBS rs_presets)
