@@ -66,31 +66,30 @@ bool DragDropListView::OfferFileDrag(QDragMoveEvent* event) const
     return false;
 }
 
-void DragDropListView::dragEnterEvent(QDragEnterEvent* event)
+bool DragDropListView::SettleDrag(QDragMoveEvent* event) const
 {
     if (event->mimeData()->hasUrls() && OfferFileDrag(event)) {
         event->acceptProposedAction();
-        return;
+        return true;
     }
     // Rows are only reordered by drags that started in this list.
     if (!event->mimeData()->hasUrls() && event->source() != this) {
         event->ignore();
-        return;
+        return true;
     }
-    QAbstractItemView::dragEnterEvent(event);
+    return false;
+}
+
+void DragDropListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!SettleDrag(event))
+        QAbstractItemView::dragEnterEvent(event);
 }
 
 void DragDropListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasUrls() && OfferFileDrag(event)) {
-        event->acceptProposedAction();
-        return;
-    }
-    if (!event->mimeData()->hasUrls() && event->source() != this) {
-        event->ignore();
-        return;
-    }
-    QListView::dragMoveEvent(event);
+    if (!SettleDrag(event))
+        QListView::dragMoveEvent(event);
 }
 
 void DragDropListView::dropEvent(QDropEvent* event)

@@ -49,6 +49,9 @@ private slots:
 private:
     // Offers the drag's local files to the observers; true when one of them accepts it.
     bool OfferFileDrag(QDragMoveEvent* event) const;
+    // Accepts a file drag an observer takes and refuses row drags from elsewhere; false leaves
+    // the event to the view.
+    bool SettleDrag(QDragMoveEvent* event) const;
 
     QList<Brenic::Gui::IDragDropEventFilterObserver*> m_observers;
     QColor m_backgroundColor;

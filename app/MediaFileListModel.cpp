@@ -147,20 +147,18 @@ void MediaFileListModel::SetJoinModeEnabled(bool on)
     if (!m_joinMode && !m_model.IsJoinModeEnabled())
         return;
     m_model.SetJoinModeEnabled(false);
-    if (!m_joinMode)
-        return;
-    beginRemoveRows(QModelIndex(), 0, 0);
-    m_joinMode = false;
-    m_joinedRow.reset();
-    endRemoveRows();
-    if (!m_uids.empty())
-        emit dataChanged(index(0), index(int(m_uids.size()) - 1));
+    if (m_joinMode)
+        RemoveJoinRow();
 }
 
 void MediaFileListModel::SyncJoinMode()
 {
-    if (!m_joinMode || m_model.IsJoinModeEnabled())
-        return;
+    if (m_joinMode && !m_model.IsJoinModeEnabled())
+        RemoveJoinRow();
+}
+
+void MediaFileListModel::RemoveJoinRow()
+{
     beginRemoveRows(QModelIndex(), 0, 0);
     m_joinMode = false;
     m_joinedRow.reset();

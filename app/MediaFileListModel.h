@@ -146,6 +146,8 @@ private:
     void InsertUids(const std::vector<std::string>& uids);
     // Follows the engine out of join mode (it leaves by itself when too few items remain).
     void SyncJoinMode();
+    // Reports row 0 (the joined output) removed and leaves join mode.
+    void RemoveJoinRow();
     void RunQueuedRemovals();
     void NotifyDVDAddingFailed(const ioPath& folder, Proc::TranscodingErrors code);
     QVariant JoinedRowData(int role) const;

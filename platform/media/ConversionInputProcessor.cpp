@@ -1,6 +1,7 @@
 #include "media/ConversionInputProcessor.h"
 
 #include "media/ConversionError.h"
+#include "media/PacketHolder.h"
 #include "media/SafeInput.h"
 
 extern "C" {
@@ -98,13 +99,8 @@ ConversionInputProcessor::~ConversionInputProcessor()
 
 void ConversionInputProcessor::Run()
 {
-    AVPacket* packet = av_packet_alloc();
-    if (!packet)
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
-    struct PacketGuard {
-        AVPacket*& p;
-        ~PacketGuard() { av_packet_free(&p); }
-    } guard{packet};
+    const PacketHolder holder;
+    AVPacket* const packet = holder.Get();
 
     for (;;) {
         const int rc = av_read_frame(m_input, packet);

@@ -8,6 +8,7 @@
 #include "media/ConversionInputProcessor.h"
 #include "media/ConversionOutputs.h"
 #include "media/ConversionRemuxDecision.h"
+#include "media/PacketHolder.h"
 #include "media/SafeInput.h"
 
 extern "C" {
@@ -129,13 +130,8 @@ void ConversionPipeline::RunRemux()
 
     // The packets keep their times (the muxer may move them all by one offset to start at 0).
     const int64_t expected = Duration(input.get());
-    AVPacket* packet = av_packet_alloc();
-    if (!packet)
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
-    struct PacketGuard {
-        AVPacket*& p;
-        ~PacketGuard() { av_packet_free(&p); }
-    } guard{packet};
+    const PacketHolder holder;
+    AVPacket* const packet = holder.Get();
     for (;;) {
         const int rc = av_read_frame(input.get(), packet);
         if (rc == AVERROR_EOF)
