@@ -1,5 +1,6 @@
 // InitializeCoreManager: the core comes up, FFmpeg's log reaches glog, and stored codec choices are
 // loaded over the default policies.
+#include "support/LogCapture.h"
 #include "StartUp.h"
 
 #include "framework/Application.h"
@@ -19,26 +20,7 @@ using namespace Brenic;
 
 namespace {
 
-class LogCapture : public google::LogSink {
-public:
-    LogCapture() { google::AddLogSink(this); }
-    ~LogCapture() override { google::RemoveLogSink(this); }
-    void send(google::LogSeverity, const char*, const char*, int, const struct ::tm*, const char* message,
-              size_t length) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_text.append(message, length).append("\n");
-    }
-    std::string Text() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_text;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::string m_text;
-};
+using Test::LogCapture;
 
 int g_argc = 1;
 char g_arg0[] = "CoreStartTest";

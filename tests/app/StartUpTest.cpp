@@ -1,5 +1,6 @@
 // The body of main with stand-ins for the framework steps: start-up order, exit codes, log lines,
 // the configuration-error box and the last-resort handlers.
+#include "support/LogCapture.h"
 #include "StartUp.h"
 
 #include "MainForm.h"
@@ -23,29 +24,7 @@ using namespace Brenic;
 
 namespace {
 
-class LogCapture : public google::LogSink {
-public:
-    LogCapture() { google::AddLogSink(this); }
-    ~LogCapture() override { google::RemoveLogSink(this); }
-    void send(google::LogSeverity, const char*, const char*, int, const struct ::tm*, const char* message,
-              size_t length) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.emplace_back(message, length);
-    }
-    bool Has(const std::string& text) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const auto& l : m_lines)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using Test::LogCapture;
 
 struct Box {
     int level;
