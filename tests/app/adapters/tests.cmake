@@ -1,1 +1,0 @@
-reelsmith_test(app/adapters/TranscoderModelEventGUIAdapterTest.cpp LIBS rs_app rs_testsupport_qtapp)

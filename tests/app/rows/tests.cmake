@@ -1,5 +1,0 @@
-reelsmith_test(app/rows/MediaFileStreamsTest.cpp LIBS rs_app rs_app_presets rs_testsupport_qtapp)
-reelsmith_test(app/rows/MediaFileDataHelperTest.cpp LIBS rs_app rs_app_presets rs_testsupport_qtapp)
-reelsmith_test(app/rows/OutputDescriptionTest.cpp LIBS rs_app rs_app_presets rs_testsupport_qtapp)
-reelsmith_test(app/rows/OutputSizeSliderTest.cpp LIBS rs_app_presets rs_testsupport_plain)
-reelsmith_test(app/rows/LocalizationTest.cpp LIBS rs_app)

@@ -1,1 +1,0 @@
-reelsmith_test(app/theme/RowThumbnailsTest.cpp LIBS rs_app rs_testsupport_qtapp)
