@@ -1,9 +1,9 @@
 #include "StartUp.h"
 
-#include "Constants.h"
-#include "ConverterApplication.h"
+#include "Application/Constants.h"
+#include "Application/ConverterApplication.h"
 #include "IPC/IPCController/Controller.h"
-#include "MainForm.h"
+#include "MainWindow/MainForm.h"
 #include "Mediators/Mediator.h"
 #include "core/CallStack.h"
 #include "core/Exception.h"

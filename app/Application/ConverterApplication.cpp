@@ -1,4 +1,4 @@
-#include "ConverterApplication.h"
+#include "Application/ConverterApplication.h"
 
 #include "engine/Transcoder.h"
 

@@ -2,7 +2,7 @@
 // mode, and gives code without a path to the mediators (the IPC engine) the presets controller.
 #pragma once
 
-#include "Constants.h"
+#include "Application/Constants.h"
 #include "framework/Application.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "TranscoderFeaturesAdapter.h"
+#include "EngineBridge/TranscoderFeaturesAdapter.h"
 
 using namespace Brenic;
 

@@ -1,4 +1,4 @@
-#include "TranscoderModelEventGUIAdapter.h"
+#include "EngineBridge/TranscoderModelEventGUIAdapter.h"
 
 using namespace Brenic;
 

@@ -1,6 +1,6 @@
-#include "TranscoderModelGuiErrorReporter.h"
+#include "EngineBridge/TranscoderModelGuiErrorReporter.h"
 
-#include "Constants.h"
+#include "Application/Constants.h"
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"

@@ -2,7 +2,7 @@
 // conversion run shows a single alert box for the first failed item with one of the given codes.
 #pragma once
 
-#include "TranscoderModelEventGUIAdapter.h"
+#include "EngineBridge/TranscoderModelEventGUIAdapter.h"
 #include "engine/ITranscoderModelEvent.h"
 #include "engine/TranscoderDataItemInfo.h"
 #include "proc/TranscodingErrors.h"

@@ -1,4 +1,4 @@
-#include "ExportManager.h"
+#include "Export/ExportManager.h"
 
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"

@@ -3,7 +3,7 @@
 // reports onto the GUI thread.
 #pragma once
 
-#include "StdMetaTypes.h"
+#include "Application/StdMetaTypes.h"
 #include "exporter/IExportModule.h"
 #include "exporter/IExportModuleEventListener.h"
 #include "util/FunctorExecutionForwarder.h"

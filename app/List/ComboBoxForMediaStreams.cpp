@@ -1,6 +1,6 @@
-#include "ComboBoxForMediaStreams.h"
+#include "List/ComboBoxForMediaStreams.h"
 
-#include "StreamsPanel.h"
+#include "List/StreamsPanel.h"
 
 namespace Brenic {
 

@@ -2,7 +2,7 @@
 // and shows the ticked tracks as its text. Its QComboBox base never holds items.
 #pragma once
 
-#include "PanelComboBox.h"
+#include "List/PanelComboBox.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "ComboBoxForSubtitleStreams.h"
+#include "List/ComboBoxForSubtitleStreams.h"
 
-#include "SubtitlesPanel.h"
+#include "List/SubtitlesPanel.h"
 
 namespace Brenic {
 

@@ -2,7 +2,7 @@
 // shows the chosen entry as its text. Its QComboBox base never holds items.
 #pragma once
 
-#include "PanelComboBox.h"
+#include "List/PanelComboBox.h"
 
 #include <QString>
 #include <QStringList>

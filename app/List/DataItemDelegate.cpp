@@ -1,8 +1,8 @@
-#include "DataItemDelegate.h"
+#include "List/DataItemDelegate.h"
 
-#include "DataItemWidget.h"
-#include "MediaFileItemRole.h"
-#include "MediaFileListModel.h"
+#include "List/DataItemWidget.h"
+#include "List/MediaFileItemRole.h"
+#include "List/MediaFileListModel.h"
 
 namespace Brenic {
 

@@ -1,4 +1,4 @@
-#include "DataItemTexts.h"
+#include "List/DataItemTexts.h"
 
 namespace Brenic {
 namespace DataItemTexts {

@@ -1,7 +1,7 @@
-#include "DataItemWidget.h"
+#include "List/DataItemWidget.h"
 
-#include "MediaFileItemRole.h"
-#include "MediaFileListModel.h"
+#include "List/MediaFileItemRole.h"
+#include "List/MediaFileListModel.h"
 #include "presets/FormatConfiguration.h"
 #include "presets/IFormatFile.h"
 #include "ui_DataItemWidget.h"

@@ -1,8 +1,8 @@
 // The row's media information (names, duration, size, thumbnail) and its stream choosers.
-#include "DataItemWidget.h"
+#include "List/DataItemWidget.h"
 
-#include "DataItemTexts.h"
-#include "MediaFileItemRole.h"
+#include "List/DataItemTexts.h"
+#include "List/MediaFileItemRole.h"
 #include "ui_DataItemWidget.h"
 
 #include <QStyle>

@@ -1,9 +1,9 @@
 // The row's output side: output name button, size estimate, quality text and the auto-conversion marker.
-#include "DataItemWidget.h"
+#include "List/DataItemWidget.h"
 
-#include "DataItemTexts.h"
-#include "MediaFileItemRole.h"
-#include "Presets/OutputSizeSlider.h"
+#include "List/DataItemTexts.h"
+#include "List/MediaFileItemRole.h"
+#include "engine/ItemQuality.h"
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ExtendedLabel.h"
@@ -56,7 +56,7 @@ void DataItemWidget::UpdateOutputFileSize()
     bool ok = false;
     const int acceleration = Role(AccelerationRole).toInt(&ok);
     const QString quality = ok && acceleration == 1 ? tr("Original")
-                                                    : OutputSizeSlider::GetQuality(Role(BitrateQualityRole).toInt());
+                                                    : GetQualityLevelName(Role(BitrateQualityRole).toInt());
     ui->qualityWidget->GetQualityLabel()->SetOriginalText("(" + quality + ")");
 }
 

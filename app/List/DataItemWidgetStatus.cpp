@@ -1,8 +1,8 @@
 // The row's status display: status text and icons, progress, the low-volume marker and the boxes
 // behind a clickable status.
-#include "DataItemWidget.h"
+#include "List/DataItemWidget.h"
 
-#include "MediaFileItemRole.h"
+#include "List/MediaFileItemRole.h"
 #include "framework/AlertBox.h"
 #include "ui_DataItemWidget.h"
 

@@ -1,7 +1,7 @@
-#include "MediaFileDataHelper.h"
+#include "List/MediaFileDataHelper.h"
 
-#include "Presets/OutputSizeSlider.h"
-#include "TranscoderModelGuiErrorReporter.h"
+#include "engine/ItemQuality.h"
+#include "EngineBridge/TranscoderModelGuiErrorReporter.h"
 #include "engine/ItemOutputBitrate.h"
 #include "engine/TranscoderModel.h"
 #include "presets/FormatConfiguration.h"
@@ -359,7 +359,7 @@ QVariant MediaFileDataHelper::GetSelection() const
 
 QVariant MediaFileDataHelper::GetBitrateQuality() const
 {
-    return qlonglong(OutputSizeSlider::GetQualityLevel(m_record));
+    return qlonglong(GetItemQualityLevel(m_record));
 }
 
 QVariant MediaFileDataHelper::IsSelectable() const

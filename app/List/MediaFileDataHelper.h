@@ -3,7 +3,7 @@
 // GUI thread only; not a QObject.
 #pragma once
 
-#include "MediaFileItemRole.h"
+#include "List/MediaFileItemRole.h"
 #include "core/RefCount.h"
 #include "engine/TranscoderDataItemInfo.h"
 #include "presets/PresetStorage.h"

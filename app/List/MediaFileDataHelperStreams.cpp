@@ -1,9 +1,9 @@
 // The stream roles of the row data object: labels, selection, main streams, limits and the
 // stream setters.
-#include "MediaFileDataHelper.h"
+#include "List/MediaFileDataHelper.h"
 
-#include "MediaFileStreams.h"
-#include "OutputDescription.h"
+#include "List/MediaFileStreams.h"
+#include "List/OutputDescription.h"
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
 #include "presets/DataHelper.h"

@@ -2,7 +2,7 @@
 // row widgets, with the value types some of them carry.
 #pragma once
 
-#include "StdMetaTypes.h"
+#include "Application/StdMetaTypes.h"
 #include "engine/ITranscoderDataItemInfo.h"
 #include "proc/TranscodingErrors.h"
 

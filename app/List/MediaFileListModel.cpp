@@ -1,4 +1,4 @@
-#include "MediaFileListModel.h"
+#include "List/MediaFileListModel.h"
 
 #include "core/FileUtils.h"
 #include "engine/TranscoderModel.h"

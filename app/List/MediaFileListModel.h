@@ -3,9 +3,9 @@
 // engine, carries the drag-and-drop reordering and re-emits the engine's events on the GUI thread.
 #pragma once
 
-#include "MediaFileDataHelper.h"
-#include "MediaFileItemRole.h"
-#include "TranscoderModelEventGUIAdapter.h"
+#include "List/MediaFileDataHelper.h"
+#include "List/MediaFileItemRole.h"
+#include "EngineBridge/TranscoderModelEventGUIAdapter.h"
 #include "core/RefCount.h"
 #include "core/ioPath.h"
 #include "engine/ITranscoderModelEvent.h"

@@ -1,4 +1,4 @@
-#include "MediaFileStreams.h"
+#include "List/MediaFileStreams.h"
 
 #include "core/CallStack.h"
 #include "media/CoreManager.h"

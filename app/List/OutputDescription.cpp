@@ -1,6 +1,6 @@
-#include "OutputDescription.h"
+#include "List/OutputDescription.h"
 
-#include "MediaFileStreams.h"
+#include "List/MediaFileStreams.h"
 #include "core/CallStack.h"
 #include "presets/IFormatCodec.h"
 #include "presets/IFormatCodecAudio.h"

@@ -1,4 +1,4 @@
-#include "OutputSizeWidget.h"
+#include "List/OutputSizeWidget.h"
 
 #include "ui_OutputSizeWidget.h"
 

@@ -1,7 +1,7 @@
 // The joined-output row's size button: an icon, the estimated size and a drop-down mark.
 #pragma once
 
-#include "StateTaggedWidget.h"
+#include "List/StateTaggedWidget.h"
 
 class Ui_OutputSizeWidget;
 

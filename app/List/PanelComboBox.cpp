@@ -1,4 +1,4 @@
-#include "PanelComboBox.h"
+#include "List/PanelComboBox.h"
 
 #include "widgets/PlainToolTip.h"
 

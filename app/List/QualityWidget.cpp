@@ -1,4 +1,4 @@
-#include "QualityWidget.h"
+#include "List/QualityWidget.h"
 
 #include "ui_QualityWidget.h"
 

@@ -1,7 +1,7 @@
 // A row's size-and-quality button: an icon, the estimated size, the quality text and a drop-down mark.
 #pragma once
 
-#include "StateTaggedWidget.h"
+#include "List/StateTaggedWidget.h"
 
 class Ui_QualityWidget;
 

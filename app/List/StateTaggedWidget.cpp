@@ -1,4 +1,4 @@
-#include "StateTaggedWidget.h"
+#include "List/StateTaggedWidget.h"
 
 #include <QCursor>
 #include <QEvent>

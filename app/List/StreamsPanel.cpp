@@ -1,4 +1,4 @@
-#include "StreamsPanel.h"
+#include "List/StreamsPanel.h"
 
 #include "ui_StreamsPanel.h"
 

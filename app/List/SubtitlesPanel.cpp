@@ -1,4 +1,4 @@
-#include "SubtitlesPanel.h"
+#include "List/SubtitlesPanel.h"
 
 #include "ui_SubtitlesPanel.h"
 

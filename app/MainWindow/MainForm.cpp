@@ -1,5 +1,6 @@
-#include "MainForm.h"
+#include "MainWindow/MainForm.h"
 
+#include "Application/ApplicationResources.h"
 #include "core/CallStack.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
@@ -17,12 +18,6 @@
 #include <QTimer>
 #include <glog/logging.h>
 #include <stdexcept>
-
-// The application's resources live in a static library: register them before the first use.
-static void InitializeApplicationResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 namespace Brenic {
 

@@ -2,9 +2,9 @@
 // commands as signals; the mediators connect it to the engine.
 #pragma once
 
-#include "Constants.h"
-#include "DragDropListView.h"
-#include "IWidgetProvider.h"
+#include "Application/Constants.h"
+#include "List/DragDropListView.h"
+#include "Application/IWidgetProvider.h"
 #include "core/ioPath.h"
 #include "widgets/IDragDropEventFilterObserver.h"
 

@@ -3,7 +3,7 @@
 // folder before it is used.
 #pragma once
 
-#include "IWidgetProvider.h"
+#include "Application/IWidgetProvider.h"
 
 #include <QObject>
 #include <QStringList>

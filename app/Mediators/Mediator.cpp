@@ -1,6 +1,6 @@
 #include "Mediators/Mediator.h"
 
-#include "MainForm.h"
+#include "MainWindow/MainForm.h"
 #include "engine/Transcoder.h"
 
 namespace Brenic {

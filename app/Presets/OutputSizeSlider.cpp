@@ -1,79 +1,32 @@
 #include "Presets/OutputSizeSlider.h"
 
-#include "engine/ItemOutputBitrate.h"
-#include "engine/TranscoderModel.h"
-#include "presets/BitrateRange.h"
-#include "presets/IFormatCodec.h"
-#include "presets/IPreset.h"
-
-#include <algorithm>
+#include "engine/ItemQuality.h"
 
 namespace Brenic {
 
 int OutputSizeSlider::GetQualityLevel(TranscoderModel& model, const std::string& uid)
 {
-    return GetQualityLevel(model.GetItem(uid));
+    return GetItemQualityLevel(model, uid);
 }
 
 int OutputSizeSlider::GetQualityLevel(const TranscoderDataItemInfo& item)
 {
-    if (item.GetUid().empty())
-        return -1;
-    const std::pair<long long, long long> current = GetTranscoderDataItemTotalOutputBitrate(item);
-    return QualityLevelForBitrates(current.second, GetAutomaticBitrate(item));
-}
-
-int OutputSizeSlider::QualityLevelForBitrates(long long current, long long automatic)
-{
-    if (automatic <= 0)
-        return -1;
-    const double ratio = double(current) / double(automatic);
-    if (ratio <= 0.25)
-        return 1;
-    if (ratio <= 0.5)
-        return 2;
-    if (ratio <= 1.0)
-        return 3;
-    if (ratio <= 2.0)
-        return 4;
-    return 5;
-}
-
-long long OutputSizeSlider::GetAutomaticBitrate(const TranscoderDataItemInfo& item)
-{
-    const SP<const Conf::IPreset> preset = item.GetPreset();
-    if (!preset)
-        return 0;
-    const Core::Property description = preset->GetDescription();
-    long long total = 0;
-    auto add = [&](const std::string& type, const std::string& codecKey, const ClientAPI::ConstStreamInfoList& sources) {
-        const std::vector<int> indexes = preset->GetStreamIndexes(type);
-        for (size_t k = 0; k < indexes.size() && k < sources.size(); ++k) {
-            if (indexes[k] < 0 || size_t(indexes[k]) >= preset->GetStreamCount())
-                continue;
-            Core::Property stream = preset->GetStream(size_t(indexes[k]));
-            Core::Property* codec = stream.FindChild(codecKey);
-            if (!codec || !codec->IsNode())
-                continue;
-            codec->SetChildT(Conf::IFormatCodec::TAG_BITRATE_MODE, Conf::IFormatCodec::TAG_BITRATE_MODE_CBR_AUTO);
-            total += std::max(0LL, ClientAPI::CalculateBitrateRangeStream(sources[k], description, stream).second);
-        }
-    };
-    add(Conf::IPreset::STREAM_TYPE_VIDEO, Conf::IPreset::KEY_FILTER_VIDEO_CODEC, item.GetEnabledVideoStreams());
-    add(Conf::IPreset::STREAM_TYPE_AUDIO, Conf::IPreset::KEY_FILTER_AUDIO_CODEC, item.GetEnabledAudioStreams());
-    return total;
+    return GetItemQualityLevel(item);
 }
 
 QString OutputSizeSlider::GetQuality(int level)
 {
-    switch (level) {
-    case 1: return tr("Low");
-    case 2: return tr("Normal");
-    case 3: return tr("Good");
-    case 4: return tr("High");
-    case 5: return tr("Best");
-    default: return tr("Undefined");
-    }
+    return GetQualityLevelName(level);
+}
+
+int OutputSizeSlider::QualityLevelForBitrates(long long current, long long automatic)
+{
+    return Brenic::QualityLevelForBitrates(current, automatic);
+}
+
+long long OutputSizeSlider::GetAutomaticBitrate(const TranscoderDataItemInfo& item)
+{
+    return GetItemAutomaticBitrate(item);
 }
 
 } // namespace Brenic

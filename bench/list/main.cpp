@@ -3,9 +3,9 @@
 // went without turning meanwhile, the time until every item was analysed, and the memory per row.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
 
-#include "DataItemDelegate.h"
-#include "DragDropListView.h"
-#include "MediaFileListModel.h"
+#include "List/DataItemDelegate.h"
+#include "List/DragDropListView.h"
+#include "List/MediaFileListModel.h"
 #include "engine/TranscoderModel.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetStorage.h"

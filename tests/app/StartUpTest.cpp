@@ -3,7 +3,7 @@
 #include "support/LogCapture.h"
 #include "StartUp.h"
 
-#include "MainForm.h"
+#include "MainWindow/MainForm.h"
 #include "IPC/IPCController/Controller.h"
 #include "TestEnvironment.h"
 #include "core/AppLocations.h"

@@ -1,6 +1,4 @@
 reelsmith_test(app/StartUpTest.cpp LIBS rs_app rs_testsupport_plain)
-reelsmith_test(app/MainFormTest.cpp LIBS rs_app rs_testsupport_qtapp Qt5::Test)
-reelsmith_test(app/ConstantsTest.cpp LIBS rs_app)
 reelsmith_test(app/CoreStartTest.cpp LIBS rs_app rs_testsupport_plain)
 reelsmith_test(app/ProgramRunTest.cpp LIBS Qt5::Core)
 target_compile_definitions(test_app_ProgramRunTest PRIVATE REELSMITH_PROGRAM="$<TARGET_FILE:reelsmith>")

@@ -1,4 +1,4 @@
-#include "Constants.h"
+#include "Application/Constants.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The item error texts on real engine items: the table of status, error code, codec and last-used
 // acceleration; the out-of-space text with an awkward volume name; the link snapshot that other
 // threads read; and the one-alert-per-run reporter through the alert-box seam.
-#include "Constants.h"
-#include "TranscoderModelGuiErrorReporter.h"
+#include "Application/Constants.h"
+#include "EngineBridge/TranscoderModelGuiErrorReporter.h"
 
 #include "TestEnvironment.h"
 #include "engine/TranscoderModel.h"

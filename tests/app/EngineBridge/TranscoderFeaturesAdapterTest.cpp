@@ -1,6 +1,6 @@
 // The capabilities adapter: calls made on another thread reach the target on the GUI thread, in
 // order, with their own copies of the arguments, and never once the adapter is gone.
-#include "TranscoderFeaturesAdapter.h"
+#include "EngineBridge/TranscoderFeaturesAdapter.h"
 
 #include <QApplication>
 #include <QThread>

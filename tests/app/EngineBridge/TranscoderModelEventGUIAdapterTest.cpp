@@ -1,6 +1,6 @@
 // The model-event adapter: engine calls from other threads reach the target on the GUI thread,
 // complete, one after another, in call order; nothing arrives after the adapter is gone.
-#include "TranscoderModelEventGUIAdapter.h"
+#include "EngineBridge/TranscoderModelEventGUIAdapter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The export manager between the item model and export modules (a recording module here, and the
 // real media-library module for one end-to-end export).
-#include "ExportManager.h"
+#include "Export/ExportManager.h"
 
 #include "../../platform/conversion/ConversionTestSupport.h"
 #include "TestEnvironment.h"

@@ -1,8 +1,8 @@
 // The row widget over a small model that answers roles: status display, enabled states, media
 // information, stream choosers and output texts, and the signals its controls send.
-#include "DataItemWidget.h"
-#include "MediaFileItemRole.h"
-#include "MediaFileListModel.h"
+#include "List/DataItemWidget.h"
+#include "List/MediaFileItemRole.h"
+#include "List/MediaFileListModel.h"
 #include "framework/AlertBox.h"
 #include "proc/TranscodingErrors.h"
 #include "ui_DataItemWidget.h"

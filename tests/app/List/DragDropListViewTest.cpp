@@ -1,4 +1,4 @@
-#include "DragDropListView.h"
+#include "List/DragDropListView.h"
 
 #include "widgets/IDragDropEventFilterObserver.h"
 

@@ -1,12 +1,12 @@
 // The whole list over the real engine: view, model, delegate and row widgets. Row widgets per row,
 // row heights, removal during the row-widget pass, reordering, the choosers reaching the engine,
 // the delegate's fan of signals, and files dropped on the main window's list.
-#include "DataItemDelegate.h"
-#include "DataItemWidget.h"
-#include "DragDropListView.h"
+#include "List/DataItemDelegate.h"
+#include "List/DataItemWidget.h"
+#include "List/DragDropListView.h"
 #include "ListFixtures.h"
-#include "MainForm.h"
-#include "MediaFileItemRole.h"
+#include "MainWindow/MainForm.h"
+#include "List/MediaFileItemRole.h"
 #include "ui_DataItemWidget.h"
 
 #include <QDragEnterEvent>

@@ -2,8 +2,8 @@
 // over it checked by QAbstractItemModelTester, and waiting for the engine's events.
 #pragma once
 
-#include "MediaFileListModel.h"
-#include "app/rows/RowFixtures.h"
+#include "List/MediaFileListModel.h"
+#include "app/List/RowFixtures.h"
 #include "engine/TranscoderModel.h"
 
 #include <QAbstractItemModelTester>

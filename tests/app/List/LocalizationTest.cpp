@@ -1,5 +1,5 @@
 // The built-in English texts of the core library's domains.
-#include "MediaFileStreams.h"
+#include "List/MediaFileStreams.h"
 #include "media/CoreManager.h"
 #include "media/Localization.h"
 

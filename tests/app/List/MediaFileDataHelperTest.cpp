@@ -1,9 +1,9 @@
 // The row data object's roles on items analysed by the real engine: the answers for valid and
 // invalid records, the thumbnail, the output size, the setters' results, and failures that must
 // not reach the caller.
-#include "MediaFileDataHelper.h"
-#include "MediaFileItemRole.h"
-#include "Presets/OutputSizeSlider.h"
+#include "List/MediaFileDataHelper.h"
+#include "List/MediaFileItemRole.h"
+#include "engine/ItemQuality.h"
 #include "RowFixtures.h"
 #include "presets/IPreset.h"
 #include "presets/PresetFilterKeys.h"
@@ -126,7 +126,7 @@ TEST_F(MediaFileDataHelperTest, RoleAnswersOfAnAnalysedItem)
     EXPECT_NEAR(double(helper.GetData(DurationRole).toLongLong()), 1e6, 1e5);
     EXPECT_EQ(helper.GetData(PreviewTypeRole).value<MediaFileItemPreviewType>(), PreviewTypeThumbnail);
     EXPECT_EQ(helper.GetData(BitrateQualityRole).userType(), int(QMetaType::LongLong));
-    EXPECT_EQ(helper.GetData(BitrateQualityRole).toLongLong(), OutputSizeSlider::GetQualityLevel(*m_model, uid));
+    EXPECT_EQ(helper.GetData(BitrateQualityRole).toLongLong(), GetItemQualityLevel(*m_model, uid));
     EXPECT_FALSE(helper.GetData(OutputFileNameRole).toString().contains('/'));
 
     // Answered by the list model, not here; and role numbers outside the list.

@@ -1,8 +1,8 @@
 // The list model over the real engine: rows in engine order, the joined-output row, reordering by
 // drag and drop, removals while locked, and the texts and flags it answers itself.
 #include "ListFixtures.h"
-#include "MediaFileItemRole.h"
-#include "MediaFileListModel.h"
+#include "List/MediaFileItemRole.h"
+#include "List/MediaFileListModel.h"
 
 #include <QDataStream>
 #include <QDir>

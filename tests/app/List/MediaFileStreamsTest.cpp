@@ -1,8 +1,8 @@
 // Stream labels, label maps, selection, limits and the stream setters of the row data object, on
 // clips analysed by the real engine.
-#include "MediaFileDataHelper.h"
-#include "MediaFileItemRole.h"
-#include "MediaFileStreams.h"
+#include "List/MediaFileDataHelper.h"
+#include "List/MediaFileItemRole.h"
+#include "List/MediaFileStreams.h"
 #include "RowFixtures.h"
 #include "framework/AlertBox.h"
 #include "media/MediaInfoKeys.h"

@@ -1,6 +1,6 @@
 // The one-line output description: frame sizes by the preset's resize mode, rates for sound-only
 // outputs, and the joined output.
-#include "OutputDescription.h"
+#include "List/OutputDescription.h"
 #include "RowFixtures.h"
 #include "media/MediaInfoKeys.h"
 #include "media/StreamInfoAudio.h"

@@ -1,6 +1,6 @@
 // The dark theme gives rows without a picture of their own a thumbnail for their kind.
-#include "DataItemWidget.h"
-#include "MainForm.h"
+#include "Application/ApplicationResources.h"
+#include "List/DataItemWidget.h"
 #include "framework/ResourcePaths.h"
 
 #include <QApplication>
@@ -12,7 +12,7 @@ using namespace Brenic;
 
 TEST(RowThumbnails, TheDarkThemeSetsAllFourPictures)
 {
-    MainForm window(nullptr, Qt::WindowFlags());  // registers the application's resources
+    InitializeApplicationResources();
     QFile sheet((App::GetPathToResources() / ioPath("themes/Dark/style.qss")).ToQString());
     ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
     qApp->setStyleSheet(QString::fromLatin1(sheet.readAll()));

@@ -1,5 +1,5 @@
-#include "OutputSizeWidget.h"
-#include "QualityWidget.h"
+#include "List/OutputSizeWidget.h"
+#include "List/QualityWidget.h"
 
 #include "widgets/ClickableLabel.h"
 #include "widgets/ExtendedLabel.h"

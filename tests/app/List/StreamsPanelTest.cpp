@@ -1,5 +1,5 @@
-#include "ComboBoxForMediaStreams.h"
-#include "StreamsPanel.h"
+#include "List/ComboBoxForMediaStreams.h"
+#include "List/StreamsPanel.h"
 
 #include <QApplication>
 #include <QBoxLayout>

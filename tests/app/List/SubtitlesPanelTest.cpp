@@ -1,5 +1,5 @@
-#include "ComboBoxForSubtitleStreams.h"
-#include "SubtitlesPanel.h"
+#include "List/ComboBoxForSubtitleStreams.h"
+#include "List/SubtitlesPanel.h"
 
 #include <QApplication>
 #include <QBoxLayout>

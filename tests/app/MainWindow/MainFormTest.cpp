@@ -1,5 +1,5 @@
 // MainForm::AddFiles: folder expansion, DVD recognition, dropped entries and the add signals.
-#include "MainForm.h"
+#include "MainWindow/MainForm.h"
 
 #include "TestEnvironment.h"
 #include "framework/AlertBox.h"

@@ -1,7 +1,7 @@
 // The quality scale of the output size popup: the level an item's bitrate stands for and the
 // levels' names.
 #include "Presets/OutputSizeSlider.h"
-#include "RowFixtures.h"
+#include "app/List/RowFixtures.h"
 #include "presets/IFormatCodec.h"
 #include "presets/IPreset.h"
 #include "presets/Preset.h"

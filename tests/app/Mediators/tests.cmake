@@ -1,0 +1,1 @@
+reelsmith_test(app/Mediators/DestinationDirectoryMediatorTest.cpp LIBS rs_app_mediators rs_testsupport_home Qt5::Test)

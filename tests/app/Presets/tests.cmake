@@ -1,0 +1,1 @@
+reelsmith_test(app/Presets/OutputSizeSliderTest.cpp LIBS rs_app_presets rs_testsupport_plain)
