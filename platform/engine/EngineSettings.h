@@ -31,6 +31,37 @@ inline constexpr bool openFoldersAfterConversionDefault = false;
 inline const std::string playSoundAfterConversion = "playSoundAfterConversion";
 inline constexpr bool playSoundAfterConversionDefault = true;
 
+// Preferences of the conversion (the preferences dialog writes them).
+inline const std::string enableMultiCoreSupport = "enableMultiCoreSupport";
+inline constexpr bool enableMultiCoreSupportDefault = true;
+// true: an output replaces an existing file of its name; false: the output gets a free name.
+inline const std::string overWriteExistingFiles = "overWriteExistingFiles";
+inline constexpr bool overWriteExistingFilesDefault = false;
+// Warn about inputs whose sound is too quiet while they are analysed.
+inline const std::string detectLowVolume = "detectLowVolume";
+inline constexpr bool detectLowVolumeDefault = true;
+inline const std::string enableAutoDeinterlace = "enableAutoDeinterlace";
+inline constexpr bool enableAutoDeinterlaceDefault = false;
+inline const std::string deinterlaceMethod = "deinterlaceMethod";
+inline const std::string deinterlaceMethodStandard = "standard";
+inline const std::string deinterlaceMethodDoubleFps = "doubleFps";
+inline const std::string deinterlaceMethodDefault = deinterlaceMethodDoubleFps;
+// NVIDIA encoders may run beside processor encoding of other items.
+inline const std::string parallelGPUAcceleration = "parallelGPUAcceleration";
+inline constexpr bool parallelGPUAccelerationDefault = false;
+// Propose a device's preset when a known USB device is connected.
+inline const std::string deviceAutoDetect = "deviceAutoDetect";
+inline constexpr bool deviceAutoDetectDefault = true;
+
+// Closing the main window: 0 minimises to watch-folder mode, 1 exits; the close dialog asks unless
+// the user chose to stop asking.
+inline const std::string selectedCloseAction = "selectedCloseAction";
+inline constexpr int selectedCloseActionDefault = 0;
+inline const std::string dontShowCloseDialog = "dontShowCloseDialog";
+inline constexpr bool dontShowCloseDialogDefault = false;
+// The folder the watch folder watches (UTF-8); empty when none is chosen.
+inline const std::string watchFolderDirectory = "watchFolderDirectory";
+
 // Output folder history: a serialized property tree and its length.
 inline const std::string targetHistory = "targetHistory";
 inline const std::string targetHistoryLength = "targetHistoryLength";

@@ -1,5 +1,6 @@
 #include "engine/FeaturesHardwareProbe.h"
 
+#include "media/HardwareDevice.h"
 #include "presets/MakeOutputSettings.h"
 
 #include <glog/logging.h>
@@ -8,7 +9,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/buffer.h>
 #include <libavutil/hwcontext.h>
 }
 
@@ -28,13 +28,10 @@ std::vector<FeaturesAccelerator> ProbeHardwareAccelerators()
     };
     std::vector<FeaturesAccelerator> found;
     for (const Candidate& c : candidates) {
-        AVBufferRef* device = nullptr;
-        const int rc = av_hwdevice_ctx_create(&device, c.type, nullptr, nullptr, 0);
-        if (rc >= 0) {
+        if (Media::HardwareDeviceOpens(c.type)) {
             found.push_back({c.feature, c.suffix});
             LOG(INFO) << "Hardware accelerator found: " << av_hwdevice_get_type_name(c.type);
         }
-        av_buffer_unref(&device);
     }
     if (found.empty())
         LOG(INFO) << "No hardware accelerator found";

@@ -2,6 +2,8 @@
 
 #include "framework/ISettingsManager.h"
 
+#include <functional>
+#include <set>
 #include <sstream>
 
 namespace Brenic {
@@ -12,31 +14,48 @@ const std::string CodecPolicyController::PREFIX_ENCODER = "codecPolicy/encoder";
 
 namespace {
 std::string DisabledKey(const std::string& prefix) { return prefix + "/disabled"; }
+std::string ExclusiveKey(const std::string& prefix) { return prefix + "/exclusive"; }
+
+void ForEachStored(const ISettingsManager& settings, const std::string& key,
+                   const std::function<void(const std::string&)>& fn)
+{
+    std::istringstream names(settings.GetString(key, std::string()));
+    std::string name;
+    while (std::getline(names, name, ',')) {
+        if (!name.empty())
+            fn(name);
+    }
 }
+
+void Store(ISettingsManager& settings, const std::string& key, const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) {
+        if (!text.empty())
+            text += ',';
+        text += name;
+    }
+    if (text.empty())
+        settings.Remove(key);
+    else
+        settings.SetString(key, text);
+}
+} // namespace
 
 void CodecPolicyController::LoadFromSettings(const Proc::CodecPolicyPtr& policy, const std::string& prefix,
                                              const ISettingsManager& settings)
 {
     if (!policy)
         return;
-    std::istringstream names(settings.GetString(DisabledKey(prefix), std::string()));
-    std::string name;
-    while (std::getline(names, name, ',')) {
-        if (!name.empty())
-            policy->SetEnabled(name, false);
-    }
+    ForEachStored(settings, DisabledKey(prefix), [&](const std::string& name) { policy->SetEnabled(name, false); });
+    ForEachStored(settings, ExclusiveKey(prefix), [&](const std::string& name) { policy->SetExclusive(name, true); });
 }
 
 void CodecPolicyController::SaveToSettings(const Proc::CodecPolicy& policy, const std::string& prefix,
                                            ISettingsManager& settings)
 {
-    std::string text;
-    for (const std::string& name : policy.GetDisabled()) {
-        if (!text.empty())
-            text += ',';
-        text += name;
-    }
-    settings.SetString(DisabledKey(prefix), text);
+    Store(settings, DisabledKey(prefix), policy.GetDisabled());
+    Store(settings, ExclusiveKey(prefix), policy.GetExclusive());
 }
 
 } // namespace App

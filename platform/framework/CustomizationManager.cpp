@@ -38,6 +38,7 @@ CustomizationManager::CustomizationManager(const std::string& fileName)
     m_productTitle = Text(ini, "Product/Title");
     m_version = Text(ini, "Product/Version");
     m_iconPath = Text(ini, "Product/Icon");
+    m_hardwareAccelerationDisabled = ini.value("Product/DisableHardwareAcceleration", false).toBool();
     if (m_applicationSettingsName.empty() || m_productName.empty())
         BOOST_THROW_EXCEPTION(Brenic::Exception("The customization file names no settings store or product")
                               << Core::TagFilePath(path.toStdString()));
@@ -60,6 +61,7 @@ std::string CustomizationManager::GetProductName() const { return m_productName;
 std::string CustomizationManager::GetProductTitle() const { return m_productTitle; }
 std::string CustomizationManager::GetVersion() const { return m_version; }
 std::string CustomizationManager::GetIconPath() const { return m_iconPath; }
+bool CustomizationManager::IsHardwareAccelerationDisabled() const { return m_hardwareAccelerationDisabled; }
 
 std::string CustomizationManager::GetLink(int key) const
 {

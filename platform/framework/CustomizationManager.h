@@ -24,6 +24,7 @@ public:
     void SetLocale(const std::string& locale) override;
     std::string GetLocale() const override;
     void CustomizeWidget(QWidget* widget) const override;
+    bool IsHardwareAccelerationDisabled() const override;
 
 private:
     std::string m_applicationSettingsName;
@@ -32,6 +33,7 @@ private:
     std::string m_productTitle;
     std::string m_version;
     std::string m_iconPath;
+    bool m_hardwareAccelerationDisabled = false;
     std::map<int, std::string> m_links;
     mutable std::mutex m_mutex;
     std::string m_locale;

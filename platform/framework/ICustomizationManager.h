@@ -31,6 +31,9 @@ public:
 
     // Gives a window or dialog the product's title and icon.
     virtual void CustomizeWidget(QWidget* widget) const = 0;
+
+    // Whether the product offers no hardware-acceleration choices (false unless the product says so).
+    virtual bool IsHardwareAccelerationDisabled() const { return false; }
 };
 
 } // namespace App

@@ -1,5 +1,7 @@
 #include "media/CoreManager.h"
 
+#include "media/CodecFactory.h"
+
 #include <glog/logging.h>
 
 extern "C" {
@@ -46,7 +48,8 @@ CoreManager::CoreManager()
     : m_decoderPolicy(Proc::PolicyDefault::CreateDecoderPolicy()),
       m_encoderPolicy(Proc::PolicyDefault::CreateEncoderPolicy()),
       m_muxerPolicy(Proc::PolicyDefault::CreateMuxerPolicy()),
-      m_parserPolicy(Proc::PolicyDefault::CreateParserPolicy())
+      m_parserPolicy(Proc::PolicyDefault::CreateParserPolicy()),
+      m_codecFactory(MakeSP<CodecFactory>())
 {
 }
 
@@ -129,6 +132,9 @@ Proc::CodecPolicyPtr CoreManager::GetDecoderPolicy() const { std::lock_guard<std
 Proc::CodecPolicyPtr CoreManager::GetEncoderPolicy() const { std::lock_guard<std::mutex> l(m_mutex); return m_encoderPolicy; }
 Proc::CodecPolicyPtr CoreManager::GetMuxerPolicy() const { std::lock_guard<std::mutex> l(m_mutex); return m_muxerPolicy; }
 Proc::CodecPolicyPtr CoreManager::GetParserPolicy() const { std::lock_guard<std::mutex> l(m_mutex); return m_parserPolicy; }
+
+SP<ICodecFactory> CoreManager::GetCodecFactory() const { std::lock_guard<std::mutex> l(m_mutex); return m_codecFactory; }
+void CoreManager::SetCodecFactory(SP<ICodecFactory> factory) { std::lock_guard<std::mutex> l(m_mutex); if (factory) m_codecFactory = std::move(factory); }
 
 std::set<std::string> CoreManager::GetAvailableEncoders() const { std::lock_guard<std::mutex> l(m_mutex); return m_encoders; }
 std::set<std::string> CoreManager::GetAvailableDecoders() const { std::lock_guard<std::mutex> l(m_mutex); return m_decoders; }

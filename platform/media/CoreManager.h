@@ -2,6 +2,7 @@
 // encoders and decoders are recorded) and holding the codec policies the engine follows.
 #pragma once
 
+#include "media/ICodecFactory.h"
 #include "proc/PolicyDefault.h"
 
 #include <condition_variable>
@@ -43,6 +44,11 @@ public:
     Proc::CodecPolicyPtr GetMuxerPolicy() const;
     Proc::CodecPolicyPtr GetParserPolicy() const;
 
+    // The codec factory (the installed FFmpeg's, unless another was set). Setting an empty one
+    // changes nothing.
+    SP<ICodecFactory> GetCodecFactory() const;
+    void SetCodecFactory(SP<ICodecFactory> factory);
+
     // FFmpeg names, recorded by Initialize.
     std::set<std::string> GetAvailableEncoders() const;
     std::set<std::string> GetAvailableDecoders() const;
@@ -63,6 +69,7 @@ private:
     Proc::CodecPolicyPtr m_encoderPolicy;
     Proc::CodecPolicyPtr m_muxerPolicy;
     Proc::CodecPolicyPtr m_parserPolicy;
+    SP<ICodecFactory> m_codecFactory;
 };
 
 } // namespace Core

@@ -76,9 +76,26 @@ std::string TranslateLanguage(const std::string& code)
     return it != LanguageNames().end() ? it->second : code;
 }
 
-// A codec id's long name, else a layout's description, else the text.
+// The interface languages by their locale codes, named in English (the one built-in language).
+const std::map<std::string, std::string>& InterfaceLanguageNames()
+{
+    static const std::map<std::string, std::string> names = {
+        {"en_US", "English"},    {"ru_RU", "Russian"},  {"ja_JP", "Japanese"},
+        {"pl_PL", "Polish"},     {"it_IT", "Italian"},  {"de_DE", "German"},
+        {"tr_TR", "Turkish"},    {"fr_FR", "French"},   {"es_ES", "Spanish"},
+        {"nl_NL", "Dutch"},      {"pt_BR", "Portuguese (Brazil)"},
+        {"zh_CN", "Chinese (Simplified)"}, {"ko_KR", "Korean"}, {"zh_TW", "Chinese (Traditional)"},
+    };
+    return names;
+}
+
+// An interface locale's language, else a codec id's long name, else a layout's description, else
+// the text.
 std::string TranslateCore(const std::string& text)
 {
+    const auto language = InterfaceLanguageNames().find(text);
+    if (language != InterfaceLanguageNames().end())
+        return language->second;
     if (const AVCodecDescriptor* desc = avcodec_descriptor_get_by_name(text.c_str())) {
         if (desc->long_name && *desc->long_name)
             return desc->long_name;

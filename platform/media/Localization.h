@@ -1,5 +1,6 @@
-// Translations of the core library's texts by domain: codec ids and channel layouts in the "core"
-// domain (CoreManager::MESSAGE_DOMAIN), ISO 639 language codes in "languages". Only English is
+// Translations of the core library's texts by domain: codec ids, channel layouts and the interface
+// locale codes ("de_DE") in the "core" domain (CoreManager::MESSAGE_DOMAIN), ISO 639 language codes
+// in "languages". Only English is
 // built in: codec long names and layout descriptions come from FFmpeg, language names from a
 // table; a text a domain does not know is answered unchanged.
 #pragma once

@@ -1,8 +1,6 @@
 #include "presets/IFormatCodecVideo.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
+#include "media/CoreManager.h"
 
 namespace Brenic {
 namespace Conf {
@@ -29,24 +27,21 @@ bool EndsWith(const std::string& text, const std::string& suffix)
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Walks FFmpeg's video codecs of one direction and calls fn(codec id, implementation name) for
-// each accelerated implementation of the type.
+// Walks the core's implementations of one direction and calls fn(codec id, implementation name)
+// for each accelerated implementation of the type.
 template <class Fn>
 void ForEachAccelerated(IFormatCodecVideo::AcceleratorType type, bool encoder, Fn&& fn)
 {
     const std::vector<std::string> suffixes = Suffixes(type, encoder);
     if (suffixes.empty())
         return;
-    void* opaque = nullptr;
-    while (const AVCodec* codec = av_codec_iterate(&opaque)) {
-        if (codec->type != AVMEDIA_TYPE_VIDEO)
-            continue;
-        if (encoder ? !av_codec_is_encoder(codec) : !av_codec_is_decoder(codec))
-            continue;
-        const std::string name = codec->name;
+    const SP<Core::ICodecFactory> factory = Core::CoreManager::Instance().GetCodecFactory();
+    const std::vector<Core::CodecImplementation> all =
+        encoder ? factory->GetEncoderImplementations() : factory->GetDecoderImplementations();
+    for (const Core::CodecImplementation& implementation : all) {
         for (const std::string& suffix : suffixes) {
-            if (EndsWith(name, suffix)) {
-                fn(std::string(avcodec_get_name(codec->id)), name);
+            if (EndsWith(implementation.name, suffix)) {
+                fn(implementation.codecId, implementation.name);
                 break;
             }
         }

@@ -1,5 +1,5 @@
-// Keys and codec ids of a video codec node, and the accelerated codecs of this FFmpeg build
-// (NVIDIA NVENC/CUVID, Intel Quick Sync), found by the encoder and decoder names FFmpeg offers.
+// Keys and codec ids of a video codec node, and the accelerated codecs of this installation
+// (NVIDIA NVENC/CUVID, Intel Quick Sync), found by the implementation names of the core's codec factory.
 #pragma once
 
 #include <string>
@@ -27,8 +27,8 @@ public:
         ACCELERATOR_INTEL_SW = 3,        // none in this build
     };
 
-    // Codec ids ("h264", "hevc") that have an accelerated decoder / encoder of this type in the
-    // installed FFmpeg; out is cleared first.
+    // Codec ids ("h264", "hevc") that have an accelerated decoder / encoder of this type among the
+    // core's implementations, in the factory's order; out is cleared first.
     static void GetAcceleratedDecoderCodecs(AcceleratorType type, std::vector<std::string>& out);
     static void GetAcceleratedEncoderCodecs(AcceleratorType type, std::vector<std::string>& out);
     // The FFmpeg implementation name ("h264_cuvid", "hevc_nvenc") for a codec id; "" when none.

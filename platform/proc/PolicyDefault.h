@@ -16,7 +16,10 @@ public:
     enum class Kind { Decoder, Encoder, Muxer, Parser };
 
     explicit CodecPolicy(Kind kind) : m_kind(kind) {}
-    CodecPolicy(const CodecPolicy& other) : m_kind(other.m_kind), m_disabled(other.GetDisabled()) {}
+    CodecPolicy(const CodecPolicy& other)
+        : m_kind(other.m_kind), m_disabled(other.GetDisabled()), m_exclusive(other.GetExclusive())
+    {
+    }
 
     Kind GetKind() const { return m_kind; }
     // Every name (an FFmpeg codec, muxer or parser name) is allowed unless it was disabled.
@@ -39,10 +42,32 @@ public:
         return m_disabled;
     }
 
+    // A hardware encoder marked exclusive gets the whole run to itself: no processor encoding of
+    // other items beside it (the user's "parallel CPU and GPU conversion" switched off).
+    bool IsExclusive(const std::string& name) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_exclusive.count(name) != 0;
+    }
+    void SetExclusive(const std::string& name, bool exclusive)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (exclusive)
+            m_exclusive.insert(name);
+        else
+            m_exclusive.erase(name);
+    }
+    std::set<std::string> GetExclusive() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_exclusive;
+    }
+
 private:
     const Kind m_kind;
     mutable std::mutex m_mutex;
     std::set<std::string> m_disabled;
+    std::set<std::string> m_exclusive;
 };
 
 using CodecPolicyPtr = std::shared_ptr<CodecPolicy>;

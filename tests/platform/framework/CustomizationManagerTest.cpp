@@ -26,17 +26,19 @@ TEST(CustomizationManagerTest, TheShippedFileNamesTheStoresAndTheProduct)
     EXPECT_EQ("ReelsmithProduct", c.GetProductSettingsName());
     EXPECT_EQ("Reelsmith", c.GetProductTitle());
     EXPECT_FALSE(c.GetVersion().empty());
+    EXPECT_FALSE(c.IsHardwareAccelerationDisabled());
 }
 
 TEST(CustomizationManagerTest, ReadsNamesTextsAndLinks)
 {
     CustomizationManager c(WriteIni("custom.ini",
                                     "[Settings]\nApplicationSettingsName=App\n"
-                                    "[Product]\nName=Prod\nVersion=2.1\n[Links]\n61=https://example.org/updates\n"));
+                                    "[Product]\nName=Prod\nVersion=2.1\nDisableHardwareAcceleration=true\n[Links]\n61=https://example.org/updates\n"));
     EXPECT_EQ("App", c.GetApplicationSettingsName());
     EXPECT_EQ("", c.GetProductSettingsName());
     EXPECT_EQ("Prod", c.GetProductTitle()); // falls back to the name
     EXPECT_EQ("2.1", c.GetVersion());
+    EXPECT_TRUE(c.IsHardwareAccelerationDisabled());
     EXPECT_EQ("https://example.org/updates", c.GetLink(61));
     EXPECT_EQ("", c.GetLink(62));
     c.SetLocale("de_DE");
