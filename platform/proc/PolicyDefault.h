@@ -23,51 +23,40 @@ public:
 
     Kind GetKind() const { return m_kind; }
     // Every name (an FFmpeg codec, muxer or parser name) is allowed unless it was disabled.
-    bool IsEnabled(const std::string& name) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_disabled.count(name) == 0;
-    }
-    void SetEnabled(const std::string& name, bool enabled)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (enabled)
-            m_disabled.erase(name);
-        else
-            m_disabled.insert(name);
-    }
-    std::set<std::string> GetDisabled() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_disabled;
-    }
+    bool IsEnabled(const std::string& name) const { return !Has(m_disabled, name); }
+    void SetEnabled(const std::string& name, bool enabled) { Put(m_disabled, name, !enabled); }
+    std::set<std::string> GetDisabled() const { return Copy(m_disabled); }
 
-    // A hardware encoder marked exclusive gets the whole run to itself: no processor encoding of
-    // other items beside it (the user's "parallel CPU and GPU conversion" switched off).
-    bool IsExclusive(const std::string& name) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_exclusive.count(name) != 0;
-    }
-    void SetExclusive(const std::string& name, bool exclusive)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (exclusive)
-            m_exclusive.insert(name);
-        else
-            m_exclusive.erase(name);
-    }
-    std::set<std::string> GetExclusive() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_exclusive;
-    }
+    // A hardware encoder marked exclusive is not to run beside processor encoding of other items
+    // (the user switched "parallel CPU and GPU conversion" off); the policy records the choice.
+    bool IsExclusive(const std::string& name) const { return Has(m_exclusive, name); }
+    void SetExclusive(const std::string& name, bool exclusive) { Put(m_exclusive, name, exclusive); }
+    std::set<std::string> GetExclusive() const { return Copy(m_exclusive); }
 
 private:
     const Kind m_kind;
     mutable std::mutex m_mutex;
     std::set<std::string> m_disabled;
     std::set<std::string> m_exclusive;
+
+    bool Has(const std::set<std::string>& names, const std::string& name) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return names.count(name) != 0;
+    }
+    void Put(std::set<std::string>& names, const std::string& name, bool in)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (in)
+            names.insert(name);
+        else
+            names.erase(name);
+    }
+    std::set<std::string> Copy(const std::set<std::string>& names) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return names;
+    }
 };
 
 using CodecPolicyPtr = std::shared_ptr<CodecPolicy>;

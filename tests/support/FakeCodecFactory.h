@@ -20,19 +20,11 @@ public:
     // asked, lists it under its codec as available and as supported.
     void AddDecoder(const std::string& codec, const std::string& name, bool available, bool supported)
     {
-        decoders.push_back({codec, name});
-        if (available)
-            availableDecoders[codec].push_back(name);
-        if (supported)
-            supportedDecoders[codec].push_back(name);
+        Add(decoders, availableDecoders, supportedDecoders, codec, name, available, supported);
     }
     void AddEncoder(const std::string& codec, const std::string& name, bool available, bool supported)
     {
-        encoders.push_back({codec, name});
-        if (available)
-            availableEncoders[codec].push_back(name);
-        if (supported)
-            supportedEncoders[codec].push_back(name);
+        Add(encoders, availableEncoders, supportedEncoders, codec, name, available, supported);
     }
 
     std::vector<Core::CodecImplementation> GetDecoderImplementations() const override { return decoders; }
@@ -60,6 +52,15 @@ public:
     mutable int availableDecoderQueries = 0, availableEncoderQueries = 0;
 
 private:
+    static void Add(std::vector<Core::CodecImplementation>& all, Listing& availableListing, Listing& supportedListing,
+                    const std::string& codec, const std::string& name, bool available, bool supported)
+    {
+        all.push_back({codec, name});
+        if (available)
+            availableListing[codec].push_back(name);
+        if (supported)
+            supportedListing[codec].push_back(name);
+    }
     static std::vector<std::string> Find(const Listing& listing, const std::string& codec, int& queries)
     {
         ++queries;

@@ -25,7 +25,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
@@ -160,58 +159,59 @@ TEST_F(SettingsDialogTest, EachOptionIsWrittenUnderItsKeyAndNothingElseIs)
     };
     struct Case {
         const char* what;
-        std::function<void(SettingsDialog&)> act;
+        std::vector<const char*> clicks;
         std::vector<Write> writes;
         bool watchFolder = false;
+        const char* language = nullptr;
     };
     const std::string& closeAction = Settings::selectedCloseAction;
     const Case cases[] = {
-        {"nothing touched", [](SettingsDialog&) {}, {}},
-        {"update check", [](SettingsDialog& d) { Click(d, "autoUpdateCheckBox"); },
+        {"nothing touched", {}, {}},
+        {"update check", {"autoUpdateCheckBox"},
          {{Product, App::ISettingsManager::KEY_AUTOUPDATE, "false"}}},
-        {"statistics", [](SettingsDialog& d) { Click(d, "statisticsCheckBox"); },
+        {"statistics", {"statisticsCheckBox"},
          {{Product, App::ISettingsManager::KEY_STATISTICS, "false"}}},
         {"statistics switched and switched back",
-         [](SettingsDialog& d) { Click(d, "statisticsCheckBox"), Click(d, "statisticsCheckBox"); }, {}},
-        {"low volume", [](SettingsDialog& d) { Click(d, "detectVolumeCheckBox"); },
+         {"statisticsCheckBox", "statisticsCheckBox"}, {}},
+        {"low volume", {"detectVolumeCheckBox"},
          {{Main, Settings::detectLowVolume, "false"}}},
-        {"device detection", [](SettingsDialog& d) { Click(d, "autoDetectCheckBox"); },
+        {"device detection", {"autoDetectCheckBox"},
          {{Main, Settings::deviceAutoDetect, "false"}}},
-        {"overwrite", [](SettingsDialog& d) { Click(d, "fileOverwriteRadioButton"); },
+        {"overwrite", {"fileOverwriteRadioButton"},
          {{Main, Settings::overWriteExistingFiles, "true"}}},
-        {"open folder", [](SettingsDialog& d) { Click(d, "openFolderCheckBox"); },
+        {"open folder", {"openFolderCheckBox"},
          {{Main, Settings::openFoldersAfterConversion, "true"}}},
-        {"sound", [](SettingsDialog& d) { Click(d, "playSoundCheckBox"); },
+        {"sound", {"playSoundCheckBox"},
          {{Main, Settings::playSoundAfterConversion, "false"}}},
-        {"lossless", [](SettingsDialog& d) { Click(d, "losslessConversionCheckBox"); },
+        {"lossless", {"losslessConversionCheckBox"},
          {{Main, Settings::losslessConversion, "false"}}},
-        {"multi-core", [](SettingsDialog& d) { Click(d, "multicoreCheckBox"); },
+        {"multi-core", {"multicoreCheckBox"},
          {{Main, Settings::enableMultiCoreSupport, "false"}}},
-        {"deinterlace on, default method", [](SettingsDialog& d) { Click(d, "automaticDeinterlaceCheckbox"); },
+        {"deinterlace on, default method", {"automaticDeinterlaceCheckbox"},
          {{Main, Settings::enableAutoDeinterlace, "true"}}},
         {"deinterlace on, standard",
-         [](SettingsDialog& d) { Click(d, "automaticDeinterlaceCheckbox"), Click(d, "standardDeinterlace"); },
+         {"automaticDeinterlaceCheckbox", "standardDeinterlace"},
          {{Main, Settings::enableAutoDeinterlace, "true"}, {Main, Settings::deinterlaceMethod, "standard"}}},
-        {"method without deinterlace", [](SettingsDialog& d) { Click(d, "standardDeinterlace"); }, {}},
-        {"language",
-         [](SettingsDialog& d) {
-             auto* combo = d.findChild<QComboBox*>("languageComboBox");
-             combo->setCurrentIndex(combo->findData("de_DE"));
-         },
-         {{Product, App::ILookAndFeelManager::locale, "de_DE"}}},
-        {"watch folder: exit instead", [](SettingsDialog& d) { Click(d, "watchFolderCheckBox"); },
+        {"method without deinterlace", {"standardDeinterlace"}, {}},
+        {"language", {}, {{Product, App::ILookAndFeelManager::locale, "de_DE"}}, false, "de_DE"},
+        {"watch folder: exit instead", {"watchFolderCheckBox"},
          {{Main, Settings::dontShowCloseDialog, "true"}, {Main, closeAction, "1"}}, true},
         {"watch folder switched and switched back",
-         [](SettingsDialog& d) { Click(d, "watchFolderCheckBox"), Click(d, "watchFolderCheckBox"); },
+         {"watchFolderCheckBox", "watchFolderCheckBox"},
          {{Main, Settings::dontShowCloseDialog, "true"}, {Main, closeAction, "0"}}, true},
-        {"watch folder without a watched folder", [](SettingsDialog& d) { Click(d, "watchFolderCheckBox"); }, {}},
+        {"watch folder without a watched folder", {"watchFolderCheckBox"}, {}},
     };
     for (const Case& c : cases) {
         SetUp();
         if (c.watchFolder)
             main->SetString(Settings::watchFolderDirectory, "/home/user/Watched");
         auto dialog = Open();
-        c.act(*dialog);
+        for (const char* name : c.clicks)
+            Click(*dialog, name);
+        if (c.language) {
+            auto* combo = Find<QComboBox>(*dialog, "languageComboBox");
+            combo->setCurrentIndex(combo->findData(c.language));
+        }
         Press(*dialog, QDialogButtonBox::Ok);
         EXPECT_EQ(dialog->result(), QDialog::Accepted) << c.what;
 
