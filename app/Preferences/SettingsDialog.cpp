@@ -180,30 +180,30 @@ void SettingsDialog::UpdateSettings()
 
 void SettingsDialog::LoadChoices()
 {
-    Choices c;
-    if (const auto main = MainStore()) {
-        c.multiCore = main->GetBool(Settings::enableMultiCoreSupport, Settings::enableMultiCoreSupportDefault);
-        c.overwrite = main->GetBool(Settings::overWriteExistingFiles, Settings::overWriteExistingFilesDefault);
-        c.openFolder = main->GetBool(Settings::openFoldersAfterConversion, Settings::openFoldersAfterConversionDefault);
-        c.detectVolume = main->GetBool(Settings::detectLowVolume, Settings::detectLowVolumeDefault);
-        c.playSound = main->GetBool(Settings::playSoundAfterConversion, Settings::playSoundAfterConversionDefault);
-        c.lossless = main->GetBool(Settings::losslessConversion, Settings::losslessConversionDefault);
-        c.autoDeinterlace = main->GetBool(Settings::enableAutoDeinterlace, Settings::enableAutoDeinterlaceDefault);
-        c.deinterlaceMethod = main->GetString(Settings::deinterlaceMethod, Settings::deinterlaceMethodDefault);
-        c.autoDetect = main->GetBool(Settings::deviceAutoDetect, Settings::deviceAutoDetectDefault);
-        c.minimizeToWatchFolder =
-            main->GetInt(Settings::selectedCloseAction, Settings::selectedCloseActionDefault) == 0;
-        m_watchFolderConfigured = !main->GetString(Settings::watchFolderDirectory, std::string()).empty();
-    } else {
-        m_watchFolderConfigured = false;
-    }
+    const auto main = MainStore();
     const auto product = ProductStore();
-    c.autoUpdate = product ? product->GetBool(App::ISettingsManager::KEY_AUTOUPDATE,
-                                              App::ISettingsManager::DEFAULT_AUTOUPDATE)
-                           : App::ISettingsManager::DEFAULT_AUTOUPDATE;
-    c.sendStatistics = product ? product->GetBool(App::ISettingsManager::KEY_STATISTICS,
-                                                  App::ISettingsManager::DEFAULT_STATISTICS)
-                               : App::ISettingsManager::DEFAULT_STATISTICS;
+    // A missing store reads as its defaults.
+    const auto read = [](const std::shared_ptr<App::ISettingsManager>& store, const std::string& key, bool fallback) {
+        return store ? store->GetBool(key, fallback) : fallback;
+    };
+    Choices c;
+    c.multiCore = read(main, Settings::enableMultiCoreSupport, Settings::enableMultiCoreSupportDefault);
+    c.overwrite = read(main, Settings::overWriteExistingFiles, Settings::overWriteExistingFilesDefault);
+    c.openFolder = read(main, Settings::openFoldersAfterConversion, Settings::openFoldersAfterConversionDefault);
+    c.detectVolume = read(main, Settings::detectLowVolume, Settings::detectLowVolumeDefault);
+    c.playSound = read(main, Settings::playSoundAfterConversion, Settings::playSoundAfterConversionDefault);
+    c.lossless = read(main, Settings::losslessConversion, Settings::losslessConversionDefault);
+    c.autoDeinterlace = read(main, Settings::enableAutoDeinterlace, Settings::enableAutoDeinterlaceDefault);
+    c.autoDetect = read(main, Settings::deviceAutoDetect, Settings::deviceAutoDetectDefault);
+    c.autoUpdate = read(product, App::ISettingsManager::KEY_AUTOUPDATE, App::ISettingsManager::DEFAULT_AUTOUPDATE);
+    c.sendStatistics = read(product, App::ISettingsManager::KEY_STATISTICS, App::ISettingsManager::DEFAULT_STATISTICS);
+    c.deinterlaceMethod = main ? main->GetString(Settings::deinterlaceMethod, Settings::deinterlaceMethodDefault)
+                               : Settings::deinterlaceMethodDefault;
+    const int closeAction =
+        main ? main->GetInt(Settings::selectedCloseAction, Settings::selectedCloseActionDefault)
+             : Settings::selectedCloseActionDefault;
+    c.minimizeToWatchFolder = closeAction == 0;
+    m_watchFolderConfigured = main && !main->GetString(Settings::watchFolderDirectory, std::string()).empty();
     m_choices = c;
     m_loaded = c;
 }

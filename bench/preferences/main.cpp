@@ -38,9 +38,9 @@ int main(int argc, char** argv)
     ::setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
 
     App::Application app(argc, argv);
-    auto main = std::make_shared<App::SettingsManager>("Reelsmith", "Brenic", false);
-    main->SetString(Settings::watchFolderDirectory, QDir::homePath().toStdString());
-    app.SetSettingsManager(main);
+    auto settings = std::make_shared<App::SettingsManager>("Reelsmith", "Brenic", false);
+    settings->SetString(Settings::watchFolderDirectory, QDir::homePath().toStdString());
+    app.SetSettingsManager(settings);
     app.SetProductSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithProduct", "Brenic", false));
     app.SetCustomizationManager(std::make_shared<App::CustomizationManager>("ReelsmithCustom.ini"));
     auto lookAndFeel = std::make_shared<App::LookAndFeelManager>(App::GetPathToResources(), "ThemeName",
