@@ -67,6 +67,10 @@ inline const std::string targetHistory = "targetHistory";
 inline const std::string targetHistoryLength = "targetHistoryLength";
 inline constexpr int targetHistoryLengthDefault = 10;
 
+// How many recently used presets the preset browser's Popular page keeps and shows.
+inline const std::string featuredPresetsHistoryLength = "featuredPresetsHistoryLength";
+inline constexpr int featuredPresetsHistoryLengthDefault = 8;
+
 // Name of the default output folder inside the user's videos folder (UTF-8).
 inline const std::string brenicLibrary = "brenicLibrary";
 inline const std::string brenicLibraryDefault = "Reelsmith";

@@ -1,0 +1,48 @@
+// One preset entry shown as a row: picture, name, format, frame size and codecs, and a button
+// that explains the row's acceleration mark (the mark itself is painted by InGroupItemDelegate
+// under the row). The group popup and the search list put one over every entry.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QListWidgetItem;
+
+namespace Ui {
+class InGroupItem;
+}
+
+namespace Brenic {
+
+class InGroupItem : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit InGroupItem(QWidget* parent);
+    ~InGroupItem() override;
+
+    // Copies a preset entry's texts and mark into the row; an entry without a preset id changes
+    // nothing.
+    void SetGroupItem(QListWidgetItem* item);
+    void SetPresetIcon(const QIcon& icon);
+    void ShowTooltipButton(bool visible);
+
+    void SetPresetName(const QString& name);
+    void SetFormatName(const QString& format);
+    void SetResolution(const QString& resolution);
+    void SetVideoCodecName(const QString& codec);
+    // An empty text hides the label.
+    void SetAudioCodecName(const QString& codec);
+    void SetAccelerationIcon(const QIcon& icon);
+
+public slots:
+    void OnTooltipButtonClicked();
+    void ShowTooltip();
+
+private:
+    std::unique_ptr<Ui::InGroupItem> m_ui;
+    int m_markRole = -1;
+};
+
+} // namespace Brenic

@@ -1,0 +1,231 @@
+#include "Presets/PresetItemCreator.h"
+
+#include "Presets/AccelerationCapabilitiesHandler.h"
+#include "Presets/PresetItemRole.h"
+#include "Presets/PresetPictures.h"
+#include "core/CallStack.h"
+#include "core/Property.h"
+#include "media/Localization.h"
+#include "presets/IFormatCodec.h"
+#include "presets/IFormatCodecAudio.h"
+#include "presets/IFormatCodecVideo.h"
+#include "presets/PresetFilterKeys.h"
+
+#include <QCoreApplication>
+#include <QListWidgetItem>
+#include <QPixmap>
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/throw_exception.hpp>
+#include <glog/logging.h>
+
+#include <stdexcept>
+
+namespace Brenic {
+
+namespace {
+
+const char* const CORE_DOMAIN = "core";
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("PresetItemCreator", text);
+}
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The picture at a resource path as an icon (normal mode, off state); empty when it is missing.
+QIcon IconFrom(const QString& path)
+{
+    QIcon icon;
+    QPixmap pixmap;
+    if (pixmap.load(path))
+        icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+const QString GROUP_PICTURE = QStringLiteral(":/PresetsWidget/PresetIcons/Groups/%1.png");
+const QString PRESET_PICTURE = QStringLiteral(":/PresetsWidget/PresetIcons/Presets/%1.png");
+const QString DEVICE_DEFAULT_PICTURE = QStringLiteral(":/PresetsWidget/PresetIcons/Groups/device_default.png");
+const QString FORMAT_DEFAULT_PICTURE = QStringLiteral(":/PresetsWidget/PresetIcons/Groups/format_default.png");
+
+} // namespace
+
+bool IsDeviceGroup(std::string tag)
+{
+    return StartsWith(tag, Conf::IPreset::DEVICE_TAG_PREFIX);
+}
+
+bool IsFormatGroup(std::string tag)
+{
+    return StartsWith(tag, Conf::IPreset::FORMAT_TAG_PREFIX);
+}
+
+PresetItemCreator::PresetItemCreator() : m_translator(Core::GetLocalizationManagerForDomain(CORE_DOMAIN))
+{
+    InitializePresetPictures();
+    m_losslessIcon = IconFrom(":/presets/lossless_ready.png");
+    m_intelIcon = IconFrom(":/presets/intel_hw_ready.png");
+    m_cudaIcon = IconFrom(":/presets/cuda_ready.png");
+    m_nvencIcon = IconFrom(":/presets/nvenc_ready.png");
+}
+
+PresetItemCreator::~PresetItemCreator() = default;
+
+void PresetItemCreator::SetAccelerationHandler(std::shared_ptr<AccelerationCapabilitiesHandler> handler)
+{
+    m_accelerationHandler = std::move(handler);
+}
+
+QString PresetItemCreator::Translated(const std::string& key) const
+{
+    return FromUtf8(m_translator.Translate(key));
+}
+
+QListWidgetItem* PresetItemCreator::CreatePresetItem(SP<const Conf::IPreset> preset, const std::string& name,
+                                                     PresetGroupType group)
+{
+    if (!preset)
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("Preset can't be NULL")));
+    // The picture first: when it cannot be had, no item is left behind.
+    const QIcon icon = PresetIcon(preset, std::string());
+
+    auto item = std::make_unique<QListWidgetItem>();
+    const QString displayName = FromUtf8(name);
+    const QString formatName = FromUtf8(preset->GetFormat());
+
+    QString resolution, videoCodec, audioCodec;
+    try {
+        Core::Property videoStream, audioStream;
+        bool hasVideo = false;
+        bool hasAudio = false;
+        for (size_t i = 0; i < preset->GetStreamCount(); ++i) {
+            Core::Property stream = preset->GetStream(i);
+            const std::string type = stream[Conf::IPreset::KEY_TYPE_ID].GetString();
+            if (type == Conf::IPreset::STREAM_TYPE_VIDEO) {
+                videoStream = stream;
+                hasVideo = true;
+            } else if (type == Conf::IPreset::STREAM_TYPE_AUDIO) {
+                audioStream = stream;
+                hasAudio = true;
+            }
+        }
+        if (hasAudio) {
+            QString sampleRate, channels;
+            FillAudioStreamDescription(audioStream, audioCodec, sampleRate, channels);
+        }
+        if (hasVideo)
+            FillVideoStreamDescription(videoStream, videoCodec, resolution);
+    } catch (const Core::PropertyException& e) {
+        LOG(ERROR) << "Exception has been caught while processing preset with name " << preset->GetName()
+                   << ". Details: " << boost::diagnostic_information(e);
+    }
+    if (videoCodec.isEmpty())
+        videoCodec = Tr("No video");
+
+    item->setData(Qt::DisplayRole, displayName);
+    item->setData(Qt::DecorationRole, icon);
+    item->setData(PresetItemIdRole, FromUtf8(preset->GetId()));
+    item->setData(PresetItemNameRole, displayName);
+    item->setData(PresetItemIconRole, icon);
+    item->setData(PresetItemGroupTypeRole, int(group));
+    item->setData(PresetItemFormatRole, formatName.toUpper());
+    item->setData(PresetItemResolutionRole, resolution);
+    item->setData(PresetItemVideoRole, videoCodec);
+    item->setData(PresetItemAudioRole, audioCodec);
+    item->setData(PresetItemLosslessIconRole, m_losslessIcon);
+    item->setData(PresetItemIntelIconRole, m_intelIcon);
+    item->setData(PresetItemCudaIconRole, m_cudaIcon);
+    item->setData(PresetItemNvencIconRole, m_nvencIcon);
+    item->setData(PresetItemAdditionalIconRole, int(PresetItemNoIconRole));
+    if (m_accelerationHandler)
+        m_accelerationHandler->UpdateAdditionalIconRoleForItem(item.get());
+    return item.release();
+}
+
+QListWidgetItem* PresetItemCreator::CreatePresetGroupItem(const std::string& groupTag, const std::string& name)
+{
+    auto item = std::make_unique<QListWidgetItem>();
+    item->setData(Qt::DisplayRole, FromUtf8(name));
+    item->setData(Qt::DecorationRole, PresetGroupIcon(groupTag));
+    item->setData(PresetItemGroupTagRole, FromUtf8(groupTag));
+    return item.release();
+}
+
+QIcon PresetItemCreator::PresetIcon(SP<const Conf::IPreset> preset, const std::string& groupTag) const
+{
+    if (!preset)
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("Preset can't be NULL")));
+    QIcon icon = IconFrom(PRESET_PICTURE.arg(FromUtf8(preset->GetId())));
+    if (!icon.isNull())
+        return icon;
+    if (!groupTag.empty())
+        return PresetGroupIcon(groupTag);
+    for (const std::string& tag : preset->GetTags())
+        if (IsFormatGroup(tag) || IsDeviceGroup(tag))
+            return PresetGroupIcon(tag);
+    // A user preset may carry only its custom tags: it is shown with the format default rather
+    // than refused, which would keep the whole list (and the window) from being built.
+    LOG(WARNING) << "Preset " << preset->GetId() << " has no format or device group; it is shown with the default picture";
+    return IconFrom(FORMAT_DEFAULT_PICTURE);
+}
+
+QIcon PresetItemCreator::PresetGroupIcon(const std::string& groupTag) const
+{
+    if (groupTag.empty())
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("Preset group name can't be empty")));
+    QIcon icon = IconFrom(GROUP_PICTURE.arg(FromUtf8(groupTag)));
+    if (icon.isNull())
+        icon = IconFrom(IsDeviceGroup(groupTag) ? DEVICE_DEFAULT_PICTURE : FORMAT_DEFAULT_PICTURE);
+    return icon;
+}
+
+void PresetItemCreator::FillAudioStreamDescription(const Core::Property& stream, QString& codec, QString& sampleRate,
+                                                   QString& channels)
+{
+    codec = Translated(stream[Conf::IPreset::KEY_FILTER_AUDIO_CODEC][Conf::IFormatCodec::TAG_CODEC_ID].GetString());
+    const Core::Property& resample =
+        stream[Conf::PresetFilterKeys::RESAMPLE_FILTER_CLASS_ID][Conf::PresetFilterKeys::RESAMPLE_CLASS_ID];
+    const int64_t rate = resample[Conf::IFormatCodecAudio::TAG_SAMPLE_RATE].GetInt64();
+    sampleRate = rate == -1 ? Tr("Same as input") : QString("%1").arg(rate);
+    const std::string& layout = resample[Conf::IFormatCodecAudio::TAG_LAYOUT].GetString();
+    channels = layout == Conf::IFormatCodecAudio::TAG_CH_LAYOUT_UNKNOWN ? Tr("Same as input") : Translated(layout);
+}
+
+void PresetItemCreator::FillVideoStreamDescription(const Core::Property& stream, QString& codec, QString& resolution)
+{
+    codec = Translated(stream[Conf::IPreset::KEY_FILTER_VIDEO_CODEC][Conf::IFormatCodec::TAG_CODEC_ID].GetString());
+    const Core::Property& resize =
+        stream[Conf::PresetFilterKeys::RESIZE_FILTER_CLASS_ID][Conf::PresetFilterKeys::RESIZE_CLASS_ID];
+    const std::string& mode = resize[Conf::PresetFilterKeys::FRAME_SIZE_MODE].GetString();
+    if (mode != Conf::PresetFilterKeys::FRAME_SIZE_CUSTOM) {
+        resolution = Translated(mode);
+        return;
+    }
+    try {
+        const int64_t width = resize[Conf::IFormatCodecVideo::TAG_WIDTH].GetInt64();
+        const int64_t height = resize[Conf::IFormatCodecVideo::TAG_HEIGHT].GetInt64();
+        const std::string& resizeMode = resize[Conf::PresetFilterKeys::MODE].GetString();
+        QString prefix;
+        if (resizeMode == Conf::PresetFilterKeys::MODE_SMART_FIT)
+            prefix = Tr("fit to");
+        else if (resizeMode == Conf::PresetFilterKeys::MODE_UP_TO)
+            prefix = Tr("up to");
+        resolution = prefix.isEmpty() ? QString("%1x%2").arg(width).arg(height)
+                                      : QString("%1 %2x%3").arg(prefix).arg(width).arg(height);
+    } catch (const Core::PropertyException& e) {
+        LOG(ERROR) << "Exception has been caught while getting frame sizes with custom resolution. Details: "
+                   << boost::diagnostic_information(e);
+        resolution = Translated(Conf::PresetFilterKeys::FRAME_SIZE_CUSTOM);
+    }
+}
+
+} // namespace Brenic

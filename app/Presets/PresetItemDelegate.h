@@ -1,0 +1,34 @@
+// Paints the entries of the preset browser's pages as tiles: the entry's picture over the whole
+// tile, its background showing the hover and selection state, and its name below.
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QStyledItemDelegate>
+
+extern const QColor ICON_BACKGROUND_COLOR_DEFAULT;
+extern const QColor ICON_BACKGROUND_COLOR_HOVERED;
+extern const QColor ICON_BACKGROUND_COLOR_PRESSED;
+extern const QColor TEXT_COLOR_DEFAULT;
+extern const QColor TEXT_COLOR;
+
+class PresetItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    explicit PresetItemDelegate(QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Every tile is (tile width + extra width) x tile height.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    QSize GetTileSize() const { return m_tileSize; }
+    void SetTileSize(const QSize& size) { m_tileSize = size; }
+    // The browser spreads the tiles of a maximized window over the whole strip with this.
+    int GetExtraWidth() const { return m_extraWidth; }
+    void SetExtraWidth(int extraWidth) { m_extraWidth = extraWidth; }
+
+private:
+    QSize m_tileSize{128, 144};
+    int m_extraWidth = 0;
+};

@@ -1,0 +1,21 @@
+#include "Presets/PresetPictures.h"
+
+#include <QtGlobal>
+
+#include <mutex>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void RegisterPresetPictures()
+{
+    Q_INIT_RESOURCE(preset_pictures);
+}
+
+namespace Brenic {
+
+void InitializePresetPictures()
+{
+    static std::once_flag once;
+    std::call_once(once, RegisterPresetPictures);
+}
+
+} // namespace Brenic

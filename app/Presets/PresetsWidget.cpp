@@ -1,0 +1,345 @@
+// The browser's construction, pages, tab buttons, scrolling, current preset entry and tips. The
+// popups, the search and the context menu are in PresetsWidgetPopups.cpp.
+#include "Presets/PresetsWidget.h"
+
+#include "Application/Constants.h"
+#include "Presets/AccelerationCapabilitiesHandler.h"
+#include "Presets/GroupListEventFilter.h"
+#include "Presets/InGroupItemDelegate.h"
+#include "Presets/PresetItemCreator.h"
+#include "Presets/PresetItemDelegate.h"
+#include "Presets/PresetItemRole.h"
+#include "Presets/PresetPictures.h"
+#include "Presets/PresetsListEventFilter.h"
+#include "Presets/ToolTipWidget.h"
+#include "core/CallStack.h"
+#include "framework/Application.h"
+#include "ui_PresetsWidget.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QListWidget>
+#include <QScrollBar>
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/throw_exception.hpp>
+#include <glog/logging.h>
+
+#include <stdexcept>
+
+namespace Brenic {
+
+PresetsWidget::PresetsWidget(QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::PresetsWidget>()), m_itemCreator(std::make_unique<PresetItemCreator>()),
+      m_accelerationHandler(std::make_shared<AccelerationCapabilitiesHandler>(this))
+{
+    InitializePresetPictures();
+    m_ui->setupUi(this);
+    m_tooltip = new ToolTipWidget(m_ui->deviceDetectButton);
+
+    m_tabs = new QButtonGroup(this);
+    m_tabs->addButton(m_ui->featuredTabButton, int(PresetGroupType::Popular));
+    m_tabs->addButton(m_ui->devicesTabButton, int(PresetGroupType::Devices));
+    m_tabs->addButton(m_ui->videoTabButton, int(PresetGroupType::Video));
+    m_tabs->addButton(m_ui->audioTabButton, int(PresetGroupType::Audio));
+    m_tabs->addButton(m_ui->imagesTabButton, int(PresetGroupType::Images));
+    m_tabs->addButton(m_ui->usersTabButton, int(PresetGroupType::Users));
+
+    m_pageLists = {m_ui->featuredListWidget, m_ui->devicesListWidget, m_ui->videoListWidget,
+                   m_ui->audioListWidget,    m_ui->imagesListWidget,  m_ui->usersListWidget};
+    BuildPopups();
+    Connect();
+
+    SetDisplayMode(Popular);
+    m_ui->scrollLeftButton->setEnabled(false);
+    m_ui->scrollRightButton->setEnabled(true);
+    SetDetectButtonTooltip();
+    m_ui->search->setAttribute(Qt::WA_MacShowFocusRect, false);
+    for (QListWidget* list : m_pageLists)
+        list->setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
+PresetsWidget::~PresetsWidget()
+{
+    // Qt hides the children while it destroys them; the filters would then report hide events to
+    // a browser whose form is gone.
+    qDeleteAll(findChildren<PresetsListEventFilter*>());
+    qDeleteAll(findChildren<GroupListEventFilter*>());
+}
+
+void PresetsWidget::BuildPopups()
+{
+    m_groupPopup = new QListWidget(this);
+    m_groupPopup->setWindowFlags(Qt::Popup);
+    m_groupPopup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* outside = new GroupListEventFilter(m_groupPopup);
+    m_groupPopup->installEventFilter(outside);
+
+    m_searchList = new QListWidget(this);
+    m_searchList->setWindowFlags(Qt::Popup);
+    m_searchList->installEventFilter(outside);
+    m_searchList->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_searchList->setAttribute(Qt::WA_Hover);
+
+    auto* listEvents = new PresetsListEventFilter(this);
+    for (QListWidget* list : {m_ui->devicesListWidget, m_ui->videoListWidget, m_ui->audioListWidget,
+                              m_ui->imagesListWidget, m_groupPopup, m_searchList})
+        list->installEventFilter(listEvents);
+
+    m_tileDelegate = new PresetItemDelegate(this);
+    m_tileDelegate->SetTileSize(QSize(128, 144));
+    m_tileDelegate->SetExtraWidth(0);
+    for (QListWidget* list : m_pageLists) {
+        list->setItemDelegate(m_tileDelegate);
+        list->setAttribute(Qt::WA_Hover);
+    }
+    m_groupPopup->setObjectName("m_popupPresetsList");
+    m_searchList->setObjectName("m_searchPresetsList");
+
+    connect(outside, &GroupListEventFilter::mouseClickedOutside, this, &PresetsWidget::OnMouseClickedOutside);
+    connect(outside, &GroupListEventFilter::mouseClickedOutside, this, &PresetsWidget::ClearSelection);
+    connect(listEvents, &PresetsListEventFilter::mouseRightButtonClicked, this, &PresetsWidget::ClearSelection);
+    connect(listEvents, &PresetsListEventFilter::hided, this, &PresetsWidget::ClearSelection);
+}
+
+void PresetsWidget::Connect()
+{
+    connect(m_tabs, &QButtonGroup::idClicked, this, &PresetsWidget::OnTabGroupClicked);
+    for (QListWidget* list : {m_ui->featuredListWidget, m_ui->usersListWidget}) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, &PresetsWidget::OnShowItemContextMenu);
+    }
+    for (QListWidget* list : {m_searchList, m_groupPopup, m_ui->featuredListWidget, m_ui->usersListWidget})
+        connect(list, &QListWidget::itemClicked, this, &PresetsWidget::OnPresetItemActivated);
+    for (QListWidget* list : {m_ui->devicesListWidget, m_ui->videoListWidget, m_ui->audioListWidget, m_ui->imagesListWidget})
+        connect(list, &QListWidget::itemClicked, this, &PresetsWidget::OnGroupItemActivated);
+    connect(m_ui->search, &QLineEdit::returnPressed, this, &PresetsWidget::OnSearchButtonClicked);
+    connect(m_ui->searchButton, &QToolButton::clicked, this, &PresetsWidget::OnSearchButtonClicked);
+    connect(m_ui->scrollLeftButton, &QPushButton::clicked, this, &PresetsWidget::ScrollLeft);
+    connect(m_ui->scrollRightButton, &QPushButton::clicked, this, &PresetsWidget::ScrollRight);
+    connect(m_ui->deviceDetectButton, &QPushButton::clicked, this, [this](bool) { emit DeviceDetectButtonClicked(true); });
+}
+
+void PresetsWidget::Initialize(SP<ClientAPI::PresetStorage> storage)
+{
+    if (!storage)
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("Preset storage is not set")));
+    m_storage = std::move(storage);
+    m_itemCreator->SetAccelerationHandler(m_accelerationHandler);
+}
+
+QListWidget* PresetsWidget::GetListWidgetByGroup(PresetGroupType group)
+{
+    const int page = int(group);
+    if (page >= 0 && page < m_pageLists.size())
+        return m_pageLists[page];
+    if (group == PresetGroupType::None)
+        return new QListWidget();
+    return nullptr;
+}
+
+QListWidget* PresetsWidget::GetSearchList()
+{
+    return m_searchList;
+}
+
+QListWidget* PresetsWidget::GetCurrentListWidget() const
+{
+    const int page = m_ui->stackedWidget->currentIndex();
+    if (page < 0 || page >= m_pageLists.size())
+        BOOST_THROW_EXCEPTION(AddStack(std::logic_error("Unhandled case")));
+    return m_pageLists[page];
+}
+
+PresetGroupType PresetsWidget::ShownGroup() const
+{
+    const int page = m_ui->stackedWidget->currentIndex();
+    return page >= 0 && page < m_pageLists.size() ? PresetGroupType(page) : PresetGroupType::None;
+}
+
+void PresetsWidget::UpdateUserPresetsTab()
+{
+    const bool any = m_ui->usersListWidget->count() > 0;
+    m_ui->usersTabButton->setVisible(any);
+    m_ui->usersListWidget->setVisible(any);
+    m_ui->usersListWidget->doItemsLayout();
+}
+
+void PresetsWidget::SetLastUsedPresetsList(std::vector<std::string> ids)
+{
+    m_protectedIds = std::move(ids);
+}
+
+void PresetsWidget::ReplaceCurrentItem(SP<const Conf::IPreset> preset, PresetGroupType group)
+{
+    std::unique_ptr<QListWidgetItem> item(m_itemCreator->CreatePresetItem(preset, m_storage->LocalizedName(preset), group));
+    m_currentItem = std::move(item);
+    emit CurrentPresetChanged(m_currentItem.get());
+}
+
+void PresetsWidget::SetCurrentPreset(SP<const Conf::IPreset> preset, PresetGroupType group)
+{
+    if (!preset)
+        return;
+    emit TabIndexChanged(m_ui->stackedWidget->currentIndex());
+    ReplaceCurrentItem(preset, group);
+}
+
+void PresetsWidget::CreateDevicePresetItem(SP<const Conf::IPreset> preset)
+{
+    if (!preset)
+        return;
+    ReplaceCurrentItem(preset, PresetGroupType::None);
+}
+
+void PresetsWidget::SetDisplayMode(DisplayMode mode)
+{
+    m_ui->scrollLeftButton->setVisible(true);
+    m_ui->scrollRightButton->setVisible(true);
+    ClearSelection();
+    int page = int(mode);
+    if (page < 0 || page >= m_pageLists.size())
+        page = Popular;
+    if (page == Users && m_ui->usersListWidget->count() == 0)
+        page = Popular;
+    m_ui->stackedWidget->setCurrentIndex(page);
+    UpdateScrollButtons();
+    if (QAbstractButton* button = m_tabs->button(page))
+        button->setChecked(true);
+}
+
+void PresetsWidget::UpdateScrollButtons()
+{
+    const QScrollBar* bar = GetCurrentListWidget()->horizontalScrollBar();
+    const bool scrollable = bar->minimum() != bar->maximum();
+    m_ui->scrollLeftButton->setEnabled(scrollable);
+    m_ui->scrollRightButton->setEnabled(scrollable);
+    if (bar->value() == bar->minimum())
+        m_ui->scrollLeftButton->setEnabled(false);
+    if (bar->value() == bar->maximum())
+        m_ui->scrollRightButton->setEnabled(false);
+}
+
+void PresetsWidget::OnTabGroupClicked(int id)
+{
+    emit TabIndexChanged(id);
+    emit DevicesTabClicked(id);
+    // In an exclusive group the checked button stays checked; SetDisplayMode checks the shown one.
+    m_tabs->setExclusive(false);
+    for (QAbstractButton* button : m_tabs->buttons())
+        button->setChecked(false);
+    m_tabs->setExclusive(true);
+    SetDisplayMode(DisplayMode(id));
+}
+
+void PresetsWidget::ScrollLeft()
+{
+    QScrollBar* bar = GetCurrentListWidget()->horizontalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    m_ui->scrollRightButton->setEnabled(true);
+    if (bar->value() == bar->minimum())
+        m_ui->scrollLeftButton->setEnabled(false);
+}
+
+void PresetsWidget::ScrollRight()
+{
+    QScrollBar* bar = GetCurrentListWidget()->horizontalScrollBar();
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    m_ui->scrollLeftButton->setEnabled(true);
+    if (bar->value() == bar->maximum())
+        m_ui->scrollRightButton->setEnabled(false);
+}
+
+void PresetsWidget::SetState(Qt::WindowStates state)
+{
+    m_state = state;
+    m_tooltip->SetParentWidgetState(state);
+}
+
+void PresetsWidget::RefreshPresetsList()
+{
+    const auto relayout = [this] {
+        for (QListWidget* list : m_pageLists) {
+            list->scrollToItem(list->item(0));
+            list->doItemsLayout();
+        }
+    };
+    relayout();
+    int extra = 0;
+    if (m_state == Qt::WindowMaximized) {
+        const int width = GetCurrentListWidget()->width();
+        const int fit = width / 128;
+        extra = fit == 0 ? 0 : (width % 128) / fit;
+    }
+    m_tileDelegate->SetExtraWidth(extra);
+    relayout();
+    m_ui->scrollLeftButton->setEnabled(false);
+    const QScrollBar* bar = GetCurrentListWidget()->horizontalScrollBar();
+    m_ui->scrollRightButton->setEnabled(bar->minimum() != bar->maximum());
+}
+
+void PresetsWidget::resizeEvent(QResizeEvent* event)
+{
+    RefreshPresetsList();
+    QWidget::resizeEvent(event);
+}
+
+void PresetsWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        SetDetectButtonTooltip();
+        // A refill that fails must not unwind through Qt's event dispatch.
+        try {
+            emit NeedToRefillPresets();
+            RetranslateCurrentPreset();
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "The preset lists could not be rebuilt in the new language. Details: "
+                       << boost::diagnostic_information(e);
+        }
+    }
+    QWidget::changeEvent(event);
+}
+
+void PresetsWidget::RetranslateCurrentPreset()
+{
+    if (!m_currentItem || !m_storage)
+        return;
+    const QVariant id = m_currentItem->data(PresetItemIdRole);
+    if (!id.isValid())
+        return;
+    SetCurrentPreset(m_storage->GetPreset(id.toString().toStdString()),
+                     PresetGroupType(m_currentItem->data(PresetItemGroupTypeRole).toInt()));
+}
+
+void PresetsWidget::SetDetectButtonTooltip()
+{
+    m_ui->deviceDetectButton->setToolTip(tr("Connect your SmartPhone or Tablet to USB and click here to autodetect the best "
+                                            "conversion settings for this device."));
+}
+
+void PresetsWidget::ShowAutoDetectTooltip()
+{
+    QString url;
+    if (App::Application* app = App::Application::Instance())
+        url = app->GetUrl(DEVICE_DETECT_MORE_URL);
+    m_tooltip->SetHeaderText(tr("Converting for a phone or tablet?"));
+    m_tooltip->SetBodyText(tr("Connect the device via USB to automatically detect the best output settings for this device") +
+                           QString("<p><a href=\"%1\" style=\"%2\">%3</a></p>")
+                               .arg(url.toHtmlEscaped(), "color: #24946C; font-size: 14px;", tr("Connect link")));
+    m_tooltip->Show();
+}
+
+void PresetsWidget::ShowDeviceNotFoundTooltip()
+{
+    m_tooltip->SetHeaderText(tr("No known device found"));
+    m_tooltip->SetBodyText(tr("Could not recognize any devices to choose a suitable output format automatically"));
+    m_tooltip->Show();
+}
+
+AccelerationCapabilitiesHandler* PresetsWidget::GetAccelerationHandler()
+{
+    return m_accelerationHandler.get();
+}
+
+} // namespace Brenic

@@ -1,0 +1,43 @@
+// The small window with a device-detection hint above the browser's detect button. Once shown it
+// holds the focus for two seconds, then closes at the next loss of focus or by its close button.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class ToolTipWidget;
+}
+
+namespace Brenic {
+
+class ToolTipWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    // parent: the widget the tip stands above.
+    explicit ToolTipWidget(QWidget* parent);
+    ~ToolTipWidget() override;
+
+    void SetHeaderText(const QString& text);
+    // Rich text: our own sentences with a link.
+    void SetBodyText(const QString& text);
+    // The main window's state: nothing is shown while it is minimized.
+    void SetParentWidgetState(Qt::WindowStates state);
+
+public slots:
+    void Show();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::ToolTipWidget> m_ui;
+    QTimer m_timer;
+    bool m_mayClose = false;
+    Qt::WindowStates m_parentState;
+};
+
+} // namespace Brenic

@@ -1,0 +1,236 @@
+// Painting preset entries as tiles and as popup rows, and the row widget over an entry.
+#include "Presets/InGroupItem.h"
+#include "Presets/InGroupItemDelegate.h"
+#include "Presets/PresetItemCreator.h"
+#include "Presets/PresetItemDelegate.h"
+#include "Presets/PresetItemRole.h"
+
+#include "support/TestCatalogue.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolTip>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Brenic;
+
+namespace {
+
+const QColor MARKER("#00FF00");
+
+// Paints one entry with the delegate into a cell of the given size at (0, 0) of a marker-filled
+// picture.
+QImage Paint(const QStyledItemDelegate& delegate, QListWidgetItem* item, QSize cell, QStyle::State state,
+             QSize canvas = QSize(520, 160))
+{
+    QListWidget list;
+    list.addItem(item);
+    QImage image(canvas, QImage::Format_ARGB32);
+    image.fill(MARKER);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), cell);
+    option.state = state;
+    QPainter painter(&image);
+    delegate.paint(&painter, option, list.model()->index(0, 0));
+    return image;
+}
+
+QListWidgetItem* Entry(const std::string& id, int mark = PresetItemNoIconRole)
+{
+    static PresetItemCreator creator;
+    QListWidgetItem* item = creator.CreatePresetItem(Brenic::Test::Catalogue()->GetPreset(id), id, PresetGroupType::Video);
+    item->setData(PresetItemAdditionalIconRole, mark);
+    // As in the popups: the row widget shows the texts and the picture.
+    item->setData(Qt::DisplayRole, QString());
+    item->setData(Qt::DecorationRole, QIcon());
+    return item;
+}
+
+// A tile entry with a name but no picture, so that only the delegate's own painting shows.
+QListWidgetItem* BareTile()
+{
+    auto* item = new QListWidgetItem("Name");
+    return item;
+}
+
+int LeftmostNonMarkerColumn(const QImage& image, int y)
+{
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) != MARKER)
+            return x;
+    return -1;
+}
+
+int RightmostNonMarkerColumn(const QImage& image, int y)
+{
+    for (int x = image.width() - 1; x >= 0; --x)
+        if (image.pixelColor(x, y) != MARKER)
+            return x;
+    return -1;
+}
+
+} // namespace
+
+TEST(PresetTiles, TheBackgroundFillsThePictureAreaInTheColourOfTheState)
+{
+    PresetItemDelegate delegate(nullptr);
+    struct Case {
+        QStyle::State state;
+        QColor background;
+    } const cases[] = {
+        {QStyle::State_Enabled, ICON_BACKGROUND_COLOR_DEFAULT},
+        {QStyle::State_Enabled | QStyle::State_MouseOver, ICON_BACKGROUND_COLOR_HOVERED},
+        {QStyle::State_Enabled | QStyle::State_Selected, ICON_BACKGROUND_COLOR_PRESSED},
+        {QStyle::State_Enabled | QStyle::State_Selected | QStyle::State_MouseOver, ICON_BACKGROUND_COLOR_PRESSED},
+        {QStyle::State_MouseOver, ICON_BACKGROUND_COLOR_DEFAULT},
+    };
+    for (const Case& c : cases) {
+        const QImage image = Paint(delegate, BareTile(), QSize(128, 144), c.state);
+        EXPECT_EQ(image.pixelColor(8, 8), c.background) << int(c.state);
+        EXPECT_EQ(image.pixelColor(119, 115), c.background) << int(c.state);
+        EXPECT_EQ(image.pixelColor(7, 7), MARKER);
+        EXPECT_EQ(image.pixelColor(120, 116), MARKER);
+        // Nothing is drawn below the name's strip or outside the cell.
+        for (int x = 0; x < 160; ++x)
+            EXPECT_EQ(image.pixelColor(x, 137), MARKER) << x;
+        EXPECT_EQ(image.pixelColor(128, 60), MARKER);
+    }
+}
+
+TEST(PresetTiles, ExtraWidthWidensTheTileAndCentresItsBackground)
+{
+    PresetItemDelegate delegate(nullptr);
+    QStyleOptionViewItem option;
+    EXPECT_EQ(delegate.sizeHint(option, QModelIndex()), QSize(128, 144));
+    delegate.SetExtraWidth(21);
+    EXPECT_EQ(delegate.sizeHint(option, QModelIndex()), QSize(149, 144));
+
+    const QImage image = Paint(delegate, BareTile(), QSize(149, 144), QStyle::State_Enabled);
+    EXPECT_EQ(image.pixelColor(18, 8), ICON_BACKGROUND_COLOR_DEFAULT);
+    EXPECT_EQ(image.pixelColor(130, 115), ICON_BACKGROUND_COLOR_DEFAULT);
+    EXPECT_EQ(image.pixelColor(17, 60), MARKER);
+    EXPECT_EQ(image.pixelColor(131, 60), MARKER);
+}
+
+TEST(PresetTiles, ThePictureIsDrawnOverTheWholeTile)
+{
+    PresetItemDelegate delegate(nullptr);
+    QImage red(128, 144, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    QListWidgetItem* item = BareTile();
+    item->setData(Qt::DecorationRole, QIcon(QPixmap::fromImage(red)));
+    const QImage image = Paint(delegate, item, QSize(128, 144), QStyle::State_Enabled);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(127, 0), QPoint(0, 143), QPoint(127, 143)})
+        EXPECT_EQ(image.pixelColor(corner), QColor(Qt::red)) << corner.x() << "," << corner.y();
+}
+
+TEST(PresetRows, TheRowDelegateHasOneSizeForNarrowAndOneForWideRows)
+{
+    QStyleOptionViewItem option;
+    EXPECT_EQ(InGroupItemDelegate(true, nullptr).sizeHint(option, QModelIndex()), QSize(476, 80));
+    EXPECT_EQ(InGroupItemDelegate(false, nullptr).sizeHint(option, QModelIndex()), QSize(460, 80));
+}
+
+TEST(PresetRows, TheMarkIsPaintedOnlyForRowsWithOneInThePlaceTheRowKeeps)
+{
+    const int markRow = 40;  // a line through the mark, away from the highlight and the separator
+    const QImage none = Paint(InGroupItemDelegate(true, nullptr), Entry("mp4"), QSize(476, 80), QStyle::State_Enabled);
+    EXPECT_EQ(RightmostNonMarkerColumn(none, markRow), -1);
+
+    // Narrow rows end the mark 52 pixels before their right edge, wide rows (a scroll bar beside
+    // them) 36 pixels on a device of pixel ratio 1.
+    const QImage narrow = Paint(InGroupItemDelegate(false, nullptr), Entry("mp4", PresetItemCudaIconRole), QSize(460, 80),
+                                QStyle::State_Enabled);
+    const QImage wide = Paint(InGroupItemDelegate(true, nullptr), Entry("mp4", PresetItemCudaIconRole), QSize(476, 80),
+                              QStyle::State_Enabled);
+    EXPECT_GE(LeftmostNonMarkerColumn(narrow, markRow), 340);
+    EXPECT_LE(RightmostNonMarkerColumn(narrow, markRow), 460 - 52);
+    EXPECT_GT(RightmostNonMarkerColumn(wide, markRow), RightmostNonMarkerColumn(narrow, markRow));
+    EXPECT_LE(RightmostNonMarkerColumn(wide, markRow), 476 - 36);
+    for (int y : {23, 57})
+        EXPECT_EQ(RightmostNonMarkerColumn(wide, y), -1) << "the mark stays between 24 and 56";
+
+    const QImage selected = Paint(InGroupItemDelegate(false, nullptr), Entry("mp4"), QSize(460, 80),
+                                  QStyle::State_Enabled | QStyle::State_Selected);
+    EXPECT_EQ(selected.pixelColor(10, 10), ITEM_HIGHLIGHT_COLOR);
+    EXPECT_EQ(selected.pixelColor(470, 10), MARKER);
+    EXPECT_EQ(selected.pixelColor(250, 80), ITEM_BORDER_COLOR) << "the separator under the row";
+}
+
+TEST(PresetRows, TheRowShowsTheEntryAndHidesWhatItLacks)
+{
+    InGroupItem row(nullptr);
+    const auto label = [&](const char* name) { return row.findChild<QLabel*>(name); };
+    const auto button = [&] { return row.findChild<QPushButton*>("tooltipButton"); };
+
+    std::unique_ptr<QListWidgetItem> mp4(Entry("mp4", PresetItemNvencIconRole));
+    row.SetGroupItem(mp4.get());
+    EXPECT_EQ(label("presetName")->text(), "mp4");
+    EXPECT_EQ(label("format")->text(), "MP4");
+    EXPECT_EQ(label("resolution")->property("originalText").toString(), "Original");
+    EXPECT_FALSE(label("audioCodec")->isHidden());
+    EXPECT_FALSE(button()->isHidden());
+
+    InGroupItem picture(nullptr);
+    std::unique_ptr<QListWidgetItem> jpg(Entry("jpg_720p"));
+    picture.SetGroupItem(jpg.get());
+    EXPECT_TRUE(picture.findChild<QLabel*>("audioCodec")->isHidden());
+    EXPECT_TRUE(picture.findChild<QPushButton*>("tooltipButton")->isHidden()) << "no mark, nothing to explain";
+
+    // A group entry is no preset: the row keeps what it shows.
+    PresetItemCreator creator;
+    std::unique_ptr<QListWidgetItem> group(creator.CreatePresetGroupItem("format_mp4", "MP4 group"));
+    row.SetGroupItem(group.get());
+    EXPECT_EQ(label("presetName")->text(), "mp4");
+
+    // Names are typed by users and shown literally.
+    for (const char* name : {"presetName", "format", "resolution", "videoCodec", "audioCodec"})
+        EXPECT_EQ(label(name)->textFormat(), Qt::PlainText) << name;
+}
+
+// Records the text of every tool tip that is shown.
+class ToolTipWatcher : public QObject {
+public:
+    ToolTipWatcher() { qApp->installEventFilter(this); }
+    ~ToolTipWatcher() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == "qtooltip_label")
+            shown << static_cast<QLabel*>(watched)->text();
+        return false;
+    }
+    QStringList shown;
+};
+
+TEST(PresetRows, TheTooltipButtonExplainsTheMark)
+{
+    const std::pair<int, QString> cases[] = {
+        {PresetItemCudaIconRole, "Tooltip in InGroupItem for Nvidia Acceleration"},
+        {PresetItemNvencIconRole, "Tooltip in InGroupItem for Nvidia Acceleration"},
+        {PresetItemLosslessIconRole, "Tooltip in InGroupItem for Rapidcopy Acceleration"},
+        {PresetItemIntelIconRole, "Tooltip in InGroupItem for Intel Acceleration"},
+    };
+    for (const auto& [mark, text] : cases) {
+        InGroupItem row(nullptr);
+        std::unique_ptr<QListWidgetItem> item(Entry("mp4", mark));
+        row.SetGroupItem(item.get());
+        row.show();
+        QToolTip::hideText();
+        ToolTipWatcher tips;
+        QTest::mouseClick(row.findChild<QPushButton*>("tooltipButton"), Qt::LeftButton);
+        EXPECT_TRUE(tips.shown.isEmpty()) << "the tip opens after the click has been handled";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tips.shown.isEmpty(); }, 5000)) << mark;
+        EXPECT_EQ(tips.shown.last(), text) << mark;
+    }
+    InGroupItem unset(nullptr);
+    ToolTipWatcher tips;
+    unset.ShowTooltip();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tips.shown.isEmpty()) << "no entry yet, no tip";
+}
