@@ -2,10 +2,13 @@
 
 #include "Presets/PresetItemRole.h"
 #include "ui_InGroupItem.h"
+#include "widgets/PlainToolTip.h"
 
 #include <QListWidgetItem>
 #include <QTimer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace Brenic {
 
@@ -19,6 +22,12 @@ InGroupItem::InGroupItem(QWidget* parent) : QWidget(parent), m_ui(std::make_uniq
 
 InGroupItem::~InGroupItem() = default;
 
+QSize InGroupItem::sizeHint() const
+{
+    // The row's own size, whatever the length of its texts: the codec names are elided to fit.
+    return QSize(460, 80);
+}
+
 void InGroupItem::SetGroupItem(QListWidgetItem* item)
 {
     if (!item || !item->data(PresetItemIdRole).isValid())
@@ -27,11 +36,7 @@ void InGroupItem::SetGroupItem(QListWidgetItem* item)
     SetFormatName(item->data(PresetItemFormatRole).toString());
     SetResolution(item->data(PresetItemResolutionRole).toString());
     SetVideoCodecName(item->data(PresetItemVideoRole).toString());
-    const QString audio = item->data(PresetItemAudioRole).toString();
-    if (!audio.isEmpty())
-        m_ui->audioCodec->SetOriginalText(audio);
-    else
-        m_ui->audioCodec->hide();
+    SetAudioCodecName(item->data(PresetItemAudioRole).toString());
     m_markRole = item->data(PresetItemAdditionalIconRole).toInt();
     // The mark is painted under the place the empty acceleration label keeps; without a mark the
     // texts get that room.
@@ -39,6 +44,7 @@ void InGroupItem::SetGroupItem(QListWidgetItem* item)
         m_ui->tooltipButton->hide();
         m_ui->accelerationIcon->hide();
     }
+    FitCodecTexts();
 }
 
 void InGroupItem::SetPresetIcon(const QIcon& icon)
@@ -59,23 +65,71 @@ void InGroupItem::SetPresetName(const QString& name)
 void InGroupItem::SetFormatName(const QString& format)
 {
     m_ui->format->setText(format);
+    FitCodecTexts();
 }
 
 void InGroupItem::SetResolution(const QString& resolution)
 {
-    m_ui->resolution->SetOriginalText(resolution);
+    m_ui->resolution->setText(resolution);
+    FitCodecTexts();
 }
 
 void InGroupItem::SetVideoCodecName(const QString& codec)
 {
-    m_ui->videoCodec->SetOriginalText(codec);
+    m_videoCodec = codec;
+    FitCodecTexts();
 }
 
 void InGroupItem::SetAudioCodecName(const QString& codec)
 {
-    m_ui->audioCodec->SetOriginalText(codec);
+    m_audioCodec = codec;
     if (codec.isEmpty())
         m_ui->audioCodec->hide();
+    FitCodecTexts();
+}
+
+void InGroupItem::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitCodecTexts();
+}
+
+void InGroupItem::FitCodecTexts()
+{
+    const QMargins margins = m_ui->horizontalLayout->contentsMargins();
+    const int spacing = m_ui->horizontalLayout->spacing();
+    const int infoSpacing = m_ui->horizontalLayout_2->spacing();
+    int column = width() - margins.left() - margins.right() - m_ui->presetIcon->minimumWidth() - spacing;
+    if (!m_ui->accelerationIcon->isHidden())
+        column -= m_ui->accelerationIcon->minimumWidth() + spacing;
+    if (!m_ui->tooltipButton->isHidden())
+        column -= m_ui->tooltipButton->maximumWidth() + spacing;
+    const bool audio = !m_ui->audioCodec->isHidden() && !m_audioCodec.isEmpty();
+    const int room = column - m_ui->format->sizeHint().width() - m_ui->resolution->sizeHint().width() -
+                     infoSpacing * (audio ? 4 : 3);  // the spacer after the labels counts too
+
+    const QFontMetrics metrics = m_ui->videoCodec->fontMetrics();
+    const int videoWidth = metrics.horizontalAdvance(m_videoCodec);
+    const int audioWidth = audio ? metrics.horizontalAdvance(m_audioCodec) : 0;
+    int videoRoom = videoWidth;
+    int audioRoom = audioWidth;
+    if (videoWidth + audioWidth > room) {
+        const int half = std::max(room, 0) / 2;
+        if (audioWidth <= half)
+            videoRoom = std::max(room - audioWidth, 0);
+        else if (videoWidth <= half)
+            audioRoom = std::max(room - videoWidth, 0);
+        else
+            videoRoom = audioRoom = half;
+    }
+    const auto show = [&](QLabel* label, const QString& text, int fullWidth, int labelRoom) {
+        label->setText(metrics.elidedText(text, Qt::ElideRight, labelRoom));
+        label->setFixedWidth(std::min(fullWidth, labelRoom) + 1);
+        label->setToolTip(labelRoom < fullWidth ? Gui::PlainToolTip(text) : QString());
+    };
+    show(m_ui->videoCodec, m_videoCodec, videoWidth, videoRoom);
+    if (audio)
+        show(m_ui->audioCodec, m_audioCodec, audioWidth, audioRoom);
 }
 
 void InGroupItem::SetAccelerationIcon(const QIcon& icon)

@@ -36,13 +36,24 @@ public:
     void SetAudioCodecName(const QString& codec);
     void SetAccelerationIcon(const QIcon& icon);
 
+    QSize sizeHint() const override;
+
 public slots:
     void OnTooltipButtonClicked();
     void ShowTooltip();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Codec names can be long: the two share the room the row leaves them, each elided (with its
+    // full name as tool tip) only as far as needed.
+    void FitCodecTexts();
+
     std::unique_ptr<Ui::InGroupItem> m_ui;
     int m_markRole = -1;
+    QString m_videoCodec;
+    QString m_audioCodec;
 };
 
 } // namespace Brenic

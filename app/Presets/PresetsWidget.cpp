@@ -50,6 +50,16 @@ PresetsWidget::PresetsWidget(QWidget* parent)
     BuildPopups();
     Connect();
 
+    // The arrows show whether there is more to scroll to, which the style's generated dimming of
+    // a light picture does not.
+    for (const auto& [button, name] : {std::pair<QPushButton*, QString>{m_ui->scrollLeftButton, "scroll_left"},
+                                       {m_ui->scrollRightButton, "scroll_right"}}) {
+        QIcon arrow;
+        arrow.addFile(QString(":/PresetsWidget/%1.png").arg(name), QSize(), QIcon::Normal);
+        arrow.addFile(QString(":/PresetsWidget/%1_disabled.png").arg(name), QSize(), QIcon::Disabled);
+        button->setIcon(arrow);
+    }
+
     SetDisplayMode(Popular);
     m_ui->scrollLeftButton->setEnabled(false);
     m_ui->scrollRightButton->setEnabled(true);

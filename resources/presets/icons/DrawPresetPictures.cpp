@@ -21,6 +21,7 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -364,13 +365,14 @@ QImage Mark(const QString& text, const QColor& colour)
     return image;
 }
 
-QImage Button(const std::function<void(QPainter&)>& draw)
+// A button picture, in the light ink of enabled buttons or the dim one of disabled buttons.
+QImage Button(const std::function<void(QPainter&)>& draw, bool enabled = true)
 {
     QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor("#D5D8DE"), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(QColor(enabled ? "#D5D8DE" : "#555A63"), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     draw(p);
     return image;
@@ -497,12 +499,12 @@ int main(int argc, char** argv)
         p.drawLine(QPointF(16, 25), QPointF(16, 30));
         p.drawLine(QPointF(12, 30), QPointF(20, 30));
     }));
-    ok &= writer.Save(presetsPrefix, "scroll_left.png", "buttons/scroll_left.png", Button([](QPainter& p) {
-        p.drawPolyline(QPolygonF({QPointF(20, 6), QPointF(10, 16), QPointF(20, 26)}));
-    }));
-    ok &= writer.Save(presetsPrefix, "scroll_right.png", "buttons/scroll_right.png", Button([](QPainter& p) {
-        p.drawPolyline(QPolygonF({QPointF(12, 6), QPointF(22, 16), QPointF(12, 26)}));
-    }));
+    const auto left = [](QPainter& p) { p.drawPolyline(QPolygonF({QPointF(20, 6), QPointF(10, 16), QPointF(20, 26)})); };
+    const auto right = [](QPainter& p) { p.drawPolyline(QPolygonF({QPointF(12, 6), QPointF(22, 16), QPointF(12, 26)})); };
+    ok &= writer.Save(presetsPrefix, "scroll_left.png", "buttons/scroll_left.png", Button(left));
+    ok &= writer.Save(presetsPrefix, "scroll_left_disabled.png", "buttons/scroll_left_disabled.png", Button(left, false));
+    ok &= writer.Save(presetsPrefix, "scroll_right.png", "buttons/scroll_right.png", Button(right));
+    ok &= writer.Save(presetsPrefix, "scroll_right_disabled.png", "buttons/scroll_right_disabled.png", Button(right, false));
     ok &= writer.Save(presetsPrefix, "close.png", "buttons/close.png", Button([](QPainter& p) {
         p.drawLine(QPointF(8, 8), QPointF(24, 24));
         p.drawLine(QPointF(24, 8), QPointF(8, 24));

@@ -173,7 +173,8 @@ TEST(PresetRows, TheRowShowsTheEntryAndHidesWhatItLacks)
     row.SetGroupItem(mp4.get());
     EXPECT_EQ(label("presetName")->text(), "mp4");
     EXPECT_EQ(label("format")->text(), "MP4");
-    EXPECT_EQ(label("resolution")->property("originalText").toString(), "Original");
+    EXPECT_EQ(label("resolution")->text(), "Original");
+    EXPECT_EQ(row.sizeHint(), QSize(460, 80)) << "long codec names are elided, the row keeps its size";
     EXPECT_FALSE(label("audioCodec")->isHidden());
     EXPECT_FALSE(button()->isHidden());
 
