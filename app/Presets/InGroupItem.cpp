@@ -39,11 +39,11 @@ void InGroupItem::SetGroupItem(QListWidgetItem* item)
     SetAudioCodecName(item->data(PresetItemAudioRole).toString());
     m_markRole = item->data(PresetItemAdditionalIconRole).toInt();
     // The mark is painted under the place the empty acceleration label keeps; without a mark the
-    // texts get that room.
-    if (m_markRole == PresetItemNoIconRole) {
-        m_ui->tooltipButton->hide();
-        m_ui->accelerationIcon->hide();
-    }
+    // texts get that room. A row shown again for another entry (the watch-folder dialog's summary)
+    // follows the new entry.
+    const bool marked = m_markRole != PresetItemNoIconRole;
+    m_ui->tooltipButton->setVisible(marked);
+    m_ui->accelerationIcon->setVisible(marked);
     FitCodecTexts();
 }
 
@@ -83,8 +83,7 @@ void InGroupItem::SetVideoCodecName(const QString& codec)
 void InGroupItem::SetAudioCodecName(const QString& codec)
 {
     m_audioCodec = codec;
-    if (codec.isEmpty())
-        m_ui->audioCodec->hide();
+    m_ui->audioCodec->setVisible(!codec.isEmpty());
     FitCodecTexts();
 }
 

@@ -22,8 +22,8 @@ public:
     explicit InGroupItem(QWidget* parent);
     ~InGroupItem() override;
 
-    // Copies a preset entry's texts and mark into the row; an entry without a preset id changes
-    // nothing.
+    // Copies a preset entry's texts and mark into the row (hiding the audio codec and the mark's
+    // button when the entry has none); an entry without a preset id changes nothing.
     void SetGroupItem(QListWidgetItem* item);
     void SetPresetIcon(const QIcon& icon);
     void ShowTooltipButton(bool visible);

@@ -184,6 +184,12 @@ TEST(PresetRows, TheRowShowsTheEntryAndHidesWhatItLacks)
     EXPECT_TRUE(picture.findChild<QLabel*>("audioCodec")->isHidden());
     EXPECT_TRUE(picture.findChild<QPushButton*>("tooltipButton")->isHidden()) << "no mark, nothing to explain";
 
+    // A row shown again for another entry follows it.
+    std::unique_ptr<QListWidgetItem> again(Entry("mp3_320", PresetItemLosslessIconRole));
+    picture.SetGroupItem(again.get());
+    EXPECT_FALSE(picture.findChild<QLabel*>("audioCodec")->isHidden());
+    EXPECT_FALSE(picture.findChild<QPushButton*>("tooltipButton")->isHidden());
+
     // A group entry is no preset: the row keeps what it shows.
     PresetItemCreator creator;
     std::unique_ptr<QListWidgetItem> group(creator.CreatePresetGroupItem("format_mp4", "MP4 group"));
