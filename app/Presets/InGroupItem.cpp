@@ -4,7 +4,7 @@
 #include "ui_InGroupItem.h"
 #include "widgets/PlainToolTip.h"
 
-#include <QListWidgetItem>
+#include <QListWidget>
 #include <QTimer>
 #include <QToolTip>
 
@@ -21,6 +21,19 @@ InGroupItem::InGroupItem(QWidget* parent) : QWidget(parent), m_ui(std::make_uniq
 }
 
 InGroupItem::~InGroupItem() = default;
+
+InGroupItem* InGroupItem::AddToList(QListWidget* list, QListWidgetItem* item, const QIcon& picture, QWidget* parent)
+{
+    auto* row = new InGroupItem(parent);
+    item->setData(Qt::DisplayRole, QString());
+    item->setData(Qt::DecorationRole, QIcon());
+    row->SetGroupItem(item);
+    row->SetPresetIcon(picture);
+    list->addItem(item);
+    item->setData(Qt::SizeHintRole, row->sizeHint());
+    list->setItemWidget(item, row);
+    return row;
+}
 
 QSize InGroupItem::sizeHint() const
 {

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QListWidget;
 class QListWidgetItem;
 
 namespace Ui {
@@ -21,6 +22,10 @@ class InGroupItem : public QWidget {
 public:
     explicit InGroupItem(QWidget* parent);
     ~InGroupItem() override;
+
+    // Appends a preset entry to a list, shown only by a new row over it with the given picture;
+    // the list owns entry and row from then on.
+    static InGroupItem* AddToList(QListWidget* list, QListWidgetItem* item, const QIcon& picture, QWidget* parent);
 
     // Copies a preset entry's texts and mark into the row (hiding the audio codec and the mark's
     // button when the entry has none); an entry without a preset id changes nothing.

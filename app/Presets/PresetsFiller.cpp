@@ -118,14 +118,7 @@ void PresetsFiller::FillSearchList(QListWidget* list, std::vector<SP<const Conf:
         QListWidgetItem* item = MakeItem(preset, PresetGroupType::None);
         if (!item)
             continue;
-        auto* row = new InGroupItem(nullptr);
-        item->setData(Qt::DisplayRole, QString());
-        item->setData(Qt::DecorationRole, QIcon());
-        row->SetGroupItem(item);
-        row->SetPresetIcon(m_itemCreator.PresetIcon(preset, std::string()));
-        list->addItem(item);
-        item->setData(Qt::SizeHintRole, row->sizeHint());
-        list->setItemWidget(item, row);
+        InGroupItem::AddToList(list, item, m_itemCreator.PresetIcon(preset, std::string()), nullptr);
     }
 }
 

@@ -244,20 +244,21 @@ void PresetsWidget::OnTabGroupClicked(int id)
 
 void PresetsWidget::ScrollLeft()
 {
-    QScrollBar* bar = GetCurrentListWidget()->horizontalScrollBar();
-    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-    m_ui->scrollRightButton->setEnabled(true);
-    if (bar->value() == bar->minimum())
-        m_ui->scrollLeftButton->setEnabled(false);
+    Scroll(false);
 }
 
 void PresetsWidget::ScrollRight()
 {
+    Scroll(true);
+}
+
+void PresetsWidget::Scroll(bool forward)
+{
     QScrollBar* bar = GetCurrentListWidget()->horizontalScrollBar();
-    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-    m_ui->scrollLeftButton->setEnabled(true);
-    if (bar->value() == bar->maximum())
-        m_ui->scrollRightButton->setEnabled(false);
+    bar->triggerAction(forward ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub);
+    (forward ? m_ui->scrollLeftButton : m_ui->scrollRightButton)->setEnabled(true);
+    if (bar->value() == (forward ? bar->maximum() : bar->minimum()))
+        (forward ? m_ui->scrollRightButton : m_ui->scrollLeftButton)->setEnabled(false);
 }
 
 void PresetsWidget::SetState(Qt::WindowStates state)

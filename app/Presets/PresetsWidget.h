@@ -109,6 +109,8 @@ private:
     void ReplaceCurrentItem(SP<const Conf::IPreset> preset, PresetGroupType group);
     void ResetSearchButton();
     void UpdateScrollButtons();
+    // One page step of the shown strip, and the arrows that then apply.
+    void Scroll(bool forward);
     void SetDetectButtonTooltip();
     void AddRow(QListWidget* list, SP<const Conf::IPreset> preset, PresetGroupType group);
     // The screen's last pixel column, for the popups' alignment.

@@ -53,14 +53,7 @@ int PresetsWidget::ScreenRight() const
 void PresetsWidget::AddRow(QListWidget* list, SP<const Conf::IPreset> preset, PresetGroupType group)
 {
     QListWidgetItem* item = m_itemCreator->CreatePresetItem(preset, m_storage->LocalizedName(preset), group);
-    auto* row = new InGroupItem(this);
-    item->setData(Qt::DisplayRole, QString());
-    item->setData(Qt::DecorationRole, QIcon());
-    row->SetGroupItem(item);
-    row->SetPresetIcon(m_itemCreator->PresetIcon(preset, std::string()));
-    list->addItem(item);
-    item->setData(Qt::SizeHintRole, row->sizeHint());
-    list->setItemWidget(item, row);
+    InGroupItem::AddToList(list, item, m_itemCreator->PresetIcon(preset, std::string()), this);
 }
 
 void PresetsWidget::ShowPresetGroup(const std::vector<std::string>& presetIds, const QRect& itemRect)

@@ -1,4 +1,5 @@
-// The shipped preset catalogue, loaded once per test executable (no user folder).
+// The shipped preset catalogue, loaded once per test executable (no user folder), and stores of it
+// with a user folder.
 #pragma once
 
 #include "presets/PresetFolders.h"
@@ -14,6 +15,14 @@ inline SP<ClientAPI::PresetStorage> Catalogue()
         s->LoadPresets();
         return s;
     }();
+    return store;
+}
+
+// A new store of the shipped catalogue whose user presets live in the given folder.
+inline SP<ClientAPI::PresetStorage> CatalogueWithUserFolder(const ioPath& userFolder)
+{
+    SP<ClientAPI::PresetStorage> store = ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), userFolder);
+    store->LoadPresets();
     return store;
 }
 

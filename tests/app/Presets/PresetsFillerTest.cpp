@@ -10,7 +10,6 @@
 #include "engine/EngineSettings.h"
 #include "framework/Application.h"
 #include "framework/SettingsManager.h"
-#include "presets/PresetFolders.h"
 #include "support/LogCapture.h"
 #include "support/TestCatalogue.h"
 #include "widgets/PresetDialogSettings.h"
@@ -223,9 +222,7 @@ TEST_F(Filling, GroupPagesShowOneGroupPerAcceptedTagInStoreOrder)
 TEST_F(Filling, UsersPageListsUserPresetsEvenWithoutAFormatGroup)
 {
     QTemporaryDir userFolder;
-    SP<ClientAPI::PresetStorage> store =
-        ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), ioPath(userFolder.path().toStdString()));
-    store->LoadPresets();
+    SP<ClientAPI::PresetStorage> store = Brenic::Test::CatalogueWithUserFolder(ioPath(userFolder.path().toStdString()));
     SP<Conf::IPreset> twoTags = store->GetPreset("mp4")->Clone();
     twoTags->SetName("Holiday");
     twoTags->AddTag("custom_family");

@@ -11,7 +11,6 @@
 #include "Presets/ToolTipWidget.h"
 
 #include "framework/AlertBox.h"
-#include "presets/PresetFolders.h"
 #include "support/TestCatalogue.h"
 
 #include <QApplication>
@@ -22,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -188,6 +188,33 @@ TEST_F(Browser, EachTabShowsItsPageOfGroupsAndAnnouncesTheClick)
     // On screen Video stands before Devices.
     EXPECT_LT(Child<QToolButton>("videoTabButton")->x(), Child<QToolButton>("devicesTabButton")->x());
     EXPECT_LT(Child<QToolButton>("featuredTabButton")->x(), Child<QToolButton>("videoTabButton")->x());
+}
+
+TEST_F(Browser, TheArrowsScrollTheStripAPageAtATime)
+{
+    QPushButton* left = Child<QPushButton>("scrollLeftButton");
+    QPushButton* right = Child<QPushButton>("scrollRightButton");
+    QTest::mouseClick(Child<QToolButton>("devicesTabButton"), Qt::LeftButton);
+    EXPECT_FALSE(left->isEnabled());
+    EXPECT_FALSE(right->isEnabled()) << "seven device groups fit";
+
+    QTest::mouseClick(Child<QToolButton>("videoTabButton"), Qt::LeftButton);
+    QScrollBar* bar = List(PresetGroupType::Video)->horizontalScrollBar();
+    ASSERT_LT(bar->minimum(), bar->maximum());
+    EXPECT_FALSE(left->isEnabled());
+    ASSERT_TRUE(right->isEnabled());
+    int clicks = 0;
+    while (right->isEnabled() && clicks < 10) {
+        QTest::mouseClick(right, Qt::LeftButton);
+        EXPECT_TRUE(left->isEnabled());
+        ++clicks;
+    }
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_GE(clicks, 1);
+    while (left->isEnabled() && clicks-- > 0)
+        QTest::mouseClick(left, Qt::LeftButton);
+    EXPECT_EQ(bar->value(), bar->minimum());
+    EXPECT_TRUE(right->isEnabled());
 }
 
 TEST_F(Browser, TheUsersPageShowsOnlyWhenItHoldsPresets)
@@ -419,9 +446,7 @@ TEST_F(Browser, TheContextMenuOffersRemoveOnPopularAndRespectsProtectedIds)
 TEST_F(Browser, DeletingAUserPresetAsksFirst)
 {
     QTemporaryDir userFolder;
-    SP<ClientAPI::PresetStorage> store =
-        ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), ioPath(userFolder.path().toStdString()));
-    store->LoadPresets();
+    SP<ClientAPI::PresetStorage> store = Brenic::Test::CatalogueWithUserFolder(ioPath(userFolder.path().toStdString()));
     SP<Conf::IPreset> mine = store->GetPreset("mkv_h264_720p")->Clone();
     mine->SetName("Grandma's <b>DVDs</b>");
     const std::string id = store->AddPreset(mine)->GetId();
