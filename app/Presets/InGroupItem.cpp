@@ -84,6 +84,8 @@ void InGroupItem::SetFormatName(const QString& format)
 void InGroupItem::SetResolution(const QString& resolution)
 {
     m_ui->resolution->setText(resolution);
+    // An audio preset has no frame size; its label would only leave a gap.
+    m_ui->resolution->setVisible(!resolution.isEmpty());
     FitCodecTexts();
 }
 
@@ -108,6 +110,8 @@ void InGroupItem::resizeEvent(QResizeEvent* event)
 
 void InGroupItem::FitCodecTexts()
 {
+    // Measured in the fonts the style sheet gives the labels.
+    ensurePolished();
     const QMargins margins = m_ui->horizontalLayout->contentsMargins();
     const int spacing = m_ui->horizontalLayout->spacing();
     const int infoSpacing = m_ui->horizontalLayout_2->spacing();
@@ -117,8 +121,11 @@ void InGroupItem::FitCodecTexts()
     if (!m_ui->tooltipButton->isHidden())
         column -= m_ui->tooltipButton->maximumWidth() + spacing;
     const bool audio = !m_ui->audioCodec->isHidden() && !m_audioCodec.isEmpty();
-    const int room = column - m_ui->format->sizeHint().width() - m_ui->resolution->sizeHint().width() -
-                     infoSpacing * (audio ? 4 : 3);  // the spacer after the labels counts too
+    const bool resolution = !m_ui->resolution->isHidden();
+    // One spacing after each shown label: the spacer behind them counts as an item too.
+    const int room = column - m_ui->format->sizeHint().width() -
+                     (resolution ? m_ui->resolution->sizeHint().width() : 0) -
+                     infoSpacing * (2 + (audio ? 1 : 0) + (resolution ? 1 : 0));
 
     const QFontMetrics metrics = m_ui->videoCodec->fontMetrics();
     const int videoWidth = metrics.horizontalAdvance(m_videoCodec);
@@ -135,7 +142,7 @@ void InGroupItem::FitCodecTexts()
             videoRoom = audioRoom = half;
     }
     const auto show = [&](QLabel* label, const QString& text, int fullWidth, int labelRoom) {
-        label->setText(metrics.elidedText(text, Qt::ElideRight, labelRoom));
+        label->setText(labelRoom >= fullWidth ? text : metrics.elidedText(text, Qt::ElideRight, labelRoom));
         label->setFixedWidth(std::min(fullWidth, labelRoom) + 1);
         label->setToolTip(labelRoom < fullWidth ? Gui::PlainToolTip(text) : QString());
     };

@@ -215,6 +215,33 @@ public:
     QStringList shown;
 };
 
+TEST(PresetRows, CodecNamesAreElidedOnlyWhenTheRowLacksRoom)
+{
+    InGroupItem row(nullptr);
+    std::unique_ptr<QListWidgetItem> vorbis(Entry("ogg_vorbis_128"));
+    row.SetGroupItem(vorbis.get());
+    QLabel* video = row.findChild<QLabel*>("videoCodec");
+    QLabel* audio = row.findChild<QLabel*>("audioCodec");
+    EXPECT_EQ(video->text(), "No video");
+    EXPECT_EQ(audio->text(), "Vorbis");
+    EXPECT_TRUE(video->toolTip().isEmpty());
+    EXPECT_TRUE(audio->toolTip().isEmpty());
+
+    // Long codec names and a mark: the names share what is left, elided, with their full names as
+    // tool tips, and no text runs under the mark.
+    std::unique_ptr<QListWidgetItem> mkv(Entry("mkv_h264_720p", PresetItemIntelIconRole));
+    row.SetGroupItem(mkv.get());
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    EXPECT_NE(video->text(), "H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10");
+    EXPECT_EQ(video->toolTip(), "H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10");
+    const QWidget* mark = row.findChild<QLabel*>("accelerationIcon");
+    for (const QWidget* label : {row.findChild<QWidget*>("format"), row.findChild<QWidget*>("resolution"),
+                                 static_cast<QWidget*>(video), static_cast<QWidget*>(audio)})
+        EXPECT_LE(label->mapTo(&row, QPoint(label->width(), 0)).x(), mark->x()) << label->objectName().toStdString();
+    EXPECT_EQ(row.findChild<QLabel*>("resolution")->text(), "up to 1280x720") << "the frame size is never cut";
+}
+
 TEST(PresetRows, TheTooltipButtonExplainsTheMark)
 {
     const std::pair<int, QString> cases[] = {
