@@ -5,11 +5,11 @@
 #include "framework/Application.h"
 #include "framework/ISettingsManager.h"
 #include "util/SystemServices.h"
+#include "widgets/StandardDialogs.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <boost/exception/diagnostic_information.hpp>
@@ -246,7 +246,7 @@ void DirectoryMediator::OnDestinationBrowseClicked()
     if (start.isEmpty())
         start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString chosen =
-        QFileDialog::getExistingDirectory(&m_dialogParent, Tr("Choose Directory"), start, QFileDialog::ShowDirsOnly);
+        Gui::StandardDialogs::getExistingDirectory(&m_dialogParent, Tr("Choose Directory"), start, QFileDialog::ShowDirsOnly);
     if (!chosen.isEmpty())
         SetDestinationDirectory(chosen);
 }

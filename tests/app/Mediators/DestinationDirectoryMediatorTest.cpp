@@ -8,6 +8,7 @@
 #include "framework/Application.h"
 #include "framework/SettingsManager.h"
 #include "util/SystemServices.h"
+#include "widgets/StandardDialogs.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -112,7 +113,23 @@ TEST_F(DestinationChooser, BrowsedFoldersJoinTheListButNotTheHistory)
 {
     auto chooser = Make();
     const QString browsed = dir.filePath("browsed");
-    chooser->SetDestinationDirectory(browsed);
+    const QString before = chooser->GetDestinationDirectory();
+    QStringList answer;  // cancelled first
+    std::vector<Gui::StandardDialogs::Request> asked;
+    Gui::StandardDialogs::SetAnswerProvider([&](Gui::StandardDialogs::Request& request) {
+        asked.push_back(request);
+        return answer;
+    });
+    chooser->OnDestinationBrowseClicked();
+    EXPECT_EQ(Entries().size(), 2);
+    EXPECT_EQ(chooser->GetDestinationDirectory(), before);
+    answer = QStringList{browsed};
+    chooser->OnDestinationBrowseClicked();
+    Gui::StandardDialogs::SetAnswerProvider(nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].kind, Gui::StandardDialogs::Kind::ExistingDirectory);
+    EXPECT_EQ(asked[1].parent, &window.widget);
+    EXPECT_EQ(asked[1].folder, before) << "the dialog opens on the current folder";
     EXPECT_EQ(Entries().size(), 3);
     EXPECT_EQ(announcements.back().folder, browsed);
     chooser->SetDestinationDirectory(browsed);  // already listed: selected, not added again
