@@ -1,0 +1,16 @@
+// The preview player's window. Built without a parent it is a top-level window that blocks the rest
+// of the application while it is open. The main window creates and holds it; the player's mediators
+// fill and show it.
+#pragma once
+
+#include <QWidget>
+
+namespace Brenic {
+
+class PlayerWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerWidget(QWidget* parent = nullptr);
+};
+
+} // namespace Brenic
