@@ -1,103 +1,243 @@
+// The main window's form, construction, accessors, properties and window events.
 #include "MainWindow/MainForm.h"
 
 #include "Application/ApplicationResources.h"
-#include "core/CallStack.h"
-#include "framework/AlertBox.h"
+#include "EngineBridge/TranscoderModelGuiErrorReporter.h"
+#include "List/DragDropListView.h"
+#include "MainWindow/MediaPathCollector.h"
+#include "MainWindow/MinimizePanelButton.h"
+#include "Player/PlayerWidget.h"
+#include "Presets/PresetsWidget.h"
+#include "engine/Transcoder.h"
+#include "engine/TranscoderModel.h"
 #include "framework/Application.h"
 #include "framework/ICustomizationManager.h"
-#include "framework/ISettingsManager.h"
+#include "media/CoreManager.h"
+#include "media/Localization.h"
 #include "ui_MainForm.h"
+#include "widgets/TimeEdit.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QTimer>
-#include <glog/logging.h>
-#include <stdexcept>
+#include <QApplication>
+#include <QListWidgetItem>
+#include <QPalette>
+#include <QPixmap>
+#include <QWheelEvent>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void RegisterMainWindowPictures()
+{
+    Q_INIT_RESOURCE(toppanel);
+    Q_INIT_RESOURCE(emptypage);
+}
 
 namespace Brenic {
 
 namespace {
-const char* const kGeometry = "appWindowGeometry";
-const char* const kState = "appWindowState";
-const char* const kFixX = "appWindowGeometryFixX";
-const char* const kFixY = "appWindowGeometryFixY";
-const char* const kFixW = "appWindowGeometryFixW";
-const char* const kFixH = "appWindowGeometryFixH";
-const char* const kFixMax = "appWindowGeometryFixMax";
+// The preset's name among the preset browser's item data.
+constexpr int PRESET_NAME_ROLE = 259;
+// The window title when the product names none.
+const char* const FALLBACK_TITLE = "Reelsmith";
+constexpr int SELECTION_STATUS_INTERVAL_MS = 300;
+constexpr int REMAINING_TIME_INTERVAL_MS = 3000;
+constexpr int FIRST_SHOW_DELAY_MS = 100;
 
-// Extensions a folder scan picks up, until the format configuration provides them.
-const QStringList& FolderScanPatterns()
+App::Application* Framework()
 {
-    static const QStringList patterns = [] {
-        QStringList p;
-        for (const char* ext : {"mp4", "m4v", "mkv", "webm", "mov", "avi", "mpg", "mpeg", "ts", "mts", "m2ts",
-                                "wmv", "flv", "3gp", "ogv", "vob", "mp3", "aac", "m4a", "flac", "wav", "ogg",
-                                "opus", "wma", "jpg", "jpeg", "png", "bmp", "tif", "tiff", "webp", "gif"})
-            p << QString("*.") + ext;
-        return p;
-    }();
-    return patterns;
-}
-
-std::shared_ptr<App::ISettingsManager> SettingsStore()
-{
-    App::Application* app = App::Application::Instance();
-    return app ? app->GetSettingsManager() : nullptr;
+    return App::Application::Instance();
 }
 } // namespace
 
 MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
-    : QMainWindow(parent, flags), m_ui(std::make_unique<Ui_MainFormClass>())
+    : QMainWindow(parent, flags),
+      m_ui(std::make_unique<Ui_MainFormClass>()),
+      m_platform("linux"),
+      m_dragDropFilter(this)
 {
     InitializeApplicationResources();
+    RegisterMainWindowPictures();
+    if (App::Application* app = Framework()) {
+        m_customization = app->GetCustomizationManager();
+        m_settings = app->GetSettingsManager();
+    }
+    m_localization = &Core::GetLocalizationManagerForDomain(Core::CoreManager::MESSAGE_DOMAIN);
+    m_collector = std::make_unique<MediaPathCollector>();
+    m_playerWidget = std::make_shared<PlayerWidget>(nullptr);
+
     m_ui->setupUi(this);
-    m_localesMenu = new QMenu(tr(" Language"), this);
-    m_localesMenu->setObjectName("m_localesMenu");
-    m_ui->destination->setEditable(false);
-    m_ui->joinCheckBox->setEnabled(false);
+
+    m_localesMenu = new QMenu(QCoreApplication::translate("MainFormClass", " Language"), m_ui->settingsButton);
+    m_addMediaMenu = new QMenu(m_ui->addMediaButton);
+    m_settingsMenu = new QMenu(m_ui->settingsButton);
+    m_uploadToMenu = new QMenu(m_ui->uploadToButton);
+
+    m_minimizePanelButton = new MinimizePanelButton(this, m_ui->presetsPanel);
+    m_minimizePanelButton->setObjectName("minimizePanelButton");
+
+    // The preferences dialog is created here once it exists; OnShowPreferencesDialog opens it.
+
+    qRegisterMetaType<Progress>("Brenic::Progress");
+    qRegisterMetaType<GUIEffectId>("GUIEffectId");
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<ioPath>("Brenic::ioPath");
+    qRegisterMetaType<PathList>("Brenic::PathList");
+
+    m_dragDropFilter.AddObserver(this);
+    for (QWidget* target : {static_cast<QWidget*>(m_ui->dragAndDropLabel), static_cast<QWidget*>(m_ui->rightEmptyLabel),
+                            static_cast<QWidget*>(m_ui->leftEmptyLabel), static_cast<QWidget*>(m_ui->dragHereLabel)})
+        target->installEventFilter(&m_dragDropFilter);
+    m_ui->files->InstallDragDropObserver(this);
+    m_ui->files->setAttribute(Qt::WA_MacShowFocusRect, false);
 
     connect(m_ui->browseDestination, &QToolButton::clicked, this, &MainForm::DestinationBrowseClicked);
-    connect(m_ui->files, &QListView::clicked, this, &MainForm::ItemClicked);
-    connect(m_ui->joinCheckBox, &QCheckBox::toggled, this, [this](bool join) {
-        m_ui->files->setSpacing(join ? 0 : 4);
-        emit JoinToggled(join);
-    });
-    connect(m_ui->start, &QPushButton::clicked, this, &MainForm::ConvertStartClicked);
-    connect(m_ui->actionQuit, &QAction::triggered, this, &MainForm::OnQuit);
-    m_ui->files->InstallDragDropObserver(this);
-    UpdateWindowTitle();
+    connect(m_ui->joinCheckBox, &QCheckBox::toggled, this, &MainForm::OnJoin);
+    connect(m_ui->start, &QPushButton::clicked, this, &MainForm::OnConvertStartClicked);
+    connect(m_ui->stop, &QPushButton::clicked, this, &MainForm::OnConvertStopClicked);
+    connect(m_ui->pause, &QPushButton::clicked, this, &MainForm::OnConvertPauseClicked);
+    connect(m_ui->resume, &QPushButton::clicked, this, &MainForm::OnConvertResumeClicked);
+    connect(m_ui->presetsPanel, &PresetsWidget::CurrentPresetChanged, this, &MainForm::OnCurrentPresetChanged);
+    connect(m_ui->dragAndDropLabel, &QToolButton::clicked, this, &MainForm::OnAddVideoClicked);
+    connect(m_ui->presetsPanel, &PresetsWidget::CurrentPresetChanged, this, &MainForm::SetCurrentPreset);
+    connect(m_ui->presetsPanel, &PresetsWidget::PresetIsChosen, this, &MainForm::SetPresetChosen);
+
+    InitMenu();
+    InitTrayMenu();
+
+    m_selectionStatusTimer.setSingleShot(true);
+    m_selectionStatusTimer.setInterval(SELECTION_STATUS_INTERVAL_MS);
+    m_remainingTimeTimer.setSingleShot(false);
+    m_remainingTimeTimer.setInterval(REMAINING_TIME_INTERVAL_MS);
+    connect(&m_remainingTimeTimer, &QTimer::timeout, this, &MainForm::UpdateRemainingTime);
+    connect(this, &MainForm::ConvertStartClicked, &m_remainingTimeTimer, qOverload<>(&QTimer::start));
+    connect(this, &MainForm::ConvertResumeClicked, &m_remainingTimeTimer, qOverload<>(&QTimer::start));
+    connect(this, &MainForm::ConvertStopClicked, &m_remainingTimeTimer, &QTimer::stop);
+    connect(this, &MainForm::ConvertPauseClicked, &m_remainingTimeTimer, &QTimer::stop);
+
+    m_ui->joinCheckBox->setEnabled(false);
+
+    connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &MainForm::OnTrayiconActivated);
+    connect(m_ui->minimizeToTray, &QPushButton::clicked, this, &MainForm::OnMinimizeToTray);
+    connect(&m_trayIcon, &QSystemTrayIcon::messageClicked, this, &MainForm::TrayMessageClicked);
+
+    m_ui->addMediaButton->setMenu(m_addMediaMenu);
+    connect(m_addMediaMenu, &QMenu::aboutToShow, this, &MainForm::InitAddMediaMenu);
+
+    InitSettingsMenu();
+
+    connect(m_ui->watchFolderButton, &QToolButton::clicked, this, &MainForm::WatchFolderSettingsClicked);
+    connect(m_ui->presetSettingsButton, &QPushButton::clicked, this, &MainForm::ConfigurePresetClicked);
+
+    m_ui->destination->setEditable(false);
+    m_ui->watchFolderButton->setEnabled(false);
+
+    m_addMediaMenu->setObjectName("m_addMediaMenu");
+    m_settingsMenu->setObjectName("m_settingsMenu");
+    m_localesMenu->setObjectName("m_localesMenu");
+    m_uploadToMenu->setObjectName("m_uploadToMenu");
 }
 
-MainForm::~MainForm() = default;
+MainForm::~MainForm()
+{
+    Warning();
+    // A search still running ends here, before the widgets it would report to.
+    m_collector.reset();
+    m_selectionStatusTimer.disconnect(this);
+    m_remainingTimeTimer.disconnect(this);
+    m_errorReporter.reset();
+    m_transcoder.reset();
+    m_ui.reset();
+    m_playerWidget.reset();
+}
 
-DragDropListView* MainForm::GetListView() const { return m_ui->files; }
-QWidget* MainForm::GetPresetsWidget() const { return m_ui->presetsPanel; }
-QComboBox* MainForm::GetDestinationComboBox() const { return m_ui->destination; }
-QAction* MainForm::GetQuitAction() const { return m_ui->actionQuit; }
+PresetsWidget* MainForm::GetPresetsWidget() const
+{
+    return m_ui->presetsPanel;
+}
+
+DragDropListView* MainForm::GetListView() const
+{
+    return m_ui->files;
+}
+
+QComboBox* MainForm::GetDestinationComboBox() const
+{
+    return m_ui->destination;
+}
+
+QAction* MainForm::GetQuitAction() const
+{
+    return m_ui->actionQuit;
+}
+
+QString MainForm::GetLinkStyle() const
+{
+    return qApp ? qApp->property("linkStyle").toString() : QString();
+}
+
+void MainForm::SetLinkStyle(const QString& style)
+{
+    if (qApp)
+        qApp->setProperty("linkStyle", style);
+}
+
+QColor MainForm::GetPaletteLight() const
+{
+    return QApplication::palette().color(QPalette::Light);
+}
+
+void MainForm::SetPaletteLight(const QColor& color)
+{
+    QPalette palette = QApplication::palette();
+    palette.setBrush(QPalette::All, QPalette::Light, QBrush(QColor(color.red(), color.green(), color.blue(), color.alpha())));
+    QApplication::setPalette(palette);
+}
+
+void MainForm::SetCurrentPreset(QListWidgetItem* item)
+{
+    const QVariant name = item ? item->data(PRESET_NAME_ROLE) : QVariant();
+    if (!name.isValid())
+        return;
+    m_ui->presetNameLabel->setText(name.toString());
+    m_ui->conversionPresetNameLabel->setText(name.toString());
+}
+
+void MainForm::SetPresetChosen()
+{
+    const unsigned status = m_transcoder ? m_transcoder->GetModel().GetStatus() : 0u;
+    m_ui->start->setEnabled((status & TranscoderModel::STATUS_CAN_START) != 0 && !m_converting);
+    m_ui->watchFolderButton->setEnabled(!m_converting);
+}
+
+void MainForm::OnJoin(bool join)
+{
+    m_ui->files->setSpacing(join ? 0 : 4);
+    emit JoinToggled(join);
+}
+
+void MainForm::KickSelectionStatusTimer()
+{
+    if (!m_selectionStatusTimer.isActive())
+        m_selectionStatusTimer.start();
+}
+
+void MainForm::StopRamainingTimer()
+{
+    m_remainingTimeTimer.start();
+}
 
 void MainForm::UpdateWindowTitle()
 {
-    App::Application* app = App::Application::Instance();
-    auto customization = app ? app->GetCustomizationManager() : nullptr;
-    if (!customization)
-        return;
-    const QString title = QString::fromUtf8(customization->GetProductTitle().c_str());
-    if (!title.isEmpty() && title != windowTitle())
+    QString title;
+    if (m_customization) {
+        title = QString::fromUtf8(m_customization->GetProductTitle().c_str());
+        const QPixmap icon(QString::fromUtf8(m_customization->GetIconPath().c_str()));
+        if (!icon.isNull())
+            setWindowIcon(icon);
+    }
+    // Setting an empty title raises another title change; an unchanged one raises none.
+    if (title.isEmpty())
+        title = FALLBACK_TITLE;
+    if (title != windowTitle())
         setWindowTitle(title);
-    customization->CustomizeWidget(this);
-}
-
-void MainForm::OnQuit()
-{
-    if (App::Application* app = App::Application::Instance())
-        app->TryToQuit();
-    else
-        QCoreApplication::quit();
 }
 
 void MainForm::showEvent(QShowEvent* event)
@@ -105,184 +245,77 @@ void MainForm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_firstShow) {
         m_firstShow = false;
-        QTimer::singleShot(100, this, &MainForm::FirstShow);
+        QTimer::singleShot(0, m_minimizePanelButton, &MinimizePanelButton::UpdateMinimizePanelButton);
+        QTimer::singleShot(FIRST_SHOW_DELAY_MS, this, &MainForm::FirstShow);
     }
+    if (m_customization)
+        m_customization->CustomizeWidget(window());
 }
 
-void MainForm::closeEvent(QCloseEvent* event)
+bool MainForm::event(QEvent* event)
 {
-    // The application does not quit on its last window; closing the window is quitting.
-    event->accept();
-    OnQuit();
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (m_minimizePanelButton) {
+            QWidget* panel = m_ui->presetsPanel;
+            if (panel->isHidden()) {
+                // Lays the panel out once more, so that its place follows the new size.
+                panel->show();
+                if (QLayout* layout = m_ui->centralWidget->layout())
+                    layout->activate();
+                panel->hide();
+            }
+            m_minimizePanelButton->UpdateMinimizePanelButton();
+        }
+        break;
+    case QEvent::Wheel:
+        if (auto* editor = qobject_cast<Gui::TimeEdit*>(QApplication::focusWidget())) {
+            if (editor->focusPolicy() == Qt::WheelFocus) {
+                const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
+                editor->stepBy((delta.y() != 0 ? delta.y() : delta.x()) > 0 ? 1 : -1);
+                event->accept();
+            } else {
+                event->ignore();
+            }
+            return true;
+        }
+        break;
+    case QEvent::WindowTitleChange:
+        UpdateWindowTitle();
+        break;
+    case QEvent::WindowStateChange:
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->hide();
+        if (m_ui->presetsPanel) {
+            m_ui->presetsPanel->SetState(windowState());
+            m_ui->presetsPanel->RefreshPresetsList();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainForm::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange) {
+    if (event->type() == QEvent::LanguageChange && m_ui->centralWidget) {
         m_ui->retranslateUi(this);
-        m_localesMenu->setTitle(tr(" Language"));
         UpdateWindowTitle();
+        m_ui->remainingTimeLabel->setText(
+            QCoreApplication::translate("MainFormClass", m_remainingTimeText.toUtf8().constData()));
+        m_percentText = tr("%1%").arg(m_totalPercent);
+        m_ui->totalProgressLabel->setText(QCoreApplication::translate("MainFormClass", m_percentText.toUtf8().constData()));
+        m_localesMenu->setTitle(QCoreApplication::translate("MainFormClass", " Language"));
+        InitTrayMenu();
+        InitSettingsMenu();
     }
     QMainWindow::changeEvent(event);
 }
 
-void MainForm::ShowErrorBox(const QString&, const QString& message) const
+bool ValidWidgetChecker(QWidget* widget)
 {
-    App::AlertBox::Exec(1, QString(), message, QMessageBox::Ok, const_cast<MainForm*>(this),
-                        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint, QMessageBox::Ok);
-}
-
-void MainForm::AddFile(const QString& path)
-{
-    AddFiles(QStringList{path});
-}
-
-void MainForm::DetectDevices(bool detectAnyway)
-{
-    emit NeedToDetectDevice(detectAnyway);
-}
-
-void MainForm::OnAddDVD(const QString& folder)
-{
-    if (folder.isEmpty())
-        return;
-    emit AddDVD(ioPath(folder.toUtf8().toStdString()));
-}
-
-QStringList MainForm::ParseDirectory(const QString& folder)
-{
-    QCoreApplication::processEvents();
-    if (QFileInfo(folder).fileName() == "VIDEO_TS") {
-        OnAddDVD(folder);
-        return {};
-    }
-    QStringList result;
-    QDirIterator files(folder, FolderScanPatterns(), QDir::Files | QDir::NoSymLinks);
-    while (files.hasNext())
-        result << files.next();
-    QDirIterator dirs(folder, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
-    while (dirs.hasNext())
-        result << ParseDirectory(dirs.next());
-    return result;
-}
-
-void MainForm::AddFiles(const QStringList& files)
-{
-    if (files.isEmpty())
-        throw AddStack(std::logic_error("Add list files is empty."));
-
-    QStringList collected;
-    for (const QString& text : files) {
-        const QFileInfo info(text);
-        if (!text.isEmpty() && info.isDir())
-            collected << ParseDirectory(text);
-        else if (!text.isEmpty() && info.isFile())
-            collected << text;
-        QCoreApplication::processEvents();
-    }
-
-    QStringList candidates;
-    QStringList others;
-    for (const QString& path : collected) {
-        if (path.endsWith(".vob", Qt::CaseInsensitive) || path.endsWith(".ifo", Qt::CaseInsensitive))
-            candidates << path;
-        else
-            others << path;
-    }
-    while (!candidates.isEmpty()) {
-        const QFileInfo first(candidates.first());
-        const QDir dir = first.absoluteDir();
-        const bool isDvd = dir.dirName().toUpper() == "VIDEO_TS" ||
-                           !dir.entryList({"*.ifo", "*.IFO"}, QDir::Files).isEmpty();
-        if (isDvd) {
-            const QString dvdPath = dir.absolutePath();
-            for (int i = candidates.size() - 1; i >= 0; --i)
-                if (QFileInfo(candidates[i]).absoluteDir().absolutePath() == dvdPath)
-                    candidates.removeAt(i);
-            OnAddDVD(dvdPath);
-        } else {
-            others << candidates.takeFirst();
-        }
-    }
-
-    PathList paths;
-    for (const QString& p : others) {
-        ioPath path;
-        paths.push_back(path.innerFrom(p));
-    }
-    if (paths.size() >= 2)
-        emit AddListItems(paths);
-    else if (paths.size() == 1)
-        emit AddItem(paths.front());
-}
-
-bool MainForm::HandleFileDrag(const std::string&)
-{
-    return true;
-}
-
-bool MainForm::HandleFileDrop(const std::string& path)
-{
-    if (m_droppedPaths.isEmpty())
-        QTimer::singleShot(0, this, &MainForm::OnFilesDropped);
-    m_droppedPaths << QString::fromUtf8(path.c_str(), int(path.size()));
-    return true;
-}
-
-void MainForm::OnFilesDropped()
-{
-    QStringList paths;
-    paths.swap(m_droppedPaths);
-    // URLs that are no local files arrive as empty paths.
-    paths.removeAll(QString());
-    if (paths.isEmpty())
-        return;
-    try {
-        AddFiles(paths);
-    } catch (const std::exception& e) {
-        LOG(ERROR) << "Adding dropped files failed: " << e.what();
-    }
-}
-
-void MainForm::RestoreGeometry()
-{
-    auto settings = SettingsStore();
-    if (!settings)
-        return;
-    const QByteArray geometry = settings->GetByteArray(kGeometry, QByteArray());
-    if (!geometry.isEmpty()) {
-        restoreGeometry(geometry);
-        const int x = settings->GetInt(kFixX, 0);
-        const int y = settings->GetInt(kFixY, 0);
-        const int w = settings->GetInt(kFixW, 0);
-        const int h = settings->GetInt(kFixH, 0);
-        const bool maximized = settings->GetBool(kFixMax, false);
-        if (w != 0 && h != 0 && QGuiApplication::screenAt(QPoint(x, y))) {
-            setGeometry(x, y, w, h);
-            if (maximized)
-                setWindowState(windowState() | Qt::WindowMaximized);
-        }
-    } else {
-        adjustSize();
-    }
-    const QByteArray state = settings->GetByteArray(kState, QByteArray());
-    if (!state.isEmpty())
-        restoreState(state);
-}
-
-void MainForm::SaveGeometry()
-{
-    auto settings = SettingsStore();
-    if (!settings)
-        return;
-    settings->SetByteArray(kGeometry, saveGeometry());
-    settings->SetByteArray(kState, saveState());
-    const QRect normal = normalGeometry();
-    settings->SetInt(kFixX, normal.left());
-    settings->SetInt(kFixY, normal.top());
-    settings->SetInt(kFixW, normal.width());
-    settings->SetInt(kFixH, normal.height());
-    settings->SetBool(kFixMax, isMaximized());
+    return qobject_cast<MainForm*>(widget) != nullptr;
 }
 
 } // namespace Brenic

@@ -1,21 +1,34 @@
-// The main window: a passive view that builds its widgets and menus and reports the user's
-// commands as signals; the mediators connect it to the engine.
+// The main window: a passive view that builds its form, menus, timers, tray icon and dialogs and
+// reports the user's commands as signals; the mediators connect it to the engine. Its concerns
+// live in separate files: MainForm.cpp (form, construction, accessors, window events),
+// MainFormAddMedia.cpp, MainFormMenus.cpp, MainFormConvertControls.cpp, MainFormWindowState.cpp.
 #pragma once
 
 #include "Application/Constants.h"
-#include "List/DragDropListView.h"
 #include "Application/IWidgetProvider.h"
+#include "Application/StdMetaTypes.h"
+#include "core/RefCount.h"
 #include "core/ioPath.h"
+#include "engine/TranscodingProgress.h"
+#include "widgets/DragDropEventFilter.h"
 #include "widgets/IDragDropEventFilterObserver.h"
 
+#include <QColor>
+#include <QList>
 #include <QMainWindow>
 #include <QMetaType>
 #include <QModelIndex>
+#include <QPersistentModelIndex>
 #include <QStringList>
+#include <QSystemTrayIcon>
+#include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
+class DragDropListView;
 class QComboBox;
+class QListWidgetItem;
 class QMenu;
 class Ui_MainFormClass;
 
@@ -24,97 +37,259 @@ class Ui_MainFormClass;
 Q_DECLARE_METATYPE(Brenic::ioPath)
 Q_DECLARE_METATYPE(Brenic::PathList)
 #endif
+Q_DECLARE_METATYPE(Brenic::Progress)
 
 namespace Brenic {
 
-class MainForm : public QMainWindow, public virtual IWidgetProvider, public Gui::IDragDropEventFilterObserver {
+namespace App {
+class ISettingsManager;
+class ICustomizationManager;
+}
+namespace ClientAPI {
+class PresetStorage;
+}
+namespace Core {
+class DomainLocalizationManager;
+}
+class MediaPathCollector;
+class MinimizePanelButton;
+class OutputPathEditor;
+class OutputSizeSlider;
+class PlayerWidget;
+class PresetsWidget;
+class Transcoder;
+class TranscoderModelGuiErrorReporter;
+
+class MainForm : public QMainWindow, public virtual Gui::IDragDropEventFilterObserver, public virtual IWidgetProvider {
     Q_OBJECT
+    // The application object's "linkStyle" property, which styles the links of messages.
+    Q_PROPERTY(QString linkStyle READ GetLinkStyle WRITE SetLinkStyle)
+    Q_PROPERTY(QString platform READ GetPlatform)
+    // "appstore" for the store edition, otherwise empty.
+    Q_PROPERTY(QString target READ GetTarget)
+    // The Light colour of the application palette.
+    Q_PROPERTY(QColor paletteLight READ GetPaletteLight WRITE SetPaletteLight)
+
 public:
     explicit MainForm(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~MainForm() override;
 
-    // Expands folders (a "VIDEO_TS" folder becomes a DVD), keeps files, drops anything else, then
-    // emits AddDVD for DVD folders and AddListItems or AddItem for the rest. Throws std::logic_error
-    // for an empty list.
-    void AddFiles(const QStringList& files);
-
+    // The form's objects the mediators work on; they live as long as the window.
+    PresetsWidget* GetPresetsWidget() const;
     DragDropListView* GetListView() const;
-    QWidget* GetPresetsWidget() const;
     QMenu* GetLocaleMenu() const { return m_localesMenu; }
-    // The output-folder combo box ("destination"), not editable, the same box for the window's life.
     QComboBox* GetDestinationComboBox() const override;
+    // The preview player's window; the window never shows it itself.
+    std::shared_ptr<PlayerWidget> GetPlayerWidget() const { return m_playerWidget; }
     QAction* GetQuitAction() const;
 
-    void RestoreGeometry();
-    void SaveGeometry();
+    QString GetLinkStyle() const;
+    void SetLinkStyle(const QString& style);
+    QString GetPlatform() const { return m_platform; }
+    QString GetTarget() const { return m_target; }
+    QColor GetPaletteLight() const;
+    void SetPaletteLight(const QColor& color);
 
-    // Files dragged onto the list: every drag is accepted; the paths of one drop are added
-    // together once the drop event has returned.
+    // --- Adding media (MainFormAddMedia.cpp)
+    // Adds files and folders: folders are searched for media files (on a worker thread, the
+    // window stays responsive), "VIDEO_TS" folders and the folders of dropped .vob/.ifo files
+    // become DVDs, files are kept whatever their type, anything else is dropped. Announces the DVDs
+    // (AddDVD) before the files (AddListItems, or AddItem for one). Requests are announced in the
+    // order they were made; one made while another is being worked on waits for it. Throws
+    // std::logic_error for an empty list.
+    void AddFiles(const QStringList& files);
+    // Files dragged onto the list or the empty page: every drag is accepted; the paths of one
+    // drop (and of further drops before the event loop runs again) are added together.
     bool HandleFileDrag(const std::string& path) override;
     bool HandleFileDrop(const std::string& path) override;
+    // One dialog filter entry of a format group: its name and its patterns.
+    QString GetGroupExtFilter(const std::string& group) const;
+    // The whole dialog filter: all media of the groups, each group, all files.
+    QString GetExtFilterForDialog(const std::vector<std::string>& groups) const;
+    // The group's extensions as name patterns ("*.mp4").
+    QStringList GetGroupFilterAsList(const std::string& group) const;
+    // Announces a DVD folder (its VIDEO_TS folder or the folder above it); nothing for an empty text.
+    void OnAddDVD(const QString& folder);
+    // Fills the DVD submenu: the mounted DVDs, the DVD folder used last, "Load DVD Folder".
+    void AddDVDMenu(QMenu* menu);
+
+    // --- Conversion controls (MainFormConvertControls.cpp)
+    void Initialize(std::shared_ptr<Transcoder> transcoder, SP<ClientAPI::PresetStorage> presetStorage);
+    void InstallExportWidgets(const QList<QWidget*>& widgets);
+    void DetectDevices(bool detectAnyway);
+    void ResetProgressControls();
+    void UpdateSystrayIcon(int percent);
+
+    // --- Window state, tray and quitting (MainFormWindowState.cpp)
+    void RestoreGeometry();
+    void SaveGeometry();
+    void ShowContactSupportOnCrash();
+    bool CanQuit();
+    void Warning();
+
+    // --- Menus (MainFormMenus.cpp)
+    void InitMenu();
+    void InitSettingsMenu();
+    void InitTrayMenu();
 
 public slots:
+    // Shows the chosen preset's name (the item is read at once; it is not kept).
+    void SetCurrentPreset(QListWidgetItem* item);
+    // Enables Convert (when the engine can start) and Watch Folder, unless a run is in progress.
+    void SetPresetChosen();
+    void OnJoin(bool join);
+    // Starts the selection-status timer unless it runs.
+    void KickSelectionStatusTimer();
+    // (Re)starts the remaining-time timer.
+    void StopRamainingTimer();
+
+    // Adding media
+    void AddFile(const QString& path);
+    void OnAddVideoClicked();
+    void OnAddAudioClicked();
+    void OnAddImageClicked();
+    void OnAddFolderClicked();
+    void OnAddDVDClicked();
+
+    // Menus
     // A modal error box over the window with an OK button; the caption is not shown.
     void ShowErrorBox(const QString& caption, const QString& message) const override;
-    void AddFile(const QString& path);
-    void DetectDevices(bool detectAnyway);
+    void OnFileInfoClickedInMenu();
+    void OnStartPlayback();
+
+    // Conversion controls
+    void OnConvertStartClicked();
+    void OnConvertStopClicked();
+    void OnConvertPauseClicked();
+    void OnConvertResumeClicked();
+    void OnTranscoderModelStatusChanged(uint status);
+    void OnTotalProgressChanged(const Brenic::Progress& progress);
+    void OnAllTranscodingCompleted(bool isSuccess, const Brenic::PathList& convertedItems);
+    void UpdateRemainingTime();
+    void OnEffectListRequested(const std::string& itemUid, const QPersistentModelIndex& index);
+    void OnOutputSizeSliderRequested(const std::string& itemUid, QWidget* requester);
+    void OnOutputPathEditorRequested(const std::string& itemUid, QWidget* requester);
+    void OnDestinationDirectoryChanged(const QString& path, bool destinationTheSameAsInput);
+    void OnShowPreferencesDialog();
+    void OnUpdateJoinState(bool joinPossible);
+
+    // Window state, tray and quitting
+    bool OnQuit();
+    void OnMinimizeToTray();
+    void RestoreFromTray();
+    void OnTrayiconActivated(QSystemTrayIcon::ActivationReason reason);
+    void OnWatchFolderEnabled(bool enabled);
+    void ShowTrayMessage(const QString& title, const QString& text);
+    void OnFailToMoveFile();
 
 signals:
     void ItemClicked(QModelIndex index);
-    void AddListItems(Brenic::PathList paths);
-    void AddItem(Brenic::ioPath path);
-    void AddDVD(Brenic::ioPath path);
-    void JoinToggled(bool join);
-    void BlockInterfaceSignal(bool block);
+    void CheckForUpdatesRequested();
+    void AllTranscodingCompleted(bool isSuccess, const Brenic::PathList& lstPathConvertedItems);
+    void AllTranscodingAborted(const Brenic::PathList& lstPathConvertedItems);
+    void TranscodingTaskComplete(const std::string& itemUid);
     void NotifyOnQuit();
     void WhenCompleteModeChanged(Brenic::WhenCompleteMode mode);
+    void RestoredFromTray();
+    void WatchFolderSettingsClicked();
+    void EnableWatchFolder();
+    void FileInfoClickedInMenu(std::string itemUid);
+    void OnCurrentPresetChanged(QListWidgetItem* item);
+    void ConfigurePresetClicked();
+    void NeedToDetectDevice(bool detectAnyway);
+    void FirstShow();
+    void BlockInterfaceSignal(bool block);
     void ConvertStartClicked();
     void ConvertStopClicked();
     void ConvertPauseClicked();
     void ConvertResumeClicked();
+    void DestinationBrowseClicked();
+    void WidgetModelItemEffectListRequested(std::string itemUid);
+    void WidgetModelItemAboutToRemove(std::string itemUid);
+    void ShowPlayer();
+    void ShowEditor();
+    void OpenAudioEditor();
+    void PausePlayback();
     void SettingsChanged();
+    void TrayMessageClicked();
+    void OpenWatchFolder();
+    void AddListItems(Brenic::PathList paths);
+    void AddItem(Brenic::ioPath path);
+    void AddDVD(Brenic::ioPath path);
+    void JoinToggled(bool join);
     void DuplicateRowsTriggered();
     void RemoveSelectedFilesClicked();
     void RemoveAllFilesClicked();
-    void FileInfoClickedInMenu(std::string uid);
-    void ConfigurePresetClicked();
-    void NeedToDetectDevice(bool detectAnyway);
-    void DestinationBrowseClicked();
-    void DestinationOpenClicked();
-    void AllTranscodingCompleted(bool isSuccess, const Brenic::PathList& convertedItems);
-    void AllTranscodingAborted(const Brenic::PathList& convertedItems);
-    void TranscodingTaskComplete(const std::string& itemUid);
-    void WidgetModelItemAboutToRemove(std::string itemUid);
-    void WidgetModelItemEffectListRequested(std::string itemUid);
-    void ShowPlayer();
-    void ShowEditor();
-    void PausePlayback();
-    void OpenAudioEditor();
-    void FirstShow();
-    void CheckForUpdatesRequested();
-    void NeedToTrackOpenGLChange(bool useSoftware);
-    void EnableWatchFolder();
-    void RestoredFromTray();
-    void WatchFolderSettingsClicked();
-    void TrayMessageClicked();
-    void OpenWatchFolder();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
-    void OnQuit();
-    void OnAddDVD(const QString& folder);
-    QStringList ParseDirectory(const QString& folder);
-    void UpdateWindowTitle();
+private slots:
+    void InitAddMediaMenu();
     void OnFilesDropped();
+    void OnItemClicked(const QModelIndex& index);
+
+private:
+    void UpdateWindowTitle();
+    // Adding media: runs the waiting add requests, one at a time.
+    void AddPendingFiles();
+    void AnnounceCollected(const QStringList& dvdFolders, const QStringList& files);
+    // The open-files dialog of the groups, started in the folder under folderKey.
+    void OpenMediaFiles(const std::vector<std::string>& groups, const std::string& selectedGroup,
+                        const std::string& folderKey, const QString& defaultFolder);
+    QString LastFolder(const std::string& key, const QString& defaultFolder) const;
+    void RememberFolder(const std::string& key, const QString& folder);
 
     std::unique_ptr<Ui_MainFormClass> m_ui;
-    QMenu* m_localesMenu = nullptr;
-    bool m_firstShow = true;
+    QTimer m_selectionStatusTimer;
+    QTimer m_remainingTimeTimer;
+    std::shared_ptr<App::ICustomizationManager> m_customization;
+    std::shared_ptr<App::ISettingsManager> m_settings;
+    const Core::DomainLocalizationManager* m_localization = nullptr;
+    QString m_platform;
+    QString m_target;
+
+    // Set by Initialize.
+    std::shared_ptr<Transcoder> m_transcoder;
+    std::unique_ptr<TranscoderModelGuiErrorReporter> m_errorReporter;
+    OutputSizeSlider* m_outputSizeSlider = nullptr;
+    OutputPathEditor* m_outputPathEditor = nullptr;
+    QList<QWidget*> m_exportWidgets;
+
+    Gui::DragDropEventFilter m_dragDropFilter;
     QStringList m_droppedPaths;
+    bool m_dropPending = false;
+    // Add requests not yet announced, in the order they were made.
+    QList<QStringList> m_pendingAdds;
+    bool m_announcing = false;
+    std::unique_ptr<MediaPathCollector> m_collector;
+
+    bool m_sessionEnding = false;
+    bool m_converting = false;
+    bool m_watchFolderMode = false;
+    bool m_failedToMoveFile = false;
+    bool m_firstShow = true;
+    int m_totalPercent = 0;
+    QString m_percentText;
+    QString m_remainingTimeText;
+    long long m_remainingSeconds = -1;
+    Progress m_lastTotalProgress;
+
+    QSystemTrayIcon m_trayIcon;
+    QMenu* m_trayMenu = nullptr;
+    QAction* m_watchFolderAction = nullptr;
+    QMenu* m_localesMenu = nullptr;
+    QMenu* m_addMediaMenu = nullptr;
+    QMenu* m_settingsMenu = nullptr;
+    QMenu* m_uploadToMenu = nullptr;
+    std::shared_ptr<PlayerWidget> m_playerWidget;
+    MinimizePanelButton* m_minimizePanelButton = nullptr;
 };
+
+// Whether the widget is the main window (a window test for the menus).
+bool ValidWidgetChecker(QWidget* widget);
 
 } // namespace Brenic

@@ -75,6 +75,13 @@ inline constexpr int featuredPresetsHistoryLengthDefault = 8;
 inline const std::string brenicLibrary = "brenicLibrary";
 inline const std::string brenicLibraryDefault = "Reelsmith";
 
+// The folders the main window's add-media dialogs opened last (UTF-8); unset until a first choice.
+inline const std::string lastVideoDirectory = "lastVideoDirectory";
+inline const std::string lastAudioDirectory = "lastAudioDirectory";
+inline const std::string lastImageDirectory = "lastImageDirectory";
+inline const std::string lastAddFolderDirectory = "lastAddFolderDirectory";
+inline const std::string lastDVDDirectory = "lastDVDDirectory";
+
 // Which media-information extractor the engine uses.
 namespace MediaInfoExtractor {
 inline const std::string TypeKey = "mediaInfoExtractorType";

@@ -1,67 +1,113 @@
-// MainForm::AddFiles: folder expansion, DVD recognition, dropped entries and the add signals.
+// The main window's form, construction and signal surface: the objects others address, the
+// properties, the first show, the window title, the preset name, joining, the wheel over a time
+// editor and the button that hides the preset panel.
 #include "MainWindow/MainForm.h"
 
-#include "TestEnvironment.h"
+#include "List/DragDropListView.h"
+#include "MainWindow/MinimizePanelButton.h"
+#include "MainWindowFixtures.h"
+#include "Player/PlayerWidget.h"
+#include "Presets/PresetsWidget.h"
 #include "framework/AlertBox.h"
+#include "framework/Application.h"
+#include "framework/ICustomizationManager.h"
+#include "widgets/TimeEdit.h"
 
 #include <QAction>
-#include <QPushButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QListWidgetItem>
 #include <QMenu>
-#include <QDir>
-#include <QFile>
-#include <QListView>
+#include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace Brenic;
+using MainWindowFixtures::WaitUntil;
 
 namespace {
 
-class MainFormTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString Make(const QString& relative)
-    {
-        const QString path = dir.path() + "/" + relative;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write("x");
-        return path;
-    }
-    QString Folder(const QString& relative)
-    {
-        const QString path = dir.path() + "/" + relative;
-        QDir().mkpath(path);
-        return path;
-    }
-    static QStringList Texts(const PathList& paths)
-    {
-        QStringList l;
-        for (const auto& p : paths)
-            l << p.ToQString();
-        return l;
-    }
-
-    QTemporaryDir dir;
-    MainForm form;
-};
-
-TEST_F(MainFormTest, TheFormObjectsThatOthersUseExist)
+template <class T = QWidget>
+T* Child(const QObject& form, const char* name)
 {
-    EXPECT_EQ("files", form.GetListView()->objectName());
-    EXPECT_EQ("presetsPanel", form.GetPresetsWidget()->objectName());
-    EXPECT_EQ("destination", form.GetDestinationComboBox()->objectName());
-    EXPECT_FALSE(form.GetDestinationComboBox()->isEditable());
-    EXPECT_EQ("m_localesMenu", form.GetLocaleMenu()->objectName());
-    EXPECT_EQ(QAction::QuitRole, form.GetQuitAction()->menuRole());
+    return form.findChild<T*>(name);
 }
 
-TEST_F(MainFormTest, TheErrorBoxIsAnErrorOverTheWindowWithOk)
+class Customization : public App::ICustomizationManager {
+public:
+    explicit Customization(std::string title) : m_title(std::move(title)) {}
+    std::string GetApplicationSettingsName() const override { return "ReelsmithTest"; }
+    std::string GetProductSettingsName() const override { return std::string(); }
+    std::string GetProductName() const override { return "Reelsmith"; }
+    std::string GetProductTitle() const override { return m_title; }
+    std::string GetVersion() const override { return "1.0"; }
+    std::string GetIconPath() const override { return ":/TopPanel/add_media.png"; }
+    std::string GetLink(int) const override { return std::string(); }
+    void SetLocale(const std::string&) override {}
+    std::string GetLocale() const override { return "en"; }
+    void CustomizeWidget(QWidget*) const override {}
+
+private:
+    std::string m_title;
+};
+
+// The product's customization for the lifetime of one test.
+struct ProductTitle {
+    explicit ProductTitle(std::string title)
+    {
+        App::Application::Instance()->SetCustomizationManager(std::make_shared<Customization>(std::move(title)));
+    }
+    ~ProductTitle() { App::Application::Instance()->SetCustomizationManager(nullptr); }
+};
+
+} // namespace
+
+TEST(MainForm, TheObjectsOthersAddressExistInTheirStartingState)
 {
+    MainForm form;
+    EXPECT_EQ(form.GetListView(), Child<DragDropListView>(form, "files"));
+    EXPECT_EQ(form.GetPresetsWidget(), Child<PresetsWidget>(form, "presetsPanel"));
+    EXPECT_EQ(form.GetDestinationComboBox(), Child<QComboBox>(form, "destination"));
+    EXPECT_FALSE(form.GetDestinationComboBox()->isEditable());
+    EXPECT_EQ(form.GetLocaleMenu(), Child<QMenu>(form, "m_localesMenu"));
+    EXPECT_EQ(form.GetLocaleMenu()->title(), " Language");
+    for (const char* menu : {"m_addMediaMenu", "m_settingsMenu", "m_uploadToMenu"})
+        EXPECT_TRUE(Child<QMenu>(form, menu)) << menu;
+    EXPECT_EQ(Child<QToolButton>(form, "addMediaButton")->menu(), Child<QMenu>(form, "m_addMediaMenu"));
+    EXPECT_EQ(Child<QToolButton>(form, "settingsButton")->menu(), Child<QMenu>(form, "m_settingsMenu"));
+    EXPECT_TRUE(Child<MinimizePanelButton>(form, "minimizePanelButton"));
+    EXPECT_EQ(QAction::QuitRole, form.GetQuitAction()->menuRole());
+
+    EXPECT_EQ(Child<QStackedWidget>(form, "filePanel")->currentWidget(), Child(form, "nonemptyPage"));
+    EXPECT_EQ(Child<QStackedWidget>(form, "bottomPanel")->currentWidget(), Child(form, "startPage"));
+    EXPECT_FALSE(Child(form, "joinCheckBox")->isEnabled());
+    EXPECT_FALSE(Child(form, "watchFolderButton")->isEnabled());
+    EXPECT_FALSE(Child(form, "start")->isEnabled());
+    EXPECT_GE(form.minimumWidth(), 1134);
+    EXPECT_GE(form.minimumHeight(), 690);
+
+    QWidget* start = Child(form, "start");
+    EXPECT_EQ(start->property("hotkey").toString(), "Ctrl+F5");
+    EXPECT_EQ(start->property("actionId").toString(), "Convert");
+    EXPECT_EQ(start->property("walkthroughWidget").toString(), "startConversionWidget");
+
+    // The player's window: held by the main window, a blocking top-level window, never shown by it.
+    ASSERT_TRUE(form.GetPlayerWidget());
+    EXPECT_TRUE(form.GetPlayerWidget()->isWindow());
+    EXPECT_EQ(form.GetPlayerWidget()->windowModality(), Qt::ApplicationModal);
+    form.show();
+    EXPECT_FALSE(form.GetPlayerWidget()->isVisible());
+}
+
+TEST(MainForm, TheErrorBoxIsAnErrorOverTheWindowWithOk)
+{
+    MainForm form;
     int level = -1;
     QWidget* parent = nullptr;
     QString text, title;
@@ -87,68 +133,189 @@ TEST_F(MainFormTest, TheErrorBoxIsAnErrorOverTheWindowWithOk)
     EXPECT_EQ(QMessageBox::Ok, defaultButton);
 }
 
-TEST_F(MainFormTest, AnEmptyListIsAContractViolation)
+TEST(MainForm, PropertiesReachTheApplicationObjectAndItsPalette)
 {
-    try {
-        form.AddFiles({});
-        FAIL() << "no exception";
-    } catch (const std::logic_error& e) {
-        EXPECT_EQ(0, std::string(e.what()).rfind("Add list files is empty.", 0));
+    MainForm form;
+    EXPECT_EQ(form.property("platform").toString(), "linux");
+    EXPECT_TRUE(form.property("target").toString().isEmpty());
+
+    EXPECT_TRUE(form.setProperty("linkStyle", "color: #6fa8ff;"));
+    EXPECT_EQ(qApp->property("linkStyle").toString(), "color: #6fa8ff;");
+    qApp->setProperty("linkStyle", "color: red;");
+    EXPECT_EQ(form.property("linkStyle").toString(), "color: red;");
+
+    const QPalette before = QApplication::palette();
+    const QColor light(10, 20, 30, 200);
+    EXPECT_TRUE(form.setProperty("paletteLight", light));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        EXPECT_EQ(QApplication::palette().color(group, QPalette::Light), light) << group;
+    EXPECT_EQ(form.property("paletteLight").value<QColor>(), light);
+    QApplication::setPalette(before);
+
+    // A read-only property refuses writes.
+    EXPECT_FALSE(form.setProperty("platform", "other"));
+}
+
+TEST(MainForm, TheFirstShowIsAnnouncedOnceShortlyAfterTheWindowAppears)
+{
+    MainForm form;
+    QSignalSpy firstShow(&form, &MainForm::FirstShow);
+    form.show();
+    EXPECT_EQ(firstShow.count(), 0) << "announced from the event loop, not from show()";
+    ASSERT_TRUE(firstShow.wait(5000));
+    form.hide();
+    form.show();
+    // A timer started now with a longer delay runs after any the second show could have started.
+    bool marker = false;
+    QTimer::singleShot(150, [&] { marker = true; });
+    ASSERT_TRUE(WaitUntil([&] { return marker; }));
+    EXPECT_EQ(firstShow.count(), 1);
+}
+
+TEST(MainForm, ATitleChangeShowsTheProductTitleAndAnEmptyOneEndsOnABuiltInTitle)
+{
+    {
+        ProductTitle product("Clip Converter");
+        MainForm form;
+        EXPECT_EQ(form.windowTitle(), "Clip Converter");
+        form.setWindowTitle("something else");
+        EXPECT_EQ(form.windowTitle(), "Clip Converter");
+        EXPECT_FALSE(form.windowIcon().isNull());
+    }
+    {
+        // An empty title would raise title changes forever; the window settles on its own title.
+        ProductTitle product("");
+        MainForm form;
+        form.setWindowTitle(QString());
+        EXPECT_EQ(form.windowTitle(), "Reelsmith");
     }
 }
 
-TEST_F(MainFormTest, FoldersAreExpandedFilesKeptAndTheRestDropped)
+TEST(MainForm, AChosenPresetsNameIsShownAndRelayed)
 {
-    const QString folder = Folder("media");
-    const QString a = Make("media/a.mp4");
-    const QString b = Make("media/sub/b.MKV");
-    Make("media/notes.txt");
-    const QString direct = Make("direct.txt");
-    QSignalSpy list(&form, &MainForm::AddListItems);
-    QSignalSpy item(&form, &MainForm::AddItem);
+    MainForm form;
+    std::vector<QListWidgetItem*> relayed;
+    QObject::connect(&form, &MainForm::OnCurrentPresetChanged, [&](QListWidgetItem* item) { relayed.push_back(item); });
+    QLabel* name = Child<QLabel>(form, "presetNameLabel");
+    QLabel* runningName = Child<QLabel>(form, "conversionPresetNameLabel");
 
-    form.AddFiles({folder, direct, dir.path() + "/missing.mp4", ""});
+    QListWidgetItem preset;
+    preset.setData(259, "MP4 <H.264>");
+    emit form.GetPresetsWidget()->CurrentPresetChanged(&preset);
+    EXPECT_EQ(name->text(), "MP4 <H.264>");
+    EXPECT_EQ(runningName->text(), "MP4 <H.264>");
+    EXPECT_EQ(name->textFormat(), Qt::PlainText) << "preset names are the user's text";
+    EXPECT_EQ(relayed, std::vector<QListWidgetItem*>{&preset});
 
-    ASSERT_EQ(1, list.count());
-    EXPECT_EQ(0, item.count());
-    // The folder's own files, then its sub-folders; a file named directly is kept whatever its type.
-    EXPECT_EQ((QStringList{a, b, direct}), Texts(list.first().first().value<PathList>()));
+    QListWidgetItem nameless;
+    emit form.GetPresetsWidget()->CurrentPresetChanged(&nameless);
+    EXPECT_EQ(name->text(), "MP4 <H.264>");
+    EXPECT_EQ(relayed.size(), 2u);
 }
 
-TEST_F(MainFormTest, OnePathGivesAddItemAndNothingGivesNoSignal)
+TEST(MainForm, AChosenPresetEnablesWatchFolderAndConvertOnlyWhenTheEngineCanStart)
 {
-    const QString a = Make("one.mp4");
-    QSignalSpy list(&form, &MainForm::AddListItems);
-    QSignalSpy item(&form, &MainForm::AddItem);
-    form.AddFiles({a});
-    ASSERT_EQ(1, item.count());
-    EXPECT_EQ(a, item.first().first().value<ioPath>().ToQString());
-    form.AddFiles({dir.path() + "/nothing-here", "--watch-folder"});
-    EXPECT_EQ(1, item.count());
-    EXPECT_EQ(0, list.count());
+    MainForm form;
+    emit form.GetPresetsWidget()->PresetIsChosen();
+    EXPECT_TRUE(Child(form, "watchFolderButton")->isEnabled());
+    EXPECT_FALSE(Child(form, "start")->isEnabled()) << "there is nothing to convert";
 }
 
-TEST_F(MainFormTest, DvdFoldersBecomeOneAddDvdBeforeTheFiles)
+TEST(MainForm, JoiningSetsTheListSpacingBeforeItIsAnnounced)
 {
-    const QString videoTs = Folder("disc/VIDEO_TS");
-    Make("disc/VIDEO_TS/VTS_01_1.VOB");
-    const QString dropDvd = Folder("drop/video_ts");
-    const QString vob1 = Make("drop/video_ts/VTS_01_1.vob");
-    const QString vob2 = Make("drop/video_ts/VTS_01_2.vob");
-    const QString ifo = Make("drop/video_ts/VTS_01_0.IFO");
-    const QString loneVob = Make("loose/clip.vob");
-    const QString mp4 = Make("loose/a.mp4");
-    QSignalSpy dvd(&form, &MainForm::AddDVD);
-    QSignalSpy list(&form, &MainForm::AddListItems);
-
-    form.AddFiles({Folder("disc"), vob1, loneVob, vob2, ifo, mp4});
-
-    ASSERT_EQ(2, dvd.count());
-    EXPECT_EQ(videoTs, dvd.at(0).first().value<ioPath>().ToQString());
-    EXPECT_EQ(QDir(dropDvd).absolutePath(), dvd.at(1).first().value<ioPath>().ToQString());
-    ASSERT_EQ(1, list.count());
-    // A VOB outside a DVD folder is an ordinary file, after the others.
-    EXPECT_EQ((QStringList{mp4, loneVob}), Texts(list.first().first().value<PathList>()));
+    MainForm form;
+    auto* join = Child<QCheckBox>(form, "joinCheckBox");
+    join->setEnabled(true);
+    std::vector<std::pair<bool, int>> seen;
+    QObject::connect(&form, &MainForm::JoinToggled,
+                     [&](bool joined) { seen.emplace_back(joined, form.GetListView()->spacing()); });
+    join->setChecked(true);
+    join->setChecked(false);
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, int>>{{true, 0}, {false, 4}}));
 }
 
-} // namespace
+TEST(MainForm, CommandButtonsBecomeTheWindowsSignals)
+{
+    MainForm form;
+    struct Case {
+        const char* button;
+        void (MainForm::*signal)();
+    };
+    const Case cases[] = {
+        {"browseDestination", &MainForm::DestinationBrowseClicked},
+        {"watchFolderButton", &MainForm::WatchFolderSettingsClicked},
+        {"presetSettingsButton", &MainForm::ConfigurePresetClicked},
+        {"start", &MainForm::ConvertStartClicked},
+        {"stop", &MainForm::ConvertStopClicked},
+        {"pause", &MainForm::ConvertPauseClicked},
+        {"resume", &MainForm::ConvertResumeClicked},
+    };
+    for (const Case& c : cases) {
+        auto* button = Child<QAbstractButton>(form, c.button);
+        ASSERT_TRUE(button) << c.button;
+        button->setEnabled(true);
+        QSignalSpy spy(&form, c.signal);
+        button->click();
+        EXPECT_EQ(spy.count(), 1) << c.button;
+    }
+}
+
+TEST(MainForm, TheWheelStepsAFocusedTimeEditorOnlyWhenItTakesWheelFocus)
+{
+    struct Case {
+        Qt::FocusPolicy policy;
+        int delta;
+        int expectedSeconds;
+    };
+    const Case cases[] = {{Qt::WheelFocus, 120, 11}, {Qt::WheelFocus, -120, 9}, {Qt::StrongFocus, 120, 10}};
+    for (const Case& c : cases) {
+        MainForm form;
+        auto* editor = new Gui::TimeEdit(form.centralWidget());
+        editor->setTime(QTime(1, 1, 10));
+        editor->setFocusPolicy(c.policy);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        editor->setFocus();
+        ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == editor; }));
+        editor->setCurrentSection(QDateTimeEdit::SecondSection);
+        QWheelEvent wheel(QPointF(5, 5), form.mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&form, &wheel);
+        EXPECT_EQ(editor->time(), QTime(1, 1, c.expectedSeconds)) << "policy " << c.policy << " delta " << c.delta;
+        EXPECT_EQ(wheel.isAccepted(), c.policy == Qt::WheelFocus);
+    }
+}
+
+TEST(MainForm, TheMinimisePanelButtonHidesThePanelAndKeepsToItsEdge)
+{
+    MainForm form;
+    form.show();
+    auto* button = Child<MinimizePanelButton>(form, "minimizePanelButton");
+    QWidget* panel = form.GetPresetsWidget();
+    ASSERT_TRUE(WaitUntil([&] { return panel->width() > 0 && button->isVisible(); }));
+    QCoreApplication::processEvents();
+    const auto panelRect = [&] { return QRect(panel->mapTo(&form, QPoint(0, 0)), panel->size()); };
+    const auto expectedRight = [&] { return panelRect().right() - 41; };
+
+    EXPECT_EQ(button->geometry().right(), expectedRight());
+    EXPECT_EQ(button->geometry().bottom(), panelRect().top() - 1) << "its bottom edge on the panel's top edge";
+
+    QSignalSpy changed(button, &MinimizePanelButton::isMinimizedChanged);
+    const QRect place = panelRect();
+    button->click();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_TRUE(button->property("isMinimized").toBool());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(button->geometry().bottom(), place.bottom()) << "where the panel's bottom edge was";
+
+    form.resize(form.width() + 200, form.height() + 50);
+    ASSERT_TRUE(WaitUntil([&] { return panel->width() == place.width() + 200; }));
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(button->geometry().right(), expectedRight()) << "follows the panel's new width";
+    EXPECT_EQ(button->geometry().bottom(), panelRect().bottom());
+
+    button->click();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_FALSE(button->property("isMinimized").toBool());
+    EXPECT_EQ(changed.count(), 2);
+}
