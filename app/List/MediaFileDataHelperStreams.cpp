@@ -6,14 +6,20 @@
 #include "List/OutputDescription.h"
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
+#include "framework/Application.h"
+#include "media/StreamInfoBase.h"
 #include "presets/DataHelper.h"
 #include "presets/IFormatCodec.h"
 #include "presets/IFormatFile.h"
 #include "presets/IPreset.h"
+#include "widgets/StandardDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QObject>
 #include <QVariantList>
 #include <QVector>
+#include <algorithm>
 
 namespace Brenic {
 
@@ -228,7 +234,43 @@ void MediaFileDataHelper::ShowNoStreamsError() const
 
 void MediaFileDataHelper::AddExternalSubtitles()
 {
-    // The file dialog is not offered yet; the row shows the engine's choice again.
+    // The dialog opens where this item's subtitles were picked last, else beside its source.
+    QString start = m_lastSubtitlesFile;
+    if (start.isEmpty()) {
+        start = m_record.GetSourcePath().ToQString();
+        if (m_record.IsDVD())
+            start.remove("dvd://");
+    }
+    QDir above(start);
+    const QString folder = above.cdUp() ? above.path() : start;
+    QString selectedFilter = QObject::tr("Subtitle files (*.srt *.ass *.ssa)");
+    App::Application* app = App::Application::Instance();
+    const QStringList picked = Gui::StandardDialogs::getOpenFileNames(
+        app ? app->GetMainWindow() : nullptr, QObject::tr("Select subtitles file"), QFileInfo(folder).absoluteFilePath(),
+        QObject::tr("Subtitle files (*.srt *.ass *.ssa);;All files (*.*)"), &selectedFilter, QFileDialog::ReadOnly);
+
+    const ClientAPI::ConstStreamInfoList streams = m_record.GetSubtitleStreamList();
+    if (!picked.isEmpty()) {
+        // Files the item carries already are chosen (the first one), the others handed over once.
+        PathList added;
+        int chosen = -1;
+        for (const QString& file : picked) {
+            ioPath path;
+            path.innerFrom(file);
+            const auto known = std::find_if(streams.begin(), streams.end(), [&](const auto& stream) {
+                return ClientAPI::GetSourceFilePath(stream) == path;
+            });
+            if (known == streams.end())
+                added.push_back(path);
+            else if (chosen < 0)
+                chosen = int(known - streams.begin());
+        }
+        if (!added.empty())
+            m_model.AddExternalSubtitlesForItem(m_uid, added);
+        m_lastSubtitlesFile = QFileInfo(picked.first()).absoluteFilePath();
+        if (chosen >= 0)
+            m_model.SetSubtitlesStreamForItem(m_uid, streams[size_t(chosen)]);
+    }
     m_selectedSubtitle = QVariant();
 }
 

@@ -9,6 +9,7 @@
 #include "media/StreamInfoAudio.h"
 #include "media/StreamInfoSubtt.h"
 #include "media/StreamInfoVideo.h"
+#include "widgets/StandardDialogs.h"
 
 #include <QVector>
 
@@ -242,10 +243,13 @@ TEST_F(MediaFileStreamsTest, SubtitleSetter)
     EXPECT_EQ(helper.GetData(SelectedSubtitleStreamRole).toInt(), 1);
     EXPECT_FALSE(helper.SetData(SelectedSubtitleStreamRole, 1));  // already none
 
-    // "Add Subtitle..." answers true and has the row re-read the engine's choice.
+    // "Add Subtitle..." answers true and has the row re-read the engine's choice (its file dialog
+    // cancelled).
     Settle();
     const int changes = m_changes.Changes(uid);
+    Gui::StandardDialogs::SetAnswerProvider([](Gui::StandardDialogs::Request&) { return QStringList(); });
     EXPECT_TRUE(helper.SetData(SelectedSubtitleStreamRole, 2));
+    Gui::StandardDialogs::SetAnswerProvider(nullptr);
     Settle();
     EXPECT_EQ(m_changes.Changes(uid), changes + 1);
 }

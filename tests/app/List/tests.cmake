@@ -7,6 +7,7 @@ reelsmith_test(app/List/OutputDescriptionTest.cpp LIBS rs_app_list rs_testsuppor
 reelsmith_test(app/List/LocalizationTest.cpp LIBS rs_app_list)
 reelsmith_test(app/List/StreamsPanelTest.cpp LIBS rs_app_list Qt5::Test)
 reelsmith_test(app/List/SubtitlesPanelTest.cpp LIBS rs_app_list Qt5::Test)
+reelsmith_test(app/List/AddSubtitlesTest.cpp LIBS rs_app_list rs_testsupport_qtapp)
 reelsmith_test(app/List/SizeButtonsTest.cpp LIBS rs_app_list Qt5::Test)
 reelsmith_test(app/List/DragDropListViewTest.cpp LIBS rs_app_list Qt5::Test)
 reelsmith_test(app/List/RowThumbnailsTest.cpp LIBS rs_app_list rs_testsupport_qtapp)
