@@ -7,6 +7,7 @@
 #include "MainWindow/MediaPathCollector.h"
 #include "MainWindow/MinimizePanelButton.h"
 #include "Player/PlayerWidget.h"
+#include "Preferences/SettingsDialog.h"
 #include "Presets/PresetsWidget.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
@@ -73,7 +74,9 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     m_minimizePanelButton = new MinimizePanelButton(this, m_ui->presetsPanel);
     m_minimizePanelButton->setObjectName("minimizePanelButton");
 
-    // The preferences dialog is created here once it exists; OnShowPreferencesDialog opens it.
+    m_settingsDialog = new SettingsDialog(this);
+    if (m_customization)
+        m_customization->CustomizeWidget(m_settingsDialog);
 
     qRegisterMetaType<Progress>("Brenic::Progress");
     qRegisterMetaType<GUIEffectId>("GUIEffectId");

@@ -57,6 +57,7 @@ class OutputPathEditor;
 class OutputSizeSlider;
 class PlayerWidget;
 class PresetsWidget;
+class SettingsDialog;
 class Transcoder;
 class TranscoderModelGuiErrorReporter;
 
@@ -248,6 +249,7 @@ private:
     QTimer m_remainingTimeTimer;
     std::shared_ptr<App::ICustomizationManager> m_customization;
     std::shared_ptr<App::ISettingsManager> m_settings;
+    SettingsDialog* m_settingsDialog = nullptr;
     const Core::DomainLocalizationManager* m_localization = nullptr;
     QString m_platform;
     QString m_target;

@@ -3,7 +3,11 @@
 #include "MainWindow/MainForm.h"
 
 #include "EngineBridge/TranscoderModelGuiErrorReporter.h"
+#include "Preferences/SettingsDialog.h"
 #include "engine/Transcoder.h"
+#include "framework/Application.h"
+#include "framework/ILookAndFeelManager.h"
+#include "framework/ISettingsManager.h"
 #include "presets/PresetStorage.h"
 #include "ui_MainForm.h"
 
@@ -87,6 +91,19 @@ void MainForm::OnDestinationDirectoryChanged(const QString&, bool)
 
 void MainForm::OnShowPreferencesDialog()
 {
+    m_settingsDialog->UpdateSettings();
+    if (m_settingsDialog->exec() != QDialog::Accepted)
+        return;
+    App::Application* app = App::Application::Instance();
+    const std::shared_ptr<App::ISettingsManager> product = app ? app->GetProductSettingsManager() : nullptr;
+    const std::shared_ptr<App::ILookAndFeelManager> lookAndFeel = app ? app->GetLookAndFeel() : nullptr;
+    if (product && lookAndFeel) {
+        const std::string locale =
+            product->GetString(App::ILookAndFeelManager::locale, App::ILookAndFeelManager::localeDefault);
+        if (locale != lookAndFeel->GetCurrentLocale())
+            lookAndFeel->SetLocale(locale);
+    }
+    emit SettingsChanged();
 }
 
 void MainForm::OnUpdateJoinState(bool)

@@ -4,6 +4,8 @@
 #include "framework/AlertBox.h"
 #include "ui_MainForm.h"
 
+#include <QMenu>
+
 namespace Brenic {
 
 void MainForm::InitMenu()
@@ -18,6 +20,10 @@ void MainForm::InitMenu()
 
 void MainForm::InitSettingsMenu()
 {
+    m_settingsMenu->clear();
+    QAction* preferences = m_settingsMenu->addAction(QIcon(":/TopPanel/settings.png"),
+                                                     QCoreApplication::translate("MainFormClass", " Preferences..."));
+    connect(preferences, &QAction::triggered, this, &MainForm::OnShowPreferencesDialog);
     m_ui->settingsButton->setMenu(m_settingsMenu);
 }
 

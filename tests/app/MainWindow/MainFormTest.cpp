@@ -7,6 +7,7 @@
 #include "MainWindow/MinimizePanelButton.h"
 #include "MainWindowFixtures.h"
 #include "Player/PlayerWidget.h"
+#include "Preferences/SettingsDialog.h"
 #include "Presets/PresetsWidget.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
@@ -318,4 +319,26 @@ TEST(MainForm, TheMinimisePanelButtonHidesThePanelAndKeepsToItsEdge)
     EXPECT_FALSE(panel->isHidden());
     EXPECT_FALSE(button->property("isMinimized").toBool());
     EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(MainForm, ThePreferencesDialogBelongsToTheWindowAndOnlyItsAcceptanceIsAnnounced)
+{
+    MainForm form;
+    auto* dialog = form.findChild<SettingsDialog*>();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->isVisible());
+    QSignalSpy changed(&form, &MainForm::SettingsChanged);
+    for (const bool accept : {false, true}) {
+        bool wasShown = false;
+        QTimer::singleShot(0, dialog, [&, dialog, accept] {
+            wasShown = dialog->isVisible() && dialog->isModal();
+            accept ? dialog->accept() : dialog->reject();
+        });
+        // The settings button's menu leads to the dialog.
+        QMenu* settings = form.findChild<QMenu*>("m_settingsMenu");
+        ASSERT_FALSE(settings->actions().isEmpty());
+        settings->actions().first()->trigger();
+        EXPECT_TRUE(wasShown);
+    }
+    EXPECT_EQ(changed.count(), 1);
 }
