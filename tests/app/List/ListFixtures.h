@@ -5,10 +5,10 @@
 #include "List/MediaFileListModel.h"
 #include "app/List/RowFixtures.h"
 #include "engine/TranscoderModel.h"
+#include "support/WaitUntil.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -40,19 +40,7 @@ private:
     bool m_extraOk = false;
 };
 
-// Processes events until the condition holds (engine events arrive queued); false after 20 s.
-inline bool WaitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 20000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
-}
+using Brenic::Test::WaitUntil;
 
 class ListModelFixture : public ::testing::Test {
 protected:

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "MainWindow/MainForm.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,18 +22,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
 namespace Brenic {
 namespace MainWindowFixtures {
 
-// Runs the event loop until the condition holds; false after a generous safety limit.
-inline bool WaitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 30000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+using Test::WaitUntil;
 
 class Files {
 public:
