@@ -12,9 +12,12 @@
 #include "framework/Application.h"
 #include "framework/CustomizationManager.h"
 #include "framework/ISettingsManager.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <glog/logging.h>
@@ -233,6 +236,32 @@ TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolde
         EXPECT_EQ(c.enabled, enabled);
         EXPECT_EQ(c.shown, windowShown);
     }
+}
+
+TEST_F(StartUpTest, InputsNamedOnTheCommandLineAreAddedLikeAnyOthers)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("show"));
+    for (const char* name : {"show/e02.mkv", "show/e01.mp4", "notes.txt"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList added;
+    steps.mainWindowMade = [&](MainForm& form) {
+        QObject::connect(&form, &MainForm::AddListItems, [&](const PathList& paths) {
+            for (const ioPath& path : paths)
+                added << path.ToQString();
+        });
+    };
+    steps.beforeEventLoop = [&](MainForm& form) {
+        // The folder is searched while the event loop runs.
+        QTimer::singleShot(0, [&] {
+            Brenic::Test::WaitUntil([&] { return !added.isEmpty(); });
+            form.GetQuitAction()->trigger();
+        });
+    };
+    EXPECT_EQ(0, Run({dir.filePath("show").toStdString(), dir.filePath("notes.txt").toStdString(), "--no-such-file"}));
+    EXPECT_EQ(added, (QStringList{dir.filePath("show/e01.mp4"), dir.filePath("show/e02.mkv"), dir.filePath("notes.txt")}));
 }
 
 TEST_F(StartUpTest, SettingsWrittenInOneRunAreReadInTheNext)
