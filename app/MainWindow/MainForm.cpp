@@ -8,6 +8,7 @@
 #include "MainWindow/MinimizePanelButton.h"
 #include "Player/PlayerWidget.h"
 #include "Preferences/SettingsDialog.h"
+#include "Presets/PresetItemRole.h"
 #include "Presets/PresetsWidget.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
@@ -34,8 +35,6 @@ static void RegisterMainWindowPictures()
 namespace Brenic {
 
 namespace {
-// The preset's name among the preset browser's item data.
-constexpr int PRESET_NAME_ROLE = 259;
 // The window title when the product names none.
 const char* const FALLBACK_TITLE = "Reelsmith";
 constexpr int SELECTION_STATUS_INTERVAL_MS = 300;
@@ -196,7 +195,7 @@ void MainForm::SetPaletteLight(const QColor& color)
 
 void MainForm::SetCurrentPreset(QListWidgetItem* item)
 {
-    const QVariant name = item ? item->data(PRESET_NAME_ROLE) : QVariant();
+    const QVariant name = item ? item->data(PresetItemNameRole) : QVariant();
     if (!name.isValid())
         return;
     m_ui->presetNameLabel->setText(name.toString());

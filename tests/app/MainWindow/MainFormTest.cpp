@@ -8,6 +8,7 @@
 #include "MainWindowFixtures.h"
 #include "Player/PlayerWidget.h"
 #include "Preferences/SettingsDialog.h"
+#include "Presets/PresetItemRole.h"
 #include "Presets/PresetsWidget.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
@@ -201,7 +202,7 @@ TEST(MainForm, AChosenPresetsNameIsShownAndRelayed)
     QLabel* runningName = Child<QLabel>(form, "conversionPresetNameLabel");
 
     QListWidgetItem preset;
-    preset.setData(259, "MP4 <H.264>");
+    preset.setData(PresetItemNameRole, "MP4 <H.264>");
     emit form.GetPresetsWidget()->CurrentPresetChanged(&preset);
     EXPECT_EQ(name->text(), "MP4 <H.264>");
     EXPECT_EQ(runningName->text(), "MP4 <H.264>");
