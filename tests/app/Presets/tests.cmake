@@ -1,10 +1,8 @@
 reelsmith_test(app/Presets/OutputSizeSliderTest.cpp LIBS rs_app_presets rs_testsupport_plain)
 # The preset browser's tests run on one application object with a real settings store.
-add_library(rs_testsupport_presetsapp STATIC app/Presets/PresetsTestMain.cpp)
-target_link_libraries(rs_testsupport_presetsapp PUBLIC rs_testsupport_home rs_framework)
 reelsmith_test(app/Presets/PresetItemsTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/Presets/PresetTilesTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
-reelsmith_test(app/Presets/PresetsFillerTest.cpp LIBS rs_app_presets rs_testsupport_presetsapp Qt5::Test)
-reelsmith_test(app/Presets/PresetsWidgetTest.cpp LIBS rs_app_presets rs_testsupport_presetsapp Qt5::Test)
+reelsmith_test(app/Presets/PresetsFillerTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
+reelsmith_test(app/Presets/PresetsWidgetTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
 # The browser's forms are compiled into the presets library; the tests use their generated headers.
 set_target_properties(test_app_Presets_PresetsWidgetTest PROPERTIES AUTOUIC OFF)

@@ -1,10 +1,13 @@
-# Test mains with a private home folder: one with a QApplication, one without (tests that make
-# their own application objects). Also used by the application's tests.
+# Test mains with a private home folder: one with a QApplication, one with the framework's
+# application object and a settings store, one without (tests that make their own application
+# objects). Also used by the application's tests.
 add_library(rs_testsupport_home STATIC platform/framework/TestEnvironment.cpp)
 target_include_directories(rs_testsupport_home PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/platform/framework)
 target_link_libraries(rs_testsupport_home PUBLIC Qt5::Core glog::glog GTest::gtest)
 add_library(rs_testsupport_qtapp STATIC platform/framework/QtAppTestMain.cpp)
 target_link_libraries(rs_testsupport_qtapp PUBLIC rs_testsupport_home Qt5::Widgets)
+add_library(rs_testsupport_frameworkapp STATIC platform/framework/FrameworkAppTestMain.cpp)
+target_link_libraries(rs_testsupport_frameworkapp PUBLIC rs_testsupport_home rs_framework)
 add_library(rs_testsupport_plain STATIC platform/framework/PlainTestMain.cpp)
 target_link_libraries(rs_testsupport_plain PUBLIC rs_testsupport_home)
 

@@ -1,5 +1,5 @@
-// main for the preset browser's tests: one application object with a real main settings store in
-// a private home folder (the history and the Popular page read it from the application object).
+// main for tests that need the framework's application object, with a real main settings store in a
+// private home folder (the windows and the preset browser read their settings from it).
 #include "TestEnvironment.h"
 #include "framework/Application.h"
 #include "framework/SettingsManager.h"
