@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <glog/logging.h>
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     // Set before any Qt object exists: the data folder (logs, crash reports) depends on them.
     QCoreApplication::setOrganizationName("Brenic");
     QCoreApplication::setApplicationName("Reelsmith");
+    // Desktops match the window to its desktop entry (name and icon) through this.
+    QGuiApplication::setDesktopFileName("reelsmith");
     InitializeLogging(argc > 0 ? argv[0] : "reelsmith");
     const int exitCode = Brenic::RunApplication(argc, argv, Brenic::StartUpSteps::Default());
     google::ShutdownGoogleLogging();

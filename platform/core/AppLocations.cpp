@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -35,6 +36,16 @@ AppLocations::Locations AppLocations::GetLocations()
     ::chmod(QFile::encodeName(temp).constData(), 0700);
     l.tempDirectory = FromQString(temp);
     return l;
+}
+
+QString AppLocations::HelperProgram(const QString& applicationDirectory, const QString& name)
+{
+    const QDir dir(applicationDirectory);
+    const QString installed = QDir::cleanPath(dir.filePath(QStringLiteral(REELSMITH_HELPERS_FROM_BINDIR "/") + name));
+    const QFileInfo info(installed);
+    if (info.isFile() && info.isExecutable())
+        return installed;
+    return dir.filePath(name);
 }
 
 } // namespace Core

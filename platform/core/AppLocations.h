@@ -3,6 +3,8 @@
 
 #include "core/ioPath.h"
 
+#include <QString>
+
 namespace Brenic {
 namespace Core {
 
@@ -17,6 +19,11 @@ public:
     // Needs a QCoreApplication for the application folder and names; without one the application
     // folder is empty.
     static Locations GetLocations();
+
+    // The path of a helper program (the conversion worker, for instance) for a program installed in
+    // or run from applicationDirectory: an installed program keeps its helpers in the libexec folder
+    // beside its bin folder; a program run from its build folder has them beside itself.
+    static QString HelperProgram(const QString& applicationDirectory, const QString& name);
 };
 
 } // namespace Core

@@ -3,6 +3,8 @@
 #include "engine/ConversionOutputName.h"
 #include "engine/ConversionWorkerLine.h"
 
+#include "core/AppLocations.h"
+
 #include <glog/logging.h>
 
 #include <QCoreApplication>
@@ -80,7 +82,7 @@ ConversionJobRunner::~ConversionJobRunner()
 
 QString ConversionJobRunner::DefaultWorkerProgram()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath("reelsmith-convert");
+    return Core::AppLocations::HelperProgram(QCoreApplication::applicationDirPath(), QStringLiteral("reelsmith-convert"));
 }
 
 bool ConversionJobRunner::Start(const Media::ConversionJob& job)

@@ -1,6 +1,7 @@
 // Runs the real program offscreen in a private home folder and ends it with SIGTERM, which the
 // program treats as a clean quit.
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -58,6 +59,53 @@ TEST(ProgramRunTest, StartsUpShowsTheWindowAndQuitsCleanlyOnSigterm)
     EXPECT_FALSE(logs.entryList({"reelsmith*"}, QDir::Files).isEmpty());
     // The settings stores were made under the organisation's folder.
     EXPECT_TRUE(QFile::exists(home.path() + "/.config/Brenic/ReelsmithProduct.ini"));
+}
+
+// `cmake --install` puts the program, its worker, the desktop entry and its icons where desktops look
+// for them, and the installed program starts from there with its own resources.
+TEST(ProgramRunTest, InstalledProgramStartsWithItsWorkerAndDataInPlace)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    QProcess install;
+    install.setProcessChannelMode(QProcess::MergedChannels);
+    install.start(REELSMITH_CMAKE, {"--install", REELSMITH_BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_TRUE(install.waitForFinished(300000));
+    ASSERT_EQ(0, install.exitCode()) << install.readAll().toStdString();
+
+    const QDir root(prefix.path());
+    for (const char* path : {"bin/reelsmith", "libexec/reelsmith/reelsmith-convert"})
+        EXPECT_TRUE(QFileInfo(root.filePath(path)).isExecutable()) << path;
+    for (const char* path : {"share/applications/reelsmith.desktop", "share/icons/hicolor/scalable/apps/reelsmith.svg",
+                             "share/icons/hicolor/48x48/apps/reelsmith.png", "share/icons/hicolor/256x256/apps/reelsmith.png",
+                             "share/reelsmith/resources/ReelsmithCustom.ini", "share/reelsmith/resources/devices.json",
+                             "share/reelsmith/resources/themes/Dark/theme.ini", "share/reelsmith/presets/01_video.json"})
+        EXPECT_TRUE(QFileInfo(root.filePath(path)).isFile()) << path;
+    // Build files stay out of the installation.
+    for (const char* path : {"share/reelsmith/resources/CMakeLists.txt", "share/reelsmith/resources/tools",
+                             "share/reelsmith/presets/make_catalogue.py"})
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(path))) << path;
+
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start("desktop-file-validate", {root.filePath("share/applications/reelsmith.desktop")});
+    ASSERT_TRUE(validate.waitForFinished(60000));
+    EXPECT_EQ(0, validate.exitCode()) << validate.readAll().toStdString();
+
+    // The installed program starts and quits cleanly in a fresh home folder.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    program.setProcessEnvironment(PrivateEnvironment(home.path()));
+    program.start(root.filePath("bin/reelsmith"), QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray output;
+    ASSERT_TRUE(WaitFor(program, output, "Starting up...")) << output.toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    output += program.readAllStandardError();
+    EXPECT_EQ(0, program.exitCode()) << output.toStdString();
+    EXPECT_TRUE(output.contains("Terminating...")) << output.toStdString();
 }
 
 } // namespace
