@@ -6,3 +6,4 @@ reelsmith_test(app/Presets/PresetsFillerTest.cpp LIBS rs_app_presets rs_testsupp
 reelsmith_test(app/Presets/PresetsWidgetTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
 # The browser's forms are compiled into the presets library; the tests use their generated headers.
 set_target_properties(test_app_Presets_PresetsWidgetTest PROPERTIES AUTOUIC OFF)
+reelsmith_test(app/Presets/PresetsControllerTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)

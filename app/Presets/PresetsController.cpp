@@ -1,0 +1,292 @@
+#include "Presets/PresetsController.h"
+
+#include "Presets/PresetFormatGroups.h"
+#include "Presets/PresetItemRole.h"
+#include "Presets/PresetsWidget.h"
+#include "core/CallStack.h"
+#include "core/Exception.h"
+#include "engine/EngineSettings.h"
+#include "engine/PresetLocations.h"
+#include "framework/AlertBox.h"
+#include "framework/Application.h"
+#include "framework/ISettingsManager.h"
+#include "presets/PresetOrderer.h"
+#include "widgets/PresetDialogSettings.h"
+
+#include <QListWidget>
+#include <QPointer>
+#include <QTimer>
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/throw_exception.hpp>
+#include <glog/logging.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace Brenic {
+
+namespace {
+
+const std::string DEFAULT_PRESET_ID = "mp4";
+const std::string videoPresetTabId = "VideoTab";
+const std::string audioPresetTabId = "AudioTab";
+const std::string photoPresetTabId = "PhotoTab";
+
+const Qt::WindowFlags kAlertFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
+std::shared_ptr<App::ISettingsManager> SettingsStore()
+{
+    App::Application* app = App::Application::Instance();
+    return app ? app->GetSettingsManager() : nullptr;
+}
+
+} // namespace
+
+PresetsController::Locations PresetsController::Locations::Default()
+{
+    return {Settings::StandardPresetsPath(), Settings::UserPresetsPath(), Settings::PresetsOrderFilePath()};
+}
+
+PresetsController::PresetsController(PresetsWidget* widget, Locations locations)
+    : QObject(nullptr), m_locations(std::move(locations))
+{
+    if (!widget)
+        BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("The preset browser is not set")));
+    m_storage = ClientAPI::PresetStorage::Create(m_locations.standardFolder, m_locations.userFolder);
+    m_storage->SetPresetOrderer(ClientAPI::PresetOrderer::Create(m_locations.orderFile));
+    m_storage->GetEventPublisher().RegisterEventHandler(this);
+
+    try {
+        m_storage->LoadPresets(m_locations.standardFolder, m_locations.userFolder);
+    } catch (const Core::IOException& e) {
+        // Without its standard presets the program still opens: the user can still add files and
+        // read the error instead of facing a program that does not start.
+        LOG(ERROR) << "The presets could not be loaded. Details: " << boost::diagnostic_information(e);
+        App::AlertBox::Exec(1, QString(), Strings::MissingPresetsFile(), QMessageBox::NoButton, nullptr, kAlertFlags);
+    }
+
+    m_filler = std::make_unique<PresetsFiller>(m_storage);
+    m_widget = widget;
+    m_widget->Initialize(m_storage);
+    FillAllPresets();
+    FillSearchList();
+    m_widget->UpdateUserPresetsTab();
+    m_widget->SetLastUsedPresetsList({});
+
+    connect(m_widget, &PresetsWidget::TabIndexChanged, this, [this](int page) { m_currentPage = page; });
+    connect(m_widget, &PresetsWidget::GroupItemActivated, this, &PresetsController::OnGroupItemActivated);
+    connect(m_widget, &PresetsWidget::CurrentPresetChanged, this, &PresetsController::OnCurrentPresetChanged);
+    connect(m_widget, &PresetsWidget::RemoveFromFeaturedClicked, this, &PresetsController::OnRemoveFromFeaturedClicked);
+    connect(m_widget, &PresetsWidget::DevicesTabClicked, this, &PresetsController::OnDevicesTabClicked);
+    connect(m_widget, &PresetsWidget::DeviceDetectButtonClicked, this, &PresetsController::DetectDevicePreset);
+    connect(m_widget, &PresetsWidget::NeedToRefillPresets, this, [this] {
+        FillAllPresets();
+        FillSearchList();
+    });
+}
+
+PresetsController::~PresetsController()
+{
+    m_storage->GetEventPublisher().UnregisterEventHandler(this);
+    if (m_currentPreset)
+        m_filler->GetHistoryManager().SaveLastUsedPreset(m_currentPreset->GetId());
+}
+
+void PresetsController::FillAllPresets()
+{
+    try {
+        m_filler->FillFeaturedList(m_widget->GetListWidgetByGroup(PresetGroupType::Popular), {});
+        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Devices), m_devicesGroups, PresetGroupType::Devices);
+        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Video), m_videoGroups, PresetGroupType::Video,
+                              isVideoFormat);
+        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Audio), m_audioGroups, PresetGroupType::Audio,
+                              isAudioFormat);
+        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Images), m_imagesGroups, PresetGroupType::Images);
+        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Users), m_usersGroups, PresetGroupType::Users);
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "The preset lists could not be filled. Details: " << boost::diagnostic_information(e);
+    }
+}
+
+void PresetsController::FillSearchList()
+{
+    m_filler->FillSearchList(m_widget->GetSearchList(), m_storage->GetPresets());
+}
+
+void PresetsController::OnCurrentPresetChanged(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QVariant id = item->data(PresetItemIdRole);
+    if (!id.isValid())
+        return;
+    SP<const Conf::IPreset> preset = m_storage->GetPreset(id.toString().toStdString());
+    if (!preset) {
+        // The engine keeps converting with the preset it has rather than with none.
+        LOG(WARNING) << "The chosen preset " << id.toString().toStdString() << " is not in the store; "
+                     << "the current preset stays";
+        return;
+    }
+    const QVariant type = item->data(PresetItemGroupTypeRole);
+    MakeCurrent(preset, type.isValid() ? type.toInt() : -1);
+}
+
+void PresetsController::MakeCurrent(const SP<const Conf::IPreset>& preset, int groupType)
+{
+    m_currentPreset = preset;
+    // The id is written together with the type, so that a run that ends without a clean shutdown
+    // still restores the preset its type belongs to.
+    if (auto settings = SettingsStore(); settings && groupType >= 0)
+        settings->SetInt(Gui::Settings::lastUsedPresetType, groupType);
+    m_filler->GetHistoryManager().SaveLastUsedPreset(preset->GetId());
+    if (!m_announceSuppressed)
+        emit PresetConfigured(m_currentPreset);
+}
+
+void PresetsController::OnGroupItemActivated(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QVariant tag = item->data(PresetItemGroupTagRole);
+    if (!tag.isValid())
+        return;
+    const GroupMap groups = GetPresetsGroup(PresetGroupType(m_currentPage));
+    const auto found = groups.find(tag.toString().toStdString());
+    if (found == groups.end())
+        return;
+    std::vector<std::string> ids = found->second;
+    std::reverse(ids.begin(), ids.end());
+    m_widget->ShowPresetGroup(ids, item->listWidget() ? item->listWidget()->visualItemRect(item) : QRect());
+}
+
+PresetsController::GroupMap PresetsController::GetPresetsGroup(PresetGroupType group) const
+{
+    switch (group) {
+    case PresetGroupType::Devices: return m_devicesGroups;
+    case PresetGroupType::Video: return m_videoGroups;
+    case PresetGroupType::Audio: return m_audioGroups;
+    case PresetGroupType::Images: return m_imagesGroups;
+    default: return GroupMap();
+    }
+}
+
+std::string PresetsController::GetGroupForPreset(const SP<const Conf::IPreset>& preset) const
+{
+    if (!preset)
+        return std::string();
+    for (const auto& [tag, ids] : GetPresetsGroup(PresetGroupType(m_currentPage)))
+        if (std::find(ids.begin(), ids.end(), preset->GetId()) != ids.end())
+            return tag;
+    return std::string();
+}
+
+void PresetsController::OnConfigurePresetClicked()
+{
+    if (!m_currentPreset) {
+        LOG(WARNING) << "No preset is chosen: there is nothing to customise";
+        return;
+    }
+    try {
+        const std::string tag = GetGroupForPreset(m_currentPreset);
+        std::vector<SP<const Conf::IPreset>> presets;
+        if (!tag.empty()) {
+            presets = m_storage->GetPresetsByTag(tag);
+        } else {
+            const std::vector<std::string> tags = m_currentPreset->GetTags();
+            if (tags.empty())
+                BOOST_THROW_EXCEPTION(
+                    AddStack(std::logic_error("Tags list is empty for preset with id " + m_currentPreset->GetId())));
+            presets = m_storage->GetPresetsByTag(tags.front());
+        }
+        LOG(INFO) << "Customising preset " << m_currentPreset->GetId() << " among " << presets.size() << " presets";
+    } catch (const std::exception& e) {
+        ReportFailure("The preset could not be customised.", e);
+    }
+}
+
+void PresetsController::OnRemoveFromFeaturedClicked(const std::string& presetId)
+{
+    m_filler->GetHistoryManager().DeleteFromLastUsed(presetId);
+    m_filler->FillFeaturedList(m_widget->GetListWidgetByGroup(PresetGroupType::Popular), {});
+}
+
+void PresetsController::SaveCurrentPresetToHistory()
+{
+    if (!m_currentPreset) {
+        LOG(WARNING) << "No preset is chosen: the recently used presets stay as they are";
+        return;
+    }
+    m_filler->GetHistoryManager().AddPresetToLastUsedHistory(m_currentPreset->GetId());
+    m_filler->FillFeaturedList(m_widget->GetListWidgetByGroup(PresetGroupType::Popular), {});
+}
+
+void PresetsController::LoadLastUsedPreset()
+{
+    const std::string id = m_filler->GetHistoryManager().GetLastUsedPreset();
+    const auto settings = SettingsStore();
+    const int type = settings ? settings->GetInt(Gui::Settings::lastUsedPresetType, 0) : 0;
+    SP<const Conf::IPreset> preset = m_storage->GetPreset(id);
+    if (!preset)
+        preset = m_storage->GetPreset(DEFAULT_PRESET_ID);
+    if (!preset) {
+        LOG(WARNING) << "Neither the last used preset \"" << id << "\" nor \"" << DEFAULT_PRESET_ID
+                     << "\" is in the store: no preset is chosen";
+        return;
+    }
+    m_widget->SetCurrentPreset(preset, PresetGroupType(type));
+}
+
+void PresetsController::DetectDevicePreset(bool detectAnyway)
+{
+    if (detectAnyway)
+        emit NeedToTrackDeviceDetectClicked();
+}
+
+void PresetsController::OnNewPreset(const SP<const Conf::IPreset>&)
+{
+    // The store calls from inside its own operation: refill once that has returned.
+    QTimer::singleShot(0, this, [this] { RefreshAfterStoreChange(false); });
+}
+
+void PresetsController::OnDeleteUserPreset(const SP<const Conf::IPreset>&)
+{
+    QTimer::singleShot(0, this, [this] { RefreshAfterStoreChange(true); });
+}
+
+void PresetsController::RefreshAfterStoreChange(bool afterDeletion)
+{
+    try {
+        m_storage->SavePresets(ioPath(), m_locations.userFolder);
+        m_storage->LoadPresets(m_locations.standardFolder, m_locations.userFolder);
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "The presets could not be reloaded. Details: " << boost::diagnostic_information(e);
+    }
+    FillAllPresets();
+    m_widget->UpdateUserPresetsTab();
+    // Only the deletion of the preset in use changes the choice; any other keeps it.
+    if (afterDeletion && m_currentPreset && !m_storage->GetPreset(m_currentPreset->GetId()))
+        LoadLastUsedPreset();
+    m_widget->SetDisplayMode(PresetsWidget::Users);
+}
+
+void PresetsController::SwitchPresetsTab(const std::string& tabId)
+{
+    if (!m_widget)
+        return;
+    if (tabId == videoPresetTabId)
+        m_widget->SetDisplayMode(PresetsWidget::Popular);
+    else if (tabId == audioPresetTabId)
+        m_widget->SetDisplayMode(PresetsWidget::Audio);
+    else if (tabId == photoPresetTabId)
+        m_widget->SetDisplayMode(PresetsWidget::Images);
+}
+
+void PresetsController::ReportFailure(const char* what, const std::exception& e)
+{
+    LOG(ERROR) << what << " Details: " << boost::diagnostic_information(e);
+    App::AlertBox::Exec(1, QString(), QString::fromUtf8(what) + "\n" + QString::fromUtf8(e.what()), QMessageBox::Ok,
+                        m_widget ? m_widget->window() : nullptr, kAlertFlags);
+}
+
+} // namespace Brenic

@@ -1,0 +1,109 @@
+// The logic behind the preset browser: builds and loads the preset store, has the browser's lists
+// filled, keeps the current preset and announces every choice as PresetConfigured, remembers the
+// last used preset across runs, records the history when a conversion starts, edits custom presets
+// and proposes the preset of a detected USB device.
+#pragma once
+
+#include "Presets/PresetGroupType.h"
+#include "Presets/PresetsFiller.h"
+#include "core/ioPath.h"
+#include "presets/IPreset.h"
+#include "presets/IPresetStorageEvent.h"
+#include "presets/PresetStorage.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QListWidgetItem;
+
+namespace Brenic {
+
+class PresetsWidget;
+
+class PresetsController : public QObject, public ClientAPI::IPresetStorageEvent {
+    Q_OBJECT
+
+public:
+    // Where the store reads and writes its presets.
+    struct Locations {
+        ioPath standardFolder;
+        ioPath userFolder;
+        ioPath orderFile;
+        // The application's folders (Settings::StandardPresetsPath and its companions).
+        static Locations Default();
+    };
+
+    // Builds the store and fills the browser. A missing standard presets folder is reported in an
+    // error box and leaves the store empty: the program still opens, without presets.
+    explicit PresetsController(PresetsWidget* widget, Locations locations = Locations::Default());
+    ~PresetsController() override;
+    PresetsController(const PresetsController&) = delete;
+    PresetsController& operator=(const PresetsController&) = delete;
+
+    // The one store of the application (the mediator shares it with the list and the statistics).
+    SP<ClientAPI::PresetStorage> GetPresetStorage() const { return m_storage; }
+    // Empty until a preset is chosen.
+    SP<const Conf::IPreset> GetCurrentPreset() const { return m_currentPreset; }
+
+    // Selects the preset used last (the "mp4" preset when the store no longer has it).
+    void LoadLastUsedPreset();
+    // Makes the current preset the newest of the recently used presets (nothing without one).
+    void SaveCurrentPresetToHistory();
+    // The tab command of another application: "VideoTab", "AudioTab", "PhotoTab".
+    void SwitchPresetsTab(const std::string& tabId);
+
+    // The store's observer: the lists are refilled after the store's operation has returned.
+    void OnNewPreset(const SP<const Conf::IPreset>& preset) override;
+    void OnDeleteUserPreset(const SP<const Conf::IPreset>& preset) override;
+
+signals:
+    // Never emitted here; the application refreshes its player on it.
+    void PresetChanged();
+    // A preset became current; never carries an empty preset.
+    void PresetConfigured(const SP<const Conf::IPreset>& preset);
+    void OnDevicesTabClicked(int tab);
+    void NeedToTrackDeviceDetectClicked();
+    void NeedToTrackDeviceDetected(bool found);
+
+public slots:
+    void OnConfigurePresetClicked();
+    void OnCurrentPresetChanged(QListWidgetItem* item);
+    void FillAllPresets();
+    void OnRemoveFromFeaturedClicked(const std::string& presetId);
+    void DetectDevicePreset(bool detectAnyway);
+
+private:
+    using GroupMap = PresetsFiller::GroupMap;
+
+    void OnGroupItemActivated(QListWidgetItem* item);
+    void FillSearchList();
+    // The store's change, after the store's own operation has returned.
+    void RefreshAfterStoreChange(bool afterDeletion);
+    // Makes the preset current, remembers it with the kind of list it was chosen from, announces it.
+    void MakeCurrent(const SP<const Conf::IPreset>& preset, int groupType);
+    std::string GetGroupForPreset(const SP<const Conf::IPreset>& preset) const;
+    GroupMap GetPresetsGroup(PresetGroupType group) const;
+    // A failure inside a slot: logged and shown, never passed on into Qt's event dispatch.
+    void ReportFailure(const char* what, const std::exception& e);
+
+    Locations m_locations;
+    SP<ClientAPI::PresetStorage> m_storage;
+    SP<const Conf::IPreset> m_currentPreset;
+    std::unique_ptr<PresetsFiller> m_filler;
+    PresetsWidget* m_widget = nullptr;
+    GroupMap m_devicesGroups;
+    GroupMap m_videoGroups;
+    GroupMap m_audioGroups;
+    GroupMap m_imagesGroups;
+    GroupMap m_usersGroups;
+    int m_currentPage = int(PresetGroupType::Popular);
+    bool m_deviceWasDetected = false;
+    // Set while the custom preset editor's result is made current: it is announced once, after.
+    bool m_announceSuppressed = false;
+};
+
+} // namespace Brenic
