@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -518,8 +519,22 @@ TEST_F(TranscoderModelTest, RemovingWhileAnalysingDropsTheResult)
     m_model->RemoveAllItems();
     m_model->WaitForAnalysis();
     EXPECT_EQ(m_model->GetItemCount(), 0u);
-    for (const auto& l : m_recorder.Lines())
-        EXPECT_NE(l.rfind("Changed", 0), 0u) << l;  // only removed items, never reported after
+    // An item whose analysis ended before the removal is rightly reported changed; once an item's
+    // removal was reported, nothing more about it may follow.
+    std::set<std::string> removed;
+    size_t removals = 0;
+    for (const auto& l : m_recorder.Lines()) {
+        const size_t space = l.find(' ');
+        const std::string event = l.substr(0, space);
+        const std::string uid = space == std::string::npos ? std::string() : l.substr(space + 1);
+        if (event == "Removed") {
+            EXPECT_TRUE(removed.insert(uid).second) << "removed twice: " << uid;
+            ++removals;
+        } else if (event != "Status" && event != "ListAdded") {
+            EXPECT_EQ(removed.count(uid), 0u) << "reported after its removal: " << l;
+        }
+    }
+    EXPECT_EQ(removals, paths.size());
 }
 
 TEST_F(TranscoderModelTest, JoinMode)
