@@ -10,15 +10,6 @@ namespace {
 
 const int joinedOutputRowHeight = 48;
 
-int StateOf(const QVariant& value)
-{
-    if (value.userType() == qMetaTypeId<MediaFileItemStates>())
-        return int(value.value<MediaFileItemStates>());
-    bool ok = false;
-    const int state = value.toInt(&ok);
-    return ok ? state : 0;
-}
-
 } // namespace
 
 DataItemDelegate::DataItemDelegate(QObject* parent)

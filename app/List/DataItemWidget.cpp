@@ -13,15 +13,6 @@ namespace Brenic {
 
 namespace {
 
-int StateOf(const QVariant& value)
-{
-    if (value.userType() == qMetaTypeId<MediaFileItemStates>())
-        return int(value.value<MediaFileItemStates>());
-    bool ok = false;
-    const int state = value.toInt(&ok);
-    return ok ? state : 0;
-}
-
 int IntOf(const QVariant& value)
 {
     bool ok = false;

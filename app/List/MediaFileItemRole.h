@@ -8,6 +8,7 @@
 
 #include <QMetaType>
 #include <QPair>
+#include <QVariant>
 #include <Qt>
 
 namespace Brenic {
@@ -84,3 +85,16 @@ Q_DECLARE_METATYPE(Brenic::ITranscoderDataItemInfo::Statuses)
 Q_DECLARE_METATYPE(Brenic::ITranscoderDataItemInfo::TranscodingFeatures)
 Q_DECLARE_METATYPE(Brenic::Proc::ProcessingError)
 
+namespace Brenic {
+
+// The row state an ItemStateRole value holds (a MediaFileItemStates or a plain number); 0 for none.
+inline int StateOf(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<MediaFileItemStates>())
+        return int(value.value<MediaFileItemStates>());
+    bool ok = false;
+    const int state = value.toInt(&ok);
+    return ok ? state : 0;
+}
+
+} // namespace Brenic

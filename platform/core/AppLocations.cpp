@@ -11,30 +11,22 @@
 namespace Brenic {
 namespace Core {
 
-namespace {
-ioPath FromQString(const QString& s)
-{
-    ioPath p;
-    return p.innerFrom(s);
-}
-}
-
 AppLocations::Locations AppLocations::GetLocations()
 {
     Locations l;
     if (QCoreApplication::instance())
-        l.applicationDirectory = FromQString(QCoreApplication::applicationDirPath());
+        l.applicationDirectory = ioPath::FromQString(QCoreApplication::applicationDirPath());
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     QDir().mkpath(data);
     QDir().mkpath(cache);
-    l.dataDirectory = FromQString(data);
-    l.cacheDirectory = FromQString(cache);
+    l.dataDirectory = ioPath::FromQString(data);
+    l.cacheDirectory = ioPath::FromQString(cache);
     // The temporary folder lies inside the user's cache so that nobody else can enter it.
     const QString temp = cache + "/tmp";
     QDir().mkpath(temp);
     ::chmod(QFile::encodeName(temp).constData(), 0700);
-    l.tempDirectory = FromQString(temp);
+    l.tempDirectory = ioPath::FromQString(temp);
     return l;
 }
 

@@ -22,6 +22,7 @@ public:
 
     std::string utf8string() const { return m_path.string(); }
     QString ToQString() const { return QString::fromUtf8(m_path.string().c_str()); }
+    static ioPath FromQString(const QString& text);
     const std::filesystem::path& native() const { return m_path; }
 
     ioPath root_path() const { return m_path.root_path(); }
@@ -57,6 +58,11 @@ inline ioPath& ioPath::innerFrom<std::string>(const std::string& text)
 {
     m_path = std::filesystem::path(text);
     return *this;
+}
+
+inline ioPath ioPath::FromQString(const QString& text)
+{
+    return ioPath().innerFrom(text);
 }
 
 using PathList = std::vector<ioPath>;

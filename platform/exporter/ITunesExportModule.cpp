@@ -15,12 +15,6 @@ namespace MediaExporter {
 
 namespace {
 
-ioPath FromQString(const QString& s)
-{
-    ioPath p;
-    return p.innerFrom(s);
-}
-
 // Writable and a folder (created when missing).
 bool UsableFolder(const ioPath& folder)
 {
@@ -53,9 +47,9 @@ QString FreeName(const QDir& dir, const QString& fileName)
 ITunesExportModule::Folders ITunesExportModule::DefaultFolders()
 {
     Folders f;
-    f.videos = FromQString(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
-    f.music = FromQString(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
-    f.pictures = FromQString(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    f.videos = ioPath::FromQString(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+    f.music = ioPath::FromQString(QStandardPaths::writableLocation(QStandardPaths::MusicLocation));
+    f.pictures = ioPath::FromQString(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     return f;
 }
 
