@@ -1,5 +1,7 @@
 #include "media/OutputSettings.h"
 
+#include <variant>
+
 namespace Brenic {
 namespace Media {
 
@@ -28,60 +30,122 @@ FrameSizeMode SizeModeFromName(const std::string& name)
     return FrameSizeMode::Original;
 }
 
-Core::Property OptionsToProperty(const std::map<std::string, std::string>& options)
+using Options = std::map<std::string, std::string>;
+
+// One entry of a settings table: the key in the job file and the member it holds.
+template <class S>
+struct Field {
+    const char* key;
+    std::variant<std::string S::*, bool S::*, int S::*, int64_t S::*, Core::Ratio S::*, FrameSizeMode S::*,
+                 Options S::*>
+        member;
+};
+
+// The one list of what the job file holds; writing and reading both walk it.
+const Field<OutputSettings> kOutputFields[] = {
+    {"container", &OutputSettings::container},
+    {"extension", &OutputSettings::extension},
+    {"subtitles", &OutputSettings::subtitles},
+    {"subtitleEncoder", &OutputSettings::subtitleEncoder},
+    {"singleImage", &OutputSettings::singleImage},
+};
+
+const Field<VideoOutputSettings> kVideoFields[] = {
+    {"enabled", &VideoOutputSettings::enabled},
+    {"encoder", &VideoOutputSettings::encoder},
+    {"sizeMode", &VideoOutputSettings::sizeMode},
+    {"width", &VideoOutputSettings::width},
+    {"height", &VideoOutputSettings::height},
+    {"evenSize", &VideoOutputSettings::evenSize},
+    {"frameRate", &VideoOutputSettings::frameRate},
+    {"pixelFormat", &VideoOutputSettings::pixelFormat},
+    {"bitrate", &VideoOutputSettings::bitrate},
+    {"quality", &VideoOutputSettings::quality},
+    {"encoderPreset", &VideoOutputSettings::encoderPreset},
+    {"options", &VideoOutputSettings::options},
+};
+
+const Field<AudioOutputSettings> kAudioFields[] = {
+    {"enabled", &AudioOutputSettings::enabled},
+    {"encoder", &AudioOutputSettings::encoder},
+    {"sampleRate", &AudioOutputSettings::sampleRate},
+    {"channels", &AudioOutputSettings::channels},
+    {"bitrate", &AudioOutputSettings::bitrate},
+    {"maxTracks", &AudioOutputSettings::maxTracks},
+    {"options", &AudioOutputSettings::options},
+};
+
+Core::Property ToProperty(const char* key, const std::string& v) { return Core::Property(key, v); }
+Core::Property ToProperty(const char* key, bool v) { return Core::Property(key, v); }
+Core::Property ToProperty(const char* key, int v) { return Core::Property(key, v); }
+Core::Property ToProperty(const char* key, int64_t v) { return Core::Property(key, (long long)v); }
+Core::Property ToProperty(const char* key, Core::Ratio v) { return Core::Property(key, v); }
+Core::Property ToProperty(const char* key, FrameSizeMode v) { return Core::Property(key, SizeModeName(v)); }
+Core::Property ToProperty(const char* key, const Options& options)
 {
-    Core::Property node("options");
-    for (const auto& [key, value] : options)
-        node.CreateChildT(key, value);
+    Core::Property node(key);
+    for (const auto& [name, value] : options)
+        node.CreateChildT(name, value);
     return node;
 }
 
-std::map<std::string, std::string> OptionsFromProperty(const Core::Property* node)
-{
-    std::map<std::string, std::string> options;
-    if (!node || !node->IsNode())
-        return options;
-    for (const Core::Property& child : node->GetChildren()) {
-        if (child.IsString())
-            options[child.GetName()] = child.GetString();
-    }
-    return options;
-}
-
 // Typed reads that keep the default when the key is missing or of another type.
-void Read(const Core::Property& node, const char* key, std::string& out)
+void FromProperty(const Core::Property& p, std::string& out)
 {
-    const Core::Property* p = node.FindChild(key);
-    if (p && p->IsString())
-        out = p->GetString();
+    if (p.IsString())
+        out = p.GetString();
+}
+void FromProperty(const Core::Property& p, bool& out)
+{
+    if (p.IsBool())
+        out = p.GetBool();
+}
+void FromProperty(const Core::Property& p, int64_t& out)
+{
+    if (p.IsInt64())
+        out = p.GetInt64();
+}
+void FromProperty(const Core::Property& p, int& out)
+{
+    if (p.IsInt64())
+        out = int(p.GetInt64());
+}
+void FromProperty(const Core::Property& p, Core::Ratio& out)
+{
+    if (p.IsRatio())
+        out = p.GetRatio();
+}
+void FromProperty(const Core::Property& p, FrameSizeMode& out)
+{
+    if (p.IsString())
+        out = SizeModeFromName(p.GetString());
+}
+void FromProperty(const Core::Property& p, Options& out)
+{
+    if (!p.IsNode())
+        return;
+    for (const Core::Property& child : p.GetChildren()) {
+        if (child.IsString())
+            out[child.GetName()] = child.GetString();
+    }
 }
 
-void Read(const Core::Property& node, const char* key, bool& out)
+template <class S, size_t N>
+void WriteFields(Core::Property& node, const S& settings, const Field<S> (&fields)[N])
 {
-    const Core::Property* p = node.FindChild(key);
-    if (p && p->IsBool())
-        out = p->GetBool();
+    for (const Field<S>& field : fields)
+        std::visit([&](auto member) { node.SetChild(ToProperty(field.key, settings.*member)); }, field.member);
 }
 
-void Read(const Core::Property& node, const char* key, int64_t& out)
+template <class S, size_t N>
+void ReadFields(const Core::Property& node, S& settings, const Field<S> (&fields)[N])
 {
-    const Core::Property* p = node.FindChild(key);
-    if (p && p->IsInt64())
-        out = p->GetInt64();
-}
-
-void Read(const Core::Property& node, const char* key, int& out)
-{
-    int64_t v = out;
-    Read(node, key, v);
-    out = int(v);
-}
-
-void Read(const Core::Property& node, const char* key, Core::Ratio& out)
-{
-    const Core::Property* p = node.FindChild(key);
-    if (p && p->IsRatio())
-        out = p->GetRatio();
+    if (!node.IsNode())
+        return;
+    for (const Field<S>& field : fields) {
+        if (const Core::Property* p = node.FindChild(field.key))
+            std::visit([&](auto member) { FromProperty(*p, settings.*member); }, field.member);
+    }
 }
 
 } // namespace
@@ -89,35 +153,12 @@ void Read(const Core::Property& node, const char* key, Core::Ratio& out)
 Core::Property OutputSettingsToProperty(const OutputSettings& settings)
 {
     Core::Property root("outputSettings");
-    root.SetChildT("container", settings.container);
-    root.SetChildT("extension", settings.extension);
-    root.SetChildT("subtitles", settings.subtitles);
-    root.SetChildT("subtitleEncoder", settings.subtitleEncoder);
-    root.SetChildT("singleImage", settings.singleImage);
-
+    WriteFields(root, settings, kOutputFields);
     Core::Property video("video");
-    video.SetChildT("enabled", settings.video.enabled);
-    video.SetChildT("encoder", settings.video.encoder);
-    video.SetChildT("sizeMode", std::string(SizeModeName(settings.video.sizeMode)));
-    video.SetChildT("width", settings.video.width);
-    video.SetChildT("height", settings.video.height);
-    video.SetChildT("evenSize", settings.video.evenSize);
-    video.SetChildT("frameRate", settings.video.frameRate);
-    video.SetChildT("pixelFormat", settings.video.pixelFormat);
-    video.SetChildT("bitrate", (long long)settings.video.bitrate);
-    video.SetChildT("quality", settings.video.quality);
-    video.SetChildT("encoderPreset", settings.video.encoderPreset);
-    video.SetChild(OptionsToProperty(settings.video.options));
+    WriteFields(video, settings.video, kVideoFields);
     root.SetChild(video);
-
     Core::Property audio("audio");
-    audio.SetChildT("enabled", settings.audio.enabled);
-    audio.SetChildT("encoder", settings.audio.encoder);
-    audio.SetChildT("sampleRate", settings.audio.sampleRate);
-    audio.SetChildT("channels", settings.audio.channels);
-    audio.SetChildT("bitrate", (long long)settings.audio.bitrate);
-    audio.SetChildT("maxTracks", settings.audio.maxTracks);
-    audio.SetChild(OptionsToProperty(settings.audio.options));
+    WriteFields(audio, settings.audio, kAudioFields);
     root.SetChild(audio);
     return root;
 }
@@ -125,37 +166,12 @@ Core::Property OutputSettingsToProperty(const OutputSettings& settings)
 OutputSettings OutputSettingsFromProperty(const Core::Property& property)
 {
     OutputSettings s;
-    if (!property.IsNode())
-        return s;
-    Read(property, "container", s.container);
-    Read(property, "extension", s.extension);
-    Read(property, "subtitles", s.subtitles);
-    Read(property, "subtitleEncoder", s.subtitleEncoder);
-    Read(property, "singleImage", s.singleImage);
-    if (const Core::Property* video = property.FindChild("video"); video && video->IsNode()) {
-        Read(*video, "enabled", s.video.enabled);
-        Read(*video, "encoder", s.video.encoder);
-        std::string mode;
-        Read(*video, "sizeMode", mode);
-        s.video.sizeMode = SizeModeFromName(mode);
-        Read(*video, "width", s.video.width);
-        Read(*video, "height", s.video.height);
-        Read(*video, "evenSize", s.video.evenSize);
-        Read(*video, "frameRate", s.video.frameRate);
-        Read(*video, "pixelFormat", s.video.pixelFormat);
-        Read(*video, "bitrate", s.video.bitrate);
-        Read(*video, "quality", s.video.quality);
-        Read(*video, "encoderPreset", s.video.encoderPreset);
-        s.video.options = OptionsFromProperty(video->FindChild("options"));
-    }
-    if (const Core::Property* audio = property.FindChild("audio"); audio && audio->IsNode()) {
-        Read(*audio, "enabled", s.audio.enabled);
-        Read(*audio, "encoder", s.audio.encoder);
-        Read(*audio, "sampleRate", s.audio.sampleRate);
-        Read(*audio, "channels", s.audio.channels);
-        Read(*audio, "bitrate", s.audio.bitrate);
-        Read(*audio, "maxTracks", s.audio.maxTracks);
-        s.audio.options = OptionsFromProperty(audio->FindChild("options"));
+    ReadFields(property, s, kOutputFields);
+    if (property.IsNode()) {
+        if (const Core::Property* video = property.FindChild("video"))
+            ReadFields(*video, s.video, kVideoFields);
+        if (const Core::Property* audio = property.FindChild("audio"))
+            ReadFields(*audio, s.audio, kAudioFields);
     }
     return s;
 }
