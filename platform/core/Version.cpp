@@ -1,56 +1,31 @@
 #include "core/Version.h"
 
-#include <charconv>
+#include <QString>
 
 namespace Brenic {
 namespace Core {
 
 Version Version::FromString(const std::string& text)
 {
+    const QString s = QString::fromStdString(text);
+    int suffix = 0;
+    const QVersionNumber number = QVersionNumber::fromString(s, &suffix);
     Version v;
-    v.m_parts.assign(4, 0);
-    size_t start = 0;
-    size_t index = 0;
-    if (text.empty()) {
+    // Anything after the number ("1.x", "1.2 beta", "-1") or more than four parts is not a version.
+    if (number.isNull() || suffix != s.size() || number.segmentCount() > 4) {
         v.m_valid = false;
         return v;
     }
-    while (start <= text.size() && index < 4) {
-        size_t dot = text.find('.', start);
-        if (dot == std::string::npos)
-            dot = text.size();
-        int value = 0;
-        auto res = std::from_chars(text.data() + start, text.data() + dot, value);
-        if (res.ec != std::errc() || res.ptr != text.data() + dot || value < 0) {
-            Version invalid;
-            invalid.m_valid = false;
-            return invalid;
-        }
-        v.m_parts[index++] = value;
-        if (dot == text.size())
-            return v;
-        start = dot + 1;
-    }
-    if (start < text.size())
-        v.m_valid = false;
+    v.m_number = number;
     return v;
 }
 
 std::string Version::ToString() const
 {
-    std::string s = std::to_string(Part(0)) + "." + std::to_string(Part(1)) + "." + std::to_string(Part(2));
-    if (Part(3))
-        s += "." + std::to_string(Part(3));
-    return s;
-}
-
-int Version::Compare(const Version& other) const
-{
-    for (size_t i = 0; i < 4; ++i) {
-        if (Part(i) != other.Part(i))
-            return Part(i) < other.Part(i) ? -1 : 1;
-    }
-    return 0;
+    QString s = QStringLiteral("%1.%2.%3").arg(Major()).arg(Minor()).arg(Patch());
+    if (Build())
+        s += QStringLiteral(".%1").arg(Build());
+    return s.toStdString();
 }
 
 namespace Util {

@@ -113,6 +113,14 @@ TEST(Version, ParsesAndCompares)
 {
     EXPECT_LT(Core::Version::FromString("1.2"), Core::Version::FromString("1.10"));
     EXPECT_EQ(Core::Version::FromString("2.0.0"), Core::Version(2, 0));
-    EXPECT_FALSE(Core::Version::FromString("1.x").IsValid());
+    EXPECT_GT(Core::Version::FromString("1.2.0.1"), Core::Version(1, 2));
     EXPECT_EQ(Core::Version::FromString("3.4.5").ToString(), "3.4.5");
+    EXPECT_EQ(Core::Version::FromString("7").ToString(), "7.0.0");
+    EXPECT_EQ(Core::Version::FromString("1.2.3.4").Build(), 4);
+    for (const char* bad : {"", "1.x", "1.", "1..2", "-1", "1.2.3.4.5", "v1.2", "1.2 beta"}) {
+        SCOPED_TRACE(bad);
+        const Core::Version v = Core::Version::FromString(bad);
+        EXPECT_FALSE(v.IsValid());
+        EXPECT_EQ(v, Core::Version(0, 0));
+    }
 }
