@@ -8,12 +8,14 @@
 #include <glog/logging.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +30,9 @@ namespace {
 
 const size_t kKeptErrorLines = 20;
 const int kMaxLineBytes = 64 * 1024;
+// How long the end of killed workers is awaited (a killed process ends at once; this bounds a
+// system that does not reap it).
+const int kWorkerExitWait = 2000;
 
 QString ToQ(const ioPath& p)
 {
@@ -67,17 +72,28 @@ ConversionJobRunner::ConversionJobRunner(QString workerProgram, QObject* parent)
 
 ConversionJobRunner::~ConversionJobRunner()
 {
-    if (m_process) {
-        m_process->disconnect(this);
-        if (m_process->state() != QProcess::NotRunning) {
-            if (m_paused)
-                ::kill(pid_t(m_process->processId()), SIGCONT);
-            m_process->kill();
-            m_process->waitForFinished(2000);
-        }
-    }
+    KillWorker();
+    WaitForWorkerExit(QDeadlineTimer(kWorkerExitWait));
     if (!m_finished)
         RemoveTemporary();
+}
+
+void ConversionJobRunner::KillWorker()
+{
+    if (!m_process)
+        return;
+    m_process->disconnect(this);
+    if (m_process->state() != QProcess::NotRunning) {
+        if (m_paused)
+            ::kill(pid_t(m_process->processId()), SIGCONT);
+        m_process->kill();
+    }
+}
+
+void ConversionJobRunner::WaitForWorkerExit(const QDeadlineTimer& deadline)
+{
+    if (m_process && m_process->state() != QProcess::NotRunning)
+        m_process->waitForFinished(int(std::max<qint64>(0, deadline.remainingTime())));
 }
 
 QString ConversionJobRunner::DefaultWorkerProgram()

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+class QDeadlineTimer;
 class QTemporaryDir;
 class QTimer;
 
@@ -31,6 +32,11 @@ public:
     explicit ConversionJobRunner(QString workerProgram = QString(), QObject* parent = nullptr);
     // Kills a worker still running and removes its partial output.
     ~ConversionJobRunner() override;
+
+    // Shutdown of several runners: kill every worker first (KillWorker never waits), then wait
+    // for them all against one deadline (WaitForWorkerExit), then delete the runners.
+    void KillWorker();
+    void WaitForWorkerExit(const QDeadlineTimer& deadline);
 
     // reelsmith-convert beside the application's executable.
     static QString DefaultWorkerProgram();

@@ -2,12 +2,19 @@
 
 #include "engine/TranscoderModel.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <glog/logging.h>
 
 namespace Brenic {
 
 using Outcome = ConversionJobRunner::Outcome;
+
+namespace {
+// How long the end of all killed workers is awaited together at shutdown.
+const int kWorkerExitWait = 2000;
+}
 
 TranscoderRun::TranscoderRun(TranscoderModel& model, QString workerProgram, QObject* parent)
     : QObject(parent), m_model(model), m_workerProgram(std::move(workerProgram))
@@ -229,11 +236,17 @@ void TranscoderRun::ResumeAll()
 
 void TranscoderRun::Abandon()
 {
-    // Deleting a runner kills its worker and removes the partial output.
+    // Every worker is killed before any is awaited, so the wait is one for all of them; deleting
+    // a runner then removes its partial output.
     for (const Running& r : m_running) {
         r.runner->disconnect(this);
-        delete r.runner;
+        r.runner->KillWorker();
     }
+    const QDeadlineTimer deadline(kWorkerExitWait);
+    for (const Running& r : m_running)
+        r.runner->WaitForWorkerExit(deadline);
+    for (const Running& r : m_running)
+        delete r.runner;
     const bool wasActive = m_active;
     m_running.clear();
     m_active = false;

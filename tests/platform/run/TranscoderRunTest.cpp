@@ -249,25 +249,30 @@ TEST_F(TranscoderRunTest, ParallelJobsOfOneSourceNeverShareAnOutput)
     EXPECT_TRUE(Probe(b.utf8string()).opened);
 }
 
-TEST(TranscoderShutdown, DestroyingTheEngineMidRunEndsTheWorkerAndLeavesNoOutput)
+TEST(TranscoderShutdown, DestroyingTheEngineMidRunEndsEveryWorkerAndLeavesNoOutput)
 {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath("out"));
     const std::string clip = MakeClip(dir.filePath("long.mkv"), "640x360", 20.0);
-    {
-        Transcoder engine;
-        engine.SetWorkerProgram(REELSMITH_CONVERT_PATH);
-        TranscoderModel& model = engine.GetModel();
-        model.SetDestinationDirectoryPath(ioPath(dir.filePath("out").toStdString()));
-        model.SetLosslessConversionEnabled(false);
-        model.AddListItems({ioPath(clip)}, model.GetDestinationDirectoryPath(), Preset("mp4_h265_original"));
-        model.WaitForAnalysis();
-        model.SelectAllItems(true);
-        engine.Start();
-        ASSERT_TRUE(PumpUntil([&] { return !WorkerProcesses().empty(); }));
+    for (const int parallel : {1, 3}) {
+        SCOPED_TRACE(parallel);
+        {
+            Transcoder engine;
+            engine.SetWorkerProgram(REELSMITH_CONVERT_PATH);
+            engine.SetMaxParallelJobs(parallel);
+            TranscoderModel& model = engine.GetModel();
+            model.SetDestinationDirectoryPath(ioPath(dir.filePath("out").toStdString()));
+            model.SetLosslessConversionEnabled(false);
+            model.AddListItems({ioPath(clip), ioPath(clip), ioPath(clip)}, model.GetDestinationDirectoryPath(),
+                               Preset("mp4_h265_original"));
+            model.WaitForAnalysis();
+            model.SelectAllItems(true);
+            engine.Start();
+            ASSERT_TRUE(PumpUntil([&] { return int(WorkerProcesses().size()) == parallel; }));
+        }
+        EXPECT_TRUE(PumpUntil([&] { return WorkerProcesses().empty(); }, 5000));
+        EXPECT_TRUE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
     }
-    EXPECT_TRUE(PumpUntil([&] { return WorkerProcesses().empty(); }, 5000));
-    EXPECT_TRUE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(TranscoderRunTest, StartWithoutSelectedItemsThrows)
