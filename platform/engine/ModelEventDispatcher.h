@@ -4,12 +4,9 @@
 
 #include "core/EventHandlerList.h"
 #include "engine/ITranscoderModelEvent.h"
+#include "engine/SerialExecutor.h"
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace Brenic {
 
@@ -19,7 +16,7 @@ public:
 
     ModelEventDispatcher();
     // Delivers what is queued, then stops.
-    ~ModelEventDispatcher();
+    ~ModelEventDispatcher() = default;
     ModelEventDispatcher(const ModelEventDispatcher&) = delete;
     ModelEventDispatcher& operator=(const ModelEventDispatcher&) = delete;
 
@@ -29,19 +26,12 @@ public:
 
     void Post(Event event);
     // Waits until every event posted so far was delivered (not from an observer).
-    void Flush();
+    void Flush() { m_thread.Flush(); }
 
 private:
-    void Run();
-
     Core::EventHandlerList<ITranscoderModelEvent> m_handlers;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::deque<Event> m_queue;
-    bool m_busy = false;
-    bool m_stop = false;
-    std::thread m_thread;
+    // Last: its thread ends before the handler list goes.
+    SerialExecutor m_thread;
 };
 
 } // namespace Brenic

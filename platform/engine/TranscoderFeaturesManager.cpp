@@ -3,11 +3,9 @@
 #include "engine/FeaturesItemCopy.h"
 #include "engine/TranscoderModel.h"
 
-#include <boost/asio/post.hpp>
 #include <glog/logging.h>
 
 #include <exception>
-#include <future>
 #include <initializer_list>
 
 namespace Brenic {
@@ -26,15 +24,8 @@ SP<TranscoderFeaturesManager> TranscoderFeaturesManager::Create(TranscoderModel&
 
 TranscoderFeaturesManager::TranscoderFeaturesManager(TranscoderModel& model, SP<ClientAPI::PresetStorage> storage)
     : m_model(model), m_storage(std::move(storage)), m_lossless(model.IsLosslessConversionEnabled()),
-      m_work(boost::asio::make_work_guard(m_context))
+      m_tasks("capabilities", SerialExecutor::AtEnd::DropQueued)
 {
-    m_thread = std::thread([this] {
-        try {
-            m_context.run();
-        } catch (const std::exception& e) {
-            LOG(ERROR) << "Capabilities thread ended by an exception: " << e.what();
-        }
-    });
     m_model.RegisterEventHandler(this);
     if (m_storage)
         m_storage->GetEventPublisher().RegisterEventHandler(this);
@@ -46,16 +37,6 @@ TranscoderFeaturesManager::~TranscoderFeaturesManager()
     m_model.UnregisterEventHandler(this);
     if (m_storage)
         m_storage->GetEventPublisher().UnregisterEventHandler(this);
-    m_work.reset();
-    m_context.stop();
-    if (m_thread.joinable()) {
-        if (m_thread.get_id() == std::this_thread::get_id()) {
-            LOG(ERROR) << "The capabilities manager was released on its own thread";
-            m_thread.detach();
-        } else {
-            m_thread.join();
-        }
-    }
 }
 
 void TranscoderFeaturesManager::RegisterFeaturesHandler(ITranscoderFeaturesHandler* handler)
@@ -70,14 +51,8 @@ void TranscoderFeaturesManager::UnregisterFeaturesHandler(ITranscoderFeaturesHan
 
 void TranscoderFeaturesManager::Post(std::function<void()> task)
 {
-    boost::asio::post(m_context, [task = std::move(task)] {
-        // A failing task must not end the thread: the next request should still be served.
-        try {
-            task();
-        } catch (const std::exception& e) {
-            LOG(ERROR) << "Capabilities task failed: " << e.what();
-        }
-    });
+    // A failing task does not end the thread: the next request is still served.
+    m_tasks.Post(std::move(task));
 }
 
 void TranscoderFeaturesManager::DoUpdateCapabilities()
@@ -100,10 +75,7 @@ void TranscoderFeaturesManager::DoRereadSettings()
 
 void TranscoderFeaturesManager::Flush()
 {
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> ran = done->get_future();
-    boost::asio::post(m_context, [done] { done->set_value(); });
-    ran.wait();
+    m_tasks.Flush();
 }
 
 void TranscoderFeaturesManager::OnItemAdded(const std::string& uid)

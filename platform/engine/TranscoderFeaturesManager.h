@@ -8,18 +8,15 @@
 #include "engine/FeaturesHardwareProbe.h"
 #include "engine/ITranscoderFeaturesHandler.h"
 #include "engine/ITranscoderModelEvent.h"
+#include "engine/SerialExecutor.h"
 #include "engine/TranscoderDataItemInfo.h"
 #include "presets/IPresetStorageEvent.h"
 #include "presets/PresetStorage.h"
-
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Brenic {
@@ -103,9 +100,8 @@ private:
     bool m_lossless = false;
     std::map<std::string, ItemState> m_items;
 
-    boost::asio::io_context m_context;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work;
-    std::thread m_thread;
+    // Last: its thread ends before the members its tasks use.
+    SerialExecutor m_tasks;
 };
 
 } // namespace Brenic
