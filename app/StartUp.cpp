@@ -28,6 +28,8 @@
 #include "tracking/ApplicationTrackerFactory.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/thread/thread.hpp>
 #include <csignal>
@@ -147,7 +149,36 @@ int RunConfigured(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
 }
 } // namespace
 
-void InitializeOpengl()
+namespace {
+// The OpenGL check loads the display's GL driver, which takes tens of milliseconds; nothing needs
+// its answer before the window is on screen (only the preview does), so it runs once the first
+// window has been painted instead of on the way there.
+class DeferredOpenglCheck : public QObject {
+public:
+    explicit DeferredOpenglCheck(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_posted && event->type() == QEvent::Paint) {
+            m_posted = true;
+            QTimer::singleShot(0, this, [this] {
+                qApp->removeEventFilter(this);
+                CheckOpengl();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_posted = false;
+};
+
+QPointer<DeferredOpenglCheck> g_pendingOpenglCheck;
+} // namespace
+
+void CheckOpengl()
 {
     App::Application& app = Framework();
     const int status = App::InitializeOpengl(app.GetProductSettingsManager(), app.GetCustomizationManager(),
@@ -158,6 +189,21 @@ void InitializeOpengl()
         if (helper.applyRequiredSwitch([&app] { return app.TryToQuit(); }, 1, status))
             app.TryToRestart(1, QString());
     }
+}
+
+void InitializeOpengl()
+{
+    if (g_pendingOpenglCheck)
+        return;
+    g_pendingOpenglCheck = new DeferredOpenglCheck(qApp);
+    qApp->installEventFilter(g_pendingOpenglCheck);
+}
+
+void DeinitializeOpengl()
+{
+    // A check that never ran (the program ended before its window was painted) is dropped.
+    delete g_pendingOpenglCheck.data();
+    Ogl::OglManager::GetInstance().Deinitialize();
 }
 
 void InitializeCoreManager()
@@ -246,7 +292,7 @@ StartUpSteps StartUpSteps::Default()
     s.initializeCore = &InitializeCoreManager;
     s.uninitializeCore = [] { Core::CoreManager::Instance().Uninitialize(); };
     s.initializeOpengl = &InitializeOpengl;
-    s.deinitializeOpengl = [] { Ogl::OglManager::GetInstance().Deinitialize(); };
+    s.deinitializeOpengl = &DeinitializeOpengl;
     s.runEventLoop = [] { return QApplication::exec(); };
     return s;
 }

@@ -13,7 +13,11 @@ class ICustomizationManager;
 }
 class MainForm;
 
+// The OpenGL check and the shared context: InitializeOpengl arranges for CheckOpengl to run once the
+// first window has been painted; DeinitializeOpengl drops a check not yet run and the context.
 void InitializeOpengl();
+void CheckOpengl();
+void DeinitializeOpengl();
 void InitializeCoreManager();
 void InitializeSettingsManagers(std::shared_ptr<const App::ICustomizationManager> customization);
 void InitializeLookAndFeelManager(std::shared_ptr<App::ICustomizationManager> customization);
