@@ -1,16 +1,23 @@
-// Adds many files to the file list at once (the same short clip, generated with the ffmpeg program)
-// and prints the time from AddListItems to the last row widget, the longest time the event loop
-// went without turning meanwhile, the time until every item was analysed, and the memory per row.
+// Adds many files to the file list of the real main window (the dark theme's style sheet applied,
+// the rows made by the list's delegate the way the conversion mediator opens them) and prints the
+// time from the add to the last row widget, the longest time the event loop went without turning
+// meanwhile, the time until every item was analysed, and the memory and widgets each row costs.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
+//   bench_list --show [files]     keeps the window open on a mix of clips (for a screenshot)
 
 #include "List/DataItemDelegate.h"
 #include "List/DragDropListView.h"
 #include "List/MediaFileListModel.h"
+#include "MainWindow/MainForm.h"
 #include "engine/TranscoderModel.h"
+#include "framework/Application.h"
+#include "framework/CustomizationManager.h"
+#include "framework/LookAndFeelManager.h"
+#include "framework/ResourcePaths.h"
+#include "framework/SettingsManager.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetStorage.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPersistentModelIndex>
@@ -21,6 +28,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 
 using namespace Brenic;
 
@@ -36,28 +45,72 @@ long long ResidentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
 }
 
-bool MakeClip(const QString& path)
+// Bytes handed out by malloc and not yet freed.
+long long HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+bool Ffmpeg(const QStringList& arguments)
 {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                            "testsrc=size=320x240:rate=25:duration=1", "-f", "lavfi", "-i", "sine=duration=1",
-                            "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+    ffmpeg.start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + arguments);
     return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+bool MakeVideo(const QString& path, const QString& size)
+{
+    return Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=25:duration=1", "-f", "lavfi", "-i",
+                   "sine=duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    bool show = false;
+    int files = 1000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--show") == 0)
+            show = true;
+        else
+            files = std::max(1, std::atoi(argv[i]));
+    }
+
+    QTemporaryDir home;
+    ::setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
+    App::Application app(argc, argv);
+    app.SetSettingsManager(std::make_shared<App::SettingsManager>("Reelsmith", "Brenic", false));
+    app.SetProductSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithProduct", "Brenic", false));
+    app.SetCustomizationManager(std::make_shared<App::CustomizationManager>("ReelsmithCustom.ini"));
+    auto lookAndFeel = std::make_shared<App::LookAndFeelManager>(App::GetPathToResources(), "ThemeName",
+                                                                 std::vector<std::string>(), std::vector<std::string>());
+    lookAndFeel->Initialize(App::ILookAndFeelManager::English, App::ILookAndFeelManager::themeDark);
+    app.SetLookAndFeel(lookAndFeel);
+    app.setStyleSheet(QString::fromLatin1(lookAndFeel->GetStyleSheet().c_str()));
 
     QTemporaryDir folder;
-    const QString clip = folder.path() + "/clip.mp4";
-    if (!MakeClip(clip)) {
+    QStringList clips{folder.path() + "/clip.mp4"};
+    if (!MakeVideo(clips.front(), "320x240")) {
         std::fprintf(stderr, "could not generate the clip with the ffmpeg program\n");
         return 2;
     }
+    if (show) {
+        // Pictures of both shapes, a sound and a file that is no media.
+        const QString wide = folder.path() + "/wide clip with a long name to see how it is shortened.mp4";
+        const QString tone = folder.path() + "/tone.mp3";
+        const QString broken = folder.path() + "/broken.mp4";
+        QFile junk(broken);
+        if (!MakeVideo(wide, "640x360") || !Ffmpeg({"-f", "lavfi", "-i", "sine=duration=3", tone}) ||
+            !junk.open(QIODevice::WriteOnly) || junk.write("no video") < 0) {
+            std::fprintf(stderr, "could not generate the clips with the ffmpeg program\n");
+            return 2;
+        }
+        junk.close();
+        clips << wide << tone << broken;
+    }
+
     SP<ClientAPI::PresetStorage> presets = ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), ioPath());
     presets->LoadPresets();
     SP<const Conf::IPreset> preset = presets->GetPreset("mp4");
@@ -65,11 +118,16 @@ int main(int argc, char** argv)
     TranscoderModel engine;
     engine.SetDestinationDirectoryPath(ioPath((folder.path() + "/out").toStdString()));
     MediaFileListModel list(engine, presets);
-    DragDropListView view;
-    view.resize(1134, 600);
-    view.setItemDelegate(new DataItemDelegate(&view));
-    view.setModel(&list);
-    view.show();
+
+    MainForm window;
+    DragDropListView* const view = window.GetListView();
+    view->setItemDelegate(new DataItemDelegate(view));
+    view->setModel(&list);
+    QObject::connect(&window, &MainForm::AddListItems, &list,
+                     [&](const PathList& paths) { list.AddListItems(paths, preset); });
+    QObject::connect(&window, &MainForm::AddItem, &list, [&](const ioPath& path) { list.AddItem(path, preset); });
+    window.resize(1280, 800);
+    window.show();
 
     QElapsedTimer clock;
     qint64 lastRowWidget = -1;
@@ -83,12 +141,20 @@ int main(int argc, char** argv)
             if (end - start > 10)
                 QCoreApplication::processEvents();
             if (row.isValid())
-                view.openPersistentEditor(list.index(row.row()));
+                view->openPersistentEditor(list.index(row.row()));
         }
         list.Unlock();
-        if (list.rowCount() >= files)
+        if (list.rowCount() >= files && lastRowWidget < 0)
             lastRowWidget = clock.elapsed();
     });
+
+    QStringList inputs;
+    for (int i = 0; i < files; ++i)
+        inputs << clips.at(i % clips.size());
+    if (show) {
+        window.AddFiles(inputs);
+        return QApplication::exec();
+    }
 
     // The longest pause between two turns of the event loop.
     qint64 lastTick = 0;
@@ -101,11 +167,14 @@ int main(int argc, char** argv)
         lastTick = now;
     });
 
-    QCoreApplication::processEvents();
-    const long long memoryBefore = ResidentBytes();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    const long long residentBefore = ResidentBytes();
+    const long long heapBefore = HeapInUse();
+    const int widgetsBefore = QApplication::allWidgets().size();
     clock.start();
     ticker.start();
-    list.AddListItems(PathList(size_t(files), ioPath(clip.toStdString())), preset);
+    window.AddFiles(inputs);
     while (lastRowWidget < 0 || (engine.GetStatus() & TranscoderModel::STATUS_ANALYSING)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         if (clock.elapsed() > 600000) {
@@ -114,14 +183,22 @@ int main(int argc, char** argv)
         }
     }
     const qint64 analysed = clock.elapsed();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    const long long memoryAfter = ResidentBytes();
+    // The rows' queued work (layouts, deferred deletions) counts for the stall and the memory.
+    const qint64 settleUntil = clock.elapsed() + 1000;
+    while (clock.elapsed() < settleUntil)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ticker.stop();
+    const long long residentAfter = ResidentBytes();
+    const long long heapAfter = HeapInUse();
+    const int widgetsAfter = QApplication::allWidgets().size();
 
     std::printf("files %d\n", files);
-    std::printf("AddListItems to last row widget  %lld ms\n", static_cast<long long>(lastRowWidget));
+    std::printf("add to last row widget           %lld ms\n", static_cast<long long>(lastRowWidget));
     std::printf("longest event-loop stall         %lld ms\n", static_cast<long long>(longestStall));
     std::printf("until every item was analysed    %lld ms\n", static_cast<long long>(analysed));
-    std::printf("memory per row                   %.1f KiB\n", double(memoryAfter - memoryBefore) / files / 1024.0);
+    std::printf("memory per row (resident)        %.1f KiB\n", double(residentAfter - residentBefore) / files / 1024.0);
+    std::printf("memory per row (heap in use)     %.1f KiB\n", double(heapAfter - heapBefore) / files / 1024.0);
+    std::printf("widgets per row                  %.1f\n", double(widgetsAfter - widgetsBefore) / files);
     return 0;
 }
