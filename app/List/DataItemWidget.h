@@ -97,6 +97,7 @@ private:
     // Title, names, duration and size.
     void UpdateFileInfo();
     void UpdatePreview();
+    void ShowStockPreview(const QPixmap& pixmap);
     // The page, the video description and the two choosers.
     void UpdateFileStreams();
     void UpdateOutputFileSize();

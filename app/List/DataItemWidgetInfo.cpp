@@ -58,10 +58,18 @@ void DataItemWidget::UpdateFileInfo()
     }
 }
 
+void DataItemWidget::ShowStockPreview(const QPixmap& pixmap)
+{
+    ui->preview->SetPicture(QImage());
+    if (ui->preview->pixmap(Qt::ReturnByValue).cacheKey() != pixmap.cacheKey())
+        ui->preview->setPixmap(pixmap);
+}
+
 void DataItemWidget::UpdatePreview()
 {
-    // The style sheet sets the four thumbnail properties while polishing.
-    style()->polish(this);
+    // The style sheet sets the four stock thumbnails while polishing; that happens once (and again
+    // when the theme changes), not on every refresh.
+    ensurePolished();
     const QVariant typeValue = Role(PreviewTypeRole);
     if (!typeValue.isValid())
         return;
@@ -75,31 +83,29 @@ void DataItemWidget::UpdatePreview()
     };
     switch (type) {
     case PreviewTypeNone:
-        ui->preview->setPixmap(m_previewInvalid);
+        ShowStockPreview(m_previewInvalid);
         break;
     case PreviewTypeVideo:
-        ui->preview->setPixmap(m_previewVideo);
+        ShowStockPreview(m_previewVideo);
         ui->preview->SetStarVisible(isTrue(HasVideoEffectsRole) || isTrue(HasAudioEffectsRole));
         ui->preview->SetPlayVisible(true);
         break;
     case PreviewTypeAudio:
-        ui->preview->setPixmap(m_previewAudio);
+        ShowStockPreview(m_previewAudio);
         ui->preview->SetStarVisible(isTrue(HasAudioEffectsRole));
         ui->preview->SetPlayVisible(true);
         break;
     case PreviewTypeUnknown:
-        ui->preview->setPixmap(m_previewUnknown);
+        ShowStockPreview(m_previewUnknown);
         break;
     default: {
         const QVariant preview = Role(PreviewRole);
         if (!preview.isValid()) {
-            ui->preview->setPixmap(m_previewInvalid);
+            ShowStockPreview(m_previewInvalid);
             break;
         }
-        const QPixmap pixmap = preview.value<QPixmap>();
-        ui->preview->setPixmap(pixmap.isNull() ? pixmap
-                                               : pixmap.scaled(ui->preview->size(), Qt::IgnoreAspectRatio,
-                                                               Qt::SmoothTransformation));
+        // The item's own picture, shared with the item; the label scales it when painting.
+        ui->preview->SetPicture(preview.value<QImage>());
         ui->preview->SetStarVisible(isTrue(HasVideoEffectsRole) || isTrue(HasAudioEffectsRole));
         ui->preview->SetPlayVisible(true);
         break;

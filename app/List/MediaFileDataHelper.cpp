@@ -242,11 +242,24 @@ QVariant MediaFileDataHelper::GetPreviewType() const
     return QVariant::fromValue(PreviewTypeUnknown);
 }
 
-QPixmap MediaFileDataHelper::MakeThumbnail(const Core::Property& sourceFormat)
+namespace {
+
+// Drops the image's hold on the source whose bytes it shows.
+void ReleaseSource(void* source)
 {
+    intrusive_ptr_release(static_cast<const ClientAPI::MediaSourceInfo*>(source));
+}
+
+} // namespace
+
+QImage MediaFileDataHelper::MakeThumbnail(const SP<const ClientAPI::MediaSourceInfo>& source)
+{
+    if (!source)
+        return QImage();
+    const Core::Property& sourceFormat = source->GetSourceFormat();
     const Core::Property* data = sourceFormat.FindChild(ClientAPI::MediaSourceInfo::PREVIEW_DATA);
     if (!data || !data->IsString())
-        return QPixmap();
+        return QImage();
     const long long width = ReadInt(sourceFormat, ClientAPI::MediaSourceInfo::PREVIEW_WIDTH);
     const long long height = ReadInt(sourceFormat, ClientAPI::MediaSourceInfo::PREVIEW_HEIGHT);
     const long long lineSize = ReadInt(sourceFormat, ClientAPI::MediaSourceInfo::PREVIEW_LINESIZE);
@@ -255,17 +268,21 @@ QPixmap MediaFileDataHelper::MakeThumbnail(const Core::Property& sourceFormat)
     const long long maxSide = 1 << 14;
     if (width <= 0 || height <= 0 || width > maxSide || height > maxSide || lineSize < 4 * width ||
         lineSize > std::numeric_limits<int>::max() / 2 || (unsigned long long)bytes.size() < (unsigned long long)(lineSize * height))
-        return QPixmap();
-    const QImage image(reinterpret_cast<const uchar*>(bytes.data()), int(width), int(height), int(lineSize),
-                       QImage::Format_RGBA8888);
-    return QPixmap::fromImage(image, Qt::AutoColor);
+        return QImage();
+    // The analysis result is immutable once published: the image reads its bytes in place for as
+    // long as it (or any copy of it) lives, and every row showing it shares that one picture.
+    intrusive_ptr_add_ref(source.get());
+    return QImage(reinterpret_cast<const uchar*>(bytes.data()), int(width), int(height), int(lineSize),
+                  QImage::Format_RGBA8888, &ReleaseSource, const_cast<ClientAPI::MediaSourceInfo*>(source.get()));
 }
 
 QVariant MediaFileDataHelper::GetPreview() const
 {
     const SP<const ClientAPI::MediaSourceInfo> info = m_record.GetSourceMetadata();
-    if (m_thumbnail.isNull() && info)
-        m_thumbnail = MakeThumbnail(info->GetSourceFormat());
+    if (info != m_thumbnailSource) {
+        m_thumbnail = MakeThumbnail(info);
+        m_thumbnailSource = info;
+    }
     return QVariant::fromValue(m_thumbnail);
 }
 

@@ -8,7 +8,7 @@
 #include "engine/TranscoderDataItemInfo.h"
 #include "presets/PresetStorage.h"
 
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -44,9 +44,9 @@ public:
     // record or preset. For deciding on image, GIF or audio output.
     std::string GetContainerId() const;
 
-    // The thumbnail of a source format's preview children (RGBA8888); a null pixmap unless the
-    // buffer holds the whole picture.
-    static QPixmap MakeThumbnail(const Core::Property& sourceFormat);
+    // The thumbnail of the source's preview children (RGBA8888): an image over the source's own
+    // bytes (no copy; it keeps the source alive), null unless the buffer holds the whole picture.
+    static QImage MakeThumbnail(const SP<const ClientAPI::MediaSourceInfo>& source);
     // Lower and upper output size in bytes for a pair of bitrates (bit/s) over a duration
     // (microseconds); 0 for negative or unknown values.
     static SizePair ComputeOutputSize(const std::pair<long long, long long>& bitrates, int64_t durationUs);
@@ -132,7 +132,9 @@ private:
     mutable int m_noVideoIndex = 0;
     mutable int m_noAudioIndex = 0;
     mutable int m_noSubtitlesIndex = 0;
-    mutable QPixmap m_thumbnail;
+    mutable QImage m_thumbnail;
+    // The source the thumbnail was made from; a new analysis result gets a new thumbnail.
+    mutable SP<const ClientAPI::MediaSourceInfo> m_thumbnailSource;
     mutable bool m_failureLogged = false;
 };
 

@@ -1,5 +1,6 @@
 #include "PreviewImageLabel.h"
 
+#include <QPainter>
 #include <QToolButton>
 
 namespace Brenic {
@@ -63,6 +64,36 @@ void PreviewImageLabel::SetPlayVisible(bool visible)
 bool PreviewImageLabel::IsPlayVisible() const
 {
     return !m_play->isHidden();
+}
+
+void PreviewImageLabel::SetPicture(const QImage& picture)
+{
+    if (!pixmap(Qt::ReturnByValue).isNull())
+        setPixmap(QPixmap());
+    else if (picture.cacheKey() == m_picture.cacheKey())
+        return;
+    m_picture = picture;
+    update();
+}
+
+QRect PreviewImageLabel::PictureRect() const
+{
+    if (m_picture.isNull())
+        return QRect();
+    const QRect box = contentsRect();
+    const QSize size = m_picture.size().scaled(box.size(), Qt::KeepAspectRatio);
+    return QRect(box.x() + (box.width() - size.width()) / 2, box.y() + (box.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
+void PreviewImageLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(PictureRect(), m_picture);
 }
 
 void PreviewImageLabel::SetDurationText(const QString& text)

@@ -1,6 +1,7 @@
 // The thumbnail of a list row: the picture, an effects star, a play control and a duration caption.
 #pragma once
 
+#include <QImage>
 #include <QLabel>
 #include <QString>
 
@@ -24,6 +25,13 @@ public:
     void SetPlayVisible(bool visible);
     bool IsPlayVisible() const;
 
+    // Shows the picture (shared, not copied) scaled to fit the label with its aspect ratio kept, in
+    // place of any pixmap; a null image shows nothing. setPixmap shows a pixmap as QLabel does.
+    void SetPicture(const QImage& picture);
+    QImage GetPicture() const { return m_picture; }
+    // Where the picture is drawn; empty without a picture.
+    QRect PictureRect() const;
+
     void SetDurationText(const QString& text);
     QString GetDurationText() const;
 
@@ -36,6 +44,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void PlaceItems();
@@ -43,6 +52,7 @@ private:
     QToolButton* m_star;
     QToolButton* m_play;
     QLabel* m_duration;
+    QImage m_picture;
 };
 
 } // namespace Gui

@@ -46,6 +46,13 @@ Core::Property PreviewFormat(long long width, long long height, long long lineSi
     return format;
 }
 
+SP<const ClientAPI::MediaSourceInfo> Source(const Core::Property& format)
+{
+    SP<ClientAPI::MediaSourceInfo> source = MakeSP<ClientAPI::MediaSourceInfo>();
+    source->GetSourceFormat() = format;
+    return source;
+}
+
 } // namespace
 
 TEST_F(MediaFileDataHelperTest, WithoutARecordOnlyTheUidPreviewTypeAndNoneIndexesAreAnswered)
@@ -141,7 +148,7 @@ TEST_F(MediaFileDataHelperTest, PreviewTypeOfAFileWithoutThumbnailFollowsItsExte
     const std::string uid = AddAndWait("tone.mp3", CataloguePreset("mp3_128"));
     MediaFileDataHelper helper(uid, *m_model, RowFixtures::Catalogue());
     EXPECT_EQ(helper.GetData(PreviewTypeRole).value<MediaFileItemPreviewType>(), PreviewTypeAudio);
-    EXPECT_TRUE(helper.GetData(PreviewRole).value<QPixmap>().isNull());
+    EXPECT_TRUE(helper.GetData(PreviewRole).value<QImage>().isNull());
 }
 
 TEST_F(MediaFileDataHelperTest, EffectFlagsFollowTheItemsEffects)
@@ -217,15 +224,18 @@ TEST_F(MediaFileDataHelperTest, ThumbnailOfARealClipIsBuiltOnceAndKept)
     const std::string uid = AddAndWait("clip.mp4", CataloguePreset("mp4"));
     MediaFileDataHelper helper(uid, *m_model, RowFixtures::Catalogue());
     const Core::Property& format = m_model->GetItem(uid).GetSourceMetadata()->GetSourceFormat();
-    const QPixmap pixmap = helper.GetData(PreviewRole).value<QPixmap>();
-    ASSERT_FALSE(pixmap.isNull());
-    EXPECT_EQ(pixmap.width(), format[ClientAPI::MediaSourceInfo::PREVIEW_WIDTH].GetInt64());
-    EXPECT_EQ(pixmap.height(), format[ClientAPI::MediaSourceInfo::PREVIEW_HEIGHT].GetInt64());
+    const QImage picture = helper.GetData(PreviewRole).value<QImage>();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), format[ClientAPI::MediaSourceInfo::PREVIEW_WIDTH].GetInt64());
+    EXPECT_EQ(picture.height(), format[ClientAPI::MediaSourceInfo::PREVIEW_HEIGHT].GetInt64());
+    EXPECT_EQ(picture.constBits(),
+              reinterpret_cast<const uchar*>(format[ClientAPI::MediaSourceInfo::PREVIEW_DATA].GetString().data()))
+        << "the picture is the item's own bytes, not a copy";
 
     m_model->SetSubtitlesEncodingForItem(uid, "UTF-8");
     Settle();
     helper.Update();
-    EXPECT_EQ(helper.GetData(PreviewRole).value<QPixmap>().cacheKey(), pixmap.cacheKey());
+    EXPECT_EQ(helper.GetData(PreviewRole).value<QImage>().cacheKey(), picture.cacheKey());
 }
 
 TEST(MediaFileDataHelperThumbnail, OnlyABufferHoldingTheWholePictureMakesAThumbnail)
@@ -233,9 +243,8 @@ TEST(MediaFileDataHelperThumbnail, OnlyABufferHoldingTheWholePictureMakesAThumbn
     // 2 x 2 pixels, 12 bytes per line (4 padding bytes), red, green / blue, white.
     const std::string rgba("\xff\x00\x00\xff" "\x00\xff\x00\xff" "PADS"
                            "\x00\x00\xff\xff" "\xff\xff\xff\xff" "PADS", 24);
-    const QPixmap good = MediaFileDataHelper::MakeThumbnail(PreviewFormat(2, 2, 12, rgba));
-    ASSERT_EQ(good.size(), QSize(2, 2));
-    const QImage image = good.toImage();
+    const QImage image = MediaFileDataHelper::MakeThumbnail(Source(PreviewFormat(2, 2, 12, rgba)));
+    ASSERT_EQ(image.size(), QSize(2, 2));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(1, 0), QColor(Qt::green));
     EXPECT_EQ(image.pixelColor(0, 1), QColor(Qt::blue));
@@ -253,7 +262,8 @@ TEST(MediaFileDataHelperThumbnail, OnlyABufferHoldingTheWholePictureMakesAThumbn
         {"no data", Core::Property("source_format")},
     };
     for (const Case& c : bad)
-        EXPECT_TRUE(MediaFileDataHelper::MakeThumbnail(c.format).isNull()) << c.what;
+        EXPECT_TRUE(MediaFileDataHelper::MakeThumbnail(Source(c.format)).isNull()) << c.what;
+    EXPECT_TRUE(MediaFileDataHelper::MakeThumbnail(nullptr).isNull());
 }
 
 TEST(MediaFileDataHelperOutputSize, BitratesOverTheDurationInBytes)

@@ -12,4 +12,5 @@ reelsmith_test(app/List/SizeButtonsTest.cpp LIBS rs_app_list Qt5::Test)
 reelsmith_test(app/List/DragDropListViewTest.cpp LIBS rs_app_list Qt5::Test)
 reelsmith_test(app/List/RowThumbnailsTest.cpp LIBS rs_app_list rs_testsupport_qtapp)
 # The row form is compiled into the list's library; the tests use its generated header.
-set_target_properties(test_app_List_DataItemWidgetTest test_app_List_FileListTest PROPERTIES AUTOUIC OFF)
+set_target_properties(test_app_List_DataItemWidgetTest test_app_List_FileListTest test_app_List_RowThumbnailsTest
+    PROPERTIES AUTOUIC OFF)
