@@ -88,7 +88,7 @@ int main(int argc, char** argv)
                                                                  std::vector<std::string>(), std::vector<std::string>());
     lookAndFeel->Initialize(App::ILookAndFeelManager::English, App::ILookAndFeelManager::themeDark);
     app.SetLookAndFeel(lookAndFeel);
-    if (!getenv("NOSHEET")) app.setStyleSheet(QString::fromLatin1(lookAndFeel->GetStyleSheet().c_str()));
+    app.setStyleSheet(QString::fromLatin1(lookAndFeel->GetStyleSheet().c_str()));
 
     QTemporaryDir folder;
     QStringList clips{folder.path() + "/clip.mp4"};
