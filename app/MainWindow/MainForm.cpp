@@ -6,6 +6,7 @@
 #include "List/DragDropListView.h"
 #include "MainWindow/MediaPathCollector.h"
 #include "MainWindow/MinimizePanelButton.h"
+#include "MainWindow/QueryEndSessionHandler.h"
 #include "Player/PlayerWidget.h"
 #include "Preferences/SettingsDialog.h"
 #include "Presets/PresetItemRole.h"
@@ -59,6 +60,7 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
         m_customization = app->GetCustomizationManager();
         m_settings = app->GetSettingsManager();
     }
+    new QueryEndSessionHandler(this, &MainForm::CanQuit);
     m_localization = &Core::GetLocalizationManagerForDomain(Core::CoreManager::MESSAGE_DOMAIN);
     m_collector = std::make_unique<MediaPathCollector>();
     m_playerWidget = std::make_shared<PlayerWidget>(nullptr);
@@ -167,7 +169,7 @@ QComboBox* MainForm::GetDestinationComboBox() const
 
 QAction* MainForm::GetQuitAction() const
 {
-    return m_ui->actionQuit;
+    return m_ui->action_Quit_Brenic_Clip_wright;
 }
 
 QString MainForm::GetLinkStyle() const

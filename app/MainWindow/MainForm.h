@@ -19,6 +19,7 @@
 #include <QMetaType>
 #include <QModelIndex>
 #include <QPersistentModelIndex>
+#include <QPoint>
 #include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -132,6 +133,13 @@ public:
     void InitMenu();
     void InitSettingsMenu();
     void InitTrayMenu();
+    // Adds the "When complete" choices to the menu, the application's current mode checked.
+    void AddAfterConversionMenu(QMenu* menu);
+    // The uid of the first selected item; empty without a selection or on the joined output's row.
+    std::string GetFirstSelectedFile() const;
+    // The context menu of the list or the empty page for a request at pos (in source's
+    // coordinates), with its global position; null where the source gets no menu.
+    std::unique_ptr<QMenu> BuildContextMenu(QWidget* source, const QPoint& pos, QPoint* globalPos);
 
 public slots:
     // Shows the chosen preset's name (the item is read at once; it is not kept).
@@ -232,9 +240,25 @@ private slots:
     void InitAddMediaMenu();
     void OnFilesDropped();
     void OnItemClicked(const QModelIndex& index);
+    // Menus
+    void PrepareMenuToShow();
+    void OnShowContextMenu(const QPoint& pos);
+    void OnActivateRenameItem();
+    void OnAbout();
+    void OnHelpTopics();
+    void OnFAQ();
+    void OnContactSupport();
+    void OnBrenicForum();
+    void OnGetMore();
 
 private:
     void UpdateWindowTitle();
+    // Window state: shows the tray icon, with the window's icon until the progress picture comes.
+    void ShowTrayIcon();
+    // Menus: opens a link of the customization in the desktop's browser.
+    void OpenLink(int key) const;
+    // Menus: the three "When complete" items of a set, in the order do nothing, shut down, hibernate.
+    void ConnectAfterConversionSet(QAction* doNothing, QAction* shutDown, QAction* hibernate);
     // Adding media: runs the waiting add requests, one at a time.
     void AddPendingFiles();
     void AnnounceCollected(const QStringList& dvdFolders, const QStringList& files);
@@ -270,6 +294,8 @@ private:
     std::unique_ptr<MediaPathCollector> m_collector;
 
     bool m_sessionEnding = false;
+    // Once a quit is approved, every later close lets its window go (one window per process).
+    bool m_quitApproved = false;
     bool m_converting = false;
     bool m_watchFolderMode = false;
     bool m_failedToMoveFile = false;
@@ -280,6 +306,8 @@ private:
     long long m_remainingSeconds = -1;
     Progress m_lastTotalProgress;
 
+    // The list row under the pointer when the context menu opened.
+    QModelIndex m_contextMenuIndex;
     QSystemTrayIcon m_trayIcon;
     QMenu* m_trayMenu = nullptr;
     QAction* m_watchFolderAction = nullptr;

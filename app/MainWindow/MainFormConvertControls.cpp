@@ -5,6 +5,7 @@
 #include "EngineBridge/TranscoderModelGuiErrorReporter.h"
 #include "Preferences/SettingsDialog.h"
 #include "engine/Transcoder.h"
+#include "engine/TranscoderModel.h"
 #include "framework/Application.h"
 #include "framework/ILookAndFeelManager.h"
 #include "framework/ISettingsManager.h"
@@ -56,8 +57,9 @@ void MainForm::OnConvertResumeClicked()
     emit ConvertResumeClicked();
 }
 
-void MainForm::OnTranscoderModelStatusChanged(uint)
+void MainForm::OnTranscoderModelStatusChanged(uint status)
 {
+    m_converting = (status & TranscoderModel::STATUS_RUNNING) != 0;
 }
 
 void MainForm::OnTotalProgressChanged(const Progress& progress)

@@ -1,13 +1,24 @@
 // The main window's state: geometry, tray, quitting and the watch-folder mode.
 #include "MainWindow/MainForm.h"
 
+#include "MainWindow/CloseConformationDialog.h"
+#include "WatchFolder/WatchFolder.h"
+#include "engine/Transcoder.h"
+#include "engine/TranscoderModel.h"
+#include "framework/AlertBox.h"
 #include "framework/Application.h"
+#include "framework/HelpMeDialog.h"
 #include "framework/ISettingsManager.h"
+#include "ui_MainForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <glog/logging.h>
 
 namespace Brenic {
 
@@ -19,6 +30,21 @@ const char* const kFixY = "appWindowGeometryFixY";
 const char* const kFixW = "appWindowGeometryFixW";
 const char* const kFixH = "appWindowGeometryFixH";
 const char* const kFixMax = "appWindowGeometryFixMax";
+
+constexpr int FULL_SCREEN_RETRY_MS = 1000;
+constexpr int TRAY_MESSAGE_MS = 10000;
+constexpr int ALERT_QUESTION = 2;
+constexpr int ALERT_WARNING = 3;
+const Qt::WindowFlags FIXED_DIALOG = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
+bool OnSomeScreen(const QPoint& point)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().contains(point))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 void MainForm::RestoreGeometry()
@@ -33,17 +59,18 @@ void MainForm::RestoreGeometry()
         const int w = m_settings->GetInt(kFixW, 0);
         const int h = m_settings->GetInt(kFixH, 0);
         const bool maximized = m_settings->GetBool(kFixMax, false);
-        if (w != 0 && h != 0 && QGuiApplication::screenAt(QPoint(x, y))) {
+        // A position on a screen that is no longer connected would put the window out of reach.
+        if (w != 0 && h != 0 && OnSomeScreen(QPoint(x, y))) {
             setGeometry(x, y, w, h);
             if (maximized)
-                setWindowState(windowState() | Qt::WindowMaximized);
+                showMaximized();
         }
     } else {
         adjustSize();
     }
     const QByteArray state = m_settings->GetByteArray(kState, QByteArray());
     if (!state.isEmpty())
-        restoreState(state);
+        restoreState(state, 0);
 }
 
 void MainForm::SaveGeometry()
@@ -51,10 +78,10 @@ void MainForm::SaveGeometry()
     if (!m_settings)
         return;
     m_settings->SetByteArray(kGeometry, saveGeometry());
-    m_settings->SetByteArray(kState, saveState());
+    m_settings->SetByteArray(kState, saveState(0));
     const QRect normal = normalGeometry();
-    m_settings->SetInt(kFixX, normal.left());
-    m_settings->SetInt(kFixY, normal.top());
+    m_settings->SetInt(kFixX, normal.x());
+    m_settings->SetInt(kFixY, normal.y());
     m_settings->SetInt(kFixW, normal.width());
     m_settings->SetInt(kFixH, normal.height());
     m_settings->SetBool(kFixMax, isMaximized());
@@ -62,54 +89,161 @@ void MainForm::SaveGeometry()
 
 bool MainForm::OnQuit()
 {
+    if (m_quitApproved)
+        return true;
+    const auto running = [this] {
+        return m_transcoder && (m_transcoder->GetModel().GetStatus() & TranscoderModel::STATUS_RUNNING) != 0;
+    };
+    if (running()) {
+        const QMessageBox::StandardButton answer = App::AlertBox::Exec(
+            ALERT_QUESTION, QString(), tr("Conversion has not been completed. Are you sure you want to close the program?"),
+            QMessageBox::Yes | QMessageBox::No, this, FIXED_DIALOG);
+        if (answer != QMessageBox::Yes) {
+            m_sessionEnding = false;
+            return false;
+        }
+    }
+
+    WatchFolder::WatchFolder& watchFolder = WatchFolder::WatchFolder::GetInstance();
+    if (!m_watchFolderMode && watchFolder.IsWatchFolderAvailable() && !m_sessionEnding) {
+        CloseConformationDialog dialog(this);
+        dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        if (!dialog.DontShow() && dialog.exec() != QDialog::Accepted)
+            return false;
+        if (dialog.GetSelectedCloseAction() == CloseConformationDialog::MINIMIZE_TO_WATCH_FOLDER) {
+            emit EnableWatchFolder();
+            return false;
+        }
+    }
+
+    if (running())
+        emit NotifyOnQuit();
+    m_quitApproved = true;
+    if (m_transcoder)
+        m_transcoder->Stop();
+    QApplication::closeAllWindows();
     if (App::Application* app = App::Application::Instance())
-        return app->TryToQuit();
-    QCoreApplication::quit();
+        app->TryToQuit();
+    else
+        QCoreApplication::quit();
     return true;
 }
 
 void MainForm::closeEvent(QCloseEvent* event)
 {
-    // The application does not quit on its last window; closing the window is quitting.
-    event->accept();
-    OnQuit();
+    if (OnQuit())
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void MainForm::ShowContactSupportOnCrash()
 {
+    const QMessageBox::StandardButton answer =
+        App::AlertBox::Exec(ALERT_QUESTION, windowTitle(),
+                            tr("It seems that the last time the program crashed.\nSend crash report to developer?"),
+                            QMessageBox::Yes | QMessageBox::No, this, FIXED_DIALOG);
+    if (answer != QMessageBox::Yes)
+        return;
+    App::Feedback::HelpMeDialog dialog(this);
+    dialog.ShowDialog(App::Feedback::HelpMeDialog::REASON_CRASH);
 }
 
 bool MainForm::CanQuit()
 {
-    return true;
+    m_sessionEnding = true;
+    if (isVisible())
+        return true;
+    showNormal();
+    emit RestoredFromTray();
+    Warning();
+    QTimer::singleShot(0, &m_trayIcon, &QSystemTrayIcon::hide);
+    return OnQuit();
 }
 
 void MainForm::Warning()
 {
+    if (!m_failedToMoveFile)
+        return;
+    App::AlertBox::Exec(ALERT_WARNING, tr("Warning"),
+                        tr("Watch Folder failed to move all files from watching dialog. Please, move them"),
+                        QMessageBox::Ok, this, FIXED_DIALOG, QMessageBox::Ok);
+    m_failedToMoveFile = false;
+}
+
+void MainForm::ShowTrayIcon()
+{
+    // The progress picture replaces this as soon as the run reports; the icon must never be empty.
+    if (m_trayIcon.icon().isNull())
+        m_trayIcon.setIcon(windowIcon().isNull() ? QIcon(":/TopPanel/watch_folder.png") : windowIcon());
+    m_trayIcon.show();
 }
 
 void MainForm::OnMinimizeToTray()
 {
+    InitTrayMenu();
+    ShowTrayIcon();
+    UpdateSystrayIcon(m_totalPercent);
+    hide();
 }
 
 void MainForm::RestoreFromTray()
 {
+    showNormal();
+    emit RestoredFromTray();
+    Warning();
+    QTimer::singleShot(0, &m_trayIcon, &QSystemTrayIcon::hide);
 }
 
 void MainForm::OnTrayiconActivated(QSystemTrayIcon::ActivationReason)
 {
+    InitTrayMenu();
+    m_trayMenu->setEnabled(true);
 }
 
-void MainForm::OnWatchFolderEnabled(bool)
+void MainForm::OnWatchFolderEnabled(bool enabled)
 {
+    if (isFullScreen()) {
+        // Hiding a full-screen window leaves an empty desktop space behind; leave full screen first.
+        showNormal();
+        auto* retry = new QTimer(this);
+        retry->setSingleShot(true);
+        connect(retry, &QTimer::timeout, this, [this, retry, enabled] {
+            OnWatchFolderEnabled(enabled);
+            retry->deleteLater();
+        });
+        retry->start(FULL_SCREEN_RETRY_MS);
+        return;
+    }
+    m_watchFolderMode = enabled;
+    if (m_watchFolderAction)
+        m_watchFolderAction->setVisible(enabled);
+    if (!enabled)
+        return;
+    if (!m_ui->resume->isHidden()) {
+        m_ui->resume->hide();
+        m_ui->pause->show();
+        m_ui->pausedLabel->hide();
+        m_ui->progressLabel->show();
+        m_ui->pause->setFocus();
+        emit ConvertResumeClicked();
+    }
+    InitTrayMenu();
+    ShowTrayIcon();
+    UpdateSystrayIcon(m_totalPercent);
+    hide();
+    UpdateSystrayIcon(0);
 }
 
-void MainForm::ShowTrayMessage(const QString&, const QString&)
+void MainForm::ShowTrayMessage(const QString& title, const QString& text)
 {
+    if (m_trayIcon.isVisible())
+        m_trayIcon.showMessage(title, text, QSystemTrayIcon::Information, TRAY_MESSAGE_MS);
 }
 
 void MainForm::OnFailToMoveFile()
 {
+    m_failedToMoveFile = true;
 }
 
 } // namespace Brenic

@@ -140,6 +140,15 @@ QString Application::GetUrl(URLKeys key) const
     return m_links ? m_links->GetUrl(static_cast<int>(key)) : QString();
 }
 
+QString Application::GetFullApplicationName() const
+{
+    if (!m_customization)
+        return applicationName();
+    const QString name = QString::fromUtf8(m_customization->GetProductTitle().c_str());
+    const QString version = QString::fromUtf8(m_customization->GetVersion().c_str());
+    return version.isEmpty() ? name : name + ' ' + version;
+}
+
 bool Application::HasUnreportedCrash() const
 {
     return CrashlyticsTracker::HasUnreportedCrash();

@@ -55,6 +55,8 @@ public:
     bool IsStarted() const { return m_started; }
     bool TryToQuit();
     bool HasUnreportedCrash() const;
+    // The product's name and version as the About box shows them ("Reelsmith 1.0.0").
+    QString GetFullApplicationName() const;
     // Removes files older than the given number of days from the application's own temporary folder.
     void ClearApplicationTemporaryFiles(int days) const;
 

@@ -1,0 +1,366 @@
+// The main window's quit decision with its close dialog, the tray, the watch-folder mode switch,
+// the geometry kept between runs, the failed-move notice and the crash prompt.
+#include "MainWindow/MainForm.h"
+
+#include "MainWindow/CloseConformationDialog.h"
+#include "MainWindowMenuFixtures.h"
+#include "WatchFolder/WatchFolder.h"
+#include "engine/EngineSettings.h"
+#include "framework/CrashlyticsTracker.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLockFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Brenic;
+using namespace Brenic::MainWindowFixtures;
+
+namespace {
+
+// An approved quit asks the event loop to end; with no loop running that request would end the
+// next modal dialog of the test at once, so a short loop takes it up.
+void TakeUpQuitRequest()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+}
+
+// The watch folder's lock in a folder of its own for one test.
+struct WatchFolderLock {
+    WatchFolderLock() { WatchFolder::WatchFolder::SetLockFilePath(dir.filePath("watchfolder.lock")); }
+    ~WatchFolderLock()
+    {
+        WatchFolder::WatchFolder::GetInstance().Enable(false);
+        WatchFolder::WatchFolder::SetLockFilePath(QString());
+    }
+    // Another holder of the lock (the watch folder of another process).
+    std::unique_ptr<QLockFile> TakenElsewhere()
+    {
+        auto lock = std::make_unique<QLockFile>(dir.filePath("watchfolder.lock"));
+        EXPECT_TRUE(lock->tryLock(0));
+        return lock;
+    }
+    QTemporaryDir dir;
+};
+
+enum class Choice { None, Minimize, Exit, Cancel };
+
+// Answers the close dialog when it opens: picks the choice, ticks "Remember my choice" if asked.
+void AnswerCloseDialog(MainForm& form, Choice choice, bool remember, bool* shown)
+{
+    QTimer::singleShot(0, &form, [&form, choice, remember, shown] {
+        auto* dialog = form.findChild<CloseConformationDialog*>();
+        if (!dialog)
+            return;
+        *shown = true;
+        dialog->findChild<QCheckBox*>("dontShow")->setChecked(remember);
+        if (choice == Choice::Exit)
+            dialog->findChild<QRadioButton*>("closeRadio")->setChecked(true);
+        QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        buttons->button(choice == Choice::Cancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)->click();
+    });
+}
+
+} // namespace
+
+TEST(MainFormQuit, TheQuitDecisionTable)
+{
+    const struct Row {
+        const char* name;
+        bool running;
+        QMessageBox::StandardButton runAnswer;
+        bool configured;
+        bool available;
+        bool watchFolderMode;
+        int storedAction;  // -1: nothing stored
+        bool storedRemember;
+        Choice choice;     // the answer when the close dialog is shown
+        bool remember;
+        // Expected:
+        bool quits;
+        bool dialogShown;
+        int enableWatchFolder;
+        int notifyOnQuit;
+        int actionAfter;  // -1: nothing stored
+        bool rememberAfter;
+    } rows[] = {
+        {"nothing in the way", false, QMessageBox::NoButton, false, true, false, -1, false, Choice::None, false,
+         true, false, 0, 0, -1, false},
+        {"running, No", true, QMessageBox::No, false, true, false, -1, false, Choice::None, false,
+         false, false, 0, 0, -1, false},
+        {"running, Yes", true, QMessageBox::Yes, false, true, false, -1, false, Choice::None, false,
+         true, false, 0, 1, -1, false},
+        {"no watch folder: exits whatever is stored", false, QMessageBox::NoButton, false, true, false, 0, false,
+         Choice::None, false, true, false, 0, 0, 0, false},
+        {"dialog: minimize", false, QMessageBox::NoButton, true, true, false, -1, false, Choice::Minimize, false,
+         false, true, 1, 0, 0, false},
+        {"dialog: exit, remembered", false, QMessageBox::NoButton, true, true, false, -1, false, Choice::Exit, true,
+         true, true, 0, 0, 1, true},
+        {"dialog: cancel stores nothing", false, QMessageBox::NoButton, true, true, false, -1, false, Choice::Cancel,
+         true, false, true, 0, 0, -1, false},
+        {"remembered minimize", false, QMessageBox::NoButton, true, true, false, 0, true, Choice::None, false,
+         false, false, 1, 0, 0, true},
+        {"remembered exit", false, QMessageBox::NoButton, true, true, false, 1, true, Choice::None, false,
+         true, false, 0, 0, 1, true},
+        {"another process runs the watch folder", false, QMessageBox::NoButton, true, false, false, -1, false,
+         Choice::None, false, true, false, 0, 0, -1, false},
+        {"already in watch-folder mode", false, QMessageBox::NoButton, true, true, true, -1, false, Choice::None,
+         false, true, false, 0, 0, -1, false},
+        {"running, Yes, then minimize", true, QMessageBox::Yes, true, true, false, -1, false, Choice::Minimize,
+         false, false, true, 1, 0, 0, false},
+        {"running, Yes, then exit", true, QMessageBox::Yes, true, true, false, -1, false, Choice::Exit, false,
+         true, true, 0, 1, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Product product;
+        WatchFolderLock lock;
+        std::unique_ptr<QLockFile> elsewhere;
+        if (!row.available)
+            elsewhere = lock.TakenElsewhere();
+        if (row.configured)
+            product.settings->SetString(Settings::watchFolderDirectory, lock.dir.path().toStdString());
+        if (row.storedAction >= 0) {
+            product.settings->SetInt(Settings::selectedCloseAction, row.storedAction);
+            product.settings->SetBool(Settings::dontShowCloseDialog, row.storedRemember);
+        }
+        MainForm form;
+        Engine engine(form);
+        if (row.running)
+            engine.Model().SetRunStatusBits(TranscoderModel::STATUS_RUNNING, 0);
+        if (row.watchFolderMode)
+            form.OnWatchFolderEnabled(true);
+        AlertAnswers answers(row.runAnswer);
+        QSignalSpy enable(&form, &MainForm::EnableWatchFolder);
+        QSignalSpy notify(&form, &MainForm::NotifyOnQuit);
+        bool dialogShown = false;
+        AnswerCloseDialog(form, row.choice, row.remember, &dialogShown);
+
+        EXPECT_EQ(row.quits, form.OnQuit());
+        EXPECT_EQ(row.running ? 1 : 0, answers.texts.size());
+        if (row.running) {
+            EXPECT_EQ("Conversion has not been completed. Are you sure you want to close the program?",
+                      answers.texts.value(0).toStdString());
+        }
+        EXPECT_EQ(row.dialogShown, dialogShown);
+        EXPECT_EQ(row.enableWatchFolder, enable.size());
+        EXPECT_EQ(row.notifyOnQuit, notify.size());
+        EXPECT_EQ(row.actionAfter >= 0, product.settings->Contains(Settings::selectedCloseAction));
+        if (row.actionAfter >= 0) {
+            EXPECT_EQ(row.actionAfter, product.settings->GetInt(Settings::selectedCloseAction, -1));
+            EXPECT_EQ(row.rememberAfter, product.settings->GetBool(Settings::dontShowCloseDialog, false));
+        }
+        if (row.quits) {
+            // Once approved, every later request is granted at once, without questions.
+            answers.texts.clear();
+            engine.Model().SetRunStatusBits(TranscoderModel::STATUS_RUNNING, 0);
+            EXPECT_TRUE(form.OnQuit());
+            EXPECT_TRUE(answers.texts.isEmpty());
+            TakeUpQuitRequest();
+        }
+        engine.Model().SetRunStatusBits(0, TranscoderModel::STATUS_RUNNING);
+    }
+}
+
+TEST(MainFormQuit, TheCloseButtonRunsTheSameDecision)
+{
+    Product product;
+    WatchFolderLock lock;
+    MainForm form;
+    Engine engine(form);
+    form.show();
+    engine.Model().SetRunStatusBits(TranscoderModel::STATUS_RUNNING, 0);
+    {
+        AlertAnswers no(QMessageBox::No);
+        EXPECT_FALSE(form.close());
+        EXPECT_TRUE(form.isVisible());
+    }
+    AlertAnswers yes(QMessageBox::Yes);
+    EXPECT_TRUE(form.close());
+    EXPECT_FALSE(form.isVisible());
+    TakeUpQuitRequest();
+    engine.Model().SetRunStatusBits(0, TranscoderModel::STATUS_RUNNING);
+}
+
+TEST(MainFormWindowState, TrayAndWatchFolderMode)
+{
+    Product product;
+    WatchFolderLock lock;
+    MainForm form;
+    form.show();
+    QSignalSpy restored(&form, &MainForm::RestoredFromTray);
+    auto trayMenu = [&] { return form.findChild<QMenu*>("trayMenu"); };
+
+    form.OnMinimizeToTray();
+    EXPECT_FALSE(form.isVisible());
+    QMetaObject::invokeMethod(&form, "OnTrayiconActivated", Q_ARG(QSystemTrayIcon::ActivationReason, QSystemTrayIcon::Context));
+    ASSERT_TRUE(trayMenu());
+    EXPECT_TRUE(trayMenu()->isEnabled());
+    EXPECT_EQ(QStringList({"Show window", "Exit"}), [&] {
+        QStringList texts;
+        for (QAction* a : trayMenu()->actions())
+            texts << a->text();
+        return texts;
+    }());
+    for (QAction* a : trayMenu()->actions())
+        if (a->text() == "Show window")
+            a->trigger();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(1, restored.size());
+
+    // A paused run goes on when the window leaves for watch-folder mode.
+    auto* resume = form.findChild<QPushButton*>("resume");
+    auto* pause = form.findChild<QPushButton*>("pause");
+    resume->show();
+    pause->hide();
+    QSignalSpy resumed(&form, &MainForm::ConvertResumeClicked);
+    QSignalSpy openFolder(&form, &MainForm::OpenWatchFolder);
+    form.OnWatchFolderEnabled(true);
+    EXPECT_EQ(1, resumed.size());
+    EXPECT_TRUE(resume->isHidden());
+    EXPECT_FALSE(pause->isHidden());
+    EXPECT_FALSE(form.isVisible());
+    QAction* open = nullptr;
+    for (QAction* a : trayMenu()->actions())
+        if (a->text() == "Open WatchFolder")
+            open = a;
+    ASSERT_TRUE(open);
+    open->trigger();
+    EXPECT_EQ(1, openFolder.size());
+
+    // Ending the mode leaves the window as it is; the operation that ended it shows the window.
+    form.OnWatchFolderEnabled(false);
+    EXPECT_FALSE(open->isVisible());
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(MainFormWindowState, TheWatchFolderSwitchesTheWindowInAndOut)
+{
+    Product product;
+    WatchFolderLock lock;
+    MainForm form;
+    form.show();
+    WatchFolder::WatchFolder& watchFolder = WatchFolder::WatchFolder::GetInstance();
+    watchFolder.Initialize(&form);
+    QSignalSpy states(&watchFolder, &WatchFolder::WatchFolder::WatchFolderEnabled);
+
+    emit form.EnableWatchFolder();
+    EXPECT_TRUE(watchFolder.IsEnabled());
+    EXPECT_FALSE(form.isVisible());
+    form.RestoreFromTray();
+    EXPECT_FALSE(watchFolder.IsEnabled());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(2, states.size());
+
+    // Another process runs the watch folder: a message, and the window stays as it is.
+    const std::unique_ptr<QLockFile> elsewhere = lock.TakenElsewhere();
+    EXPECT_FALSE(watchFolder.IsWatchFolderAvailable());
+    AlertAnswers answers;
+    emit form.EnableWatchFolder();
+    EXPECT_EQ(QStringList{"Watch Folder is already running"}, answers.texts);
+    EXPECT_FALSE(watchFolder.IsEnabled());
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(3, states.size());
+    EXPECT_FALSE(states[2][0].toBool());
+    watchFolder.disconnect(&form);
+    form.disconnect(&watchFolder);
+}
+
+TEST(MainFormWindowState, FromFullScreenTheWindowFirstBecomesNormal)
+{
+    Product product;
+    MainForm form;
+    form.showFullScreen();
+    ASSERT_TRUE(WaitUntil([&] { return form.isFullScreen(); }));
+    form.OnWatchFolderEnabled(true);
+    EXPECT_FALSE(form.isFullScreen());
+    EXPECT_TRUE(form.isVisible()) << "the switch completes a moment later";
+    EXPECT_TRUE(WaitUntil([&] { return !form.isVisible(); }));
+}
+
+TEST(MainFormWindowState, SeveralFailedMovesGiveOneNoticeWhenTheWindowComesBack)
+{
+    Product product;
+    MainForm form;
+    form.OnMinimizeToTray();
+    AlertAnswers answers;
+    for (int i = 0; i < 3; ++i)
+        QMetaObject::invokeMethod(&form, "OnFailToMoveFile");
+    EXPECT_TRUE(answers.texts.isEmpty());
+    form.RestoreFromTray();
+    EXPECT_EQ(QStringList{"Watch Folder failed to move all files from watching dialog. Please, move them"},
+              answers.texts);
+    EXPECT_EQ(QStringList{"Warning"}, answers.captions);
+    form.OnMinimizeToTray();
+    form.RestoreFromTray();
+    EXPECT_EQ(1, answers.texts.size());
+}
+
+TEST(MainFormWindowState, GeometryIsKeptAndAPositionOnNoScreenIsNotApplied)
+{
+    Product product;
+    {
+        MainForm first;
+        first.setGeometry(40, 50, 1200, 700);
+        first.SaveGeometry();
+    }
+    EXPECT_EQ(40, product.settings->GetInt("appWindowGeometryFixX", 0));
+    EXPECT_EQ(1200, product.settings->GetInt("appWindowGeometryFixW", 0));
+    {
+        MainForm second;
+        second.RestoreGeometry();
+        EXPECT_EQ(QRect(40, 50, 1200, 700), second.geometry());
+        EXPECT_FALSE(second.isMaximized());
+    }
+    // The stored rectangle points at a screen that is gone: the saved window geometry stands.
+    QRect restoredOnly;
+    {
+        MainForm reference;
+        reference.restoreGeometry(product.settings->GetByteArray("appWindowGeometry", QByteArray()));
+        restoredOnly = reference.geometry();
+    }
+    product.settings->SetInt("appWindowGeometryFixX", 90000);
+    product.settings->SetInt("appWindowGeometryFixY", 90000);
+    product.settings->SetInt("appWindowGeometryFixW", 1300);
+    {
+        MainForm third;
+        third.RestoreGeometry();
+        EXPECT_EQ(restoredOnly, third.geometry());
+    }
+    // Nothing stored: the window takes its own size.
+    Product fresh;
+    MainForm fourth;
+    fourth.RestoreGeometry();
+    EXPECT_GE(fourth.width(), fourth.minimumWidth());
+    EXPECT_GE(fourth.height(), fourth.minimumHeight());
+}
+
+TEST(MainFormWindowState, TheCrashPromptOffersTheLocalReport)
+{
+    Product product;
+    MainForm form;
+    {
+        AlertAnswers no(QMessageBox::No);
+        form.ShowContactSupportOnCrash();
+        ASSERT_EQ(1, no.texts.size());
+        EXPECT_EQ("It seems that the last time the program crashed.\nSend crash report to developer?",
+                  no.texts[0].toStdString());
+        EXPECT_EQ(form.windowTitle(), no.captions[0]);
+    }
+    AlertAnswers yes(QMessageBox::Yes);
+    form.ShowContactSupportOnCrash();
+    ASSERT_EQ(2, yes.texts.size());
+    EXPECT_TRUE(yes.texts[1].contains(QString::fromStdString(CrashlyticsTracker::GetFolder()).toHtmlEscaped()))
+        << yes.texts[1].toStdString();
+    EXPECT_TRUE(yes.texts[1].contains("Nothing has been sent anywhere."));
+    EXPECT_FALSE(CrashlyticsTracker::HasUnreportedCrash());
+}
