@@ -1,5 +1,8 @@
 #include "Presets/PresetsController.h"
 
+#include "DeviceDetection/DeviceDetector.h"
+#include "DeviceDetection/DeviceSettings.h"
+#include "Presets/DeviceDetectionDialog.h"
 #include "Presets/PresetFormatGroups.h"
 #include "Presets/PresetItemRole.h"
 #include "Presets/PresetsWidget.h"
@@ -48,11 +51,13 @@ PresetsController::Locations PresetsController::Locations::Default()
     return {Settings::StandardPresetsPath(), Settings::UserPresetsPath(), Settings::PresetsOrderFilePath()};
 }
 
-PresetsController::PresetsController(PresetsWidget* widget, Locations locations)
-    : QObject(nullptr), m_locations(std::move(locations))
+PresetsController::PresetsController(PresetsWidget* widget, Locations locations, std::unique_ptr<DeviceDetector> detector)
+    : QObject(nullptr), m_locations(std::move(locations)), m_detector(std::move(detector))
 {
     if (!widget)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("The preset browser is not set")));
+    if (!m_detector)
+        m_detector = std::make_unique<DeviceDetector>();
     m_storage = ClientAPI::PresetStorage::Create(m_locations.standardFolder, m_locations.userFolder);
     m_storage->SetPresetOrderer(ClientAPI::PresetOrderer::Create(m_locations.orderFile));
     m_storage->GetEventPublisher().RegisterEventHandler(this);
@@ -73,6 +78,14 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations)
     FillSearchList();
     m_widget->UpdateUserPresetsTab();
     m_widget->SetLastUsedPresetsList({});
+
+    m_detectionAvailable = m_detector->Initialize();
+    if (!m_detectionAvailable)
+        LOG(WARNING) << "Device detection is not available in this run";
+    m_deviceDialog = new DeviceDetectionDialog(m_storage, m_widget);
+
+    connect(m_deviceDialog, &DeviceDetectionDialog::DontShowDeviceAgain, this,
+            [this](const Device& device) { m_detector->DisableDevice(device); });
 
     connect(m_widget, &PresetsWidget::TabIndexChanged, this, [this](int page) { m_currentPage = page; });
     connect(m_widget, &PresetsWidget::GroupItemActivated, this, &PresetsController::OnGroupItemActivated);
@@ -241,6 +254,46 @@ void PresetsController::DetectDevicePreset(bool detectAnyway)
 {
     if (detectAnyway)
         emit NeedToTrackDeviceDetectClicked();
+    const auto settings = SettingsStore();
+    const bool automatic = settings && settings->GetBool(Settings::deviceAutoDetect, Settings::deviceAutoDetectDefault);
+    if (!detectAnyway && (!automatic || !m_detectionAvailable))
+        return;
+    try {
+        std::vector<Device> devices = m_detector->GetDevices(detectAnyway);
+        // A table entry whose preset the store lacks cannot be offered.
+        devices.erase(std::remove_if(devices.begin(), devices.end(),
+                                     [this](const Device& device) {
+                                         if (m_storage->GetPreset(device.presetID))
+                                             return false;
+                                         LOG(WARNING) << "Device " << device.displayName << " (" << device.vendorID << ":"
+                                                      << device.productID << ") names the unknown preset "
+                                                      << device.presetID;
+                                         return true;
+                                     }),
+                      devices.end());
+        if (devices.empty()) {
+            LOG(INFO) << "Device detector hasn't found any devices";
+            const bool shown = settings && settings->GetBool(Settings::autoDetectTooltipWasShown, false);
+            if (detectAnyway || shown || m_deviceWasDetected) {
+                if (detectAnyway) {
+                    m_widget->ShowDeviceNotFoundTooltip();
+                    emit NeedToTrackDeviceDetected(false);
+                }
+            } else {
+                m_widget->ShowAutoDetectTooltip();
+                if (settings)
+                    settings->SetBool(Settings::autoDetectTooltipWasShown, true);
+            }
+            return;
+        }
+        m_deviceWasDetected = true;
+        emit NeedToTrackDeviceDetected(true);
+        if (m_deviceDialog->ShowDialog(devices, !detectAnyway) != QDialog::Accepted)
+            return;
+        m_widget->CreateDevicePresetItem(m_storage->GetPreset(m_deviceDialog->GetDevice().presetID));
+    } catch (const std::exception& e) {
+        ReportFailure("The device's preset could not be offered.", e);
+    }
 }
 
 void PresetsController::OnNewPreset(const SP<const Conf::IPreset>&)

@@ -4,6 +4,7 @@
 // and proposes the preset of a detected USB device.
 #pragma once
 
+#include "DeviceDetection/DeviceDetector.h"
 #include "Presets/PresetGroupType.h"
 #include "Presets/PresetsFiller.h"
 #include "core/ioPath.h"
@@ -12,6 +13,8 @@
 #include "presets/PresetStorage.h"
 
 #include <QObject>
+
+class DeviceDetectionDialog;
 
 #include <map>
 #include <memory>
@@ -38,8 +41,10 @@ public:
     };
 
     // Builds the store and fills the browser. A missing standard presets folder is reported in an
-    // error box and leaves the store empty: the program still opens, without presets.
-    explicit PresetsController(PresetsWidget* widget, Locations locations = Locations::Default());
+    // error box and leaves the store empty: the program still opens, without presets. Without a
+    // detector the USB bus is read through libusb and the device table from the resources.
+    explicit PresetsController(PresetsWidget* widget, Locations locations = Locations::Default(),
+                               std::unique_ptr<DeviceDetector> detector = nullptr);
     ~PresetsController() override;
     PresetsController(const PresetsController&) = delete;
     PresetsController& operator=(const PresetsController&) = delete;
@@ -91,10 +96,13 @@ private:
     void ReportFailure(const char* what, const std::exception& e);
 
     Locations m_locations;
+    std::unique_ptr<DeviceDetector> m_detector;
     SP<ClientAPI::PresetStorage> m_storage;
     SP<const Conf::IPreset> m_currentPreset;
     std::unique_ptr<PresetsFiller> m_filler;
     PresetsWidget* m_widget = nullptr;
+    // A child of the browser.
+    DeviceDetectionDialog* m_deviceDialog = nullptr;
     GroupMap m_devicesGroups;
     GroupMap m_videoGroups;
     GroupMap m_audioGroups;
@@ -102,6 +110,9 @@ private:
     GroupMap m_usersGroups;
     int m_currentPage = int(PresetGroupType::Popular);
     bool m_deviceWasDetected = false;
+    // False when the bus or the device table cannot be read in this run. The user's setting for
+    // automatic detection stays as it is: the next run may well find both.
+    bool m_detectionAvailable = true;
     // Set while the custom preset editor's result is made current: it is announced once, after.
     bool m_announceSuppressed = false;
 };

@@ -3,20 +3,32 @@
 // across a restart and after a cut, the history on Convert, store events and the tab command.
 #include "Presets/PresetsController.h"
 
+#include "DeviceDetection/DeviceSettings.h"
+#include "Presets/DeviceDetectionDialog.h"
 #include "Presets/PresetItemRole.h"
 #include "Presets/PresetsWidget.h"
+#include "Presets/ToolTipWidget.h"
 
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
+#include "engine/EngineSettings.h"
 #include "framework/AlertBox.h"
+#include "framework/ISettingsManager.h"
+#include "framework/ResourcePaths.h"
 #include "framework/Application.h"
 #include "framework/SettingsManager.h"
 #include "presets/PresetFolders.h"
+#include "support/FakeUsbBus.h"
 #include "support/LogCapture.h"
 #include "support/WaitUntil.h"
 #include "widgets/PresetDialogSettings.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -72,13 +84,56 @@ struct Announced : QObject {
     Ids ids;
 };
 
-// One run of the program's preset side: a browser on screen and its controller.
+ioPath ShippedDeviceTable()
+{
+    ioPath table = App::GetPathToResources();
+    table /= ioPath("devices.json");
+    return table;
+}
+
+// One run of the program's preset side: a browser on screen and its controller, whose USB bus
+// lists the given devices.
 struct Session {
-    explicit Session(PresetsController::Locations locations)
+    explicit Session(PresetsController::Locations locations, std::vector<UsbDeviceId> connected = {},
+                     ioPath deviceTable = ShippedDeviceTable(), bool busAvailable = true)
     {
         widget.move(0, 400);
         widget.show();
-        controller = std::make_unique<PresetsController>(&widget, std::move(locations));
+        auto fake = std::make_unique<Brenic::Test::FakeUsbBus>(std::move(connected), busAvailable);
+        bus = fake.get();
+        controller = std::make_unique<PresetsController>(&widget, std::move(locations),
+                                                         std::make_unique<DeviceDetector>(std::move(fake), deviceTable));
+    }
+    // Runs a detection. When the device dialog opens, act handles it, and Close ends it if act
+    // left it open. Returns whether the dialog opened.
+    bool Detect(bool detectAnyway, const std::function<void(DeviceDetectionDialog&)>& act = {})
+    {
+        bool looked = false;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            looked = true;
+            auto* dialog = qobject_cast<DeviceDetectionDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = true;
+            if (act)
+                act(*dialog);
+            if (dialog->isVisible())
+                QTest::mouseClick(dialog->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        });
+        controller->DetectDevicePreset(detectAnyway);
+        EXPECT_TRUE(Brenic::Test::WaitUntil([&] { return looked; }));
+        return opened;
+    }
+    // The header of the detect button's tip while it is shown, else empty.
+    QString TipShown()
+    {
+        auto* tip = widget.findChild<ToolTipWidget*>();
+        if (!tip || !tip->isVisible())
+            return QString();
+        const QString header = tip->findChild<QLabel*>("headerTextLabel")->text();
+        tip->hide();
+        return header;
     }
     QListWidget* List(PresetGroupType group) { return widget.GetListWidgetByGroup(group); }
     int Shown() { return widget.findChild<QStackedWidget*>("stackedWidget")->currentIndex(); }
@@ -95,6 +150,7 @@ struct Session {
     }
 
     PresetsWidget widget{nullptr};
+    Brenic::Test::FakeUsbBus* bus = nullptr;
     std::unique_ptr<PresetsController> controller;
 };
 
@@ -104,7 +160,8 @@ protected:
     {
         ASSERT_TRUE(userFolder.isValid());
         for (const std::string& key : {Gui::Settings::lastUsedPresetId, Gui::Settings::lastUsedPresetType,
-                                       Gui::Settings::lastUsedPresetsHistory})
+                                       Gui::Settings::lastUsedPresetsHistory, Settings::disabledDevices,
+                                       Settings::deviceAutoDetect, Settings::autoDetectTooltipWasShown})
             Store()->Remove(key);
     }
     void TearDown() override { App::AlertBox::SetAnswerProvider({}); }
@@ -330,4 +387,115 @@ TEST_F(Controller, TheBrowsersStatisticsSignalsAreRelayed)
     EXPECT_EQ(tabs.at(0).at(0).toInt(), int(PresetGroupType::Devices));
     run.controller->DetectDevicePreset(false);
     EXPECT_EQ(detectClicks.count(), 0) << "automatic detection is not a click";
+}
+
+namespace {
+// The first entry of the shipped device table: vendor 05AC, product 1290, "iPhone", iphone_720p.
+const UsbDeviceId kPhone{0x05ac, 0x1290};
+}
+
+TEST_F(Controller, AConnectedPhoneIsOfferedAndNotAgainOnceDisabled)
+{
+    {
+        Session run(Locations(), {kPhone, {0x1d6b, 0x0002}});
+        run.controller->LoadLastUsedPreset();
+        Announced announced(*run.controller);
+        QSignalSpy clicked(run.controller.get(), &PresetsController::NeedToTrackDeviceDetectClicked);
+        QSignalSpy detected(run.controller.get(), &PresetsController::NeedToTrackDeviceDetected);
+        EXPECT_TRUE(run.Detect(false, [&](DeviceDetectionDialog& dialog) {
+            EXPECT_EQ(dialog.findChild<QLabel*>("deviceLabel")->text(), "Device: iPhone");
+            QCheckBox* dontShow = dialog.findChild<QCheckBox*>("dontShowCheckBox");
+            ASSERT_TRUE(dontShow->isVisible()) << "an automatic detection offers to stop offering the device";
+            dontShow->setChecked(true);
+            QTest::mouseClick(dialog.findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        }));
+        EXPECT_EQ(announced.ids, Ids{"iphone_720p"});
+        EXPECT_EQ(Store()->GetInt(Gui::Settings::lastUsedPresetType, -1), int(PresetGroupType::None));
+        EXPECT_EQ(clicked.count(), 0);
+        ASSERT_EQ(detected.count(), 1);
+        EXPECT_TRUE(detected.at(0).at(0).toBool());
+
+        EXPECT_FALSE(run.Detect(false)) << "disabled: not offered again";
+        EXPECT_EQ(run.TipShown(), "") << "a device was found in this run: no tip";
+    }
+    Restart();
+    Session next(Locations(), {kPhone});
+    EXPECT_FALSE(next.Detect(false)) << "still disabled after a restart";
+    EXPECT_TRUE(next.Detect(true, [&](DeviceDetectionDialog& dialog) {
+        EXPECT_FALSE(dialog.findChild<QCheckBox*>("dontShowCheckBox")->isVisible());
+    })) << "the detect button finds disabled devices";
+}
+
+TEST_F(Controller, WithoutADeviceTheAutomaticTipShowsOnceAndTheButtonSaysNothingWasFound)
+{
+    Session run(Locations(), {{0x1d6b, 0x0002}});
+    QSignalSpy detected(run.controller.get(), &PresetsController::NeedToTrackDeviceDetected);
+    EXPECT_FALSE(run.Detect(false));
+    EXPECT_EQ(run.TipShown(), "Converting for a phone or tablet?");
+    EXPECT_TRUE(Store()->GetBool(Settings::autoDetectTooltipWasShown, false));
+    EXPECT_FALSE(run.Detect(false));
+    EXPECT_EQ(run.TipShown(), "") << "once per installation";
+    EXPECT_EQ(detected.count(), 0) << "automatic misses are not reported";
+
+    QTest::mouseClick(run.widget.findChild<QPushButton*>("deviceDetectButton"), Qt::LeftButton);
+    EXPECT_EQ(run.TipShown(), "No known device found");
+    ASSERT_EQ(detected.count(), 1);
+    EXPECT_FALSE(detected.at(0).at(0).toBool());
+
+    Store()->SetBool(Settings::deviceAutoDetect, false);
+    run.bus->ids = {kPhone};
+    EXPECT_FALSE(run.Detect(false)) << "automatic detection switched off in the preferences";
+}
+
+TEST_F(Controller, AnUnreadableDeviceTableOrBusNeverStopsTheStartNorChangesTheSetting)
+{
+    QTemporaryDir tables;
+    const QString malformed = tables.path() + "/devices.json";
+    {
+        QFile file(malformed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"devices\": [{\"vendorID\": \"05AC\"}]}");
+    }
+    const struct {
+        const char* what;
+        ioPath table;
+        bool busAvailable;
+    } cases[] = {
+        {"a malformed table", ioPath().innerFrom(malformed), true},
+        {"a missing table", ioPath().innerFrom(tables.path() + "/none.json"), true},
+        {"no USB library", ShippedDeviceTable(), false},
+    };
+    for (const auto& c : cases) {
+        Store()->Remove(Settings::deviceAutoDetect);
+        std::unique_ptr<Session> run;
+        ASSERT_NO_THROW(run = std::make_unique<Session>(Locations(), std::vector<UsbDeviceId>{kPhone}, c.table, c.busAvailable))
+            << c.what;
+        EXPECT_FALSE(Store()->Contains(Settings::deviceAutoDetect)) << c.what << ": the user's setting is left alone";
+        EXPECT_FALSE(run->Detect(false)) << c.what;
+        EXPECT_EQ(run->bus->listings, 0) << c.what << ": automatic detection does not run";
+        EXPECT_FALSE(run->Detect(true)) << c.what;
+        EXPECT_EQ(run->TipShown(), "No known device found") << c.what;
+    }
+}
+
+TEST_F(Controller, ADeviceWhosePresetTheStoreLacksIsNotOffered)
+{
+    QTemporaryDir tables;
+    const QString path = tables.path() + "/devices.json";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"devices": [{"vendorID": "0001", "productID": "0002", "presetID": "withdrawn", "displayName": "Old"},
+                                   {"vendorID": "0003", "productID": "0004", "presetID": "ipad_720p", "displayName": "Tablet"}]})");
+    }
+    Session run(Locations(), {{0x0001, 0x0002}}, ioPath().innerFrom(path));
+    Brenic::Test::LogCapture log;
+    EXPECT_FALSE(run.Detect(true));
+    EXPECT_TRUE(log.Has("names the unknown preset withdrawn")) << log.Text();
+    EXPECT_EQ(run.TipShown(), "No known device found");
+
+    run.bus->ids.push_back({0x0003, 0x0004});
+    EXPECT_TRUE(run.Detect(true, [&](DeviceDetectionDialog& dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel*>("deviceLabel")->text(), "Device: Tablet") << "only the device that can be served";
+    }));
 }

@@ -7,3 +7,5 @@ reelsmith_test(app/Presets/PresetsWidgetTest.cpp LIBS rs_app_presets rs_testsupp
 # The browser's forms are compiled into the presets library; the tests use their generated headers.
 set_target_properties(test_app_Presets_PresetsWidgetTest PROPERTIES AUTOUIC OFF)
 reelsmith_test(app/Presets/PresetsControllerTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
+reelsmith_test(app/Presets/DeviceDetectionDialogTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
+set_target_properties(test_app_Presets_DeviceDetectionDialogTest PROPERTIES AUTOUIC OFF)

@@ -1,0 +1,1 @@
+reelsmith_test(app/DeviceDetection/DeviceDetectorTest.cpp LIBS rs_app_devicedetection rs_presets rs_testsupport_frameworkapp)
