@@ -6,9 +6,8 @@ namespace Brenic {
 
 ComboBoxForMediaStreams::ComboBoxForMediaStreams(QWidget* parent)
     : PanelComboBox(parent)
-    , m_panel(new StreamsPanel(this))
+    , m_limit(StreamsPanel::NoLimit)
 {
-    ConnectPanel();
 }
 
 ComboBoxForMediaStreams::~ComboBoxForMediaStreams()
@@ -16,57 +15,90 @@ ComboBoxForMediaStreams::~ComboBoxForMediaStreams()
     DisposePanel(m_panel, true);
 }
 
+void ComboBoxForMediaStreams::SetStreams(const QStringList& labels, const QString& presetName, int limit,
+                                         const QList<QVariant>& indexes)
+{
+    if (labels == m_labels && presetName == m_presetName && limit == m_limit && indexes == m_indexes)
+        return;
+    if (labels != m_labels) {
+        clear();
+        addItems(labels);
+    }
+    setPresetName(presetName);
+    setLimitOfStreams(limit);
+    setCurrentIndexes(indexes);
+}
+
 void ComboBoxForMediaStreams::addItems(const QStringList& labels)
 {
-    m_panel->addItems(labels);
+    m_labels += labels;
+    if (m_panel)
+        m_panel->addItems(labels);
     update();
 }
 
 void ComboBoxForMediaStreams::setPresetName(const QString& name)
 {
-    m_panel->setPresetName(name);
+    m_presetName = name;
+    if (m_panel)
+        m_panel->setPresetName(name);
 }
 
 void ComboBoxForMediaStreams::setLimitOfStreams(int limit)
 {
-    m_panel->setLimitOfStreams(limit);
+    m_limit = limit;
+    if (m_panel)
+        m_panel->setLimitOfStreams(limit);
 }
 
 void ComboBoxForMediaStreams::setCurrentIndexes(const QList<QVariant>& indexes)
 {
-    m_panel->setCurrentIndexes(indexes);
+    m_indexes = indexes;
+    if (m_panel)
+        m_panel->setCurrentIndexes(indexes);
     update();
 }
 
 void ComboBoxForMediaStreams::clear()
 {
-    if (m_panel->isVisible())
+    m_labels.clear();
+    m_indexes.clear();
+    if (m_panel)
         m_panel->clear();
-    else
-        reset();
     update();
-}
-
-void ComboBoxForMediaStreams::reset()
-{
-    StreamsPanel* const old = m_panel;
-    m_panel = new StreamsPanel(this);
-    ConnectPanel();
-    DisposePanel(old, false);
 }
 
 void ComboBoxForMediaStreams::showPopupPanel()
 {
-    m_panel->setFocus(Qt::OtherFocusReason);
-    m_panel->setFocusProxy(this);
-    m_panel->adjustSize();
-    m_panel->show();
-    m_panel->move(mapToGlobal(QPoint(width() - m_panel->width(), height() - 1)));
+    StreamsPanel* const panel = GetPanel();
+    panel->setFocus(Qt::OtherFocusReason);
+    panel->setFocusProxy(this);
+    panel->adjustSize();
+    panel->show();
+    panel->move(mapToGlobal(QPoint(width() - panel->width(), height() - 1)));
 }
 
-StreamsPanel* ComboBoxForMediaStreams::GetPanel() const
+StreamsPanel* ComboBoxForMediaStreams::GetPanel()
 {
+    if (!m_panel) {
+        m_panel = new StreamsPanel(this);
+        m_panel->addItems(m_labels);
+        m_panel->setPresetName(m_presetName);
+        m_panel->setLimitOfStreams(m_limit);
+        m_panel->setCurrentIndexes(m_indexes);
+        ConnectPanel();
+    }
     return m_panel;
+}
+
+QStringList ComboBoxForMediaStreams::SelectedLabels() const
+{
+    if (m_panel)
+        return m_panel->getSelectedItems();
+    QStringList selected;
+    for (int index : StreamsPanel::TicksFor(m_labels.size(), m_limit, m_indexes))
+        selected << m_labels.at(index);
+    return selected;
 }
 
 QString ComboBoxForMediaStreams::FullText(const QStringList& selected)
@@ -100,7 +132,7 @@ QWidget* ComboBoxForMediaStreams::PopupPanel() const
 
 void ComboBoxForMediaStreams::paintEvent(QPaintEvent* /*event*/)
 {
-    const QStringList selected = m_panel->getSelectedItems();
+    const QStringList selected = SelectedLabels();
     const QString full = FullText(selected);
     const QString display = DisplayText(selected);
     const QString shown = PaintText(display);

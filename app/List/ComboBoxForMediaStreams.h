@@ -1,5 +1,7 @@
 // The audio track chooser of a list row: drawn like a combo box, it opens a StreamsPanel under itself
-// and shows the ticked tracks as its text. Its QComboBox base never holds items.
+// and shows the ticked tracks as its text. Its QComboBox base never holds items. The chooser keeps
+// the entries and the choice itself; the panel is built the first time it is needed (opened or asked
+// for) and from then on refilled in place, never replaced.
 #pragma once
 
 #include "List/PanelComboBox.h"
@@ -21,18 +23,23 @@ public:
     explicit ComboBoxForMediaStreams(QWidget* parent = nullptr);
     ~ComboBoxForMediaStreams() override;
 
+    // Everything a refresh of the row sets, at once; a refresh that changes nothing does nothing.
+    void SetStreams(const QStringList& labels, const QString& presetName, int limit, const QList<QVariant>& indexes);
     void addItems(const QStringList& labels);
     void setPresetName(const QString& name);
     void setLimitOfStreams(int limit);
     void setCurrentIndexes(const QList<QVariant>& indexes);
-    // Keeps an open panel (only its boxes go); replaces a hidden one.
+    // Drops the entries; a built panel stays (open or not) and only loses its boxes.
     void clear();
-    // Replaces the panel by a fresh one.
-    void reset();
     void showPopupPanel() override;
 
-
-    StreamsPanel* GetPanel() const;
+    QStringList Labels() const { return m_labels; }
+    QString PresetName() const { return m_presetName; }
+    QList<QVariant> CurrentIndexes() const { return m_indexes; }
+    // Whether the panel was built yet.
+    bool HasPanel() const { return m_panel != nullptr; }
+    // The panel, built (and filled) now if it was not yet.
+    StreamsPanel* GetPanel();
 
     // The ticked labels joined by ", ", or "No audio" when nothing is ticked.
     static QString FullText(const QStringList& selected);
@@ -51,9 +58,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The labels of the ticked entries: the panel's own while it exists (it shows the user's
+    // unapplied ticks too), else what the tick rule makes of the stored choice.
+    QStringList SelectedLabels() const;
     void ConnectPanel();
     static void DisposePanel(StreamsPanel* panel, bool immediately);
 
+    QStringList m_labels;
+    QString m_presetName;
+    int m_limit;
+    QList<QVariant> m_indexes;
     StreamsPanel* m_panel = nullptr;
 };
 

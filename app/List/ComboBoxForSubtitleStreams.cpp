@@ -6,15 +6,13 @@ namespace Brenic {
 
 ComboBoxForSubtitleStreams::ComboBoxForSubtitleStreams(QWidget* parent)
     : PanelComboBox(parent)
-    , m_panel(new SubtitlesPanel(this))
 {
-    connect(m_panel, &SubtitlesPanel::currentIndexChanged, this, &ComboBoxForSubtitleStreams::currentIndexChanged);
-    connect(m_panel, &SubtitlesPanel::encodingChanged, this, &ComboBoxForSubtitleStreams::encodingChanged);
-    connect(m_panel, &SubtitlesPanel::hiding, this, &ComboBoxForSubtitleStreams::onHidePopup);
 }
 
 ComboBoxForSubtitleStreams::~ComboBoxForSubtitleStreams()
 {
+    if (!m_panel)
+        return;
     m_panel->disconnect();
     m_panel->hide();
     // The chooser can go while its panel is still inside its own hide handling.
@@ -24,47 +22,84 @@ ComboBoxForSubtitleStreams::~ComboBoxForSubtitleStreams()
         delete m_panel;
 }
 
+void ComboBoxForSubtitleStreams::SetStreams(const QStringList& labels, int index, const QString& encoding)
+{
+    if (labels != m_labels) {
+        clear();
+        addItems(labels);
+    } else if (index == m_currentIndex && encoding == m_encoding) {
+        return;
+    }
+    setCurrentIndex(index);
+    setCurrentEncoding(encoding);
+}
+
 void ComboBoxForSubtitleStreams::addItems(const QStringList& labels)
 {
-    m_panel->addItems(labels);
+    m_labels += labels;
+    if (m_panel)
+        m_panel->addItems(labels);
     update();
 }
 
 void ComboBoxForSubtitleStreams::clear()
 {
-    m_panel->clear();
+    m_labels.clear();
+    if (m_panel)
+        m_panel->clear();
     update();
 }
 
 void ComboBoxForSubtitleStreams::setCurrentIndex(int index)
 {
     m_currentIndex = index;
-    m_panel->setCurrentIndex(index);
+    if (m_panel)
+        m_panel->setCurrentIndex(index);
     update();
 }
 
 void ComboBoxForSubtitleStreams::setCurrentEncoding(QString encoding)
 {
-    m_panel->setCurrentEncoding(encoding);
+    m_encoding = encoding;
+    if (m_panel)
+        m_panel->setCurrentEncoding(encoding);
+}
+
+SubtitlesPanel* ComboBoxForSubtitleStreams::GetPanel()
+{
+    if (!m_panel) {
+        m_panel = new SubtitlesPanel(this);
+        m_panel->addItems(m_labels);
+        m_panel->setCurrentIndex(m_currentIndex);
+        m_panel->setCurrentEncoding(m_encoding);
+        connect(m_panel, &SubtitlesPanel::currentIndexChanged, this, &ComboBoxForSubtitleStreams::currentIndexChanged);
+        connect(m_panel, &SubtitlesPanel::encodingChanged, this, &ComboBoxForSubtitleStreams::encodingChanged);
+        connect(m_panel, &SubtitlesPanel::hiding, this, &ComboBoxForSubtitleStreams::onHidePopup);
+    }
+    return m_panel;
+}
+
+QString ComboBoxForSubtitleStreams::SelectedText() const
+{
+    if (m_panel)
+        return m_panel->getSelectedItem();
+    // The last entry asks for a file; it has no button and is never shown as the choice.
+    return m_currentIndex >= 0 && m_currentIndex + 1 < m_labels.size() ? m_labels.at(m_currentIndex) : QString();
 }
 
 void ComboBoxForSubtitleStreams::showPopupPanel()
 {
-    m_panel->setFocus(Qt::OtherFocusReason);
-    m_panel->setFocusProxy(this);
+    SubtitlesPanel* const panel = GetPanel();
+    panel->setFocus(Qt::OtherFocusReason);
+    panel->setFocusProxy(this);
     {
         // Re-marking the stored entry is no choice of the user's: report nothing.
-        const QSignalBlocker blocker(m_panel);
-        m_panel->show();
-        m_panel->move(mapToGlobal(QPoint(width() - m_panel->width(), height() - 1)));
-        m_panel->setCurrentIndex(m_currentIndex);
+        const QSignalBlocker blocker(panel);
+        panel->show();
+        panel->move(mapToGlobal(QPoint(width() - panel->width(), height() - 1)));
+        panel->setCurrentIndex(m_currentIndex);
     }
     emit onPopupShown();
-}
-
-SubtitlesPanel* ComboBoxForSubtitleStreams::GetPanel() const
-{
-    return m_panel;
 }
 
 void ComboBoxForSubtitleStreams::onHidePopup()
@@ -79,7 +114,7 @@ QWidget* ComboBoxForSubtitleStreams::PopupPanel() const
 
 void ComboBoxForSubtitleStreams::paintEvent(QPaintEvent* /*event*/)
 {
-    const QString full = m_panel->getSelectedItem();
+    const QString full = SelectedText();
     const QString shown = PaintText(full);
 
     setToolTip(shown != full ? FullTextToolTip(full) : tr("No Subtitles"));

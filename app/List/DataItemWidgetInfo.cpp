@@ -148,15 +148,11 @@ void DataItemWidget::UpdateFileStreams()
     const QVariant limit = Role(AudioStreamLimitRole);
     if (ListSize(audio) >= 2 && limit.isValid() && limit.toInt() > 0) {
         ui->audioStreamPanel->setCurrentWidget(ui->audioStreamPage);
-        ui->audioStreamComboBox->clear();
-        ui->audioStreamComboBox->addItems(audio.toStringList());
+        ComboBoxForMediaStreams* const chooser = ui->audioStreamComboBox;
         const QVariant presetName = Role(PresetNameRole);
-        if (presetName.isValid())
-            ui->audioStreamComboBox->setPresetName(presetName.toString());
-        ui->audioStreamComboBox->setLimitOfStreams(limit.toInt());
         const QVariant selected = Role(SelectedAudioStreamsRole);
-        if (selected.isValid())
-            ui->audioStreamComboBox->setCurrentIndexes(VariantList(selected));
+        chooser->SetStreams(audio.toStringList(), presetName.isValid() ? presetName.toString() : chooser->PresetName(),
+                            limit.toInt(), selected.isValid() ? VariantList(selected) : chooser->CurrentIndexes());
     } else {
         ui->audioStreamPanel->setCurrentWidget(ui->audioStreamNotAudioPage);
     }
@@ -164,12 +160,10 @@ void DataItemWidget::UpdateFileStreams()
     QStringList subtitles;
     if (SubtitlesOffered(&subtitles)) {
         ui->subtitlesStreamPanel->setCurrentWidget(ui->subtitlesStreamPage);
-        ui->subtitlesStreamComboBox->clear();
-        ui->subtitlesStreamComboBox->addItems(subtitles);
+        ComboBoxForSubtitleStreams* const chooser = ui->subtitlesStreamComboBox;
         const QVariant selected = Role(SelectedSubtitleStreamRole);
-        if (selected.isValid())
-            ui->subtitlesStreamComboBox->setCurrentIndex(selected.toInt());
-        ui->subtitlesStreamComboBox->setCurrentEncoding(Role(SubtitleEncodingRole).toString());
+        chooser->SetStreams(subtitles, selected.isValid() ? selected.toInt() : chooser->CurrentIndex(),
+                            Role(SubtitleEncodingRole).toString());
     } else {
         ui->subtitlesStreamPanel->setCurrentWidget(ui->subtitlesStreamNotSubtitlesPage);
     }

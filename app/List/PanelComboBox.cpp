@@ -18,9 +18,10 @@ void PanelComboBox::setTooltipTemplate(const QString& value)
 void PanelComboBox::mousePressEvent(QMouseEvent* event)
 {
     QWidget* panel = PopupPanel();
-    panel->setFocusPolicy(Qt::NoFocus);
+    if (panel)
+        panel->setFocusPolicy(Qt::NoFocus);
     // A press while the panel is open (the chooser holds the focus for it) closes it, nothing more.
-    if (panel->hasFocus()) {
+    if (panel && panel->hasFocus()) {
         panel->clearFocus();
         panel->setFocusProxy(nullptr);
         return;

@@ -22,7 +22,7 @@ public:
     virtual void showPopupPanel() = 0;
 
 protected:
-    // The panel now in use (it may be replaced).
+    // The panel, null until it was first needed.
     virtual QWidget* PopupPanel() const = 0;
     // A press while the panel is open closes it; otherwise it opens the panel.
     void mousePressEvent(QMouseEvent* event) override;

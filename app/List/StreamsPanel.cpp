@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace Brenic {
 
 namespace {
@@ -28,6 +30,31 @@ void SetSilently(QCheckBox* box, Qt::CheckState state)
 }
 
 } // namespace
+
+QVector<int> StreamsPanel::TicksFor(int count, int limit, const QList<QVariant>& indexes)
+{
+    const int noAudio = count - 1;
+    QVector<int> ticked;
+    if (count <= 0)
+        return ticked;
+    if (indexes.isEmpty())
+        ticked << noAudio;
+    for (const QVariant& value : indexes) {
+        const int index = value.toInt();
+        if (index < 0 || index >= count || ticked.contains(index))
+            continue;
+        if (index == noAudio) {
+            ticked = {noAudio};
+            continue;
+        }
+        ticked.removeAll(noAudio);
+        ticked << index;
+        if (ticked.size() > limit)
+            ticked.removeAll(index);
+    }
+    std::sort(ticked.begin(), ticked.end());
+    return ticked;
+}
 
 StreamsPanel::StreamsPanel(QWidget* /*parent*/)
     : QWidget(nullptr, Qt::Popup)

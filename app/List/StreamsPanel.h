@@ -20,6 +20,14 @@ class StreamsPanel : public QWidget {
     Q_OBJECT
 
 public:
+    // The limit of a panel that was not given one.
+    static constexpr int NoLimit = INT_MAX;
+
+    // The entries setCurrentIndexes ticks on a fresh panel of count entries (the last being no
+    // audio) under the limit: each index in turn by the tick rule, indexes without an entry
+    // skipped, no audio for an empty list. For showing a choice without building a panel.
+    static QVector<int> TicksFor(int count, int limit, const QList<QVariant>& indexes);
+
     // The panel is a top-level popup: the parent is not used.
     explicit StreamsPanel(QWidget* parent = nullptr);
     ~StreamsPanel() override;
@@ -59,7 +67,7 @@ private:
     void OnCancelClicked();
 
     Ui_StreamsPanel* m_ui;
-    int m_limit = INT_MAX;
+    int m_limit = NoLimit;
     QString m_presetName;
     bool m_limitNote = false;
     int m_noAudioIndex = INT_MAX;

@@ -1,14 +1,21 @@
 // The row widget over a small model that answers roles: status display, enabled states, media
-// information, stream choosers and output texts, and the signals its controls send.
+// information, stream choosers and their popups, output texts, and the signals its controls send.
+#include "List/ComboBoxForMediaStreams.h"
+#include "List/ComboBoxForSubtitleStreams.h"
 #include "List/DataItemWidget.h"
 #include "List/MediaFileItemRole.h"
 #include "List/MediaFileListModel.h"
+#include "List/StreamsPanel.h"
+#include "List/SubtitlesPanel.h"
 #include "framework/AlertBox.h"
 #include "proc/TranscodingErrors.h"
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -365,4 +372,53 @@ TEST_F(DataItemWidgetTest, RequestsFromTheControls)
     ui->editButton->click();
     ui->RemoveBtn->click();
     EXPECT_EQ(order, (QStringList{"select", "player", "select", "editor", "remove"}));
+}
+
+namespace {
+
+template <class Panel>
+int PanelsAlive()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += qobject_cast<Panel*>(widget) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+TEST_F(DataItemWidgetTest, StreamPopupsAreBuiltOnFirstOpenAndNeverAgainByRefreshes)
+{
+    const int streamsBefore = PanelsAlive<StreamsPanel>();
+    const int subtitlesBefore = PanelsAlive<SubtitlesPanel>();
+    row->Update();
+    row->Update();
+    EXPECT_EQ(PanelsAlive<StreamsPanel>(), streamsBefore) << "no popup before it is opened";
+    EXPECT_EQ(PanelsAlive<SubtitlesPanel>(), subtitlesBefore);
+
+    ui->audioStreamComboBox->showPopupPanel();
+    ui->subtitlesStreamComboBox->showPopupPanel();
+    QPointer<StreamsPanel> streams = ui->audioStreamComboBox->GetPanel();
+    QPointer<SubtitlesPanel> subtitles = ui->subtitlesStreamComboBox->GetPanel();
+    streams->hide();
+    subtitles->hide();
+    const int boxes = streams->findChildren<QCheckBox*>().size();
+
+    row->Update();
+    row->Update();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(streams.isNull());
+    ASSERT_FALSE(subtitles.isNull());
+    EXPECT_EQ(ui->audioStreamComboBox->GetPanel(), streams.data());
+    EXPECT_EQ(ui->subtitlesStreamComboBox->GetPanel(), subtitles.data());
+    EXPECT_EQ(PanelsAlive<StreamsPanel>(), streamsBefore + 1);
+    EXPECT_EQ(PanelsAlive<SubtitlesPanel>(), subtitlesBefore + 1);
+    EXPECT_EQ(streams->findChildren<QCheckBox*>().size(), boxes);
+
+    // A real change refills the same popup.
+    Set(AudioStreamListRole, QStringList{"AAC stereo", "AAC mono", "MP3", "No Audio"});
+    row->Update();
+    EXPECT_EQ(ui->audioStreamComboBox->GetPanel(), streams.data());
+    EXPECT_EQ(streams->findChildren<QCheckBox*>().size(), 4);
+    EXPECT_EQ(PanelsAlive<StreamsPanel>(), streamsBefore + 1);
 }

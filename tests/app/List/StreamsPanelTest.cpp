@@ -261,28 +261,75 @@ TEST(ComboBoxForMediaStreams, PassesThePanelSignalsOn)
     EXPECT_EQ(indexes.count(), 1);
 }
 
-TEST(ComboBoxForMediaStreams, ClearKeepsAnOpenPanelAndReplacesAHiddenOne)
+TEST(StreamsPanel, TicksForAFreshPanelFollowTheTickRule)
 {
-    ComboBoxForMediaStreams chooser(nullptr);
-    chooser.addItems(THREE_TRACKS);
-    chooser.setLimitOfStreams(2);
-
-    chooser.showPopupPanel();
-    StreamsPanel* const open = chooser.GetPanel();
-    chooser.clear();
-    EXPECT_EQ(chooser.GetPanel(), open);
-    EXPECT_TRUE(open->isVisible());
-    EXPECT_TRUE(Boxes(*open).isEmpty());
-    open->hide();
-
-    QPointer<StreamsPanel> hidden = chooser.GetPanel();
-    chooser.clear();
-    EXPECT_NE(chooser.GetPanel(), hidden.data());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(hidden.isNull()) << "the replaced panel is deleted";
+    struct Case {
+        int limit;
+        QList<QVariant> indexes;
+    };
+    const Case cases[] = {
+        {8, {}}, {8, {0}}, {8, {2, 0}}, {8, {0, 3}}, {8, {3, 1}}, {2, {0, 1, 2}}, {1, {2, 1}},
+        {8, {7, -1, 1}}, {8, {1, 1}}, {8, {9}},
+    };
+    for (const Case& c : cases) {
+        StreamsPanel panel(nullptr);
+        panel.addItems(THREE_TRACKS);
+        panel.setLimitOfStreams(c.limit);
+        panel.setCurrentIndexes(c.indexes);
+        QStringList shown;
+        for (const QVariant& v : c.indexes)
+            shown << v.toString();
+        EXPECT_EQ(StreamsPanel::TicksFor(THREE_TRACKS.size(), c.limit, c.indexes), Ticked(panel))
+            << "limit " << c.limit << ", indexes " << shown.join(',').toStdString();
+    }
 }
 
-TEST(ComboBoxForMediaStreams, RefreshFromItsOwnSignalDoesNotDeleteThePanelUnderItsHide)
+TEST(ComboBoxForMediaStreams, ThePanelIsBuiltWhenFirstOpenedAndShowsTheStoredChoice)
+{
+    ComboBoxForMediaStreams chooser(nullptr);
+    chooser.setTooltipTemplate("Audio stream: %1");
+    chooser.resize(300, 30);
+    chooser.SetStreams(THREE_TRACKS, "MP4", 2, {0, 2});
+    chooser.grab();
+    EXPECT_FALSE(chooser.HasPanel()) << "filling and painting build no panel";
+    EXPECT_EQ(chooser.toolTip(), "Audio stream: English, French");
+
+    chooser.showPopupPanel();
+    ASSERT_TRUE(chooser.HasPanel());
+    StreamsPanel* const panel = chooser.GetPanel();
+    EXPECT_EQ(Ticked(*panel), (QVector<int>{0, 2}));
+    Boxes(*panel).at(1)->click();
+    EXPECT_EQ(Ticked(*panel), (QVector<int>{0, 2})) << "the limit came along";
+    EXPECT_EQ(Note(*panel), "Maximum audio track supported by MP4: 2") << "and the preset name";
+    panel->hide();
+}
+
+TEST(ComboBoxForMediaStreams, RefillsKeepTheOnePanel)
+{
+    ComboBoxForMediaStreams chooser(nullptr);
+    chooser.SetStreams(THREE_TRACKS, "MP4", 8, {0});
+    QPointer<StreamsPanel> panel = chooser.GetPanel();
+    const QList<QCheckBox*> boxes = Boxes(*panel);
+
+    chooser.SetStreams(THREE_TRACKS, "MP4", 8, {0});
+    EXPECT_EQ(Boxes(*panel), boxes) << "a refresh that changes nothing touches nothing";
+
+    chooser.showPopupPanel();
+    chooser.clear();
+    EXPECT_EQ(chooser.GetPanel(), panel.data());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(Boxes(*panel).isEmpty());
+    panel->hide();
+
+    chooser.SetStreams({"English", "No Audio"}, "MP4", 8, {0});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(panel.isNull()) << "a hidden panel is refilled, not replaced";
+    EXPECT_EQ(chooser.GetPanel(), panel.data());
+    EXPECT_EQ(Boxes(*panel).size(), 2);
+    EXPECT_EQ(Ticked(*panel), QVector<int>{0});
+}
+
+TEST(ComboBoxForMediaStreams, RefreshFromItsOwnSignalKeepsThePanelUnderItsHide)
 {
     ComboBoxForMediaStreams chooser(nullptr);
     chooser.addItems(THREE_TRACKS);
@@ -300,10 +347,10 @@ TEST(ComboBoxForMediaStreams, RefreshFromItsOwnSignalDoesNotDeleteThePanelUnderI
     chooser.showPopupPanel();
     first->hide();
     EXPECT_TRUE(firstAliveDuringRefresh);
-    EXPECT_NE(chooser.GetPanel(), first.data());
-    EXPECT_EQ(Ticked(*chooser.GetPanel()), QVector<int>{0});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(first.isNull());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(chooser.GetPanel(), first.data());
+    EXPECT_EQ(Ticked(*first), QVector<int>{0});
 }
 
 TEST(ComboBoxForMediaStreams, PressOpensThePanelUnderItsRightEdge)
