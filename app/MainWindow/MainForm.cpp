@@ -15,6 +15,7 @@
 #include "engine/TranscoderModel.h"
 #include "framework/Application.h"
 #include "framework/ICustomizationManager.h"
+#include "framework/LookAndFeelHandler.h"
 #include "media/CoreManager.h"
 #include "media/Localization.h"
 #include "ui_MainForm.h"
@@ -311,6 +312,8 @@ void MainForm::changeEvent(QEvent* event)
         m_percentText = tr("%1%").arg(m_totalPercent);
         m_ui->totalProgressLabel->setText(QCoreApplication::translate("MainFormClass", m_percentText.toUtf8().constData()));
         m_localesMenu->setTitle(QCoreApplication::translate("MainFormClass", " Language"));
+        if (m_lookAndFeelHandler)
+            m_lookAndFeelHandler->Refresh();
         InitTrayMenu();
         InitSettingsMenu();
     }

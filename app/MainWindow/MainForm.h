@@ -45,6 +45,7 @@ namespace Brenic {
 namespace App {
 class ISettingsManager;
 class ICustomizationManager;
+class LookAndFeelHandler;
 }
 namespace ClientAPI {
 class PresetStorage;
@@ -80,6 +81,8 @@ public:
     PresetsWidget* GetPresetsWidget() const;
     DragDropListView* GetListView() const;
     QMenu* GetLocaleMenu() const { return m_localesMenu; }
+    // The language menu's handler, refreshed after a language change (set by the top mediator).
+    void SetLookAndFeelHandler(App::LookAndFeelHandler* handler) { m_lookAndFeelHandler = handler; }
     QComboBox* GetDestinationComboBox() const override;
     // The preview player's window; the window never shows it itself.
     std::shared_ptr<PlayerWidget> GetPlayerWidget() const { return m_playerWidget; }
@@ -194,6 +197,8 @@ public slots:
 signals:
     void ItemClicked(QModelIndex index);
     void CheckForUpdatesRequested();
+    // The user asks to switch the OpenGL implementation (true: the software one).
+    void NeedToTrackOpenGLChange(bool software);
     void AllTranscodingCompleted(bool isSuccess, const Brenic::PathList& lstPathConvertedItems);
     void AllTranscodingAborted(const Brenic::PathList& lstPathConvertedItems);
     void TranscodingTaskComplete(const std::string& itemUid);
@@ -213,6 +218,8 @@ signals:
     void ConvertPauseClicked();
     void ConvertResumeClicked();
     void DestinationBrowseClicked();
+    // Declared for the output-folder chooser's open command; no control emits it.
+    void DestinationOpenClicked();
     void WidgetModelItemEffectListRequested(std::string itemUid);
     void WidgetModelItemAboutToRemove(std::string itemUid);
     void ShowPlayer();
@@ -312,6 +319,7 @@ private:
     QMenu* m_trayMenu = nullptr;
     QAction* m_watchFolderAction = nullptr;
     QMenu* m_localesMenu = nullptr;
+    App::LookAndFeelHandler* m_lookAndFeelHandler = nullptr;
     QMenu* m_addMediaMenu = nullptr;
     QMenu* m_settingsMenu = nullptr;
     QMenu* m_uploadToMenu = nullptr;

@@ -1,5 +1,6 @@
 #include "Mediators/DestinationDirectoryMediator.h"
 
+#include "MainWindow/MainForm.h"
 #include "engine/EngineSettings.h"
 #include "framework/Application.h"
 #include "framework/ISettingsManager.h"
@@ -15,15 +16,32 @@ namespace {
 const QString SAME_AS_INPUT_PATH;
 }
 
+DestinationDirectoryMediator::DestinationDirectoryMediator(MainForm& mainWindow, QObject* parent)
+    : DestinationDirectoryMediator(mainWindow, mainWindow, parent, [&mainWindow](DestinationDirectoryMediator& self) {
+          connect(&self, &DestinationDirectoryMediator::DestinationDirectoryChanged, &mainWindow,
+                  &MainForm::OnDestinationDirectoryChanged);
+      }, 0)
+{
+}
+
 DestinationDirectoryMediator::DestinationDirectoryMediator(QWidget& window, IWidgetProvider& provider, QObject* parent,
                                                            const std::function<void(const QString&, bool)>& onChanged)
+    : DestinationDirectoryMediator(window, provider, parent, [onChanged](DestinationDirectoryMediator& self) {
+          if (onChanged)
+              connect(&self, &DestinationDirectoryMediator::DestinationDirectoryChanged, &self, onChanged);
+      }, 0)
+{
+}
+
+DestinationDirectoryMediator::DestinationDirectoryMediator(QWidget& window, IWidgetProvider& provider, QObject* parent,
+                                                           const Connector& connectReceiver, int)
     : DirectoryMediator(window, provider, parent)
 {
     m_sameAsInput = false;
     LoadLastDirectories();
     SetDirectoriesList();
-    if (onChanged)
-        connect(this, &DestinationDirectoryMediator::DestinationDirectoryChanged, this, onChanged);
+    // Connected before the initial folder is announced.
+    connectReceiver(*this);
     Init(m_currentIndex);
 }
 

@@ -8,9 +8,13 @@
 
 namespace Brenic {
 
+class MainForm;
+
 class DestinationDirectoryMediator : public DirectoryMediator {
     Q_OBJECT
 public:
+    // The main window's chooser: announces every folder to MainForm::OnDestinationDirectoryChanged.
+    DestinationDirectoryMediator(MainForm& mainWindow, QObject* parent);
     // The provider is the main window (its combo box and error box); the window is also the
     // parent of the folder dialog. onChanged is connected to DestinationDirectoryChanged before
     // the initial folder is announced.
@@ -38,6 +42,10 @@ signals:
     void DestinationDirectoryChanged(const QString& folder, bool destinationTheSameAsInput);
 
 private:
+    using Connector = std::function<void(DestinationDirectoryMediator&)>;
+    DestinationDirectoryMediator(QWidget& window, IWidgetProvider& provider, QObject* parent, const Connector& connect,
+                                 int);
+
     bool m_sameAsInput = false;
 };
 

@@ -5,12 +5,20 @@
 
 #include <QWidget>
 
+class QStackedWidget;
+
 namespace Brenic {
 
 class PlayerWidget : public QWidget {
     Q_OBJECT
 public:
     explicit PlayerWidget(QWidget* parent = nullptr);
+
+    // The stacked pages of the player (page 1 receives the video window); the hotkeys also watch it.
+    QStackedWidget* GetPlayerStackedWidgetFromPlayer() const { return m_stack; }
+
+private:
+    QStackedWidget* m_stack;
 };
 
 } // namespace Brenic

@@ -118,6 +118,13 @@ void WatchFolder::Initialize(QObject* mainWindow)
         LOG(ERROR) << "The watch folder could not be connected to the main window";
 }
 
+void WatchFolder::Initialize(QObject* mainWindow, TranscoderModel* model, SP<ClientAPI::PresetStorage> presetStorage)
+{
+    m_model = model;
+    m_presetStorage = std::move(presetStorage);
+    Initialize(mainWindow);
+}
+
 void WatchFolder::ShowSettingsDialog()
 {
     if (!IsWatchFolderAvailable()) {

@@ -2,15 +2,22 @@
 // main window hides in the tray while the mode is on and ends it when it is shown again.
 #pragma once
 
+#include "engine/ITranscoderModelEvent.h"
+#include "presets/PresetStorage.h"
+
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
 
 namespace Brenic {
+
+class TranscoderModel;
+
 namespace WatchFolder {
 
-class WatchFolder : public QObject {
+// Registered with the engine's model (its events arrive on engine threads).
+class WatchFolder : public QObject, public virtual ITranscoderModelEvent {
     Q_OBJECT
 public:
     // The one watch folder of the process, made on first use.
@@ -29,6 +36,8 @@ public:
     // Connects the main window's watch-folder signals and slots (by name, as the main window lives
     // in a room above this one).
     void Initialize(QObject* mainWindow);
+    // The same, keeping the engine's model and the preset store the conversions use.
+    void Initialize(QObject* mainWindow, TranscoderModel* model, SP<ClientAPI::PresetStorage> presetStorage);
 
     // The lock file's path; tests point it elsewhere. An empty path restores the default.
     static void SetLockFilePath(const QString& path);
@@ -37,6 +46,8 @@ signals:
     void WatchFolderEnabled(bool enabled);
     void StartConvertation();
     void ConvertFile(const QString& path);
+    // A finished item leaves the list.
+    void RemoveFile(const std::string& uid);
     void ShowTrayMessage(const QString& title, const QString& text);
 
 public slots:
@@ -53,6 +64,8 @@ private:
     static QString LockFilePath();
 
     std::unique_ptr<QLockFile> m_lock;
+    TranscoderModel* m_model = nullptr;
+    SP<ClientAPI::PresetStorage> m_presetStorage;
 };
 
 } // namespace WatchFolder
