@@ -218,8 +218,9 @@ void DirectoryMediator::SaveCurrentDestinationDirectory()
     const QString folder = GetDestinationDirectory();
     if (folder.isEmpty())
         return;
-    // The default folder (and what lies beside it) has its own entry.
-    if (QFileInfo(folder).absolutePath() == QFileInfo(GetDefaultDestinationPath()).absolutePath())
+    // The default folder has its own entry. Only that folder itself is kept out: comparing the
+    // parent folders would also keep out every folder beside it (another folder in Videos).
+    if (QDir::cleanPath(folder) == QDir::cleanPath(GetDefaultDestinationPath()))
         return;
     m_history.removeAll(folder);
     m_history.append(folder);

@@ -18,6 +18,12 @@
 
 using namespace Brenic;
 
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 struct Window : IWidgetProvider {
@@ -107,6 +113,22 @@ TEST_F(DestinationChooser, RunsMoveTheirFolderToTheEndAndTrimTheOldest)
     EXPECT_EQ(Entries().mid(2), (QStringList{a, c}));
     EXPECT_EQ(again->GetDestinationDirectory(), c);
     EXPECT_EQ(announcements.back().folder, c);
+}
+
+TEST_F(DestinationChooser, AFolderBesideTheDefaultOneEntersTheHistoryTheDefaultItselfDoesNot)
+{
+    auto chooser = Make();
+    const QString def = Util::GetBrenicLibraryPath(QString::fromStdString(Settings::brenicLibraryDefault));
+    const QString beside = QFileInfo(def).absolutePath() + "/Holiday";  // another folder in Videos
+    for (const QString& folder : {def, beside, def + "/"}) {
+        chooser->SetDestinationDirectory(folder);
+        ASSERT_TRUE(chooser->CreateDestinationDirectory()) << folder.toStdString();
+        chooser->SaveCurrentDestinationDirectory();
+    }
+    chooser->SetDirectoriesList();  // drops the entries only browsed to
+    EXPECT_EQ(Entries().mid(2), QStringList{beside});
+    auto again = Make();
+    EXPECT_EQ(Entries().mid(2), QStringList{beside});
 }
 
 TEST_F(DestinationChooser, BrowsedFoldersJoinTheListButNotTheHistory)
