@@ -155,7 +155,11 @@ TranscoderModel::Item TranscoderModel::MakeItemLocked(const ioPath& path, const 
     d.sourcePath = path;
     d.title = TitleOf(path);
     d.generalPreset = m_generalPreset;
-    d.individualPreset = preset;
+    // Like the folder below: a preset of its own only when it is not the list's, so that choosing
+    // another preset for the list later applies to the item too.
+    const bool sameAsGeneral = preset && m_generalPreset &&
+                               (preset == m_generalPreset || preset->GetId() == m_generalPreset->GetId());
+    d.individualPreset = sameAsGeneral ? PresetPtr() : preset;
     if (!destDir.empty() && destDir != m_destinationDir) {
         d.destinationDir = destDir;
         d.ownDestinationDir = true;
