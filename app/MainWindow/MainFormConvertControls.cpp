@@ -87,8 +87,16 @@ void MainForm::OnOutputPathEditorRequested(const std::string&, QWidget*)
 {
 }
 
-void MainForm::OnDestinationDirectoryChanged(const QString&, bool)
+void MainForm::OnDestinationDirectoryChanged(const QString& path, bool destinationTheSameAsInput)
 {
+    if (!m_transcoder)
+        return;
+    TranscoderModel& model = m_transcoder->GetModel();
+    model.SetDestinationTheSameAsSource(destinationTheSameAsInput);
+    ioPath folder;
+    folder.innerFrom(path);
+    model.SetDestinationDirectoryPath(folder, false);
+    OnTranscoderModelStatusChanged(model.GetStatus());
 }
 
 void MainForm::OnShowPreferencesDialog()

@@ -1,0 +1,294 @@
+// The road of a conversion through the real objects, as a user takes it: the main window, the
+// mediators, the file list, the presets controller and the engine with its worker. Files are added
+// to the window, a preset is chosen in the browser, Convert runs, and the outputs are probed. The
+// desktop's end-of-run actions (sound, file manager, power) are recorded through their seams.
+#include "../../platform/conversion/ConversionTestSupport.h"
+
+#include "TestEnvironment.h"
+#include "Application/ConverterApplication.h"
+#include "List/MediaFileItemRole.h"
+#include "List/MediaFileListModel.h"
+#include "MainWindow/MainForm.h"
+#include "Mediators/DestinationDirectoryMediator.h"
+#include "Mediators/Mediator.h"
+#include "Mediators/TranscoderMediator.h"
+#include "Presets/PresetGroupType.h"
+#include "Presets/PresetsController.h"
+#include "Presets/PresetsWidget.h"
+#include "engine/EngineSettings.h"
+#include "engine/Transcoder.h"
+#include "engine/TranscoderModel.h"
+#include "framework/AlertBox.h"
+#include "framework/SettingsManager.h"
+#include "support/WaitUntil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Brenic;
+using ConversionTest::MakeClip;
+using ConversionTest::Probe;
+using Test::WaitUntil;
+
+namespace {
+
+std::shared_ptr<Transcoder> g_transcoder;
+
+std::shared_ptr<App::ISettingsManager> Store()
+{
+    return App::Application::Instance()->GetSettingsManager();
+}
+
+// What the end of a run asked of the desktop.
+struct Desktop {
+    QStringList sounds;
+    std::vector<std::pair<QString, QStringList>> shown;  // folder, files
+    int shutDowns = 0;
+    int hibernations = 0;
+    bool powerRefused = false;
+
+    TranscoderMediator::SystemActions Actions()
+    {
+        TranscoderMediator::SystemActions a;
+        a.playSound = [this](const QString& path) { sounds << path; };
+        a.exploreFile = [this](const ioPath& folder, const PathList& files) {
+            QStringList names;
+            for (const ioPath& f : files)
+                names << QFileInfo(f.ToQString()).fileName();
+            names.sort();
+            shown.push_back({folder.ToQString(), names});
+            return true;
+        };
+        a.turnOffSystem = [this] { ++shutDowns; return !powerRefused; };
+        a.hibernateSystem = [this] { ++hibernations; return !powerRefused; };
+        return a;
+    }
+};
+
+class ConversionRoad : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(in.isValid() && out.isValid());
+        Store()->Remove(Settings::targetHistory);
+        Store()->SetBool(Settings::playSoundAfterConversion, true);
+        Store()->SetBool(Settings::openFoldersAfterConversion, true);
+        App::AlertBox::SetAnswerProvider([this](App::AlertBox& box) {
+            boxes << box.text();
+            return QMessageBox::Ok;
+        });
+        window = std::make_unique<MainForm>();
+        mediator = std::make_unique<Mediator>(*window, g_transcoder);
+        conversion = mediator->GetTranscoderMediator();
+        conversion->SetSystemActions(desktop.Actions());
+        list = conversion->GetListModel();
+        conversion->GetDestinationMediator()->SetDestinationDirectory(out.path());
+    }
+    void TearDown() override
+    {
+        mediator.reset();
+        window.reset();
+        App::AlertBox::SetAnswerProvider(nullptr);
+    }
+
+    QString Clip(const QString& name, double seconds, const QString& size = "320x240")
+    {
+        const QString path = in.filePath(name);
+        MakeClip(path, size, seconds);
+        return path;
+    }
+    // Adds the files as the window's Add command does and waits until every row is analysed.
+    void Add(const QStringList& files)
+    {
+        window->AddFiles(files);
+        ASSERT_TRUE(WaitUntil([&] {
+            if (list->GetItemCount() != size_t(files.size()))
+                return false;
+            for (size_t i = 0; i < list->GetItemCount(); ++i)
+                if (list->GetItem(list->GetUidByIndex(i + (list->IsJoinRowShown() ? 1 : 0))).GetStatus() ==
+                    ITranscoderDataItemInfo::STATUS_ANALYSING)
+                    return false;
+            return true;
+        }));
+    }
+    // Chooses the preset in the browser, as a click on its entry does.
+    void Choose(const std::string& presetId)
+    {
+        PresetsController& presets = *conversion->GetPresetsController();
+        const SP<const Conf::IPreset> preset = presets.GetPresetStorage()->GetPreset(presetId);
+        ASSERT_TRUE(preset);
+        window->GetPresetsWidget()->SetCurrentPreset(preset, PresetGroupType::Video);
+        ASSERT_TRUE(g_transcoder->GetModel().GetGeneralPreset());
+        ASSERT_EQ(g_transcoder->GetModel().GetGeneralPreset()->GetId(), presetId);
+    }
+    TranscoderDataItemInfo ItemNamed(const QString& fileName) const
+    {
+        for (const std::string& uid : g_transcoder->GetModel().GetItemUids()) {
+            const TranscoderDataItemInfo item = g_transcoder->GetModel().GetItem(uid);
+            if (QFileInfo(item.GetSourcePath().ToQString()).fileName() == fileName)
+                return item;
+        }
+        return TranscoderDataItemInfo();
+    }
+    QStringList Outputs() const
+    {
+        return QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir in, out;
+    Desktop desktop;
+    QStringList boxes;
+    std::unique_ptr<MainForm> window;
+    std::unique_ptr<Mediator> mediator;
+    TranscoderMediator* conversion = nullptr;
+    MediaFileListModel* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(ConversionRoad, TwoClipsConvertTheBrokenFileFailsAndTheRunEndsAsAsked)
+{
+    const QString first = Clip("first.mp4", 1.0), second = Clip("second.mp4", 1.5);
+    const QString broken = in.filePath("broken.mp4");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    Add({first, second, broken});
+    Choose("webm_vp9_original");
+
+    const TranscoderDataItemInfo failed = ItemNamed("broken.mp4");
+    ASSERT_FALSE(failed.GetUid().empty());
+    EXPECT_EQ(failed.GetStatus(), ITranscoderDataItemInfo::STATUS_CANNOT_OPEN);
+    const QString errorText = list->data(list->GetIndexByUid(failed.GetUid()), ErrorMessageRole).toString();
+    EXPECT_FALSE(errorText.isEmpty()) << "the broken row shows why it fails";
+
+    QSignalSpy progress(list, &MediaFileListModel::TotalProgressChanged);
+    QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+    emit window->WhenCompleteModeChanged(WHEN_COMPLETE_SHUT_DOWN);
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; })) << boxes.join(" | ").toStdString();
+
+    EXPECT_EQ(Outputs(), (QStringList{"first.webm", "second.webm"}));
+    for (const QString& name : Outputs()) {
+        const ConversionTest::FileFacts facts = Probe(QDir(out.path()).filePath(name).toStdString());
+        ASSERT_TRUE(facts.opened) << name.toStdString();
+        ASSERT_TRUE(facts.First(AVMEDIA_TYPE_VIDEO) && facts.First(AVMEDIA_TYPE_AUDIO)) << name.toStdString();
+        EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->codec, "vp9");
+        EXPECT_EQ(facts.First(AVMEDIA_TYPE_AUDIO)->codec, "opus");
+    }
+    EXPECT_EQ(ItemNamed("broken.mp4").GetStatus(), ITranscoderDataItemInfo::STATUS_CANNOT_OPEN);
+    EXPECT_EQ(list->data(list->GetIndexByUid(failed.GetUid()), ErrorMessageRole).toString(), errorText);
+
+    ASSERT_GT(progress.count(), 0);
+    EXPECT_EQ(progress.last().at(0).value<Progress>().percent, 100);
+
+    // The folder is shown once with both files, the success sound plays and the computer goes off.
+    EXPECT_EQ(desktop.sounds, QStringList{":/Sounds/TranscodingSuccess.wav"});
+    ASSERT_EQ(desktop.shown.size(), 1u);
+    EXPECT_EQ(QDir(desktop.shown[0].first).canonicalPath(), QDir(out.path()).canonicalPath());
+    EXPECT_EQ(desktop.shown[0].second, (QStringList{"first.webm", "second.webm"}));
+    EXPECT_EQ(desktop.shutDowns, 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(" | ").toStdString();
+
+    // The sounds it would play are in the program.
+    for (const char* sound : {":/Sounds/TranscodingSuccess.wav", ":/Sounds/TranscodingError.wav"}) {
+        QFile file(sound);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sound;
+        const QByteArray head = file.read(12);
+        EXPECT_TRUE(head.startsWith("RIFF") && head.endsWith("WAVE"));
+        EXPECT_GT(file.size(), 10000);
+    }
+    // The folder entered the history.
+    EXPECT_NE(Store()->GetString(Settings::targetHistory, std::string()).find(QDir::toNativeSeparators(out.path()).toStdString()),
+              std::string::npos);
+}
+
+TEST_F(ConversionRoad, RefusedShutDownIsShownAndDoNothingCancelsIt)
+{
+    Add({Clip("one.mp4", 0.5)});
+    Choose("mp4");
+    desktop.powerRefused = true;
+    emit window->WhenCompleteModeChanged(WHEN_COMPLETE_HIBERNATE);
+    QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; }));
+    EXPECT_EQ(desktop.hibernations, 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "The computer could not be hibernated after the conversion.");
+
+    // "Do nothing" chosen before the next run: the computer stays on.
+    emit window->WhenCompleteModeChanged(WHEN_COMPLETE_DO_NOTHING);
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 2; }));
+    EXPECT_EQ(desktop.hibernations, 1);
+    EXPECT_EQ(desktop.shutDowns, 0);
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(ConversionRoad, PauseResumeAndStopMidRun)
+{
+    Add({Clip("long.mp4", 60.0, "640x480")});
+    Choose("webm_vp9_original");
+    TranscoderModel& model = g_transcoder->GetModel();
+    QSignalSpy progress(list, &MediaFileListModel::TotalProgressChanged);
+    QSignalSpy aborted(window.get(), &MainForm::AllTranscodingAborted);
+
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return (model.GetStatus() & TranscoderModel::STATUS_RUNNING) != 0; }));
+    window->OnConvertPauseClicked();
+    ASSERT_TRUE(WaitUntil([&] { return (model.GetStatus() & TranscoderModel::STATUS_PAUSED) != 0; }));
+    window->OnConvertResumeClicked();
+    ASSERT_TRUE(WaitUntil([&] { return (model.GetStatus() & TranscoderModel::STATUS_PAUSED) == 0; }));
+    window->OnConvertPauseClicked();
+    ASSERT_TRUE(WaitUntil([&] { return (model.GetStatus() & TranscoderModel::STATUS_PAUSED) != 0; }));
+    window->OnConvertResumeClicked();
+    // The run goes on after resuming: progress arrives with work still left.
+    ASSERT_TRUE(WaitUntil([&] {
+        return progress.count() > 0 && progress.last().at(0).value<Progress>().percent > 0;
+    }));
+    ASSERT_LT(progress.last().at(0).value<Progress>().percent, 100);
+    EXPECT_EQ(conversion->GetPauseCount(), 2u);
+
+    window->OnConvertStopClicked();
+    ASSERT_TRUE(WaitUntil([&] { return aborted.count() == 1; }));
+    EXPECT_TRUE(Outputs().isEmpty()) << Outputs().join(", ").toStdString();
+    EXPECT_TRUE(desktop.sounds.isEmpty()) << "an aborted run plays nothing";
+    EXPECT_TRUE(desktop.shown.empty());
+}
+
+TEST_F(ConversionRoad, JoinMakesOneFileAsLongAsItsInputs)
+{
+    Add({Clip("a.mp4", 1.0), Clip("b.mp4", 2.0)});
+    Choose("mp4");
+    QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+    window->OnJoin(true);
+    ASSERT_TRUE(list->IsJoinRowShown());
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; })) << boxes.join(" | ").toStdString();
+    ASSERT_EQ(Outputs().size(), 1) << Outputs().join(", ").toStdString();
+    const ConversionTest::FileFacts facts = Probe(QDir(out.path()).filePath(Outputs()[0]).toStdString());
+    ASSERT_TRUE(facts.opened);
+    EXPECT_NEAR(facts.duration, 3.0, 0.1);
+}
+
+int main(int argc, char** argv)
+{
+    Test::PrepareTestEnvironment(argv[0]);
+    ::testing::InitGoogleTest(&argc, argv);
+    g_transcoder = std::make_shared<Transcoder>();
+    g_transcoder->SetWorkerProgram(REELSMITH_CONVERT_PATH);
+    int result = 0;
+    {
+        ConverterApplication app(argc, argv, g_transcoder);
+        app.SetSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithTest", "Brenic", false));
+        app.SetProductSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithTestProduct", "Brenic", false));
+        result = RUN_ALL_TESTS();
+    }
+    g_transcoder.reset();
+    return result;
+}
