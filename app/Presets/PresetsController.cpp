@@ -14,6 +14,7 @@
 #include "framework/Application.h"
 #include "framework/ISettingsManager.h"
 #include "presets/PresetOrderer.h"
+#include "widgets/PresetDialog.h"
 #include "widgets/PresetDialogSettings.h"
 
 #include <QListWidget>
@@ -212,7 +213,24 @@ void PresetsController::OnConfigurePresetClicked()
                     AddStack(std::logic_error("Tags list is empty for preset with id " + m_currentPreset->GetId())));
             presets = m_storage->GetPresetsByTag(tags.front());
         }
-        LOG(INFO) << "Customising preset " << m_currentPreset->GetId() << " among " << presets.size() << " presets";
+        Gui::PresetDialog dialog(m_storage, presets, m_currentPreset, false, m_widget);
+        if (!tag.empty())
+            dialog.SetTagList({tag});
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const SP<const Conf::IPreset> custom = dialog.GetConvertationPreset();
+        if (!custom)
+            return;
+        // The browser shows the new entry; the preset is announced once, the dialog's own.
+        {
+            m_announceSuppressed = true;
+            struct Restore {
+                bool& flag;
+                ~Restore() { flag = false; }
+            } restore{m_announceSuppressed};
+            m_widget->SetCurrentPreset(custom, PresetGroupType::Users);
+        }
+        MakeCurrent(custom, int(PresetGroupType::Users));
     } catch (const std::exception& e) {
         ReportFailure("The preset could not be customised.", e);
     }

@@ -21,10 +21,14 @@
 #include "support/FakeUsbBus.h"
 #include "support/LogCapture.h"
 #include "support/WaitUntil.h"
+#include "widgets/PresetDialog.h"
 #include "widgets/PresetDialogSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -498,4 +502,52 @@ TEST_F(Controller, ADeviceWhosePresetTheStoreLacksIsNotOffered)
     EXPECT_TRUE(run.Detect(true, [&](DeviceDetectionDialog& dialog) {
         EXPECT_EQ(dialog.findChild<QLabel*>("deviceLabel")->text(), "Device: Tablet") << "only the device that can be served";
     }));
+}
+
+namespace {
+// Runs the custom preset editor from the controller; act sees it open, Cancel ends it when act left it open.
+bool Customise(PresetsController& controller, const std::function<void(Gui::PresetDialog&)>& act)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<Gui::PresetDialog*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        opened = true;
+        act(*editor);
+        if (editor->isVisible())
+            editor->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Cancel)->click();
+    });
+    controller.OnConfigurePresetClicked();
+    return opened;
+}
+} // namespace
+
+TEST_F(Controller, ACustomPresetFromTheEditorIsAnnouncedOnceAndListedUnderUsers)
+{
+    Session run(Locations());
+    run.controller->LoadLastUsedPreset();
+    run.Choose("videoTabButton", "format_mkv", "mkv_h264_480p");
+    Announced announced(*run.controller);
+
+    EXPECT_TRUE(Customise(*run.controller, [](Gui::PresetDialog&) {}));
+    EXPECT_TRUE(announced.ids.empty()) << "cancelled: nothing changes";
+
+    const size_t groupSize = run.controller->GetPresetStorage()->GetPresetsByTag("format_mkv").size();
+    EXPECT_TRUE(Customise(*run.controller, [&](Gui::PresetDialog& editor) {
+        EXPECT_EQ(size_t(editor.findChild<QComboBox*>("basedOnCombo")->count()), groupSize)
+            << "the presets of the current preset's group are offered";
+        editor.findChild<QLineEdit*>("nameEdit")->setText("Mine");
+        editor.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Save)->click();
+    }));
+    ASSERT_EQ(announced.ids.size(), 1u) << "announced once, with the editor's preset";
+    const std::string id = announced.ids.front();
+    EXPECT_TRUE(run.controller->GetPresetStorage()->IsUserPreset(id));
+    EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), id);
+    EXPECT_EQ(Store()->GetInt(Gui::Settings::lastUsedPresetType, -1), int(PresetGroupType::Users));
+    EXPECT_EQ(Store()->GetString(Gui::Settings::lastUsedPresetId, ""), id);
+    EXPECT_TRUE(run.controller->GetCurrentPreset()->HasTag("format_mkv")) << "kept in the group it was made from";
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 1; }));
+    EXPECT_EQ(IdOf(run.List(PresetGroupType::Users)->item(0)), id);
+    EXPECT_EQ(run.Shown(), int(PresetGroupType::Users));
 }
