@@ -13,6 +13,8 @@ namespace Brenic {
 
 namespace {
 
+using Status = ITranscoderDataItemInfo;
+
 int IntOf(const QVariant& value)
 {
     bool ok = false;
@@ -101,7 +103,7 @@ void DataItemWidget::Update()
 {
     itemState = StateOf(Role(ItemStateRole));
     const QVariant status = Role(StatusRole);
-    if (status.isValid() && IntOf(status) == 2) {
+    if (status.isValid() && IntOf(status) == Status::STATUS_CONVERTING) {
         // While converting only the status moves; the rest of the row is not rebuilt per step.
         UpdateConversionStatus();
         UpdateIsAuto();
@@ -124,7 +126,7 @@ void DataItemWidget::DisableEditableIfNeeded()
     if (!status.isValid())
         return;
     const int value = IntOf(status);
-    if (value != 6 && value != 7 && value != 8)
+    if (value != Status::STATUS_CANNOT_OPEN && value != Status::STATUS_DAMAGED && value != Status::STATUS_COPY_PROTECTED)
         return;
     for (QWidget* control : std::initializer_list<QWidget*>{ui->audioStreamComboBox, ui->subtitlesStreamComboBox,
                                                             ui->outputicon, ui->qualityWidget, ui->editButton,
@@ -140,7 +142,7 @@ void DataItemWidget::UpdateInputAccess()
         return;
     const QVariant container = Role(MediaFileListModel::OutputContainerRole);
     const int value = IntOf(status);
-    const bool usable = value != 0 && value != 7;
+    const bool usable = value != Status::STATUS_ANALYSING && value != Status::STATUS_DAMAGED;
     // The container id, not the localized name: the display name differs by language and wording.
     const std::string id = container.toString().toLower().toUtf8().toStdString();
     const bool hasVideo = ListSize(Role(VideoStreamListRole)) > 1;

@@ -55,7 +55,7 @@ void DataItemWidget::UpdateOutputFileSize()
 
     bool ok = false;
     const int acceleration = Role(AccelerationRole).toInt(&ok);
-    const QString quality = ok && acceleration == 1 ? tr("Original")
+    const QString quality = ok && acceleration == ITranscoderDataItemInfo::FEATURE_RAPIDCOPY ? tr("Original")
                                                     : GetQualityLevelName(Role(BitrateQualityRole).toInt());
     ui->qualityWidget->GetQualityLabel()->SetOriginalText("(" + quality + ")");
 }

@@ -10,6 +10,8 @@ namespace Brenic {
 
 namespace {
 
+using Status = ITranscoderDataItemInfo;
+
 const char* const statusContext = "Status of the input file in the main table.";
 const Qt::WindowFlags boxFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
 
@@ -37,7 +39,7 @@ void DataItemWidget::UpdateConversionStatus()
     const int status = StatusOf(statusValue);
     const int code = ErrorCodeOf(Role(ProcessingErrorRole));
 
-    ui->progress->setVisible(status == 2);
+    ui->progress->setVisible(status == Status::STATUS_CONVERTING);
     ui->statusSuccessIcon->hide();
     ui->statusFailedIcon->hide();
     ui->statusWarningIcon->hide();
@@ -57,54 +59,54 @@ void DataItemWidget::UpdateConversionStatus()
     };
 
     switch (status) {
-    case 0:
+    case Status::STATUS_ANALYSING:
         setStatic(tr("Analyzing...", statusContext));
         break;
-    case 1:
+    case Status::STATUS_READY:
         ui->joinedStatusSuccessIcon->hide();
         ui->joinedStatusFailedIcon->hide();
         setStatic(tr("", statusContext));
         break;
-    case 2: {
+    case Status::STATUS_CONVERTING: {
         const int progress = StatusOf(Role(ProgressRole));
         ui->progress->setValue(progress);
         ui->progress->setToolTip(QString("%1%").arg(progress));
         setStatic(tr("Converting...", statusContext));
         break;
     }
-    case 3:
-    case 4:
+    case Status::STATUS_FINISHED:
+    case Status::STATUS_FINISHED_WITH_WARNINGS:
         ui->statusSuccessIcon->show();
         ui->joinedStatusSuccessIcon->show();
         setStatic(tr("Finished", statusContext));
         break;
-    case 5:
+    case Status::STATUS_FAILED:
         ui->joinedStatusSuccessIcon->hide();
         ui->statusFailedIcon->show();
         ui->joinedStatusFailedIcon->show();
         setClickable(tr("Transcoding error", statusContext), true);
         break;
-    case 6:
-    case 7:
+    case Status::STATUS_CANNOT_OPEN:
+    case Status::STATUS_DAMAGED:
         ui->statusFailedIcon->show();
         ui->joinedStatusFailedIcon->show();
         setClickable(tr("Cannot Open", statusContext), false);
         break;
-    case 8:
+    case Status::STATUS_COPY_PROTECTED:
         ui->statusWarningIcon->show();
         setClickable(tr("Protected", statusContext), false);
         break;
-    case 9:
+    case Status::STATUS_EXPORTING:
         setStatic(tr("Exporting...", statusContext));
         break;
-    case 10:
-    case 11:
-    case 12:
-    case 13:
+    case Status::STATUS_EXPORT_FAILED:
+    case Status::STATUS_EXPORT_FAILED_ITUNES:
+    case Status::STATUS_EXPORT_FAILED_SENDLOFT:
+    case Status::STATUS_EXPORT_FAILED_PLATTERWORK:
         ui->statusWarningIcon->show();
         setClickable(tr("Failed to export", statusContext), true);
         break;
-    case 14:
+    case Status::STATUS_ATTENTION_AUDIO_CUT:
         ui->statusWarningIcon->show();
         ui->joinedStatusWarningIcon->show();
         setClickable(tr("Attention", statusContext), true);
@@ -113,7 +115,7 @@ void DataItemWidget::UpdateConversionStatus()
         break;
     }
 
-    if (code == 11 || code == 15) {
+    if (code == Proc::TE_ALL_DECODERS_DISABLED || code == Proc::TE_RESOLUTION_NOT_SUPPORTED) {
         ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
         ui->statusFailedIcon->show();
         ui->joinedStatusFailedIcon->show();
@@ -130,7 +132,7 @@ void DataItemWidget::UpdateLowVolumeStatus()
     const int status = statusValue.toInt(&ok);
     if (!statusValue.isValid() || !ok)
         return;
-    if (status != 1 || ErrorCodeOf(Role(ProcessingErrorRole)) != 0)
+    if (status != Status::STATUS_READY || ErrorCodeOf(Role(ProcessingErrorRole)) != 0)
         return;
     const QVariant lowVolume = Role(LowVolumeRole);
     const bool quiet = lowVolume.isValid() && lowVolume.toBool();
@@ -154,7 +156,7 @@ void DataItemWidget::OnStatusClicked()
 {
     const int status = StatusOf(Role(StatusRole));
     const bool quiet = Role(LowVolumeRole).toBool();
-    if (quiet && status == 1) {
+    if (quiet && status == Status::STATUS_READY) {
         App::AlertBox box(2, tr("Low Volume"),
                           tr("Looks like this file's audio is too quiet. Would you like to adjust the volume?"),
                           QMessageBox::Yes | QMessageBox::Close, nullptr, boxFlags);
@@ -165,7 +167,7 @@ void DataItemWidget::OnStatusClicked()
         }
         return;
     }
-    if (status == 14) {
+    if (status == Status::STATUS_ATTENTION_AUDIO_CUT) {
         const QString format = Role(PresetNameRole).toString();
         const QString text = tr("Selected audio tracks have been cleared due to %1 format restrictions. Please select "
                                 "the necessary audio tracks again.\nMaximum tracks supported by %1: %2")

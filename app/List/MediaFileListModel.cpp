@@ -242,8 +242,14 @@ int MediaFileListModel::GetSelectionStatus() const
 
 int MediaFileListModel::GetItemPosition(const std::string& uid) const
 {
-    const auto found = std::find(m_uids.begin(), m_uids.end(), uid);
-    return found == m_uids.end() ? -1 : int(found - m_uids.begin());
+    const auto found = m_positions.find(uid);
+    return found == m_positions.end() ? -1 : int(found->second);
+}
+
+void MediaFileListModel::IndexPositionsFrom(size_t first)
+{
+    for (size_t position = first; position < m_uids.size(); ++position)
+        m_positions[m_uids[position]] = position;
 }
 
 QModelIndex MediaFileListModel::InternalPositionToIndex(size_t position) const
@@ -326,6 +332,8 @@ void MediaFileListModel::RemoveItem(size_t viewRow)
     m_model.RemoveItem(uid);
     m_dataObjects.erase(uid);
     m_uids.erase(m_uids.begin() + position);
+    m_positions.erase(uid);
+    IndexPositionsFrom(size_t(position));
     endRemoveRows();
     SyncJoinMode();
     if (m_joinMode)
@@ -353,6 +361,7 @@ void MediaFileListModel::RemoveAllFiles()
     if (m_model.IsJoinModeEnabled())
         m_model.SetJoinModeEnabled(false);
     m_uids.clear();
+    m_positions.clear();
     m_dataObjects.clear();
     m_joinMode = false;
     m_joinedRow.reset();
@@ -560,6 +569,7 @@ bool MediaFileListModel::dropMimeData(const QMimeData* data, Qt::DropAction, int
         if (target != dragged) {
             m_uids.erase(m_uids.begin() + dragged);
             m_uids.insert(m_uids.begin() + target, uid);
+            IndexPositionsFrom(size_t(std::min(dragged, target)));
             // Reported as changed, not moved: each row keeps its row widget, which then shows the
             // item now at that row.
             emit dataChanged(index(std::min(dragged, target) + Join()), index(std::max(dragged, target) + Join()));
@@ -605,6 +615,7 @@ void MediaFileListModel::InsertUids(const std::vector<std::string>& uids)
     for (const std::string& uid : fresh)
         m_dataObjects[uid] = QSharedPointer<MediaFileDataHelper>::create(uid, m_model, m_presetStorage);
     m_uids.insert(m_uids.begin() + position, fresh.begin(), fresh.end());
+    IndexPositionsFrom(position);
     endInsertRows();
 }
 
@@ -633,7 +644,7 @@ void MediaFileListModel::OnItemChanged(const std::string& uid)
         if (m_joinMode)
             emit dataChanged(index(0), index(0));
         const TranscoderDataItemInfo item = m_model.GetItem(uid);
-        if (!item.GetUid().empty() && item.GetStatus() == ITranscoderDataItemInfo::Statuses(1))
+        if (!item.GetUid().empty() && item.GetStatus() == ITranscoderDataItemInfo::STATUS_READY)
             emit NewItemAdded(uid);
         return;
     }

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Brenic {
@@ -151,10 +152,14 @@ private:
     void RunQueuedRemovals();
     void NotifyDVDAddingFailed(const ioPath& folder, Proc::TranscodingErrors code);
     QVariant JoinedRowData(int role) const;
+    // Brings the uid index up to date for the list positions from first on.
+    void IndexPositionsFrom(size_t first);
     QVariant DataUnchecked(const QModelIndex& index, int role) const;
 
     TranscoderModel& m_model;
     std::vector<std::string> m_uids;
+    // The position of every listed uid in m_uids: engine events look their row up by uid.
+    std::unordered_map<std::string, size_t> m_positions;
     std::map<std::string, QSharedPointer<MediaFileDataHelper>> m_dataObjects;
     std::unique_ptr<MediaFileDataHelper> m_joinedRow;
     SP<const ClientAPI::PresetStorage> m_presetStorage;
