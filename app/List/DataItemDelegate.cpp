@@ -4,17 +4,24 @@
 #include "List/MediaFileItemRole.h"
 #include "List/MediaFileListModel.h"
 
+#include <QElapsedTimer>
+
 namespace Brenic {
 
 namespace {
 
 const int joinedOutputRowHeight = 48;
+// How long one turn of the event loop may spend refreshing waiting rows.
+const qint64 refreshBudgetMs = 8;
 
 } // namespace
 
 DataItemDelegate::DataItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent), m_prototype(std::make_unique<DataItemWidget>(QModelIndex(), nullptr))
 {
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(0);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &DataItemDelegate::RefreshSomeRows);
 }
 
 DataItemDelegate::~DataItemDelegate() = default;
@@ -64,6 +71,8 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     if (model)
         connect(row, &DataItemWidget::PausePlayback, model, &MediaFileListModel::PausePlayback);
 
+    connect(row, &QObject::destroyed, self, [self](QObject* gone) { self->m_queued.remove(gone); });
+
     row->Update();
     return row;
 }
@@ -73,7 +82,31 @@ void DataItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     if (!index.isValid())
         return;
     if (auto* const row = qobject_cast<DataItemWidget*>(editor))
-        row->Update();
+        QueueRefresh(row);
+}
+
+void DataItemDelegate::QueueRefresh(DataItemWidget* row) const
+{
+    if (m_queued.contains(row))
+        return;
+    m_queued.insert(row);
+    m_pending.append(row);
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start();
+}
+
+void DataItemDelegate::RefreshSomeRows()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_pending.isEmpty() && clock.elapsed() < refreshBudgetMs) {
+        const QPointer<DataItemWidget> row = m_pending.takeFirst();
+        m_queued.remove(row.data());
+        if (row)
+            row->Update();
+    }
+    if (!m_pending.isEmpty())
+        m_refreshTimer.start();
 }
 
 } // namespace Brenic

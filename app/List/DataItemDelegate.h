@@ -1,9 +1,15 @@
 // The list's item delegate: makes the persistent row widget of every row, wires it to the list
 // model and to its own relay signals, refreshes it when its row changes and gives the row height.
+// Refreshes are coalesced: a burst of changes to one row refreshes it once, and the waiting rows are
+// refreshed a few milliseconds' worth at a time so that the event loop keeps turning.
 #pragma once
 
+#include <QList>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -23,6 +29,9 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
 
+    // Rows waiting for their refresh.
+    int PendingRefreshes() const { return m_queued.size(); }
+
 signals:
     void OutputSizeSliderRequested(const std::string& itemUid, QWidget* anchor);
     void OutputPathEditorRequested(const std::string& itemUid, QWidget* anchor);
@@ -39,8 +48,15 @@ signals:
     void SubtitlesUpdateRequestedForItem(const std::string& uid);
 
 private:
+    void QueueRefresh(DataItemWidget* row) const;
+    void RefreshSomeRows();
+
     // Never shown; measures the rows.
     std::unique_ptr<DataItemWidget> m_prototype;
+    mutable QList<QPointer<DataItemWidget>> m_pending;
+    // The rows in m_pending; a row leaves it when refreshed or destroyed.
+    mutable QSet<const QObject*> m_queued;
+    mutable QTimer m_refreshTimer;
 };
 
 } // namespace Brenic

@@ -19,6 +19,9 @@ ExtendedLabel::ExtendedLabel(QWidget* parent)
 
 void ExtendedLabel::SetOriginalText(const QString& text)
 {
+    // The same text again changes nothing: no new eliding, no new layout of the parent.
+    if (m_hasOriginalText && text == m_originalText && QLabel::text() == m_shownText)
+        return;
     m_originalText = text;
     m_hasOriginalText = true;
     m_shownText = QLabel::text();

@@ -2,6 +2,7 @@
 // information, stream choosers and their popups, output texts, and the signals its controls send.
 #include "List/ComboBoxForMediaStreams.h"
 #include "List/ComboBoxForSubtitleStreams.h"
+#include "List/DataItemDelegate.h"
 #include "List/DataItemWidget.h"
 #include "List/MediaFileItemRole.h"
 #include "List/MediaFileListModel.h"
@@ -9,12 +10,14 @@
 #include "List/SubtitlesPanel.h"
 #include "framework/AlertBox.h"
 #include "proc/TranscodingErrors.h"
+#include "support/WaitUntil.h"
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QListView>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -421,4 +424,44 @@ TEST_F(DataItemWidgetTest, StreamPopupsAreBuiltOnFirstOpenAndNeverAgainByRefresh
     EXPECT_EQ(ui->audioStreamComboBox->GetPanel(), streams.data());
     EXPECT_EQ(streams->findChildren<QCheckBox*>().size(), 4);
     EXPECT_EQ(PanelsAlive<StreamsPanel>(), streamsBefore + 1);
+}
+
+TEST(DataItemDelegate, ABurstOfChangesToARowRefreshesItOnceWhenTheEventLoopTurns)
+{
+    QStandardItemModel model;
+    for (const char* uid : {"uid-1", "uid-2"}) {
+        auto* item = new QStandardItem;
+        item->setData(uid, ItemUidRole);
+        item->setData("clip", TitleRole);
+        item->setData(QVariant::fromValue(ItemStateNormal), ItemStateRole);
+        model.appendRow(item);
+    }
+    QListView view;
+    auto* const delegate = new DataItemDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.setModel(&model);
+    view.openPersistentEditor(model.index(0, 0));
+    view.openPersistentEditor(model.index(1, 0));
+    auto* const first = qobject_cast<DataItemWidget*>(view.indexWidget(model.index(0, 0)));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetUi()->inputNameLabel->GetOriginalText(), "clip") << "a new row shows its item at once";
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+
+    for (int k = 1; k <= 5; ++k)
+        model.setData(model.index(0, 0), QString("take %1").arg(k), TitleRole);
+    EXPECT_EQ(delegate->PendingRefreshes(), 1) << "five changes, one refresh waiting";
+    EXPECT_EQ(first->GetUi()->inputNameLabel->GetOriginalText(), "clip");
+    model.setData(model.index(1, 0), "other", TitleRole);
+    EXPECT_EQ(delegate->PendingRefreshes(), 2);
+
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+    EXPECT_EQ(first->GetUi()->inputNameLabel->GetOriginalText(), "take 5");
+    auto* const second = qobject_cast<DataItemWidget*>(view.indexWidget(model.index(1, 0)));
+    EXPECT_EQ(second->GetUi()->inputNameLabel->GetOriginalText(), "other");
+
+    // A row that goes while it waits is left out.
+    model.setData(model.index(1, 0), "gone", TitleRole);
+    view.closePersistentEditor(model.index(1, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
 }
