@@ -18,3 +18,4 @@ reelsmith_test(platform/framework/AlertBoxTest.cpp LIBS rs_framework rs_testsupp
 reelsmith_test(platform/framework/ApplicationTest.cpp LIBS rs_framework rs_testsupport_plain)
 reelsmith_test(platform/framework/CrashlyticsTrackerTest.cpp LIBS rs_framework rs_testsupport_plain)
 reelsmith_test(platform/framework/CodecPolicyControllerTest.cpp LIBS rs_framework rs_testsupport_plain)
+reelsmith_test(platform/framework/HotkeyManagerTest.cpp LIBS rs_framework rs_testsupport_qtapp Qt5::Test)

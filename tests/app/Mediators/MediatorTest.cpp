@@ -1,0 +1,338 @@
+// The top mediator and the conversion mediator's list handling over the real main window, list
+// and engine (analysis only): language and theme changes, the hotkey table, update checks, removing,
+// duplicating, file information, and the order in which a chosen preset reaches its followers.
+#include "TestEnvironment.h"
+#include "Application/ConverterApplication.h"
+#include "Effect/EffectController.h"
+#include "List/DragDropListView.h"
+#include "List/MediaFileListModel.h"
+#include "MainWindow/MainForm.h"
+#include "Mediators/DestinationDirectoryMediator.h"
+#include "Mediators/EffectMediator.h"
+#include "Mediators/Mediator.h"
+#include "Mediators/PlayerMediator.h"
+#include "Mediators/TranscoderMediator.h"
+#include "Player/PlayerWidget.h"
+#include "Presets/PresetGroupType.h"
+#include "Presets/PresetsController.h"
+#include "Presets/PresetsWidget.h"
+#include "engine/Transcoder.h"
+#include "engine/TranscoderModel.h"
+#include "framework/AlertBox.h"
+#include "framework/HotkeyManager.h"
+#include "framework/ISettingsManager.h"
+#include "framework/LookAndFeelManager.h"
+#include "framework/SettingsManager.h"
+#include "support/LogCapture.h"
+#include "support/WaitUntil.h"
+#include "widgets/FileInfoDialog.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Brenic;
+using Test::WaitUntil;
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+std::shared_ptr<Transcoder> g_transcoder;
+std::shared_ptr<App::LookAndFeelManager> g_lookAndFeel;
+
+App::Application& Framework()
+{
+    return *App::Application::Instance();
+}
+
+class MediatorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        App::AlertBox::SetAnswerProvider([this](App::AlertBox& box) {
+            boxes << box.text();
+            return answer;
+        });
+        window = std::make_unique<MainForm>();
+        mediator = std::make_unique<Mediator>(*window, g_transcoder);
+        conversion = mediator->GetTranscoderMediator();
+        list = conversion->GetListModel();
+        view = window->GetListView();
+    }
+    void TearDown() override
+    {
+        mediator.reset();
+        window.reset();
+        App::AlertBox::SetAnswerProvider(nullptr);
+        Gui::FileInfoDialog::SetShowHook(nullptr);
+    }
+    // n pictures made in the temporary folder, added and analysed; returns their names in order.
+    QStringList AddPictures(int n)
+    {
+        QStringList names, files;
+        for (int i = 0; i < n; ++i) {
+            const QString name = QString("picture%1.ppm").arg(i);
+            QFile file(dir.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("P6\n2 2\n255\n");
+            file.write(QByteArray(12, char(40 * i)));
+            names << name;
+            files << file.fileName();
+        }
+        window->AddFiles(files);
+        EXPECT_TRUE(WaitUntil([&] { return list->GetItemCount() == size_t(n) && Analysed(); }));
+        return names;
+    }
+    bool Analysed() const
+    {
+        for (const std::string& uid : g_transcoder->GetModel().GetItemUids())
+            if (g_transcoder->GetModel().GetItem(uid).GetStatus() == ITranscoderDataItemInfo::STATUS_ANALYSING)
+                return false;
+        return true;
+    }
+    QStringList Rows() const
+    {
+        QStringList names;
+        for (int row = 0; row < list->rowCount(); ++row)
+            names << QFileInfo(list->GetItem(size_t(row)).GetSourcePath().ToQString()).fileName();
+        return names;
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        view->selectionModel()->clearSelection();
+        for (int row : rows)
+            view->selectionModel()->select(list->index(row, 0), QItemSelectionModel::Select);
+    }
+    QList<int> SelectedRows() const
+    {
+        QList<int> rows;
+        for (const QModelIndex& index : view->selectionModel()->selectedRows(0))
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    QTemporaryDir dir;
+    QStringList boxes;
+    QMessageBox::StandardButton answer = QMessageBox::Ok;
+    std::unique_ptr<MainForm> window;
+    std::unique_ptr<Mediator> mediator;
+    TranscoderMediator* conversion = nullptr;
+    MediaFileListModel* list = nullptr;
+    DragDropListView* view = nullptr;
+};
+
+QAction* CheckedEntry(QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+        if (action->isChecked())
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(MediatorTest, LanguageAndThemeChangesReachTheMenuTheStoreTheStyleAndTheFolderList)
+{
+    QMenu* languages = window->GetLocaleMenu();
+    EXPECT_EQ(languages->actions().size(), int(App::ILookAndFeelManager::GetKnownLocales().size()));
+    ASSERT_TRUE(CheckedEntry(languages));
+    EXPECT_EQ(CheckedEntry(languages)->data().toString().toStdString(), g_lookAndFeel->GetCurrentLocale());
+
+    conversion->GetDestinationMediator()->SetDestinationDirectory(dir.path());
+    QComboBox* folders = window->GetDestinationComboBox();
+    const QString chosen = folders->currentText();
+
+    // Chosen from the menu, as the user does.
+    for (QAction* action : languages->actions())
+        if (action->data().toString() == "de_DE")
+            action->trigger();
+    EXPECT_EQ(g_lookAndFeel->GetCurrentLocale(), "de_DE");
+    EXPECT_EQ(Framework().GetProductSettingsManager()->GetString(App::ILookAndFeelManager::locale, ""), "de_DE");
+    ASSERT_TRUE(CheckedEntry(languages));
+    EXPECT_EQ(CheckedEntry(languages)->data().toString(), "de_DE");
+    EXPECT_EQ(CheckedEntry(languages)->text(), "Deutsch");
+    EXPECT_EQ(conversion->GetDestinationMediator()->GetDestinationDirectory(), QDir::toNativeSeparators(dir.path()))
+        << "the rebuilt list keeps the chosen folder";
+    g_lookAndFeel->SetLocale("en_US");
+
+    g_lookAndFeel->SetTheme("Light");
+    EXPECT_EQ(qApp->styleSheet(), "QWidget { color: #101010; }");
+    EXPECT_EQ(Framework().GetProductSettingsManager()->GetString(App::ILookAndFeelManager::theme, ""), "Light");
+    g_lookAndFeel->SetTheme("Dark");
+    EXPECT_EQ(qApp->styleSheet(), "QWidget { color: #f0f0f0; }");
+    (void)chosen;
+}
+
+TEST_F(MediatorTest, TheHotkeyTableIsInTheProgramAndTheWindowsCommandsHaveTheirKeys)
+{
+    QFile table(Mediator::HOTKEYS_RESOURCE);
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(table.readAll().contains("\"Convert\""));
+    // Building a second mediator reads the table again; a table it cannot read is logged.
+    Brenic::Test::LogCapture log;
+    mediator.reset();
+    mediator = std::make_unique<Mediator>(*window, g_transcoder);
+    EXPECT_FALSE(log.Has("Failed to load hotkeys"));
+    EXPECT_EQ(mediator->GetHotkeyManager()->GetHotkey("AddVideo"), QKeySequence("Ctrl+O"));
+    int holders = 0;
+    for (QAction* action : window->findChildren<QAction*>())
+        holders += action->shortcut() == QKeySequence("Ctrl+F5");
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        holders += button->shortcut() == QKeySequence("Ctrl+F5");
+    EXPECT_EQ(holders, 1) << "one key, one holder: two would make the key ambiguous";
+}
+
+TEST_F(MediatorTest, TheAutomaticUpdateCheckFollowsTheSettingTheManualOneAlwaysRuns)
+{
+    auto product = Framework().GetProductSettingsManager();
+    Brenic::Test::LogCapture log;
+    product->SetBool(App::ISettingsManager::KEY_AUTOUPDATE, false);
+    emit Framework().AutoUpdateCheckRequested();
+    EXPECT_FALSE(log.Has("Update check (automatic)"));
+    product->SetBool(App::ISettingsManager::KEY_AUTOUPDATE, true);
+    emit Framework().AutoUpdateCheckRequested();
+    EXPECT_TRUE(log.Has("Update check (automatic)"));
+    EXPECT_TRUE(boxes.isEmpty()) << "an automatic check that finds nothing shows nothing";
+
+    product->SetBool(App::ISettingsManager::KEY_AUTOUPDATE, false);
+    emit window->CheckForUpdatesRequested();
+    EXPECT_TRUE(log.Has("Update check (manual)"));
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(MediatorTest, RemovingSelectedRowsKeepsTheOthersAndSelectsTheRowAbove)
+{
+    const QStringList names = AddPictures(8);
+    ASSERT_EQ(Rows(), names);
+    Select({2, 5, 7});
+    emit window->RemoveSelectedFilesClicked();
+    EXPECT_EQ(Rows(), (QStringList{names[0], names[1], names[3], names[4], names[6]}));
+    EXPECT_TRUE(SelectedRows().contains(1)) << "the row above the lowest removed one joins the selection";
+
+    Select({0});
+    emit window->RemoveSelectedFilesClicked();
+    EXPECT_EQ(Rows(), (QStringList{names[1], names[3], names[4], names[6]}));
+    EXPECT_EQ(SelectedRows(), QList<int>{0}) << "the former row 1";
+
+    // Not while the player window is open.
+    window->GetPlayerWidget()->show();
+    Select({0});
+    emit window->RemoveSelectedFilesClicked();
+    answer = QMessageBox::Yes;
+    emit window->RemoveAllFilesClicked();
+    EXPECT_EQ(Rows().size(), 4);
+    EXPECT_TRUE(boxes.isEmpty());
+    window->GetPlayerWidget()->hide();
+}
+
+TEST_F(MediatorTest, RemoveAllAsksAndOnlyYesEmptiesTheList)
+{
+    emit window->RemoveAllFilesClicked();
+    EXPECT_TRUE(boxes.isEmpty()) << "an empty list asks nothing";
+    AddPictures(3);
+    answer = QMessageBox::No;
+    emit window->RemoveAllFilesClicked();
+    ASSERT_EQ(boxes, QStringList{"Remove all files?"});
+    EXPECT_EQ(list->GetItemCount(), 3u);
+    answer = QMessageBox::Yes;
+    emit window->RemoveAllFilesClicked();
+    EXPECT_EQ(list->GetItemCount(), 0u);
+}
+
+TEST_F(MediatorTest, DuplicatingActsOnTheLastSelection)
+{
+    const QStringList names = AddPictures(3);
+    Select({0, 2});
+    emit window->DuplicateRowsTriggered();
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == 5u && Analysed(); }));
+    EXPECT_EQ(Rows(), (QStringList{names[0], names[0], names[1], names[2], names[2]}));
+}
+
+TEST_F(MediatorTest, FileInformationShowsTheMediaAndAFailedItemsErrorLines)
+{
+    AddPictures(1);
+    const std::string uid = list->GetUidByIndex(size_t(0));
+    QStringList shown;
+    Gui::FileInfoDialog::SetShowHook([&](Gui::FileInfoDialog& dialog) {
+        shown = dialog.GetLines();
+        dialog.setWindowTitle(dialog.windowTitle());
+    });
+    emit window->FileInfoClickedInMenu(uid);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.contains("Frame size: 2\u00d72")) << shown.join(" | ").toStdString();
+    EXPECT_FALSE(shown.contains("Conversion errors"));
+
+    TranscoderModel& model = g_transcoder->GetModel();
+    model.SetItemProcessingError(uid, Proc::ProcessingError(Proc::TE_CONVERSION_EXCEPTION, "",
+                                                           {"Encoder failed: <b>broken</b>", "second line"}));
+    model.SetItemStatus(uid, ITranscoderDataItemInfo::STATUS_FAILED);
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItem(uid).GetStatus() == ITranscoderDataItemInfo::STATUS_FAILED; }));
+    shown.clear();
+    emit window->FileInfoClickedInMenu(uid);
+    const int errors = shown.indexOf("Conversion errors");
+    ASSERT_GE(errors, 0) << shown.join(" | ").toStdString();
+    EXPECT_EQ(shown.mid(errors + 1), (QStringList{"Encoder failed: <b>broken</b>", "second line"}));
+
+    shown.clear();
+    emit window->FileInfoClickedInMenu("no-such-item");
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(MediatorTest, AChosenPresetReachesTheEngineAndExportBeforeThePlayerAndTheEffects)
+{
+    EffectController& effects = *mediator->GetPlayerMediator()->GetEffectMediator()->GetEffectController();
+    const int before = effects.GetPresetChangeCount();
+    std::string engineSaw;
+    int effectsSaw = -1;
+    QObject::connect(conversion, &TranscoderMediator::PresetConfigured, conversion, [&] {
+        engineSaw = g_transcoder->GetModel().GetGeneralPreset()->GetId();
+        effectsSaw = effects.GetPresetChangeCount();
+    });
+    const auto preset = conversion->GetPresetsController()->GetPresetStorage()->GetPreset("mkv_h264_original");
+    ASSERT_TRUE(preset);
+    window->GetPresetsWidget()->SetCurrentPreset(preset, PresetGroupType::Video);
+    EXPECT_EQ(engineSaw, "mkv_h264_original");
+    EXPECT_EQ(effectsSaw, before) << "the effects hear of it after the mediator's announcement";
+    EXPECT_EQ(effects.GetPresetChangeCount(), before + 1);
+}
+
+int main(int argc, char** argv)
+{
+    Test::PrepareTestEnvironment(argv[0]);
+    ::testing::InitGoogleTest(&argc, argv);
+    g_transcoder = std::make_shared<Transcoder>();
+    int result = 0;
+    {
+        ConverterApplication app(argc, argv, g_transcoder);
+        app.SetSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithTest", "Brenic", false));
+        app.SetProductSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithTestProduct", "Brenic", false));
+        QTemporaryDir resources;
+        for (const auto& [theme, sheet] : {std::pair<const char*, const char*>{"Dark", "QWidget { color: #f0f0f0; }"},
+                                           {"Light", "QWidget { color: #101010; }"}}) {
+            QDir().mkpath(resources.filePath(QString("themes/") + theme));
+            QFile style(resources.filePath(QString("themes/") + theme + "/style.qss"));
+            style.open(QIODevice::WriteOnly);
+            style.write(sheet);
+        }
+        g_lookAndFeel = std::make_shared<App::LookAndFeelManager>(ioPath().innerFrom(resources.path()), "ThemeName",
+                                                                  std::vector<std::string>{"qt"},
+                                                                  std::vector<std::string>{});
+        g_lookAndFeel->Initialize("en_US", "Dark");
+        app.SetLookAndFeel(g_lookAndFeel);
+        result = RUN_ALL_TESTS();
+        g_lookAndFeel.reset();
+    }
+    g_transcoder.reset();
+    return result;
+}
