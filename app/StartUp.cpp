@@ -28,6 +28,8 @@
 #include "tracking/ApplicationTrackerFactory.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QPointer>
 #include <QTimer>
 #include <boost/exception/diagnostic_information.hpp>
@@ -268,14 +270,26 @@ void InitializeLookAndFeelManager(std::shared_ptr<App::ICustomizationManager> cu
 
 QStringList GetAddFileListFromCommandLine(int argc, char** argv)
 {
+    // Nothing is filtered: the watch-folder key and words that look like options are handed on
+    // too, and adding drops what is not a usable input.
     QStringList files;
     for (int i = 1; i < argc; ++i)
-        files << QString::fromUtf8(argv[i]);
+        if (argv[i])
+            files << QString::fromUtf8(argv[i]);
     return files;
 }
 
 bool HasWatchFolderCommandLine(int argc, char** argv)
 {
+    const QString key = QString::fromStdString(Settings::WatchFolderCommandLineKey);
+    QCommandLineParser parser;
+    const QCommandLineOption watchFolder(key.startsWith(QLatin1String("--")) ? key.mid(2) : key);
+    parser.addOption(watchFolder);
+    // Inputs and words the parser does not know are not errors here: they are files to add.
+    parser.parse(QStringList(QStringLiteral("reelsmith")) + GetAddFileListFromCommandLine(argc, argv));
+    if (!parser.isSet(watchFolder))
+        return false;
+    // The parser also takes "--watch-folder=..."; only the key itself, byte for byte, starts the mode.
     for (int i = 1; i < argc; ++i)
         if (argv[i] && Settings::WatchFolderCommandLineKey == argv[i])
             return true;

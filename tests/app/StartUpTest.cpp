@@ -292,6 +292,11 @@ TEST(CommandLineTest, FilesAndTheWatchFolderKey)
         {{"x.mp4", "--watch-folder"}, {"x.mp4", "--watch-folder"}, true},
         {{"--watch-folder-x"}, {"--watch-folder-x"}, false},
         {{"--WATCH-FOLDER"}, {"--WATCH-FOLDER"}, false},
+        {{"--watch-folder=yes"}, {"--watch-folder=yes"}, false},
+        {{"--watch", "-watch-folder"}, {"--watch", "-watch-folder"}, false},
+        {{"--unknown", "a.mp4", "--watch-folder"}, {"--unknown", "a.mp4", "--watch-folder"}, true},
+        // After "--" every word is an input, also one spelled like the key.
+        {{"--", "--watch-folder"}, {"--", "--watch-folder"}, false},
         {{"\xc3\xa9t\xc3\xa9.mkv"}, {QString::fromUtf8("été.mkv")}, false},
     };
     for (auto c : cases) {
