@@ -1,44 +1,61 @@
 #include "core/PropertySerializer.h"
 
 #include <boost/throw_exception.hpp>
-#include <charconv>
+#include <nlohmann/json.hpp>
+
 #include <cmath>
-#include <cstring>
+#include <limits>
+#include <vector>
+
+// The JSON itself (lexing, escapes, numbers, UTF-8 checks) is nlohmann::json's; this file maps its
+// events onto a Property tree and back. A tree is not held as nlohmann::ordered_json on the way,
+// because an object of that type keeps only one of several children of the same name, and names
+// may repeat here.
 
 namespace Brenic {
 namespace Core {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 const char* const NAME_KEY = "@name";
 const char* const VALUE_KEY = "@value";
 const char* const RATIO_KEY = "@ratio";
 const char* const DOUBLE_KEY = "@double";
-const int MAX_DEPTH = 256;
+// A string that is not UTF-8 (a file name in another encoding): its bytes in hexadecimal.
+const char* const BYTES_KEY = "@bytes";
+const size_t MAX_DEPTH = 256;
 
-void WriteString(std::string& out, const std::string& s)
+std::string ToHex(const std::string& bytes)
 {
-    out += '"';
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
     }
-    out += '"';
+    return out;
+}
+
+bool FromHex(const std::string& hex, std::string& out)
+{
+    if (hex.size() % 2)
+        return false;
+    auto digit = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    out.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int high = digit(hex[i]);
+        const int low = digit(hex[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out += char(high * 16 + low);
+    }
+    return true;
 }
 
 class Writer {
@@ -54,370 +71,217 @@ public:
         out.append(size_t(depth) * 2, ' ');
     }
 
+    // One "key": value entry of an object; the wrappers below are one-entry objects.
+    void Wrapped(const char* key, const Json& value)
+    {
+        out += "{";
+        out += Json(key).dump();
+        out += ": ";
+        out += value.dump();
+        out += "}";
+    }
+
+    void WriteString(const std::string& s)
+    {
+        std::string text;
+        try {
+            text = Json(s).dump();
+        } catch (const Json::type_error&) {
+            // Not UTF-8: JSON has no text for it, so its bytes go in a wrapper.
+            Wrapped(BYTES_KEY, ToHex(s));
+            return;
+        }
+        out += text;
+    }
+
+    // A key must be a JSON string: bytes that are not UTF-8 become U+FFFD there.
+    void WriteKey(const std::string& s) { out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace); }
+
     void WriteValue(const Property& p, int depth)
     {
         switch (p.GetType()) {
-        case PROPERTY_TYPE_STRING: WriteString(out, p.GetString()); break;
-        case PROPERTY_TYPE_INT64: out += std::to_string(p.GetInt64()); break;
-        case PROPERTY_TYPE_BOOL: out += p.GetBool() ? "true" : "false"; break;
+        case PROPERTY_TYPE_STRING: WriteString(p.GetString()); break;
+        case PROPERTY_TYPE_INT64: out += Json(p.GetInt64()).dump(); break;
+        case PROPERTY_TYPE_BOOL: out += Json(p.GetBool()).dump(); break;
         case PROPERTY_TYPE_DOUBLE: WriteDouble(p.GetDouble()); break;
-        case PROPERTY_TYPE_RATIO: {
-            const Ratio r = p.GetRatio();
-            out += "{\"";
-            out += RATIO_KEY;
-            out += "\": [" + std::to_string(r.num) + ", " + std::to_string(r.den) + "]}";
-            break;
-        }
+        case PROPERTY_TYPE_RATIO: Wrapped(RATIO_KEY, Json::array({p.GetRatio().num, p.GetRatio().den})); break;
         default: WriteNode(p, depth); break;
         }
     }
 
     void WriteDouble(double v)
     {
-        if (std::isnan(v) || std::isinf(v)) {
-            out += "{\"";
-            out += DOUBLE_KEY;
-            out += "\": \"";
-            out += std::isnan(v) ? "nan" : (v > 0 ? "inf" : "-inf");
-            out += "\"}";
-            return;
-        }
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, v);
-        std::string text(buf, res.ptr);
-        if (text.find_first_of(".eE") == std::string::npos)
-            text += ".0";
-        out += text;
+        if (std::isnan(v))
+            Wrapped(DOUBLE_KEY, "nan");
+        else if (std::isinf(v))
+            Wrapped(DOUBLE_KEY, v > 0 ? "inf" : "-inf");
+        else
+            out += Json(v).dump();  // the shortest text that reads back as v; "3.0" stays a double
     }
 
     void WriteNode(const Property& p, int depth)
     {
         const auto& children = p.GetChildren();
-        if (p.IsArray()) {
-            out += '[';
-            for (size_t i = 0; i < children.size(); ++i) {
-                if (i)
-                    out += ',';
-                Newline(depth + 1);
-                const Property& c = children[i];
-                if (c.GetName().empty()) {
-                    WriteValue(c, depth + 1);
-                } else {
-                    out += "{\"";
-                    out += NAME_KEY;
-                    out += "\": ";
-                    WriteString(out, c.GetName());
-                    out += ", \"";
-                    out += VALUE_KEY;
-                    out += "\": ";
-                    WriteValue(c, depth + 1);
-                    out += '}';
-                }
-            }
-            if (!children.empty())
-                Newline(depth);
-            out += ']';
-            return;
-        }
-        out += '{';
+        out += p.IsArray() ? '[' : '{';
         for (size_t i = 0; i < children.size(); ++i) {
             if (i)
                 out += ',';
             Newline(depth + 1);
-            WriteString(out, children[i].GetName());
-            out += m_pretty ? ": " : ":";
-            WriteValue(children[i], depth + 1);
+            const Property& c = children[i];
+            if (!p.IsArray()) {
+                WriteKey(c.GetName());
+                out += m_pretty ? ": " : ":";
+                WriteValue(c, depth + 1);
+            } else if (c.GetName().empty()) {
+                WriteValue(c, depth + 1);
+            } else {
+                out += "{";
+                out += Json(NAME_KEY).dump();
+                out += ": ";
+                WriteString(c.GetName());
+                out += ", ";
+                out += Json(VALUE_KEY).dump();
+                out += ": ";
+                WriteValue(c, depth + 1);
+                out += '}';
+            }
         }
         if (!children.empty())
             Newline(depth);
-        out += '}';
+        out += p.IsArray() ? ']' : '}';
     }
 
 private:
     bool m_pretty;
 };
 
-// A strict JSON reader that builds properties directly; objects keep repeated keys in order.
-class Reader {
+// Builds the tree from the parser's events; objects keep repeated keys in order. The text is one
+// object with exactly one entry: the root property.
+class TreeBuilder : public nlohmann::json_sax<Json> {
 public:
-    explicit Reader(const std::string& text) : m_s(text) {}
-
-    Property ReadRoot()
+    Property TakeRoot()
     {
-        SkipWs();
-        Expect('{');
-        SkipWs();
-        if (Peek() == '}')
-            Fail("the root object is empty");
-        Property root;
-        std::string name = ReadString();
-        SkipWs();
-        Expect(':');
-        root = ReadValue(name, 1);
-        SkipWs();
-        if (Peek() == ',')
-            Fail("the root object must hold exactly one entry");
-        Expect('}');
-        SkipWs();
-        if (m_pos != m_s.size())
-            Fail("unexpected text after the end");
-        return root;
+        if (!m_haveDocument)
+            Fail("the text ended early");
+        if (m_document.Count() != 1)
+            Fail(m_document.Count() ? "the root object must hold exactly one entry" : "the root object is empty");
+        return std::move(m_document.GetChild(0));
+    }
+
+    bool null() override { return Add(Property(std::string())); }
+    bool boolean(bool value) override { return Add(Property(std::string(), value)); }
+    bool number_integer(number_integer_t value) override { return Add(Property(std::string(), (long long)value)); }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        if (value > number_unsigned_t(std::numeric_limits<int64_t>::max()))
+            Fail("integer out of the 64-bit range");
+        return Add(Property(std::string(), (long long)value));
+    }
+    bool number_float(number_float_t value, const string_t& text) override
+    {
+        // The parser reads an integer beyond 64 bits as a double: that is no value here.
+        if (text.find_first_of(".eE") == string_t::npos)
+            Fail("integer out of the 64-bit range: " + text);
+        if (!std::isfinite(value))
+            Fail("number out of the double range: " + text);
+        return Add(Property(std::string(), value));
+    }
+    bool string(string_t& value) override { return Add(Property(std::string(), value)); }
+    bool binary(binary_t&) override { return false; }
+
+    bool start_object(std::size_t) override { return Start(false); }
+    bool key(string_t& name) override
+    {
+        m_open.back().key = name;
+        return true;
+    }
+    bool end_object() override { return End(); }
+    bool start_array(std::size_t) override { return Start(true); }
+    bool end_array() override { return End(); }
+
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override
+    {
+        Fail("at offset " + std::to_string(position) + ": " + e.what());
     }
 
 private:
-    [[noreturn]] void Fail(const std::string& why) const
+    struct Open {
+        Property node;
+        std::string key;  // of the entry being read, in an object
+        bool array;
+    };
+
+    [[noreturn]] static void Fail(const std::string& why)
     {
-        BOOST_THROW_EXCEPTION(PropertySerializerException("Malformed property text at offset " + std::to_string(m_pos) +
-                                                          ": " + why));
+        BOOST_THROW_EXCEPTION(PropertySerializerException("Malformed property text: " + why));
     }
 
-    char Peek() const { return m_pos < m_s.size() ? m_s[m_pos] : '\0'; }
-    bool AtEnd() const { return m_pos >= m_s.size(); }
-
-    void SkipWs()
+    bool Start(bool array)
     {
-        while (m_pos < m_s.size() && (m_s[m_pos] == ' ' || m_s[m_pos] == '\n' || m_s[m_pos] == '\r' || m_s[m_pos] == '\t'))
-            ++m_pos;
-    }
-
-    void Expect(char c)
-    {
-        if (AtEnd())
-            Fail(std::string("expected '") + c + "' but the text ended");
-        if (m_s[m_pos] != c)
-            Fail(std::string("expected '") + c + "'");
-        ++m_pos;
-    }
-
-    void AppendUtf8(std::string& out, uint32_t cp)
-    {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-
-    uint32_t ReadHex4()
-    {
-        if (m_pos + 4 > m_s.size())
-            Fail("truncated \\u escape");
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = m_s[m_pos++];
-            v <<= 4;
-            if (c >= '0' && c <= '9') v |= uint32_t(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= uint32_t(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= uint32_t(c - 'A' + 10);
-            else Fail("bad \\u escape");
-        }
-        return v;
-    }
-
-    std::string ReadString()
-    {
-        Expect('"');
-        std::string out;
-        while (true) {
-            if (AtEnd())
-                Fail("unterminated string");
-            const char c = m_s[m_pos++];
-            if (c == '"')
-                break;
-            if (static_cast<unsigned char>(c) < 0x20)
-                Fail("control character in string");
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (AtEnd())
-                Fail("unterminated escape");
-            const char e = m_s[m_pos++];
-            switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                uint32_t cp = ReadHex4();
-                if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    if (m_pos + 2 > m_s.size() || m_s[m_pos] != '\\' || m_s[m_pos + 1] != 'u')
-                        Fail("lone surrogate in \\u escape");
-                    m_pos += 2;
-                    const uint32_t low = ReadHex4();
-                    if (low < 0xDC00 || low > 0xDFFF)
-                        Fail("bad surrogate pair in \\u escape");
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-                    Fail("lone surrogate in \\u escape");
-                }
-                AppendUtf8(out, cp);
-                break;
-            }
-            default: Fail("unknown escape");
-            }
-        }
-        return out;
-    }
-
-    Property ReadNumber(const std::string& name)
-    {
-        const size_t start = m_pos;
-        if (Peek() == '-')
-            ++m_pos;
-        if (!std::isdigit(static_cast<unsigned char>(Peek())))
-            Fail("bad number");
-        bool isDouble = false;
-        while (!AtEnd()) {
-            const char c = m_s[m_pos];
-            if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-') {
-                ++m_pos;
-            } else if (c == '.' || c == 'e' || c == 'E') {
-                isDouble = true;
-                ++m_pos;
-            } else {
-                break;
-            }
-        }
-        const char* first = m_s.data() + start;
-        const char* last = m_s.data() + m_pos;
-        if (isDouble) {
-            double v = 0;
-            auto res = std::from_chars(first, last, v);
-            if (res.ec != std::errc() || res.ptr != last)
-                Fail("bad number");
-            return Property(name, v);
-        }
-        long long v = 0;
-        auto res = std::from_chars(first, last, v);
-        if (res.ec == std::errc::result_out_of_range)
-            Fail("integer out of the 64-bit range");
-        if (res.ec != std::errc() || res.ptr != last)
-            Fail("bad number");
-        return Property(name, v);
-    }
-
-    void ExpectWord(const char* word)
-    {
-        const size_t n = std::strlen(word);
-        if (m_s.compare(m_pos, n, word) != 0)
-            Fail("unexpected character");
-        m_pos += n;
-    }
-
-    Property ReadValue(const std::string& name, int depth)
-    {
-        if (depth > MAX_DEPTH)
+        if (m_open.empty() && (array || m_haveDocument))
+            Fail("the text must be one object");
+        if (m_open.size() >= MAX_DEPTH)
             Fail("nested too deeply");
-        SkipWs();
-        const char c = Peek();
-        if (c == '"')
-            return Property(name, ReadString());
-        if (c == '{')
-            return ReadObject(name, depth);
-        if (c == '[')
-            return ReadArray(name, depth);
-        if (c == 't') { ExpectWord("true"); return Property(name, true); }
-        if (c == 'f') { ExpectWord("false"); return Property(name, false); }
-        if (c == 'n') { ExpectWord("null"); return Property(name); }
-        if (c == '-' || std::isdigit(static_cast<unsigned char>(c)))
-            return ReadNumber(name);
-        if (AtEnd())
-            Fail("the text ended where a value was expected");
-        Fail("unexpected character");
+        Property node;
+        node.SetArrayType(array);
+        m_open.push_back(Open{std::move(node), std::string(), array});
+        return true;
     }
 
-    Property ReadObject(const std::string& name, int depth)
+    bool End()
     {
-        Expect('{');
-        Property node(name);
-        SkipWs();
-        if (Peek() == '}') {
-            ++m_pos;
-            return node;
+        Open done = std::move(m_open.back());
+        m_open.pop_back();
+        if (m_open.empty()) {
+            m_document = std::move(done.node);
+            m_haveDocument = true;
+            return true;
         }
-        while (true) {
-            SkipWs();
-            std::string key = ReadString();
-            SkipWs();
-            Expect(':');
-            node.GetChildren().push_back(ReadValue(key, depth + 1));
-            SkipWs();
-            if (Peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            Expect('}');
-            break;
-        }
-        return Unwrap(std::move(node));
+        return Add(done.array ? std::move(done.node) : Unwrap(std::move(done.node)));
     }
 
-    // Recognises the wrappers of ratios and non-finite doubles.
-    Property Unwrap(Property node)
+    bool Add(Property value)
+    {
+        if (m_open.empty())
+            Fail("the text must be one object");
+        Open& parent = m_open.back();
+        if (!parent.array) {
+            value.SetName(parent.key);
+        } else if (value.IsNode() && !value.IsArray() && value.Count() == 2 && value.GetChild(0).GetName() == NAME_KEY &&
+                   value.GetChild(0).IsString() && value.GetChild(1).GetName() == VALUE_KEY) {
+            // A named element of an array.
+            Property named = value.GetChild(1);
+            named.SetName(value.GetChild(0).GetString());
+            value = std::move(named);
+        }
+        parent.node.GetChildren().push_back(std::move(value));
+        return true;
+    }
+
+    // Recognises the wrappers of ratios, non-finite doubles and strings that are not UTF-8.
+    static Property Unwrap(Property node)
     {
         if (node.Count() != 1)
             return node;
         const Property& only = node.GetChild(0);
         if (only.GetName() == RATIO_KEY && only.IsArray() && only.Count() == 2 && only.GetChild(0).IsInt64() &&
             only.GetChild(1).IsInt64())
-            return Property(node.GetName(), Ratio{only.GetChild(0).GetInt64(), only.GetChild(1).GetInt64()});
+            return Property(std::string(), Ratio{only.GetChild(0).GetInt64(), only.GetChild(1).GetInt64()});
         if (only.GetName() == DOUBLE_KEY && only.IsString()) {
             const std::string& s = only.GetString();
-            if (s == "nan") return Property(node.GetName(), std::nan(""));
-            if (s == "inf") return Property(node.GetName(), HUGE_VAL);
-            if (s == "-inf") return Property(node.GetName(), -HUGE_VAL);
+            if (s == "nan") return Property(std::string(), std::numeric_limits<double>::quiet_NaN());
+            if (s == "inf") return Property(std::string(), std::numeric_limits<double>::infinity());
+            if (s == "-inf") return Property(std::string(), -std::numeric_limits<double>::infinity());
         }
+        std::string bytes;
+        if (only.GetName() == BYTES_KEY && only.IsString() && FromHex(only.GetString(), bytes))
+            return Property(std::string(), bytes);
         return node;
     }
 
-    Property ReadArray(const std::string& name, int depth)
-    {
-        Expect('[');
-        Property node(name);
-        node.SetArrayType(true);
-        SkipWs();
-        if (Peek() == ']') {
-            ++m_pos;
-            return node;
-        }
-        while (true) {
-            Property element = ReadValue(std::string(), depth + 1);
-            if (element.IsNode() && !element.IsArray() && element.Count() == 2 &&
-                element.GetChild(0).GetName() == NAME_KEY && element.GetChild(0).IsString() &&
-                element.GetChild(1).GetName() == VALUE_KEY) {
-                Property named = element.GetChild(1);
-                named.SetName(element.GetChild(0).GetString());
-                element = std::move(named);
-            }
-            node.GetChildren().push_back(std::move(element));
-            SkipWs();
-            if (Peek() == ',') {
-                ++m_pos;
-                continue;
-            }
-            Expect(']');
-            break;
-        }
-        return node;
-    }
-
-    const std::string& m_s;
-    size_t m_pos = 0;
+    std::vector<Open> m_open;  // the containers being read, outermost first
+    Property m_document;       // the outermost object, once read
+    bool m_haveDocument = false;
 };
 
 } // namespace
@@ -427,7 +291,7 @@ void PropertySerializer::Serialize(const Property& property, DataOutput& output,
     Writer w(humanReadable);
     w.out += '{';
     w.Newline(1);
-    WriteString(w.out, property.GetName());
+    w.WriteKey(property.GetName());
     w.out += humanReadable ? ": " : ":";
     w.WriteValue(property, 1);
     w.Newline(0);
@@ -439,9 +303,9 @@ void PropertySerializer::Serialize(const Property& property, DataOutput& output,
 
 void PropertySerializer::Deserialize(Property& property, const DataInput& input, bool)
 {
-    Reader reader(input.GetData());
-    Property result = reader.ReadRoot();
-    property = std::move(result);
+    TreeBuilder builder;
+    Json::sax_parse(input.GetData(), &builder);
+    property = builder.TakeRoot();
 }
 
 std::string PropertySerializer::ToString(const Property& property, bool humanReadable)

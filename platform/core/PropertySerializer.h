@@ -8,6 +8,7 @@
 //   int64           integer literal
 //   double          number with a fraction or exponent; {"@double": "nan" | "inf" | "-inf"}
 //   ratio           {"@ratio": [num, den]}
+//   not UTF-8       {"@bytes": "<hexadecimal>"} (a string whose bytes are no UTF-8 text)
 #pragma once
 
 #include "core/DataStream.h"
@@ -16,7 +17,7 @@
 namespace Brenic {
 namespace Core {
 
-// Malformed text; the message names the position and the reason.
+// Malformed text; the message names the reason (and the offset, where the text itself is not JSON).
 class PropertySerializerException : public Brenic::Exception {
 public:
     using Brenic::Exception::Exception;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <limits>
 
 using namespace Brenic;
@@ -37,6 +38,7 @@ TEST(PropertySerializer, EveryTypeRoundTrips)
     const Case cases[] = {
         {"string", Property("s", std::string("h\xC3\xA9llo \"quoted\" \\ \n\t\x01"))},
         {"empty string", Property("s", std::string())},
+        {"string that is not UTF-8", Property("path", std::string("/films/caf\xE9 \xFF.mp4"))},
         {"int64 max", Property("i", std::numeric_limits<long long>::max())},
         {"int64 min", Property("i", std::numeric_limits<long long>::min())},
         {"int64 beyond double precision", Property("i", 9007199254740993LL)},
@@ -53,6 +55,8 @@ TEST(PropertySerializer, EveryTypeRoundTrips)
     for (const Case& c : cases) {
         for (bool pretty : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (pretty ? " (indented)" : ""));
+            // Other programs can read the text too: it is JSON to the letter.
+            EXPECT_TRUE(nlohmann::json::accept(PropertySerializer::ToString(c.p, pretty)));
             const Property back = RoundTrip(c.p, pretty);
             EXPECT_EQ(back, c.p) << PropertySerializer::ToString(back);
             EXPECT_EQ(back.GetType(), c.p.GetType());
@@ -67,7 +71,8 @@ TEST(PropertySerializer, MalformedTextThrowsAndLeavesTargetUnchanged)
     const char* bad[] = {
         "", "{", "[]", "{}", "{\"a\":1,\"b\":2}", "{\"a\":}", "{\"a\":1} trailing", "{\"a\":\"unterminated}",
         "{\"a\":tru}", "{\"a\":99999999999999999999}", "{\"a\":-}", "{\"a\":\"\\uD800\"}", "{\"a\":[1,]}",
-        "{\"a\":{\"b\" 1}}", "{\"a\":\"bad \\q escape\"}", "\xFF\xFE",
+        "{\"a\":{\"b\" 1}}", "{\"a\":\"bad \\q escape\"}", "\xFF\xFE", "{\"a\":9223372036854775808}",
+        "{\"a\":1e999}", "[{\"a\":1}]", "{\"a\":1}{\"b\":2}", "{\"a\":\"caf\xE9\"}",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -95,6 +100,13 @@ TEST(PropertySerializer, ReadsHandWrittenJson)
     ASSERT_EQ(p.Count(), 1u);
     EXPECT_EQ(p[0]["vendorID"].GetString(), "05AC");
     EXPECT_EQ(p[0]["productIDs"][0].GetString(), "12A8");
+
+    // Repeated names stay, in order, where a JSON object type would keep only one of them.
+    const Property repeated = PropertySerializer::FromString("{\"tags\": {\"tag\": \"a\", \"tag\": \"b\", \"x\": 1}}");
+    ASSERT_EQ(repeated.Count(), 3u);
+    EXPECT_EQ(repeated[0].GetName(), "tag");
+    EXPECT_EQ(repeated[1].GetName(), "tag");
+    EXPECT_EQ(repeated[1].GetString(), "b");
 }
 
 TEST(DataInputFile, MissingFileThrowsIOException)
