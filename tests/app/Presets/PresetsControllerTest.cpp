@@ -8,6 +8,7 @@
 #include "Presets/PresetItemRole.h"
 #include "Presets/PresetsWidget.h"
 #include "Presets/ToolTipWidget.h"
+#include "PresetListHelpers.h"
 
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
@@ -41,40 +42,13 @@
 #include <gtest/gtest.h>
 
 using namespace Brenic;
-using Ids = std::vector<std::string>;
+using namespace Brenic::PresetListTest;
 
 namespace {
 
 std::shared_ptr<App::ISettingsManager> Store()
 {
     return App::Application::Instance()->GetSettingsManager();
-}
-
-std::string IdOf(const QListWidgetItem* item)
-{
-    return item->data(PresetItemIdRole).toString().toStdString();
-}
-
-Ids IdsOf(const QListWidget* list)
-{
-    Ids ids;
-    for (int row = 0; row < list->count(); ++row)
-        ids.push_back(IdOf(list->item(row)));
-    return ids;
-}
-
-QListWidgetItem* Row(QListWidget* list, int role, const QString& value)
-{
-    for (int row = 0; row < list->count(); ++row)
-        if (list->item(row)->data(role).toString() == value)
-            return list->item(row);
-    return nullptr;
-}
-
-void Click(QListWidget* list, QListWidgetItem* item)
-{
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 // The ids a controller announced with PresetConfigured, in order.
@@ -148,9 +122,9 @@ struct Session {
     {
         ClickTab(tab);
         QListWidget* page = List(PresetGroupType(Shown()));
-        Click(page, Row(page, PresetItemGroupTagRole, groupTag));
+        Click(page, RowWith(page, PresetItemGroupTagRole, groupTag));
         ASSERT_TRUE(Popup()->isVisible());
-        Click(Popup(), Row(Popup(), PresetItemIdRole, presetId));
+        Click(Popup(), RowWith(Popup(), PresetItemIdRole, presetId));
     }
 
     PresetsWidget widget{nullptr};
@@ -295,7 +269,7 @@ TEST_F(Controller, AGroupTileOpensItsPresetsInReverseStoreOrder)
     Session run(Locations());
     run.ClickTab("videoTabButton");
     QListWidget* page = run.List(PresetGroupType::Video);
-    Click(page, Row(page, PresetItemGroupTagRole, "format_mkv"));
+    Click(page, RowWith(page, PresetItemGroupTagRole, "format_mkv"));
     Ids expected;
     for (const SP<const Conf::IPreset>& preset : run.controller->GetPresetStorage()->GetPresetsByTag("format_mkv"))
         expected.insert(expected.begin(), preset->GetId());
@@ -343,7 +317,7 @@ TEST_F(Controller, DeletingAUserPresetKeepsTheCurrentPresetUnlessItWasTheOneDele
     SP<const Conf::IPreset> first = AddUserPreset(*run.controller, "mp4_h264_1080p", "First");
     SP<const Conf::IPreset> second = AddUserPreset(*run.controller, "mkv_h264_480p", "Second");
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 2; }));
-    Click(run.List(PresetGroupType::Users), Row(run.List(PresetGroupType::Users), PresetItemIdRole, QString::fromStdString(second->GetId())));
+    Click(run.List(PresetGroupType::Users), RowWith(run.List(PresetGroupType::Users), PresetItemIdRole, QString::fromStdString(second->GetId())));
     ASSERT_EQ(run.controller->GetCurrentPreset()->GetId(), second->GetId());
 
     Announced announced(*run.controller);

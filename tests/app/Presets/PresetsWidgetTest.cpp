@@ -9,6 +9,7 @@
 #include "Presets/PresetItemRole.h"
 #include "Presets/PresetsFiller.h"
 #include "Presets/ToolTipWidget.h"
+#include "PresetListHelpers.h"
 
 #include "framework/AlertBox.h"
 #include "support/TestCatalogue.h"
@@ -33,37 +34,9 @@
 #include <algorithm>
 
 using namespace Brenic;
-using Ids = std::vector<std::string>;
+using namespace Brenic::PresetListTest;
 
 namespace {
-
-std::string IdOf(const QListWidgetItem* item)
-{
-    return item->data(PresetItemIdRole).toString().toStdString();
-}
-
-Ids VisibleIds(const QListWidget* list)
-{
-    Ids ids;
-    for (int row = 0; row < list->count(); ++row)
-        if (!list->item(row)->isHidden())
-            ids.push_back(IdOf(list->item(row)));
-    return ids;
-}
-
-QListWidgetItem* TileOf(QListWidget* list, int role, const QString& value)
-{
-    for (int row = 0; row < list->count(); ++row)
-        if (list->item(row)->data(role).toString() == value)
-            return list->item(row);
-    return nullptr;
-}
-
-void Click(QListWidget* list, QListWidgetItem* item)
-{
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
 
 // What the signals of the browser announced, in order.
 struct Announcements : QObject {
@@ -254,7 +227,7 @@ TEST_F(Browser, AGroupTileOpensItsPresetsAboveItAtMostFiveRowsHigh)
     for (const Case& c : cases) {
         widget.SetDisplayMode(c.page);
         QListWidget* page = List(PresetGroupType(c.page));
-        QListWidgetItem* tile = TileOf(page, PresetItemGroupTagRole, c.tag);
+        QListWidgetItem* tile = RowWith(page, PresetItemGroupTagRole, c.tag);
         ASSERT_TRUE(tile) << c.tag;
         Announcements heard(widget);
         Click(page, tile);
@@ -313,7 +286,7 @@ TEST_F(Browser, APressOutsideThePopupClosesItAndUnchecksTheTiles)
     AnswerGroupClicks();
     widget.SetDisplayMode(PresetsWidget::Video);
     QListWidget* page = List(PresetGroupType::Video);
-    QListWidgetItem* tile = TileOf(page, PresetItemGroupTagRole, "format_avi");
+    QListWidgetItem* tile = RowWith(page, PresetItemGroupTagRole, "format_avi");
     Click(page, tile);
     ASSERT_TRUE(Popup()->isVisible());
     Child<QToolButton>("searchButton")->setChecked(true);
@@ -334,7 +307,7 @@ TEST_F(Browser, SearchFindsPresetsByNameOrFormatIgnoringCase)
     const auto find = [&](const QString& text) {
         search->setText(text);
         QTest::keyClick(search, Qt::Key_Return);
-        return list->isVisible() ? VisibleIds(list) : Ids{};
+        return list->isVisible() ? IdsOf(list, true) : Ids{};
     };
     const Ids lower = find("youtube");
     EXPECT_EQ(lower, (Ids{"online_youtube_1080p", "online_youtube_4k"}));
@@ -356,7 +329,7 @@ TEST_F(Browser, SearchFindsPresetsByNameOrFormatIgnoringCase)
     search->clear();
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(VisibleIds(list), Ids{"online_instagram_1080"});
+    EXPECT_EQ(IdsOf(list, true), Ids{"online_instagram_1080"});
 
     EXPECT_EQ(find("no such thing"), Ids{});
     EXPECT_FALSE(list->isVisible());
@@ -390,7 +363,7 @@ TEST_F(Browser, ChoosingASearchRowMakesItCurrentWithTheShownPage)
     search->setText("flac");
     QTest::keyClick(search, Qt::Key_Return);
     Child<QToolButton>("searchButton")->setChecked(true);
-    QListWidgetItem* row = TileOf(list, PresetItemIdRole, "flac_44100");
+    QListWidgetItem* row = RowWith(list, PresetItemIdRole, "flac_44100");
     ASSERT_TRUE(row && !row->isHidden());
 
     Announcements heard(widget);
