@@ -33,22 +33,33 @@ bool WaitFor(QProcess& p, QByteArray& output, const QByteArray& text)
     return output.contains(text);
 }
 
+// Starts the program offscreen in the home folder and ends it with SIGTERM once it is starting up;
+// output gets what it wrote to stderr. The handler is in place from the application object on; a
+// signal that arrives before the event loop is read once the loop runs, so the run still goes
+// through the main window.
+::testing::AssertionResult RunUntilSigterm(QProcess& program, const QString& path, const QString& home,
+                                           QByteArray& output)
+{
+    program.setProcessEnvironment(PrivateEnvironment(home));
+    program.start(path, QStringList());
+    if (!program.waitForStarted())
+        return ::testing::AssertionFailure() << "the program did not start";
+    if (!WaitFor(program, output, "Starting up..."))
+        return ::testing::AssertionFailure() << "no start-up in: " << output.toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    if (!program.waitForFinished(60000))
+        return ::testing::AssertionFailure() << "the program did not end";
+    output += program.readAllStandardError();
+    return ::testing::AssertionSuccess();
+}
+
 TEST(ProgramRunTest, StartsUpShowsTheWindowAndQuitsCleanlyOnSigterm)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess program;
-    program.setProcessEnvironment(PrivateEnvironment(home.path()));
-    program.start(REELSMITH_PROGRAM, QStringList());
-    ASSERT_TRUE(program.waitForStarted());
-
     QByteArray output;
-    // The handler is in place from the application object on; a signal that arrives before the event
-    // loop is read once the loop runs, so the run still goes through the main window.
-    ASSERT_TRUE(WaitFor(program, output, "Starting up...")) << output.toStdString();
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(60000));
-    output += program.readAllStandardError();
+    ASSERT_TRUE(RunUntilSigterm(program, REELSMITH_PROGRAM, home.path(), output));
 
     EXPECT_EQ(QProcess::NormalExit, program.exitStatus());
     // Exit code 0 with "Terminating..." only comes from the end of the event loop.
@@ -96,14 +107,8 @@ TEST(ProgramRunTest, InstalledProgramStartsWithItsWorkerAndDataInPlace)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess program;
-    program.setProcessEnvironment(PrivateEnvironment(home.path()));
-    program.start(root.filePath("bin/reelsmith"), QStringList());
-    ASSERT_TRUE(program.waitForStarted());
     QByteArray output;
-    ASSERT_TRUE(WaitFor(program, output, "Starting up...")) << output.toStdString();
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(60000));
-    output += program.readAllStandardError();
+    ASSERT_TRUE(RunUntilSigterm(program, root.filePath("bin/reelsmith"), home.path(), output));
     EXPECT_EQ(0, program.exitCode()) << output.toStdString();
     EXPECT_TRUE(output.contains("Terminating...")) << output.toStdString();
 }
