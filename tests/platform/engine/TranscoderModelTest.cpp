@@ -656,7 +656,7 @@ TEST_F(TranscoderModelTest, UnregisterWaitsForTheCallInFlightAndNoCallFollows)
 
 namespace {
 
-// Counts its calls and reports every file as unreadable.
+// Counts its calls and reports every file as unreadable; once held, every call waits for Release.
 class CountingExtractor : public ClientAPI::IMediaInfoExtractor {
 public:
     ClientAPI::ExtractorType GetType() const override { return ClientAPI::EXTRACTOR_IN_PROCESS; }
@@ -664,12 +664,33 @@ public:
     Media::ProbeResult Extract(const ioPath&, const Media::ThumbnailParams&) const override
     {
         ++m_calls;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_released.wait(lock, [this] { return !m_held; });
+        }
         Media::ProbeResult r;
         r.reason = "counted";
         return r;
     }
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_held = false;
+        }
+        m_released.notify_all();
+    }
     mutable std::atomic<int> m_calls{0};
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_released;
+    bool m_held = false;
 };
 
 } // namespace
@@ -682,8 +703,11 @@ TEST_F(TranscoderModelTest, AnalysisUsesTheQueuesExtractorAndRemoveAllDropsWaiti
     const auto uids = AddAndWait({"clip.mp4"});
     EXPECT_EQ(extractor->m_calls, 1);
     EXPECT_EQ(m_model->GetItem(uids[0]).GetProcessingError().GetDetails().at(0), "counted");
+    // The files wait behind the held calls, so RemoveAll finds nearly all of them still waiting.
+    extractor->Hold();
     m_model->AddListItems(PathList(200, P("clip.mp4")), ioPath(), {});
     queue->RemoveAll();
+    extractor->Release();
     m_model->WaitForAnalysis();
     EXPECT_LT(extractor->m_calls, 201);
     // Replaced: the old queue no longer reaches this model.
