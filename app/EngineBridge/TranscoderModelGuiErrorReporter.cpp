@@ -4,6 +4,7 @@
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
+#include "framework/LinkText.h"
 #include "media/StreamCodecPredicates.h"
 #include "presets/IFormatCodecAudio.h"
 #include "presets/IFormatCodecVideo.h"
@@ -27,6 +28,7 @@ struct LinkSnapshot {
     QString formatsPage;   // supported-formats page
     QString mp3Page;       // page offering the MP3 encoder
     QString itunesPage;    // iTunes installation page
+    QString supportPage;   // how to report a problem
 };
 
 std::mutex g_snapshotMutex;
@@ -51,12 +53,15 @@ QString Tr(const QString& source)
     return QCoreApplication::translate("QObject", source.toUtf8().constData());
 }
 
-// The mailto anchor; its style is the marker given ("%1" or "%2").
+// Stands for the support page's address inside texts, put in after their own placeholders are
+// filled (an address may hold "%" sequences of its own).
+const QString SUPPORT_PAGE_TOKEN = QStringLiteral("@support-page@");
+
+// The anchor to the support page; its style is the marker given ("%1" or "%2").
 QString SupportLink(const char* styleMarker)
 {
-    const QString address = QString::fromUtf8(SUPPORT_EMAIL_ADDRESS);
-    return QStringLiteral("<a href='mailto:") + address + QStringLiteral("' style=\"") + QLatin1String(styleMarker) +
-           QStringLiteral("\">") + address + QStringLiteral("</a>");
+    return QStringLiteral("<a href='") + SUPPORT_PAGE_TOKEN + QStringLiteral("' style=\"") + QLatin1String(styleMarker) +
+           QStringLiteral("\">Reelsmith support</a>");
 }
 
 // Values put into attributes of the rich texts.
@@ -304,6 +309,7 @@ void TranscoderModelGuiErrorReporter::RefreshLinkSnapshot()
         fresh.formatsPage = app->GetUrl(BAD_CODECS_PAGE_other);
         fresh.mp3Page = app->GetUrl(GET_LAME_URL);
         fresh.itunesPage = app->GetUrl(UPLOAD_ITUNES_URL_other);
+        fresh.supportPage = app->GetUrl(CONTACT_SUPPORT_menu);
     }
     std::lock_guard<std::mutex> lock(g_snapshotMutex);
     g_snapshot = std::move(fresh);
@@ -317,7 +323,11 @@ void TranscoderModelGuiErrorReporter::SetVolumeNameProvider(VolumeNameProvider p
 
 QString TranscoderModelGuiErrorReporter::GetErrorMessage(const TranscoderDataItemInfo& item)
 {
-    return ErrorText(item, CurrentLinks());
+    const LinkSnapshot links = CurrentLinks();
+    QString text = ErrorText(item, links);
+    text.replace(SUPPORT_PAGE_TOKEN, Attr(links.supportPage));
+    // A page the product does not have leaves its words as plain text.
+    return App::WithoutEmptyLinks(text);
 }
 
 QString TranscoderModelGuiErrorReporter::GetTranscodingErrorMessage(const TranscoderDataItemInfo& item)

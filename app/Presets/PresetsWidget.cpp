@@ -335,9 +335,12 @@ void PresetsWidget::ShowAutoDetectTooltip()
     if (App::Application* app = App::Application::Instance())
         url = app->GetUrl(DEVICE_DETECT_MORE_URL);
     m_tooltip->SetHeaderText(tr("Converting for a phone or tablet?"));
-    m_tooltip->SetBodyText(tr("Connect the device via USB to automatically detect the best output settings for this device") +
-                           QString("<p><a href=\"%1\" style=\"%2\">%3</a></p>")
-                               .arg(url.toHtmlEscaped(), "color: #24946C; font-size: 14px;", tr("Connect link")));
+    QString body = tr("Connect the device via USB to automatically detect the best output settings for this device");
+    // Without a page to point at, the tip offers no link.
+    if (!url.isEmpty())
+        body += QString("<p><a href=\"%1\" style=\"%2\">%3</a></p>")
+                    .arg(url.toHtmlEscaped(), "color: #24946C; font-size: 14px;", tr("Connect link"));
+    m_tooltip->SetBodyText(body);
     m_tooltip->Show();
 }
 

@@ -3,7 +3,9 @@
 #include "core/Exception.h"
 #include "framework/ResourcePaths.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <QIcon>
 #include <QSettings>
 #include <QWidget>
@@ -15,6 +17,25 @@ namespace {
 std::string Text(const QSettings& ini, const char* key)
 {
     return ini.value(key).toString().trimmed().toUtf8().toStdString();
+}
+
+// A link is a web or mail address, or a file beside the customization file ("../README.md#help")
+// that becomes a file address; a file that is not there gives no link rather than a dead one.
+QString LinkAddress(const QString& value, const QString& folder)
+{
+    if (value.isEmpty())
+        return QString();
+    const QUrl url(value);
+    if (!url.scheme().isEmpty() && url.scheme().size() > 1)
+        return value;
+    const int hash = value.indexOf('#');
+    const QString file = QDir(folder).absoluteFilePath(hash < 0 ? value : value.left(hash));
+    if (!QFileInfo(file).isFile())
+        return QString();
+    QUrl local = QUrl::fromLocalFile(QDir::cleanPath(file));
+    if (hash >= 0)
+        local.setFragment(value.mid(hash + 1));
+    return local.toString();
 }
 }
 
@@ -49,8 +70,11 @@ CustomizationManager::CustomizationManager(const std::string& fileName)
     for (const QString& k : ini.childKeys()) {
         bool ok = false;
         const int key = k.toInt(&ok);
-        if (ok)
-            m_links[key] = ini.value(k).toString().trimmed().toUtf8().toStdString();
+        if (!ok)
+            continue;
+        const QString address = LinkAddress(ini.value(k).toString().trimmed(), info.absolutePath());
+        if (!address.isEmpty())
+            m_links[key] = address.toUtf8().toStdString();
     }
     ini.endGroup();
 }

@@ -26,6 +26,8 @@ const char* const kStyle = "color:#1a2b3c;";
 const char* const kFormatsPage = "https://example.test/formats";
 const char* const kLamePage = "https://example.test/lame";
 const char* const kItunesPage = "https://example.test/itunes";
+// An address with "%" sequences of its own, which must reach the text as they are.
+const char* const kSupportPage = "file:///usr/share/reel%20smith/README.md#reporting-a-problem";
 
 class FakeCustomization : public App::ICustomizationManager {
 public:
@@ -41,6 +43,7 @@ public:
         case BAD_CODECS_PAGE_other: return kFormatsPage;
         case GET_LAME_URL: return kLamePage;
         case UPLOAD_ITUNES_URL_other: return kItunesPage;
+        case CONTACT_SUPPORT_menu: return kSupportPage;
         default: return "https://example.test/other";
         }
     }
@@ -51,7 +54,7 @@ public:
 
 QString Link(const QString& style)
 {
-    return QString("<a href='mailto:support@reelsmith.example' style=\"%1\">support@reelsmith.example</a>").arg(style);
+    return QString("<a href='%1' style=\"%2\">Reelsmith support</a>").arg(kSupportPage, style);
 }
 
 QString Generic(const QString& style = kStyle)
@@ -258,6 +261,28 @@ TEST_F(ErrorTextsTest, UnsetLinkStyleGivesEmptyStyleAttributes)
     EXPECT_EQ(Generic(""), TranscoderModelGuiErrorReporter::GetErrorMessage(Prepare(m_aac, 6, 0)));
     EXPECT_EQ("Sorry, unknown conversion error occured. Contact " + Link("") + ", please.",
               TranscoderModelGuiErrorReporter::GetErrorMessage(Prepare(m_aac, 5, 21)));
+}
+
+TEST_F(ErrorTextsTest, PagesTheProductDoesNotHaveLeaveTheirWordsAsText)
+{
+    class NoLinks : public FakeCustomization {
+    public:
+        std::string GetLink(int) const override { return std::string(); }
+    };
+    App::Application& app = *App::Application::Instance();
+    const std::shared_ptr<App::ICustomizationManager> previous = app.GetCustomizationManager();
+    app.SetCustomizationManager(std::make_shared<NoLinks>());
+    TranscoderModelGuiErrorReporter::RefreshLinkSnapshot();
+    const QString generic = TranscoderModelGuiErrorReporter::GetErrorMessage(Prepare(m_aac, 6, 0));
+    const QString mp3 = TranscoderModelGuiErrorReporter::GetErrorMessage(Prepare(m_aac, 5, 10, "mp3"));
+    app.SetCustomizationManager(previous);
+    TranscoderModelGuiErrorReporter::RefreshLinkSnapshot();
+
+    EXPECT_EQ("Could not open the file. The file may be damaged or encoded using an unsupported codec. Please see "
+              "our supported formats page to make sure that the video codec is supported and try again. If you "
+              "continue to receive this error, please contact Reelsmith support.",
+              generic);
+    EXPECT_EQ("The necessary MP3 codec could not be found. Please follow the link to download the free MP3 codec.", mp3);
 }
 
 TEST_F(ErrorTextsTest, OutOfSpaceNamesTheVolumeEscapedAndUnsubstituted)

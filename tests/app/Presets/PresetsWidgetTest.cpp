@@ -12,6 +12,8 @@
 #include "PresetListHelpers.h"
 
 #include "framework/AlertBox.h"
+#include "framework/Application.h"
+#include "framework/CustomizationManager.h"
 #include "support/TestCatalogue.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -509,8 +512,17 @@ TEST_F(Browser, TheDetectButtonAndItsTips)
     const QPoint corner = detect->mapToGlobal(QPoint(detect->width() - 1, 0));
     EXPECT_EQ(tip->frameGeometry().bottomRight() + QPoint(1, 1), corner) << "directly above the button, ending left of its last column";
     EXPECT_EQ(tip->findChild<QLabel*>("headerTextLabel")->text(), "Converting for a phone or tablet?");
-    EXPECT_TRUE(tip->findChild<QLabel*>("bodyTextLabel")->text().contains("<a href="));
+    EXPECT_FALSE(tip->findChild<QLabel*>("bodyTextLabel")->text().contains("<a "))
+        << "no link while the product names no page for it";
     EXPECT_EQ(tip->width(), 450);
+    tip->hide();
+
+    // The shipped product points the tip's link at its README.
+    App::Application& app = *App::Application::Instance();
+    app.SetCustomizationManager(std::make_shared<App::CustomizationManager>("ReelsmithCustom.ini"));
+    widget.ShowAutoDetectTooltip();
+    app.SetCustomizationManager(nullptr);
+    EXPECT_TRUE(tip->findChild<QLabel*>("bodyTextLabel")->text().contains("README.md#questions-and-answers\""));
     tip->hide();
 }
 
