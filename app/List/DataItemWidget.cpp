@@ -4,6 +4,7 @@
 #include "List/MediaFileListModel.h"
 #include "presets/FormatConfiguration.h"
 #include "presets/IFormatFile.h"
+#include "ui_DataItemJoinedPage.h"
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 
@@ -37,18 +38,13 @@ DataItemWidget::DataItemWidget(const QModelIndex& modelIndex, QWidget* parent)
     itemState = 1;
     isUpdatingStreams = false;
 
-    for (QLabel* icon : {ui->statusSuccessIcon, ui->statusFailedIcon, ui->statusWarningIcon,
-                         ui->joinedStatusSuccessIcon, ui->joinedStatusFailedIcon, ui->joinedStatusWarningIcon})
+    for (QLabel* icon : {ui->statusSuccessIcon, ui->statusFailedIcon, ui->statusWarningIcon})
         icon->hide();
     ui->statusStack->setCurrentWidget(ui->staticStatusPage);
-    ui->joinedStatusStack->setCurrentWidget(ui->joinedStaticStatusPage);
-    ui->joinedOutputSizeWidget->GetOutputDropDown()->hide();
 
     connect(ui->clickableStatus, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnStatusClicked);
-    connect(ui->joinedClickableStatus, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnStatusClicked);
     connect(ui->preview, &Gui::PreviewImageLabel::starClicked, this, &DataItemWidget::ShowEffectList);
     connect(ui->outputicon, &QToolButton::clicked, this, &DataItemWidget::OnOutputIconClicked);
-    connect(ui->joinedOutputicon, &QToolButton::clicked, this, &DataItemWidget::OnOutputIconClicked);
     connect(ui->subtitlesStreamComboBox, &ComboBoxForSubtitleStreams::encodingChanged, this,
             &DataItemWidget::OnSubtitilesStreamEncodingChanged);
     connect(ui->subtitlesStreamComboBox, &ComboBoxForSubtitleStreams::onPopupShown, this,
@@ -72,16 +68,36 @@ DataItemWidget::DataItemWidget(const QModelIndex& modelIndex, QWidget* parent)
     connect(ui->qualityWidget->GetOutputFilesize(), &Gui::ClickableLabel::clicked, this,
             &DataItemWidget::OnOutputFileSizeClicked);
     for (Gui::ExtendedLabel* label : {ui->qualityWidget->GetOutputSizeIcon(), ui->qualityWidget->GetQualityLabel(),
-                                      ui->qualityWidget->GetQualityDropDown(),
-                                      ui->joinedOutputSizeWidget->GetOutputFilesize(),
-                                      ui->joinedOutputSizeWidget->GetOutputDropDown(),
-                                      ui->joinedOutputSizeWidget->GetOutputSizeIcon()})
+                                      ui->qualityWidget->GetQualityDropDown()})
         connect(label, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnOutputFileSizeClicked);
 }
 
 DataItemWidget::~DataItemWidget()
 {
+    delete m_joined;
     delete ui;
+}
+
+Ui_DataItemJoinedPage* DataItemWidget::GetJoinedUi()
+{
+    if (m_joined)
+        return m_joined;
+    auto* const page = new QWidget(ui->joinPage);
+    m_joined = new Ui_DataItemJoinedPage;
+    m_joined->setupUi(page);
+    ui->joinPageLayout->addWidget(page);
+    for (QLabel* icon : {m_joined->joinedStatusSuccessIcon, m_joined->joinedStatusFailedIcon,
+                         m_joined->joinedStatusWarningIcon})
+        icon->hide();
+    m_joined->joinedStatusStack->setCurrentWidget(m_joined->joinedStaticStatusPage);
+    m_joined->joinedOutputSizeWidget->GetOutputDropDown()->hide();
+    connect(m_joined->joinedClickableStatus, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnStatusClicked);
+    connect(m_joined->joinedOutputicon, &QToolButton::clicked, this, &DataItemWidget::OnOutputIconClicked);
+    for (Gui::ExtendedLabel* label : {m_joined->joinedOutputSizeWidget->GetOutputFilesize(),
+                                      m_joined->joinedOutputSizeWidget->GetOutputDropDown(),
+                                      m_joined->joinedOutputSizeWidget->GetOutputSizeIcon()})
+        connect(label, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnOutputFileSizeClicked);
+    return m_joined;
 }
 
 QVariant DataItemWidget::Role(int role) const
@@ -102,6 +118,8 @@ bool DataItemWidget::IsOwnUid(const std::string& uid) const
 void DataItemWidget::Update()
 {
     itemState = StateOf(Role(ItemStateRole));
+    if (itemState == ItemStateJoinedOutput)
+        GetJoinedUi();
     const QVariant status = Role(StatusRole);
     if (status.isValid() && IntOf(status) == Status::STATUS_CONVERTING) {
         // While converting only the status moves; the rest of the row is not rebuilt per step.
@@ -156,7 +174,8 @@ void DataItemWidget::UpdateInputAccess()
     ui->outputicon->setEnabled(usable);
     ui->filename->setEnabled(usable);
     ui->preview->SetItemsEnabled(usable);
-    ui->joinedOutputSizeWidget->UpdateState();
+    if (m_joined)
+        m_joined->joinedOutputSizeWidget->UpdateState();
     ui->qualityWidget->UpdateState();
     DisableEditableIfNeeded();
 }

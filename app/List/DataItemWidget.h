@@ -13,6 +13,7 @@
 
 #include <string>
 
+class Ui_DataItemJoinedPage;
 class Ui_DataItemWidget;
 
 namespace Brenic {
@@ -44,6 +45,10 @@ public:
 
     // The form, for the tests and the drag picture.
     Ui_DataItemWidget* GetUi() const { return ui; }
+    // The joined output's page: only that row shows it, so it is built when first needed (the row
+    // becomes the joined output, or this is called); from then on it is kept up to date.
+    Ui_DataItemJoinedPage* GetJoinedUi();
+    bool HasJoinedPage() const { return m_joined != nullptr; }
 
 signals:
     void IndexStreamsChanged();
@@ -113,6 +118,7 @@ private:
     QPixmap m_previewUnknown;
     QPixmap m_previewInvalid;
     Ui_DataItemWidget* ui;
+    Ui_DataItemJoinedPage* m_joined = nullptr;
     QPersistentModelIndex index;
     bool isUpdatingStreams = false;
     int itemState = 1;

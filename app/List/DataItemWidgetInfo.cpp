@@ -3,6 +3,7 @@
 
 #include "List/DataItemTexts.h"
 #include "List/MediaFileItemRole.h"
+#include "ui_DataItemJoinedPage.h"
 #include "ui_DataItemWidget.h"
 
 #include <QStyle>
@@ -39,14 +40,16 @@ void DataItemWidget::UpdateFileInfo()
         durationText = DataItemTexts::Duration(ok ? microseconds / 1000000 : 0);
     }
     ui->preview->SetDurationText(durationText);
-    ui->durationLabel->setText(durationText);
+    if (m_joined)
+        m_joined->durationLabel->setText(durationText);
 
     const QVariant title = Role(TitleRole);
     const QString notFound = tr("File not found");
     const QString outputName = title.isValid() ? Role(OutputFileNameRole).toString() : notFound;
     ui->filename->SetOriginalText(outputName);
     ui->inputNameLabel->SetOriginalText(title.isValid() ? title.toString() : notFound);
-    ui->joinedFilename->SetOriginalText(outputName);
+    if (m_joined)
+        m_joined->joinedFilename->SetOriginalText(outputName);
 
     const QVariant size = Role(InputSizeRole);
     if (size.isValid()) {
@@ -133,7 +136,7 @@ void DataItemWidget::UpdateFileStreams()
     if (itemState == ItemStateJoinedOutput) {
         ui->stackedWidget->setCurrentWidget(ui->joinPage);
         const int count = Role(SelectedCountRole).toInt();
-        ui->subfilesCountLabel->setText(count < 1 ? tr("No Files") : tr("Files: %1").arg(count));
+        GetJoinedUi()->subfilesCountLabel->setText(count < 1 ? tr("No Files") : tr("Files: %1").arg(count));
         return;
     }
     ui->stackedWidget->setCurrentWidget(ui->mainPage);

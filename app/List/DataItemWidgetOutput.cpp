@@ -4,12 +4,15 @@
 #include "List/DataItemTexts.h"
 #include "List/MediaFileItemRole.h"
 #include "engine/ItemQuality.h"
+#include "ui_DataItemJoinedPage.h"
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ExtendedLabel.h"
 
 #include <QStyle>
 #include <QToolTip>
+
+#include <vector>
 
 namespace Brenic {
 
@@ -32,23 +35,27 @@ void DataItemWidget::UpdateOutputFileSize()
     const QString low = DataItemTexts::FileSize(size.first);
     const QString high = DataItemTexts::FileSize(size.second);
     const QString sizeText = low == high ? low : QString("%1 - %2").arg(low, high);
-    ui->joinedOutputSizeWidget->GetOutputFilesize()->SetOriginalText(sizeText);
     ui->qualityWidget->GetOutputFilesize()->setText(sizeText);
+    OutputSizeWidget* const joinedSize = m_joined ? m_joined->joinedOutputSizeWidget : nullptr;
+    if (joinedSize)
+        joinedSize->GetOutputFilesize()->SetOriginalText(sizeText);
 
     const QVariant adjustable = Role(OutputSizeAdjustableRole);
     const bool canAdjust = adjustable.toBool();
-    QWidget* const clickables[] = {ui->qualityWidget->GetOutputFilesize(),
-                                   ui->joinedOutputSizeWidget->GetOutputFilesize(),
-                                   ui->joinedOutputSizeWidget->GetOutputSizeIcon(),
-                                   ui->qualityWidget->GetQualityLabel(), ui->qualityWidget->GetQualityDropDown()};
+    std::vector<QWidget*> clickables{ui->qualityWidget->GetOutputFilesize(), ui->qualityWidget->GetQualityLabel(),
+                                     ui->qualityWidget->GetQualityDropDown()};
+    std::vector<QWidget*> repolished{ui->qualityWidget->GetOutputFilesize(), ui->qualityWidget->GetQualityLabel()};
+    if (joinedSize) {
+        clickables.push_back(joinedSize->GetOutputFilesize());
+        repolished.push_back(joinedSize->GetOutputFilesize());
+        // The size icon takes the look of a clickable size but stays enabled.
+        joinedSize->GetOutputSizeIcon()->setProperty(Gui::ExtendedLabel::CLICKABLE, adjustable);
+    }
     for (QWidget* control : clickables) {
         control->setProperty(Gui::ExtendedLabel::CLICKABLE, adjustable);
-        if (control != ui->joinedOutputSizeWidget->GetOutputSizeIcon())
-            control->setEnabled(canAdjust);
+        control->setEnabled(canAdjust);
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{ui->joinedOutputSizeWidget->GetOutputFilesize(),
-                                                            ui->qualityWidget->GetOutputFilesize(),
-                                                            ui->qualityWidget->GetQualityLabel()}) {
+    for (QWidget* control : repolished) {
         control->style()->unpolish(control);
         control->style()->polish(control);
     }
@@ -72,7 +79,7 @@ void DataItemWidget::OnOutputFileSizeClicked()
 
 void DataItemWidget::OnOutputIconClicked()
 {
-    QWidget* const anchor = itemState == ItemStateJoinedOutput ? static_cast<QWidget*>(ui->joinedOutputicon)
+    QWidget* const anchor = itemState == ItemStateJoinedOutput ? static_cast<QWidget*>(GetJoinedUi()->joinedOutputicon)
                                                                : static_cast<QWidget*>(ui->outputicon);
     emit OutputPathEditorRequested(Uid(), anchor);
 }

@@ -4,6 +4,7 @@
 
 #include "List/MediaFileItemRole.h"
 #include "framework/AlertBox.h"
+#include "ui_DataItemJoinedPage.h"
 #include "ui_DataItemWidget.h"
 
 namespace Brenic {
@@ -38,33 +39,44 @@ void DataItemWidget::UpdateConversionStatus()
         return;
     const int status = StatusOf(statusValue);
     const int code = ErrorCodeOf(Role(ProcessingErrorRole));
+    // The joined output's page, when this row has one.
+    Ui_DataItemJoinedPage* const joined = m_joined;
+    const auto showJoined = [joined](QLabel* Ui_DataItemJoinedPage::*icon, bool visible) {
+        if (joined)
+            (joined->*icon)->setVisible(visible);
+    };
 
     ui->progress->setVisible(status == Status::STATUS_CONVERTING);
     ui->statusSuccessIcon->hide();
     ui->statusFailedIcon->hide();
     ui->statusWarningIcon->hide();
     ui->statusStack->setCurrentWidget(ui->staticStatusPage);
-    ui->joinedStatusStack->setCurrentWidget(ui->joinedStaticStatusPage);
+    if (joined)
+        joined->joinedStatusStack->setCurrentWidget(joined->joinedStaticStatusPage);
 
-    const auto setStatic = [this](const QString& text) {
+    const auto setStatic = [this, joined](const QString& text) {
         ui->staticStatus->SetOriginalText(text);
-        ui->joinedStaticStatus->SetOriginalText(text);
+        if (joined)
+            joined->joinedStaticStatus->SetOriginalText(text);
     };
-    const auto setClickable = [this](const QString& text, bool joinedClickable) {
+    const auto setClickable = [this, joined](const QString& text, bool joinedClickable) {
         ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
-        if (joinedClickable)
-            ui->joinedStatusStack->setCurrentWidget(ui->joinedClickableStatusPage);
         ui->clickableStatus->SetOriginalText(text);
-        ui->joinedClickableStatus->SetOriginalText(text);
+        if (!joined)
+            return;
+        if (joinedClickable)
+            joined->joinedStatusStack->setCurrentWidget(joined->joinedClickableStatusPage);
+        joined->joinedClickableStatus->SetOriginalText(text);
     };
+    using Page = Ui_DataItemJoinedPage;
 
     switch (status) {
     case Status::STATUS_ANALYSING:
         setStatic(tr("Analyzing...", statusContext));
         break;
     case Status::STATUS_READY:
-        ui->joinedStatusSuccessIcon->hide();
-        ui->joinedStatusFailedIcon->hide();
+        showJoined(&Page::joinedStatusSuccessIcon, false);
+        showJoined(&Page::joinedStatusFailedIcon, false);
         setStatic(tr("", statusContext));
         break;
     case Status::STATUS_CONVERTING: {
@@ -77,19 +89,19 @@ void DataItemWidget::UpdateConversionStatus()
     case Status::STATUS_FINISHED:
     case Status::STATUS_FINISHED_WITH_WARNINGS:
         ui->statusSuccessIcon->show();
-        ui->joinedStatusSuccessIcon->show();
+        showJoined(&Page::joinedStatusSuccessIcon, true);
         setStatic(tr("Finished", statusContext));
         break;
     case Status::STATUS_FAILED:
-        ui->joinedStatusSuccessIcon->hide();
+        showJoined(&Page::joinedStatusSuccessIcon, false);
         ui->statusFailedIcon->show();
-        ui->joinedStatusFailedIcon->show();
+        showJoined(&Page::joinedStatusFailedIcon, true);
         setClickable(tr("Transcoding error", statusContext), true);
         break;
     case Status::STATUS_CANNOT_OPEN:
     case Status::STATUS_DAMAGED:
         ui->statusFailedIcon->show();
-        ui->joinedStatusFailedIcon->show();
+        showJoined(&Page::joinedStatusFailedIcon, true);
         setClickable(tr("Cannot Open", statusContext), false);
         break;
     case Status::STATUS_COPY_PROTECTED:
@@ -108,7 +120,7 @@ void DataItemWidget::UpdateConversionStatus()
         break;
     case Status::STATUS_ATTENTION_AUDIO_CUT:
         ui->statusWarningIcon->show();
-        ui->joinedStatusWarningIcon->show();
+        showJoined(&Page::joinedStatusWarningIcon, true);
         setClickable(tr("Attention", statusContext), true);
         break;
     default:
@@ -118,10 +130,11 @@ void DataItemWidget::UpdateConversionStatus()
     if (code == Proc::TE_ALL_DECODERS_DISABLED || code == Proc::TE_RESOLUTION_NOT_SUPPORTED) {
         ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
         ui->statusFailedIcon->show();
-        ui->joinedStatusFailedIcon->show();
+        showJoined(&Page::joinedStatusFailedIcon, true);
         const QString text = tr("Cannot Open", statusContext);
         ui->clickableStatus->SetOriginalText(text);
-        ui->joinedClickableStatus->SetOriginalText(text);
+        if (joined)
+            joined->joinedClickableStatus->SetOriginalText(text);
     }
 }
 
@@ -136,20 +149,26 @@ void DataItemWidget::UpdateLowVolumeStatus()
         return;
     const QVariant lowVolume = Role(LowVolumeRole);
     const bool quiet = lowVolume.isValid() && lowVolume.toBool();
+    Ui_DataItemJoinedPage* const joined = m_joined;
     if (quiet) {
         ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
-        ui->joinedStatusStack->setCurrentWidget(ui->joinedClickableStatusPage);
         const QString text = tr("Low volume", statusContext);
         ui->clickableStatus->SetOriginalText(text);
-        ui->joinedClickableStatus->SetOriginalText(text);
+        if (joined) {
+            joined->joinedStatusStack->setCurrentWidget(joined->joinedClickableStatusPage);
+            joined->joinedClickableStatus->SetOriginalText(text);
+        }
     } else {
         ui->statusStack->setCurrentWidget(ui->staticStatusPage);
-        ui->joinedStatusStack->setCurrentWidget(ui->joinedStaticStatusPage);
         ui->clickableStatus->SetOriginalText(QString());
-        ui->joinedClickableStatus->SetOriginalText(QString());
+        if (joined) {
+            joined->joinedStatusStack->setCurrentWidget(joined->joinedStaticStatusPage);
+            joined->joinedClickableStatus->SetOriginalText(QString());
+        }
     }
     ui->statusWarningIcon->setVisible(quiet);
-    ui->joinedStatusWarningIcon->setVisible(quiet);
+    if (joined)
+        joined->joinedStatusWarningIcon->setVisible(quiet);
 }
 
 void DataItemWidget::OnStatusClicked()

@@ -3,7 +3,8 @@
 // time from the add to the last row widget, the longest time the event loop went without turning
 // meanwhile, the time until every item was analysed, and the memory and widgets each row costs.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
-//   bench_list --show [files]     keeps the window open on a mix of clips (for a screenshot)
+//   bench_list --show [--join] [files]   keeps the window open on a mix of clips (for a screenshot),
+//                                        with --join in join mode once they are analysed
 
 #include "List/DataItemDelegate.h"
 #include "List/DragDropListView.h"
@@ -70,10 +71,13 @@ bool MakeVideo(const QString& path, const QString& size)
 int main(int argc, char** argv)
 {
     bool show = false;
+    bool join = false;
     int files = 1000;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--show") == 0)
             show = true;
+        else if (std::strcmp(argv[i], "--join") == 0)
+            join = true;
         else
             files = std::max(1, std::atoi(argv[i]));
     }
@@ -153,6 +157,16 @@ int main(int argc, char** argv)
         inputs << clips.at(i % clips.size());
     if (show) {
         window.AddFiles(inputs);
+        if (join) {
+            QTimer* const poll = new QTimer(&window);
+            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                if (list.rowCount() < files || (engine.GetStatus() & TranscoderModel::STATUS_ANALYSING))
+                    return;
+                poll->stop();
+                list.SetJoinModeEnabled(true);
+            });
+            poll->start(50);
+        }
         return QApplication::exec();
     }
 

@@ -11,6 +11,8 @@
 #include "framework/AlertBox.h"
 #include "proc/TranscodingErrors.h"
 #include "support/WaitUntil.h"
+#include "List/OutputSizeWidget.h"
+#include "ui_DataItemJoinedPage.h"
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 
@@ -99,6 +101,8 @@ TEST_F(DataItemWidgetTest, StatusTable)
         {14, 0, "Attention", true, true, false, true, false},
         {1, 11, "Cannot Open", true, false, true, false, false},
     };
+    // The joined output's page, built on demand, follows the status too once it exists.
+    Ui_DataItemJoinedPage* const joined = row->GetJoinedUi();
     for (const Case& c : cases) {
         Set(StatusRole, c.status);
         Set(ProcessingErrorRole, QVariant::fromValue(Proc::ProcessingError(Proc::TranscodingErrors(c.code))));
@@ -106,7 +110,7 @@ TEST_F(DataItemWidgetTest, StatusTable)
         const QString shown = c.clickable ? ui->clickableStatus->GetOriginalText() : ui->staticStatus->GetOriginalText();
         EXPECT_EQ(shown, c.text) << "status " << c.status;
         EXPECT_EQ(ui->statusStack->currentWidget() == ui->clickableStatusPage, c.clickable) << "status " << c.status;
-        EXPECT_EQ(ui->joinedStatusStack->currentWidget() == ui->joinedClickableStatusPage, c.joinedClickable)
+        EXPECT_EQ(joined->joinedStatusStack->currentWidget() == joined->joinedClickableStatusPage, c.joinedClickable)
             << "status " << c.status;
         EXPECT_EQ(!ui->statusFailedIcon->isHidden(), c.failedIcon) << "status " << c.status;
         EXPECT_EQ(!ui->statusWarningIcon->isHidden(), c.warningIcon) << "status " << c.status;
@@ -218,9 +222,10 @@ TEST_F(DataItemWidgetTest, EnabledStatesByStatusAndOutputKind)
 
 TEST_F(DataItemWidgetTest, MediaInformationTexts)
 {
+    Ui_DataItemJoinedPage* const joined = row->GetJoinedUi();
     Set({{DurationRole, qlonglong(3725999999)}, {InputSizeRole, qlonglong(1500000)}, {TitleRole, "<b>clip</b>"}});
     row->Update();
-    EXPECT_EQ(ui->durationLabel->text(), "01:02:05");
+    EXPECT_EQ(joined->durationLabel->text(), "01:02:05");
     EXPECT_EQ(ui->preview->GetDurationText(), "01:02:05");
     EXPECT_EQ(ui->size->GetOriginalText(), "1.5 MB");
     EXPECT_EQ(ui->inputNameLabel->GetOriginalText(), "<b>clip</b>");
@@ -233,16 +238,16 @@ TEST_F(DataItemWidgetTest, MediaInformationTexts)
     model.setData(model.index(0, 0), QVariant(), InputSizeRole);
     model.setData(model.index(0, 0), QVariant(), VideoStreamListRole);
     row->Update();
-    EXPECT_EQ(ui->durationLabel->text(), "00:00:00");
+    EXPECT_EQ(joined->durationLabel->text(), "00:00:00");
     EXPECT_EQ(ui->filename->GetOriginalText(), "File not found");
     EXPECT_EQ(ui->inputNameLabel->GetOriginalText(), "File not found");
-    EXPECT_EQ(ui->joinedFilename->GetOriginalText(), "File not found");
+    EXPECT_EQ(joined->joinedFilename->GetOriginalText(), "File not found");
     EXPECT_EQ(ui->size->GetOriginalText(), "");
     EXPECT_EQ(ui->inputPresetNameLabel->GetOriginalText(), "no video");
 
     model.setData(model.index(0, 0), QVariant(), DurationRole);
     row->Update();
-    EXPECT_EQ(ui->durationLabel->text(), "");
+    EXPECT_EQ(joined->durationLabel->text(), "");
 }
 
 TEST_F(DataItemWidgetTest, ChooserPagesAndRefillWithoutEdits)
@@ -326,17 +331,22 @@ TEST_F(DataItemWidgetTest, OutputSizeAndQualityTexts)
 
 TEST_F(DataItemWidgetTest, JoinedOutputAndJoinedInputRows)
 {
+    row->Update();
+    EXPECT_FALSE(row->HasJoinedPage()) << "an ordinary row builds no joined-output page";
     Set({{ItemStateRole, QVariant::fromValue(ItemStateJoinedOutput)}, {SelectedCountRole, 0}});
     row->Update();
+    ASSERT_TRUE(row->HasJoinedPage());
+    Ui_DataItemJoinedPage* const joined = row->GetJoinedUi();
     EXPECT_EQ(ui->stackedWidget->currentWidget(), ui->joinPage);
-    EXPECT_EQ(ui->subfilesCountLabel->text(), "No Files");
+    EXPECT_EQ(joined->subfilesCountLabel->text(), "No Files");
+    EXPECT_EQ(joined->joinedFilename->GetOriginalText(), "clip.mp4") << "a page built late shows the item at once";
     Set(SelectedCountRole, 3);
     row->Update();
-    EXPECT_EQ(ui->subfilesCountLabel->text(), "Files: 3");
+    EXPECT_EQ(joined->subfilesCountLabel->text(), "Files: 3");
 
     QSignalSpy size(row.get(), &DataItemWidget::OutputSizeSliderRequested);
     QSignalSpy rename(row.get(), &DataItemWidget::OutputPathEditorRequested);
-    emit ui->joinedOutputSizeWidget->GetOutputFilesize()->clicked();
+    emit joined->joinedOutputSizeWidget->GetOutputFilesize()->clicked();
     EXPECT_EQ(size.count(), 0) << "the joined row's size only shows the size";
     row->PrepareToRename();
     ASSERT_EQ(rename.count(), 1);
