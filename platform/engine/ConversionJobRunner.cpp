@@ -39,13 +39,40 @@ QString ToQ(const ioPath& p)
     return p.ToQString();
 }
 
+// The longest file name the folder takes, in bytes.
+size_t NameLimit(const std::filesystem::path& folder)
+{
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? size_t(limit) : 255;
+}
+
+// The start of text that is at most limit bytes long, cut before a UTF-8 continuation byte.
+std::string CutUtf8(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
 // Creates a new, empty file of a free temporary name beside the final one; empty on failure (errno set).
+// The name is ".<stem>.part-<tag><ext>", the stem shortened so that the name fits the folder's limit
+// whenever the final name does.
 ioPath CreateTemporaryBeside(const ioPath& final)
 {
     const std::filesystem::path& p = final.native();
+    const size_t limit = NameLimit(p.parent_path());
+    const std::string stem = p.stem().string();
+    const std::string extension = p.extension().string();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString tag = QString::number(QRandomGenerator::global()->generate(), 36);
-        const std::string name = "." + p.stem().string() + ".part-" + tag.toStdString() + p.extension().string();
+        const std::string tag = QString::number(QRandomGenerator::global()->generate(), 36).toStdString();
+        const std::string fixed = "." + std::string(".part-") + tag;
+        const size_t room = limit > fixed.size() + extension.size() ? limit - fixed.size() - extension.size() : 0;
+        std::string name = "." + CutUtf8(stem, room) + ".part-" + tag + extension;
+        if (name.size() > limit)
+            name = "." + tag + ".part";
         const ioPath candidate = p.parent_path() / name;
         const int fd = ::open(candidate.utf8string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
@@ -133,7 +160,7 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
     m_tempPath = CreateTemporaryBeside(m_finalPath);
     if (m_tempPath.empty()) {
         const int err = errno;
-        Fail(err == ENOSPC || err == EDQUOT ? Proc::TE_OUT_OF_MEMORY : Proc::TE_CANNOT_CREATE_OUTPUT,
+        Fail(err == ENOSPC || err == EDQUOT ? Proc::TE_NO_SPACE_ON_VOLUME : Proc::TE_CANNOT_CREATE_OUTPUT,
              "Cannot create a file in " + m_finalPath.parent_path().utf8string() + ": " + std::strerror(err));
         return true;
     }

@@ -129,6 +129,27 @@ TEST_F(ConversionJobRunnerTest, FinishedOutputGetsItsFinalName)
     EXPECT_TRUE(std::is_sorted(m_progress.begin(), m_progress.end()));
 }
 
+TEST_F(ConversionJobRunnerTest, NamesUpToTheFolderLimitConvert)
+{
+    // The temporary name is longer than the final one unless it is shortened; a name at the limit
+    // must convert all the same, also when the cut falls inside a multi-byte letter.
+    const long limit = ::pathconf(m_out.path().toUtf8().constData(), _PC_NAME_MAX);
+    ASSERT_GT(limit, 20);
+    const std::vector<QString> names{QString(int(limit) - 4, QChar('a')) + ".mp4",
+                                     QString(int(limit) - 14, QChar('b')) + ".mp4",
+                                     QString(int(limit - 4) / 2, QChar(0xE9)) + ".mp4"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_LE(name.toUtf8().size(), limit);
+        ASSERT_TRUE(m_runner->Start(Job(s_clip, name)));
+        ASSERT_EQ(WaitForFinish(), Outcome::Succeeded) << m_runner->GetError().GetErrorCode();
+        EXPECT_TRUE(Files().contains(name));
+        EXPECT_EQ(Probe(m_out.filePath(name).toStdString()).Count(AVMEDIA_TYPE_VIDEO), 1);
+        QFile::remove(m_out.filePath(name));
+    }
+    EXPECT_TRUE(Files().isEmpty());
+}
+
 TEST_F(ConversionJobRunnerTest, NextJobCanStartFromTheFinishedSignal)
 {
     int finished = 0;
@@ -245,7 +266,7 @@ TEST_F(ConversionJobRunnerTest, FileSizeLimitFailsWithNoSpace)
     ::setrlimit(RLIMIT_FSIZE, &old);
     ASSERT_TRUE(started);
     EXPECT_EQ(WaitForFinish(), Outcome::Failed);
-    EXPECT_EQ(m_runner->GetError().GetErrorCode(), Proc::TE_OUT_OF_MEMORY);
+    EXPECT_EQ(m_runner->GetError().GetErrorCode(), Proc::TE_NO_SPACE_ON_VOLUME);
     EXPECT_TRUE(Files().isEmpty());
 }
 
