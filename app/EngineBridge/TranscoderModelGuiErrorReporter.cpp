@@ -211,7 +211,7 @@ QString TranscodingErrorText(const TranscoderDataItemInfo& item, const LinkSnaps
     case Proc::TE_OPERATION_ABORTED:
     case Proc::TE_UNKNOWN_44:
         return AccelerationText(item, links);
-    case Proc::TE_OUT_OF_MEMORY:
+    case Proc::TE_NO_SPACE_ON_VOLUME:
         return OutOfSpaceText(item, links);
     case Proc::TE_COPY_PROTECTED:
         return Tr(QStringLiteral("Sorry, this file is copyright protected and cannot be converted."));

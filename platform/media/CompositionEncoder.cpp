@@ -117,13 +117,40 @@ void CompositionEncoder::ChooseAudioFormat(const AVCodec* codec, const AudioOutp
         av_channel_layout_default(&out.layout, channels);
 }
 
+Proc::TranscodingErrors CompositionEncoder::CodeForOpenError(const AVCodec* codec, const AVCodecContext* ctx,
+                                                             int averror)
+{
+    if (averror == AVERROR(ENOMEM))
+        return Proc::TE_ENCODER_OUT_OF_MEMORY;
+    if (codec->type == AVMEDIA_TYPE_VIDEO) {
+        // An encoder with a fixed list of frame rates refuses any other: the preset is wrong, not the size.
+        if (codec->supported_framerates && ctx->framerate.num > 0) {
+            bool listed = false;
+            for (const AVRational* r = codec->supported_framerates; r->num; ++r)
+                listed = listed || av_cmp_q(*r, ctx->framerate) == 0;
+            if (!listed)
+                return Proc::TE_INVALID_PRESET;
+        }
+        // MPEG-1 and MPEG-2 have a text of their own for pictures above their largest size.
+        if ((codec->id == AV_CODEC_ID_MPEG1VIDEO || codec->id == AV_CODEC_ID_MPEG2VIDEO) &&
+            (ctx->width > 3840 || ctx->height > 2160))
+            return Proc::TE_ENCODER_NOT_FOUND;
+        return Proc::TE_RESOLUTION_NOT_SUPPORTED;
+    }
+    // The AC3 encoder has its own text (code 8 with its id); any other sound or subtitle encoder
+    // that refuses the preset's rate, channels or format is a preset the encoder cannot serve.
+    if (codec->id == AV_CODEC_ID_AC3)
+        return Proc::TE_ENCODER_NOT_FOUND;
+    return Proc::TE_INVALID_PRESET;
+}
+
 void CompositionEncoder::Open(AVCodecContext* ctx, const AVCodec* codec, AVDictionary** options)
 {
     const int rc = avcodec_open2(ctx, codec, options);
     av_dict_free(options);
     if (rc < 0) {
         const AVCodecDescriptor* desc = avcodec_descriptor_get(codec->id);
-        throw ConversionError(rc == AVERROR(ENOMEM) ? Proc::TE_ENCODER_OUT_OF_MEMORY : Proc::TE_ENCODER_NOT_FOUND,
+        throw ConversionError(CodeForOpenError(codec, ctx, rc),
                               std::string("The encoder ") + codec->name + " cannot be opened: " + AvErrorText(rc),
                               desc ? desc->name : codec->name);
     }

@@ -4,6 +4,7 @@
 
 #include "media/CompositionAudioChain.h"
 #include "media/OutputSettings.h"
+#include "proc/TranscodingErrors.h"
 
 #include <memory>
 #include <string>
@@ -42,7 +43,12 @@ public:
     static void ChooseAudioFormat(const AVCodec* codec, const AudioOutputSettings& settings,
                                   const CompositionAudioFormat& source, CompositionAudioFormat& out);
 
-    // Open the encoders; throw ConversionError 8 with the codec name when the encoder refuses.
+    // The code of an encoder that refuses to open: 34 out of memory; for a picture, 3 for a frame
+    // rate outside the encoder's list, else a size it refuses (15, or 8 for MPEG-1/2 above
+    // 3840x2160); for sound, 8 for AC3 (its own text), else 3 (rate or channels refused).
+    static Proc::TranscodingErrors CodeForOpenError(const AVCodec* codec, const AVCodecContext* ctx, int averror);
+
+    // Open the encoders; throw ConversionError with CodeForOpenError and the codec name when the encoder refuses.
     static std::unique_ptr<CompositionEncoder> OpenVideo(const AVCodec* codec, const VideoOutputSettings& settings,
                                                          const CompositionVideoEncoderParams& params);
     static std::unique_ptr<CompositionEncoder> OpenAudio(const AVCodec* codec, const AudioOutputSettings& settings,

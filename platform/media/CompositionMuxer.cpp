@@ -8,17 +8,6 @@
 namespace Brenic {
 namespace Media {
 
-namespace {
-
-Proc::TranscodingErrors CodeForOpenError(int rc)
-{
-    if (rc == AVERROR(ENOSPC) || rc == AVERROR(EFBIG) || rc == AVERROR(EDQUOT))
-        return Proc::TE_OUT_OF_MEMORY;
-    return Proc::TE_CANNOT_CREATE_OUTPUT;
-}
-
-} // namespace
-
 CompositionMuxer::CompositionMuxer(const std::string& container, const ioPath& path) : m_path(path)
 {
     const AVOutputFormat* format = av_guess_format(container.c_str(), nullptr, nullptr);
@@ -97,15 +86,14 @@ void CompositionMuxer::Open()
         const int rc = avio_open2(&m_ctx->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &ioOptions);
         av_dict_free(&ioOptions);
         if (rc < 0)
-            throw ConversionError(CodeForOpenError(rc),
+            throw ConversionError(ConversionError::IsNoSpace(rc) ? Proc::TE_NO_SPACE_ON_VOLUME : Proc::TE_CANNOT_CREATE_OUTPUT,
                                   "Cannot create the output file " + m_path.utf8string() + ": " + AvErrorText(rc));
     }
     av_dict_set(&m_options, "protocol_whitelist", "file", 0);
     const int rc = avformat_write_header(m_ctx, &m_options);
     if (rc < 0) {
-        const Proc::TranscodingErrors code = rc == AVERROR(ENOSPC) || rc == AVERROR(EFBIG)
-                                                 ? Proc::TE_OUT_OF_MEMORY
-                                                 : Proc::TE_CODEC_NOT_SUPPORTED_BY_FORMAT;
+        const Proc::TranscodingErrors code =
+            ConversionError::IsNoSpace(rc) ? Proc::TE_NO_SPACE_ON_VOLUME : Proc::TE_CODEC_NOT_SUPPORTED_BY_FORMAT;
         throw ConversionError(code, "The container refuses the streams: " + AvErrorText(rc));
     }
     m_open = true;

@@ -11,11 +11,14 @@ extern "C" {
 namespace Brenic {
 namespace Media {
 
+bool ConversionError::IsNoSpace(int averror)
+{
+    return averror == AVERROR(ENOSPC) || averror == AVERROR(EFBIG) || averror == AVERROR(EDQUOT);
+}
+
 Proc::TranscodingErrors ConversionError::CodeForWriteError(int averror)
 {
-    if (averror == AVERROR(ENOSPC) || averror == AVERROR(EFBIG) || averror == AVERROR(EDQUOT))
-        return Proc::TE_OUT_OF_MEMORY;
-    return Proc::TE_INTERNAL_ERROR;
+    return IsNoSpace(averror) ? Proc::TE_NO_SPACE_ON_VOLUME : Proc::TE_INTERNAL_ERROR;
 }
 
 void ConversionError::ThrowIfWriteFailed(int averror, const std::string& what)

@@ -19,6 +19,8 @@ public:
     Proc::TranscodingErrors GetCode() const { return m_code; }
     const std::string& GetCodecId() const { return m_codecId; }
 
+    // A write or create that failed for want of room: a full volume, a quota or the file size limit.
+    static bool IsNoSpace(int averror);
     // The code of a failed write of the output: no space (22) or unknown (24).
     static Proc::TranscodingErrors CodeForWriteError(int averror);
     // Throws with the write code and FFmpeg's text when averror is negative.

@@ -21,7 +21,7 @@ enum TranscodingErrors {
     TE_ALL_DECODERS_DISABLED = 11,
     TE_RESOLUTION_NOT_SUPPORTED = 15,
     TE_CONVERSION_EXCEPTION = 21,         // the worker crashed or threw
-    TE_OUT_OF_MEMORY = 22,                // no space left on the output volume
+    TE_NO_SPACE_ON_VOLUME = 22,           // the output volume is full (or the file size limit reached)
     TE_IPC_ERROR = 23,
     TE_INTERNAL_ERROR = 24,
     TE_OPERATION_ABORTED = 25,

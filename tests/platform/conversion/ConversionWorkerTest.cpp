@@ -256,7 +256,18 @@ TEST_F(ConversionWorker, FailuresReportTheirErrorCodes)
              j.settings.video.sizeMode = Media::FrameSizeMode::Custom;
              j.settings.video.width = 321;
              j.settings.video.height = 181;
-             j.settings.video.evenSize = false; }, "ERROR 8 h264 "},
+             j.settings.video.evenSize = false; }, "ERROR 15 h264 "},
+        {"frame rate the encoder refuses", [](auto& j) {
+             j.settings.container = "mpeg";
+             j.settings.video.encoder = "mpeg2video";
+             j.settings.video.frameRate = Core::Ratio{7, 1};
+             j.settings.audio.encoder = "mp2"; }, "ERROR 3 mpeg2video "},
+        {"sound option the encoder refuses", [](auto& j) { j.settings.audio.options = {{"aac_coder", "none-such"}}; },
+         "ERROR 3 aac "},
+        {"AC3 the encoder refuses", [](auto& j) {
+             j.settings.container = "matroska";
+             j.settings.audio.encoder = "ac3";
+             j.settings.audio.options = {{"dialnorm", "99"}}; }, "ERROR 8 ac3 "},
         {"unknown container", [](auto& j) { j.settings.container = "no-such-muxer"; }, "ERROR 3 "},
         {"nothing fits an audio format", [](auto& j) { j.inputs[0].audioStreams.clear(); j.settings.video.enabled = false; },
          "ERROR 7 "},
