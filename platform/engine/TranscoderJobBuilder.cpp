@@ -3,6 +3,7 @@
 #include "engine/ConversionOutputName.h"
 #include "engine/TranscoderModel.h"
 #include "media/ConversionRemuxDecision.h"
+#include "media/StreamCodecPredicates.h"
 #include "presets/MakeOutputSettings.h"
 
 #include <glog/logging.h>
@@ -19,6 +20,14 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
         input.path = video.front()->GetSourcePath();
     if (settings.video.enabled && !video.empty())
         input.videoStream = video.front()->GetIndex();
+    if (video.empty()) {
+        for (const auto& picture : item.GetVideoStreamList()) {
+            if (ClientAPI::IsCoverPicture(picture) && picture->GetSourcePath() == input.path) {
+                input.coverStream = picture->GetIndex();
+                break;
+            }
+        }
+    }
     if (settings.audio.enabled)
         for (const auto& audio : item.GetEnabledAudioStreams())
             input.audioStreams.push_back(audio->GetIndex());

@@ -4,6 +4,7 @@
 #include "engine/ModelEventDispatcher.h"
 #include "media/DvdReader.h"
 #include "media/MediaProbe.h"
+#include "media/StreamCodecPredicates.h"
 #include "media/StreamInfoVideo.h"
 
 #include <glog/logging.h>
@@ -63,13 +64,6 @@ ClientAPI::StreamInfoPtr MainStream(const ConstStreamInfoList& list)
     return list.empty() ? ClientAPI::StreamInfoPtr() : list.front();
 }
 
-bool IsCoverPicture(const ClientAPI::StreamInfoPtr& s)
-{
-    const Core::Property info = s->GetCodecInfo();
-    const Core::Property* p = info.FindChild("attached_picture");
-    return p && p->IsBool() && p->GetBool();
-}
-
 } // namespace
 
 void TranscoderModel::ApplyMetadata(TranscoderDataItemInfo& item, const SP<const ClientAPI::MediaSourceInfo>& info)
@@ -84,12 +78,13 @@ void TranscoderModel::ApplyMetadata(TranscoderDataItemInfo& item, const SP<const
         if (!Contains(subtitles, s))
             subtitles.push_back(s);
     d.subtitleStreams = subtitles;
+    // Cover art is never the item's video: a file whose only picture is its cover is a sound file.
     ConstStreamInfoList pictures;
     for (const auto& s : d.videoStreams)
-        if (!IsCoverPicture(s))
+        if (!ClientAPI::IsCoverPicture(s))
             pictures.push_back(s);
     d.enabledVideo.clear();
-    if (auto v = MainStream(pictures.empty() ? d.videoStreams : pictures))
+    if (auto v = MainStream(pictures))
         d.enabledVideo.push_back(v);
     d.enabledAudio.clear();
     if (auto a = MainStream(d.audioStreams))

@@ -1,5 +1,9 @@
 #include "media/CompositionGeometry.h"
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +38,12 @@ void FitSize(double displayW, int sourceH, int boxW, int boxH, int& outW, int& o
 }
 
 } // namespace
+
+bool CompositionGeometry::NeedsEvenSize(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    return !desc || desc->log2_chroma_w > 0 || desc->log2_chroma_h > 0;
+}
 
 CompositionGeometry CompositionGeometry::Compute(int sourceWidth, int sourceHeight, int sarNum, int sarDen,
                                                  const VideoOutputSettings& settings)

@@ -4,6 +4,10 @@
 
 #include "media/OutputSettings.h"
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
 namespace Brenic {
 namespace Media {
 
@@ -17,6 +21,8 @@ struct CompositionGeometry {
     bool IsPadded() const { return contentWidth != width || contentHeight != height; }
 
     // sarNum/sarDen is the source pixel aspect (0/x counts as square).
+    // True for a pixel format whose colour planes are subsampled (4:2:0, 4:2:2 ...): its sizes must be even.
+    static bool NeedsEvenSize(AVPixelFormat format);
     static CompositionGeometry Compute(int sourceWidth, int sourceHeight, int sarNum, int sarDen,
                                        const VideoOutputSettings& settings);
     // Fits a source into a fixed frame (joining): scaled to fit, padded to the frame.

@@ -1,9 +1,9 @@
 #include "media/CompositionSubtitleConverter.h"
 
 #include "media/ConversionError.h"
+#include "media/FormatHandles.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace Brenic {
 namespace Media {
@@ -24,12 +24,17 @@ void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<AV
 {
     AVSubtitle sub{};
     int got = 0;
-    AVPacket* copy = av_packet_clone(packet);
+    // The decoder takes a packet it may change; this copy shares the data.
+    PacketPtr copy(av_packet_clone(packet));
     if (!copy)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+    const int rc = avcodec_decode_subtitle2(m_decoder.Get(), &sub, &got, copy.get());
+    copy.reset();
+    if (rc < 0) {
+        ++m_lost;
         return;
-    const int rc = avcodec_decode_subtitle2(m_decoder.Get(), &sub, &got, copy);
-    av_packet_free(&copy);
-    if (rc < 0 || !got)
+    }
+    if (!got)
         return;
     const AVRational tb = m_decoder.Stream()->time_base;
     int64_t start = sub.pts != AV_NOPTS_VALUE ? sub.pts : av_rescale_q(packet->pts, tb, AV_TIME_BASE_Q);
@@ -46,23 +51,24 @@ void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<AV
     sub.start_display_time = 0;
     sub.end_display_time = uint32_t((keptEnd - keptStart) / 1000);
 
-    std::vector<uint8_t> buffer(kMaxSubtitleBytes);
-    const int size = avcodec_encode_subtitle(m_encoder.Get(), buffer.data(), int(buffer.size()), &sub);
+    if (m_buffer.empty())
+        m_buffer.resize(kMaxSubtitleBytes);
+    const int size = avcodec_encode_subtitle(m_encoder.Get(), m_buffer.data(), int(m_buffer.size()), &sub);
     avsubtitle_free(&sub);
-    if (size <= 0)
+    if (size <= 0) {
+        ++m_lost;
         return;
-    AVPacket* out = av_packet_alloc();
-    if (!out || av_new_packet(out, size) < 0) {
-        av_packet_free(&out);
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
     }
-    std::copy(buffer.begin(), buffer.begin() + size, out->data);
+    PacketPtr out = MakePacket();
+    if (av_new_packet(out.get(), size) < 0)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+    std::copy(m_buffer.begin(), m_buffer.begin() + size, out->data);
     out->pts = m_offset + outputStart;
     out->dts = out->pts;
     out->duration = keptEnd - keptStart;
     auto pos = std::upper_bound(queue.begin(), queue.end(), out->pts,
                                 [](int64_t pts, const AVPacket* p) { return pts < p->pts; });
-    queue.insert(pos, out);
+    queue.insert(pos, out.release());
 }
 
 } // namespace Media

@@ -6,7 +6,9 @@
 #include "media/CompositionDecoder.h"
 #include "media/CompositionEncoder.h"
 
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 namespace Brenic {
 namespace Media {
@@ -18,8 +20,11 @@ public:
                                  int64_t startTime, int64_t offset);
 
     // Adds the encoded packets (pts in microseconds) to the queue, kept in time order.
-    // Events outside the kept parts are left out; undecodable packets are skipped.
+    // Events outside the kept parts are left out; a cue that cannot be decoded or encoded is
+    // skipped and counted.
     void Convert(const AVPacket* packet, std::deque<AVPacket*>& queue);
+    // Cues skipped because they could not be decoded or encoded.
+    int LostCues() const { return m_lost; }
 
 private:
     CompositionDecoder& m_decoder;
@@ -27,6 +32,8 @@ private:
     CompositionCutList m_cuts;
     int64_t m_start;
     int64_t m_offset;
+    std::vector<uint8_t> m_buffer;  // the encoder's output, allocated once
+    int m_lost = 0;
 };
 
 } // namespace Media

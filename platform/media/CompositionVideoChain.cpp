@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <string>
 
 namespace Brenic {
@@ -68,8 +69,10 @@ CompositionVideoChain::CompositionVideoChain(const CompositionVideoSource& sourc
     graph.Init(m_source);
 
     std::vector<AVFilterContext*> chain{m_source};
-    if (target.frameRate.num > 0 && !SameRate(target.frameRate, source.frameRate))
+    if (target.frameRate.num > 0 && !SameRate(target.frameRate, source.frameRate)) {
         chain.push_back(graph.Add("fps", {{"fps", Text(target.frameRate)}}));
+        m_outputFrameTime = av_rescale_q(1, av_inv_q(target.frameRate), source.timeBase);
+    }
     const CompositionGeometry& g = target.geometry;
     if (g.contentWidth != source.width || g.contentHeight != source.height) {
         chain.push_back(graph.Add("scale", {{"w", Text(g.contentWidth)}, {"h", Text(g.contentHeight)},
@@ -101,8 +104,18 @@ CompositionVideoChain::~CompositionVideoChain()
 int CompositionVideoChain::Push(AVFrame* frame)
 {
     if (m_graph) {
-        if (!frame && m_lastFrameEnd != INT64_MIN)
-            return av_buffersrc_close(m_source, m_lastFrameEnd, AV_BUFFERSRC_FLAG_PUSH);
+        if (!frame && m_lastFrameEnd != INT64_MIN) {
+            int64_t end = m_lastFrameEnd;
+            // A single picture (a still, a one-frame video) shorter than one frame of the forced
+            // rate would be dropped by the rate filter: it lasts at least one output frame.
+            if (m_pushed == 1 && m_outputFrameTime > 0 && m_firstPts != INT64_MIN)
+                end = std::max(end, m_firstPts + m_outputFrameTime);
+            return av_buffersrc_close(m_source, end, AV_BUFFERSRC_FLAG_PUSH);
+        }
+        if (frame) {
+            if (m_pushed++ == 0)
+                m_firstPts = frame->pts;
+        }
         return av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF);
     }
     if (!frame) {

@@ -62,6 +62,9 @@ private:
     AVFrame* m_pending = nullptr;  // pass-through: the one frame waiting to be pulled
     bool m_ended = false;
     int64_t m_lastFrameEnd = INT64_MIN;  // unknown
+    int64_t m_outputFrameTime = 0;       // one frame of a forced rate, in the source time base; 0 without
+    int64_t m_firstPts = INT64_MIN;
+    int m_pushed = 0;
     AVRational m_timeBase{1, 1000000};
 };
 

@@ -1,7 +1,8 @@
 #include "media/ConversionInputProcessor.h"
 
 #include "media/ConversionError.h"
-#include "media/PacketHolder.h"
+#include "media/MediaDuration.h"
+#include "media/FormatHandles.h"
 #include "media/SafeInput.h"
 
 extern "C" {
@@ -22,10 +23,6 @@ const int kRoleSubtitles = -3;
 // Past the last kept interval by this much, no reordered frame of it can follow.
 const int64_t kCutReadMargin = 2000000;
 
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-
 } // namespace
 
 ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const ConversionInput& choice,
@@ -38,10 +35,8 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
     m_start = input->start_time != AV_NOPTS_VALUE ? input->start_time : 0;
     m_offset = outputs.inputOffset;
     m_streamRole.assign(input->nb_streams, kRoleNone);
-    m_frame = av_frame_alloc();
-    m_filtered = av_frame_alloc();
-    if (!m_frame || !m_filtered)
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+    m_frame = MakeFrame();
+    m_filtered = MakeFrame();
 
     if (m_out.video && choice.videoStream >= 0) {
         const AVStream* st = input->streams[choice.videoStream];
@@ -51,17 +46,15 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
         if (rate.num > 0 && rate.den > 0)
             m_videoFrameTime = av_rescale(AV_TIME_BASE, rate.den, rate.num);
         m_videoSource.frameRate = rate;
-        if (!joinedPart && st->start_time != AV_NOPTS_VALUE && m_out.frameRate.num == 0) {
-            // Frames go onto the encoder's 1/rate grid. A picture that starts between two ticks
-            // would be rounded away from the sound and subtitles; moving the whole time line by
-            // that fraction of a frame keeps them together.
-            const int64_t first = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q) - m_start;
-            if (first > 0 && m_videoFrameTime > 0) {
-                const int64_t rest = first % m_videoFrameTime;
-                if (rest > 0)
-                    m_start -= m_videoFrameTime - rest;
-            }
+        m_still = (st->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+        if (m_still) {
+            // Shown for the whole sound at the output's rate: the rate filter repeats it.
+            m_videoSource.frameRate = AVRational{0, 1};
+            m_stillEnd = m_cuts.OutputDuration(MediaDuration(input, m_choice.path));
         }
+        m_alignFirstPicture = !joinedPart && !m_still;
+        if (m_alignFirstPicture && st->start_time != AV_NOPTS_VALUE && m_videoFrameTime > 0)
+            StartWithThePicture(av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q) - m_start);
         if (joinedPart) {
             if (st->start_time != AV_NOPTS_VALUE)
                 m_start = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
@@ -89,18 +82,66 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
     }
 }
 
+void ConversionInputProcessor::StartWithThePicture(int64_t firstPicture)
+{
+    // The output starts with a picture: when the first kept picture comes less than a frame after
+    // the output's start (sound that starts first, a trim between two frames), the kept time line
+    // starts at that picture, and sound and subtitles before it are left out.
+    const std::vector<KeptInterval>& kept = m_choice.keptIntervals;
+    if (m_cuts.KeepsAll()) {
+        if (firstPicture > 0 && firstPicture < m_videoFrameTime) {
+            m_start += firstPicture;
+            m_cuts = CompositionCutList({{0, INT64_MAX / 4}});
+        }
+        return;
+    }
+    std::vector<KeptInterval> moved = kept;
+    auto first = std::min_element(moved.begin(), moved.end(),
+                                  [](const KeptInterval& a, const KeptInterval& b) { return a.start < b.start; });
+    if (first == moved.end() || first->start < firstPicture)
+        return;
+    // Pictures of a constant rate follow each other from the first; the first kept one is the
+    // first at or after the interval's start.
+    const int64_t steps = (first->start - firstPicture + m_videoFrameTime - 1) / m_videoFrameTime;
+    const int64_t picture = firstPicture + steps * m_videoFrameTime;
+    if (picture > first->start && picture - first->start < m_videoFrameTime && picture < first->end) {
+        first->start = picture;
+        m_cuts = CompositionCutList(moved);
+    }
+}
+
 ConversionInputProcessor::~ConversionInputProcessor()
 {
     for (AudioTrack& track : m_audio)
         av_channel_layout_uninit(&track.layout);
-    av_frame_free(&m_frame);
-    av_frame_free(&m_filtered);
+}
+
+void ConversionInputProcessor::ReadExternalSubtitles(AVFormatContext* file)
+{
+    if (!m_subtitles || !file)
+        return;
+    const int index = m_subtitleDecoder->Stream()->index;
+    PacketPtr packet = MakePacket();
+    for (;;) {
+        const int rc = av_read_frame(file, packet.get());
+        if (rc == AVERROR_EOF)
+            break;
+        if (rc < 0) {
+            if (m_out.onWarning)
+                m_out.onWarning("The subtitle file " + m_choice.externalSubtitles.utf8string() +
+                                " could not be read to its end (" + AvErrorText(rc) + "); its later cues are left out");
+            break;
+        }
+        if (packet->stream_index == index)
+            m_subtitles->Convert(packet.get(), m_out.pendingSubtitles);
+        av_packet_unref(packet.get());
+    }
 }
 
 void ConversionInputProcessor::Run()
 {
-    const PacketHolder holder;
-    AVPacket* const packet = holder.Get();
+    PacketPtr holder = MakePacket();
+    AVPacket* const packet = holder.get();
 
     for (;;) {
         const int rc = av_read_frame(m_input, packet);
@@ -134,9 +175,13 @@ void ConversionInputProcessor::Run()
             Decode(*track.decoder, nullptr, false, &track);
     }
     FlushChains();
+    if (m_subtitles && m_subtitles->LostCues() > 0 && m_out.onWarning)
+        m_out.onWarning(std::to_string(m_subtitles->LostCues()) +
+                        " subtitle cues could not be converted and are left out");
     if (m_decodeErrors > 0 && m_out.onWarning)
-        m_out.onWarning(std::to_string(m_decodeErrors) + " damaged packets of " + m_choice.path.utf8string() +
-                        " were skipped");
+        m_out.onWarning("The input file " + m_choice.path.utf8string() + " is damaged: " +
+                        std::to_string(m_decodeErrors) +
+                        " damaged pictures or sound frames were repaired or left out");
 }
 
 void ConversionInputProcessor::Decode(CompositionDecoder& decoder, const AVPacket* packet, bool video,
@@ -151,18 +196,21 @@ void ConversionInputProcessor::Decode(CompositionDecoder& decoder, const AVPacke
             return;
     }
     for (;;) {
-        rc = avcodec_receive_frame(ctx, m_frame);
+        rc = avcodec_receive_frame(ctx, m_frame.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return;
         if (rc < 0) {
             ++m_decodeErrors;
             return;
         }
+        // The decoder hid damage it found (concealed blocks, a frame marked corrupt).
+        if (m_frame->decode_error_flags || (m_frame->flags & AV_FRAME_FLAG_CORRUPT))
+            ++m_decodeErrors;
         if (video)
-            OnVideoFrame(m_frame);
+            OnVideoFrame(m_frame.get());
         else
-            OnAudioFrame(*track, m_frame);
-        av_frame_unref(m_frame);
+            OnAudioFrame(*track, m_frame.get());
+        av_frame_unref(m_frame.get());
         if (m_out.singleImage && m_out.imageWritten)
             return;
     }
@@ -192,7 +240,8 @@ void ConversionInputProcessor::PrepareVideoChain(const AVFrame* frame)
     const CompositionGeometry& frameGeometry = m_out.geometry;
     if (m_out.fitEveryInput) {
         target.geometry = CompositionGeometry::FitInto(frame->width, frame->height, sar.num, sar.den,
-                                                       frameGeometry.width, frameGeometry.height, true);
+                                                       frameGeometry.width, frameGeometry.height,
+                                                       CompositionGeometry::NeedsEvenSize(m_out.pixelFormat));
         if (frame->width == frameGeometry.width && frame->height == frameGeometry.height) {
             // Already the frame's size: no scaling, whatever its pixel aspect.
             target.geometry.contentWidth = frame->width;
@@ -205,7 +254,8 @@ void ConversionInputProcessor::PrepareVideoChain(const AVFrame* frame)
         } else {
             // The picture changed size inside the stream: fit it into the frame the encoder has.
             target.geometry = CompositionGeometry::FitInto(frame->width, frame->height, sar.num, sar.den,
-                                                           frameGeometry.width, frameGeometry.height, true);
+                                                           frameGeometry.width, frameGeometry.height,
+                                                       CompositionGeometry::NeedsEvenSize(m_out.pixelFormat));
         }
     }
     m_videoChain = std::make_unique<CompositionVideoChain>(m_videoSource, target);
@@ -213,6 +263,18 @@ void ConversionInputProcessor::PrepareVideoChain(const AVFrame* frame)
 
 void ConversionInputProcessor::OnVideoFrame(AVFrame* frame)
 {
+    if (m_still) {
+        if (m_videoChain)
+            return;  // the cover is one picture
+        frame->pts = m_offset;
+        PrepareVideoChain(frame);
+        m_videoChain->SetLastFrameEnd(m_offset + std::max<int64_t>(m_stillEnd, m_videoFrameTime));
+        const int rc = m_videoChain->Push(frame);
+        if (rc < 0)
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, "The video filter failed: " + AvErrorText(rc));
+        DrainVideo();
+        return;
+    }
     const AVStream* st = m_videoDecoder->Stream();
     int64_t t = m_videoNext;
     if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
@@ -221,7 +283,15 @@ void ConversionInputProcessor::OnVideoFrame(AVFrame* frame)
     int64_t keptStart = 0, keptEnd = 0, outputStart = 0;
     if (!m_cuts.Map(t, t + 1, keptStart, keptEnd, outputStart))
         return;
-    frame->pts = m_offset + outputStart;
+    if (m_alignFirstPicture) {
+        // The first picture may come a fraction of a frame after the output's start (a trim
+        // between two frames, sound that starts first): the picture moves onto the start, so that
+        // the output starts at 0. The sound stays within a frame of it.
+        m_alignFirstPicture = false;
+        if (outputStart > 0 && outputStart < m_videoFrameTime)
+            m_videoShift = outputStart;
+    }
+    frame->pts = m_offset + std::max<int64_t>(outputStart - m_videoShift, 0);
     PrepareVideoChain(frame);
     if (m_videoFrameTime > 0)
         m_videoChain->SetLastFrameEnd(frame->pts + m_videoFrameTime);
@@ -234,17 +304,17 @@ void ConversionInputProcessor::OnVideoFrame(AVFrame* frame)
 void ConversionInputProcessor::DrainVideo()
 {
     for (;;) {
-        const int rc = m_videoChain->Pull(m_filtered);
+        const int rc = m_videoChain->Pull(m_filtered.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return;
         if (rc < 0)
             throw ConversionError(Proc::TE_INTERNAL_ERROR, "The video filter failed: " + AvErrorText(rc));
         if (!(m_out.singleImage && m_out.imageWritten)) {
-            m_out.video->Write(m_filtered, m_videoChain->OutputTimeBase());
+            m_out.video->Write(m_filtered.get(), m_videoChain->OutputTimeBase());
             if (m_out.singleImage)
                 m_out.imageWritten = true;
         }
-        av_frame_unref(m_filtered);
+        av_frame_unref(m_filtered.get());
         Progress();
     }
 }
@@ -293,7 +363,7 @@ void ConversionInputProcessor::OnAudioFrame(AudioTrack& track, AVFrame* frame)
         return;
     PrepareAudioChain(track, frame);
 
-    std::unique_ptr<AVFrame, FrameDeleter> part;
+    FramePtr part;
     AVFrame* input = frame;
     if (keptStart > t || keptEnd < t + duration) {
         // Only part of this frame is kept: copy those samples.
@@ -302,9 +372,7 @@ void ConversionInputProcessor::OnAudioFrame(AudioTrack& track, AVFrame* frame)
                                    int(av_rescale(keptEnd - keptStart, frame->sample_rate, AV_TIME_BASE)));
         if (count <= 0)
             return;
-        part.reset(av_frame_alloc());
-        if (!part)
-            throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+        part = MakeFrame();
         part->format = frame->format;
         part->sample_rate = frame->sample_rate;
         av_channel_layout_copy(&part->ch_layout, &frame->ch_layout);
@@ -329,14 +397,14 @@ void ConversionInputProcessor::OnAudioFrame(AudioTrack& track, AVFrame* frame)
 void ConversionInputProcessor::DrainAudio(AudioTrack& track)
 {
     for (;;) {
-        const int rc = track.chain->Pull(m_filtered);
+        const int rc = track.chain->Pull(m_filtered.get());
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return;
         if (rc < 0)
             throw ConversionError(Proc::TE_INTERNAL_ERROR, "The audio filter failed: " + AvErrorText(rc));
         const int64_t time = av_rescale_q(m_filtered->pts, track.chain->OutputTimeBase(), AV_TIME_BASE_Q);
-        m_out.audio[track.output]->Write(m_filtered, time);
-        av_frame_unref(m_filtered);
+        m_out.audio[track.output]->Write(m_filtered.get(), time);
+        av_frame_unref(m_filtered.get());
         Progress();
     }
 }

@@ -9,6 +9,7 @@
 #include "media/CompositionVideoChain.h"
 #include "media/ConversionJob.h"
 #include "media/ConversionOutputs.h"
+#include "media/FormatHandles.h"
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,10 @@ public:
                              std::unique_ptr<CompositionDecoder> subtitleDecoder, ConversionOutputs& outputs,
                              bool joinedPart = false);
     ~ConversionInputProcessor();
+
+    // Reads a subtitle file (the input's external subtitles) ahead, onto this input's time line.
+    // A read error ends it early with a warning; run before Run.
+    void ReadExternalSubtitles(AVFormatContext* file);
 
     // Throws ConversionError: 36 on a read error, 11 when a decoder is missing, 22/24 on write.
     void Run();
@@ -49,6 +54,7 @@ private:
     void PrepareVideoChain(const AVFrame* frame);
     void PrepareAudioChain(AudioTrack& track, const AVFrame* frame);
     void Progress();
+    void StartWithThePicture(int64_t firstPicture);
 
     AVFormatContext* m_input;
     ConversionInput m_choice;
@@ -61,13 +67,17 @@ private:
     std::unique_ptr<CompositionVideoChain> m_videoChain;
     CompositionVideoSource m_videoSource;
     int64_t m_videoFrameTime = 40000;
+    bool m_still = false;        // the picture is a sound file's cover: one picture for the whole sound
+    int64_t m_stillEnd = 0;      // output duration the still lasts
+    bool m_alignFirstPicture = false;
+    int64_t m_videoShift = 0;    // how far every picture moves back so that the first starts the output
     int64_t m_videoNext = 0;
     std::vector<AudioTrack> m_audio;
     std::vector<int> m_streamRole;  // per input stream: -1 none, -2 video, -3 subtitles, k >= 0 audio track k
     std::unique_ptr<CompositionDecoder> m_subtitleDecoder;
     std::unique_ptr<CompositionSubtitleConverter> m_subtitles;
-    AVFrame* m_frame = nullptr;
-    AVFrame* m_filtered = nullptr;
+    FramePtr m_frame;
+    FramePtr m_filtered;
     int m_decodeErrors = 0;
 };
 

@@ -47,6 +47,7 @@ Core::Property InputToProperty(const ConversionInput& input)
     Core::Property node("input");
     node.SetChildT("path", input.path.utf8string());
     node.SetChildT("videoStream", input.videoStream);
+    node.SetChildT("coverStream", input.coverStream);
     Core::Property audio("audioStreams");
     audio.SetArrayType();
     for (int index : input.audioStreams)
@@ -71,6 +72,7 @@ ConversionInput InputFromProperty(const Core::Property& node)
     ConversionInput input;
     input.path = ioPath(ReadString(node, "path"));
     input.videoStream = int(ReadInt(node, "videoStream", -1));
+    input.coverStream = int(ReadInt(node, "coverStream", -1));
     if (const Core::Property* audio = node.FindChild("audioStreams"); audio && audio->IsNode()) {
         for (const Core::Property& child : audio->GetChildren()) {
             if (child.IsInt64())

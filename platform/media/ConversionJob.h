@@ -22,6 +22,7 @@ struct KeptInterval {
 struct ConversionInput {
     ioPath path;
     int videoStream = -1;                  // stream index in the file, -1 for none
+    int coverStream = -1;                  // the cover art (attached picture) of a sound file, -1 for none
     std::vector<int> audioStreams;         // stream indexes in the file, in output order
     int subtitleStream = -1;               // -1 for none
     ioPath externalSubtitles;              // a subtitle file used instead of an embedded stream

@@ -8,7 +8,8 @@
 #include "media/ConversionInputProcessor.h"
 #include "media/ConversionOutputs.h"
 #include "media/ConversionRemuxDecision.h"
-#include "media/PacketHolder.h"
+#include "media/FormatHandles.h"
+#include "media/MediaDuration.h"
 #include "media/SafeInput.h"
 
 extern "C" {
@@ -18,16 +19,14 @@ extern "C" {
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace Brenic {
 namespace Media {
 
 namespace {
 
-struct InputCloser {
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
+using InputPtr = InputFormatPtr;
 
 InputPtr OpenInput(const ioPath& path)
 {
@@ -41,16 +40,6 @@ InputPtr OpenInput(const ioPath& path)
 bool IsStream(const AVFormatContext* ctx, int index, AVMediaType type)
 {
     return index >= 0 && unsigned(index) < ctx->nb_streams && ctx->streams[index]->codecpar->codec_type == type;
-}
-
-int64_t StartTime(const AVFormatContext* ctx)
-{
-    return ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
-}
-
-int64_t Duration(const AVFormatContext* ctx)
-{
-    return ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0 ? ctx->duration : 0;
 }
 
 bool IsTextSubtitle(AVCodecID id)
@@ -73,6 +62,42 @@ std::vector<int> AudioStreams(const AVFormatContext* ctx, const ConversionInput&
             out.push_back(index);
     }
     return out;
+}
+
+bool IsCover(const AVFormatContext* ctx, int index)
+{
+    return IsStream(ctx, index, AVMEDIA_TYPE_VIDEO) &&
+           (ctx->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) && ctx->streams[index]->attached_pic.size > 0;
+}
+
+// Containers that carry cover art beside the sound.
+bool HoldsCover(const std::string& container)
+{
+    static const std::set<std::string> holders{"mp3", "ipod", "mp4", "mov", "flac"};
+    return holders.count(container) > 0;
+}
+
+// Adds the input's cover art to a sound output whose container holds one; -1 when it does not.
+int AddCover(CompositionMuxer& muxer, const std::string& container, const AVFormatContext* ctx, int index)
+{
+    if (!IsCover(ctx, index) || !HoldsCover(container) || !muxer.Accepts(ctx->streams[index]->codecpar->codec_id))
+        return -1;
+    return muxer.AddCopiedStream(ctx->streams[index]);
+}
+
+// Writes the cover picture into its output stream (after the muxer opened).
+void WriteCover(CompositionMuxer& muxer, const AVFormatContext* ctx, int index, int out)
+{
+    if (out < 0)
+        return;
+    const AVStream* st = ctx->streams[index];
+    PacketPtr holder = MakePacket();
+    AVPacket* const packet = holder.get();
+    if (av_packet_ref(packet, &st->attached_pic) < 0)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+    packet->pts = packet->dts = 0;
+    packet->pos = -1;
+    muxer.Write(packet, out, st->time_base);
 }
 
 } // namespace
@@ -126,12 +151,14 @@ void ConversionPipeline::RunRemux()
         m_onWarning("Only " + std::to_string(tracks) + " audio tracks fit the output; the others are left out");
     if (settings.subtitles && IsStream(input.get(), choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE))
         map[choice.subtitleStream] = muxer.AddCopiedStream(input->streams[choice.subtitleStream]);
+    const int cover = choice.videoStream < 0 ? AddCover(muxer, settings.container, input.get(), choice.coverStream) : -1;
     muxer.Open();
+    WriteCover(muxer, input.get(), choice.coverStream, cover);
 
     // The packets keep their times (the muxer may move them all by one offset to start at 0).
-    const int64_t expected = Duration(input.get());
-    const PacketHolder holder;
-    AVPacket* const packet = holder.Get();
+    const int64_t expected = MediaDuration(input.get(), choice.path);
+    PacketPtr holder = MakePacket();
+    AVPacket* const packet = holder.get();
     for (;;) {
         const int rc = av_read_frame(input.get(), packet);
         if (rc == AVERROR_EOF)
@@ -161,6 +188,12 @@ void ConversionPipeline::RunTranscode()
     std::vector<InputPtr> inputs;
     for (const ConversionInput& input : m_job.inputs)
         inputs.push_back(OpenInput(input.path));
+    // A sound file's cover art is the picture of a video output: a still for the whole sound.
+    if (!join && settings.video.enabled && !settings.video.encoder.empty()) {
+        ConversionInput& in = m_job.inputs[0];
+        if (in.videoStream < 0 && IsCover(inputs[0].get(), in.coverStream))
+            in.videoStream = in.coverStream;
+    }
 
     // Which outputs there are.
     const bool anyVideo = std::any_of(m_job.inputs.begin(), m_job.inputs.end(), [&](const ConversionInput& in) {
@@ -214,17 +247,22 @@ void ConversionPipeline::RunTranscode()
         const AVCodecParameters* par = st->codecpar;
         const AVCodec* codec = CompositionEncoder::Find(settings.video.encoder, AVMEDIA_TYPE_VIDEO);
         firstVideoDecoder = std::make_unique<CompositionDecoder>(st);  // fails early when no decoder exists
-        outputs.geometry = CompositionGeometry::Compute(par->width, par->height, par->sample_aspect_ratio.num,
-                                                        par->sample_aspect_ratio.den, settings.video);
         outputs.pixelFormat =
             CompositionEncoder::ChoosePixelFormat(codec, settings.video.pixelFormat, AVPixelFormat(par->format));
-        AVRational sourceRate = av_guess_frame_rate(ctx, st, nullptr);
+        // Sizes are rounded to even numbers only where the pixel format halves the colour planes.
+        VideoOutputSettings sizing = settings.video;
+        sizing.evenSize = sizing.evenSize && CompositionGeometry::NeedsEvenSize(outputs.pixelFormat);
+        outputs.geometry = CompositionGeometry::Compute(par->width, par->height, par->sample_aspect_ratio.num,
+                                                        par->sample_aspect_ratio.den, sizing);
+        // A cover picture has no rate of its own (its stream's time base is no frame rate).
+        const bool still = IsCover(ctx, m_job.inputs[first].videoStream);
+        AVRational sourceRate = still ? AVRational{25, 1} : av_guess_frame_rate(ctx, st, nullptr);
         if (sourceRate.num <= 0 || sourceRate.den <= 0)
             sourceRate = AVRational{25, 1};
         const AVRational wanted = ToRational(settings.video.frameRate);
         const bool forced = wanted.num > 0 && wanted.den > 0;
         const AVRational rate = forced ? wanted : sourceRate;
-        outputs.frameRate = forced || join ? rate : AVRational{0, 1};
+        outputs.frameRate = forced || join || still ? rate : AVRational{0, 1};
         outputs.fitEveryInput = join;
         outputs.singleImage = settings.singleImage;
 
@@ -312,31 +350,24 @@ void ConversionPipeline::RunTranscode()
         }
     }
 
+    // A sound output keeps the cover art where its container holds one.
+    int coverOut = -1;
+    if (!join && !outputs.video && m_job.inputs[0].videoStream < 0)
+        coverOut = AddCover(muxer, settings.container, inputs[0].get(), m_job.inputs[0].coverStream);
+
     muxer.Open();
+    WriteCover(muxer, inputs[0].get(), m_job.inputs[0].coverStream, coverOut);
 
     // The expected output duration, after cuts.
     int64_t expected = 0;
     const size_t used = join ? inputs.size() : 1;
     for (size_t i = 0; i < used; ++i)
-        expected += CompositionCutList(m_job.inputs[i].keptIntervals).OutputDuration(Duration(inputs[i].get()));
+        expected += CompositionCutList(m_job.inputs[i].keptIntervals)
+                        .OutputDuration(MediaDuration(inputs[i].get(), m_job.inputs[i].path));
     outputs.onProgress = [this, expected](int64_t time) {
         if (m_onProgress)
             m_onProgress(time, expected);
     };
-
-    if (subtitleFile && subtitleDecoder) {
-        const ConversionInput& in = m_job.inputs[0];
-        // A subtitle file's times count from the media's time 0, which the input's first time maps onto.
-        CompositionSubtitleConverter converter(*subtitleDecoder, *outputs.subtitleEncoder,
-                                               CompositionCutList(in.keptIntervals), StartTime(inputs[0].get()), 0);
-        AVPacket* packet = av_packet_alloc();
-        while (packet && av_read_frame(subtitleFile.get(), packet) >= 0) {
-            if (packet->stream_index == subtitleDecoder->Stream()->index)
-                converter.Convert(packet, outputs.pendingSubtitles);
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-    }
 
     for (size_t i = 0; i < used; ++i) {
         ConversionInput choice = m_job.inputs[i];
@@ -344,6 +375,8 @@ void ConversionPipeline::RunTranscode()
             choice.videoStream = -1;
         ConversionInputProcessor processor(inputs[i].get(), choice, audioOfInput[i],
                                            i == 0 ? std::move(subtitleDecoder) : nullptr, outputs, join);
+        if (i == 0)
+            processor.ReadExternalSubtitles(subtitleFile.get());
         processor.Run();
         if (outputs.singleImage && outputs.imageWritten)
             break;

@@ -2,6 +2,7 @@
 
 #include "media/AudioLevel.h"
 
+#include "media/MediaDuration.h"
 #include "media/MediaInfoKeys.h"
 #include "media/SafeInput.h"
 #include "media/StreamInfoAudio.h"
@@ -210,7 +211,7 @@ ProbeResult ProbeMediaFile(const ioPath& path, const ThumbnailParams& params, bo
     auto info = MakeSP<MediaSourceInfo>(path);
     info->SetFormat(ctx->iformat->name, ctx->iformat->long_name ? ctx->iformat->long_name : "");
     info->SetFileSize(size);
-    info->SetFileDuration(ctx->duration != AV_NOPTS_VALUE ? ctx->duration : 0);
+    info->SetFileDuration(MediaDuration(ctx, path));
     info->SetBitrate(ctx->bit_rate);
 
     bool decodable = false;

@@ -5,6 +5,15 @@
 namespace Brenic {
 namespace ClientAPI {
 
+bool IsCoverPicture(const SP<const StreamInfoBase>& stream)
+{
+    if (!stream)
+        return false;
+    const Core::Property info = stream->GetCodecInfo();
+    const Core::Property* p = info.FindChild(Keys::ATTACHED_PICTURE);
+    return p && p->IsBool() && p->GetBool();
+}
+
 std::string GetSourceCodecId(const StreamInfoBase& stream)
 {
     const Core::Property info = stream.GetCodecInfo();

@@ -13,6 +13,10 @@ namespace ClientAPI {
 std::string GetSourceCodecId(const StreamInfoBase& stream);
 std::string GetSourceCodecId(const SP<const StreamInfoBase>& stream);
 
+// True for a picture the file carries as cover art (an attached picture), which is never the
+// input's video stream.
+bool IsCoverPicture(const SP<const StreamInfoBase>& stream);
+
 // True for a stream whose source codec is the given one (exact comparison); false for a null
 // stream or an unknown codec.
 class IsSameSourceCodecId {

@@ -143,6 +143,29 @@ TEST_F(ConversionWorker, CutListKeepsOnlyTheKeptParts)
     EXPECT_NEAR(f.First(AVMEDIA_TYPE_AUDIO)->duration, 0.5, 0.04 + 0.03);
 }
 
+TEST_F(ConversionWorker, TrimBetweenTwoFramesStartsTheOutputAtZero)
+{
+    // Frames of the 25 fps clip lie at 0.48 s and 0.52 s; the kept part starts between them.
+    for (const Media::OutputSettings& settings : {Mp4Settings(), With(Mp4Settings(), [](auto& s) {
+                                                      s.video.frameRate = Core::Ratio{30, 1};
+                                                  })}) {
+        SCOPED_TRACE(settings.video.frameRate.num);
+        Media::ConversionJob job;
+        Media::ConversionInput in = Input(s_clip);
+        in.keptIntervals = {{500000, 900000}};
+        job.inputs = {in};
+        job.settings = settings;
+        const WorkerResult r = Convert(job, "trim.mp4");
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        const std::vector<double> frames = PacketTimes(Out("trim.mp4"), AVMEDIA_TYPE_VIDEO);
+        ASSERT_FALSE(frames.empty());
+        EXPECT_NEAR(*std::min_element(frames.begin(), frames.end()), 0.0, 1e-3);
+        const FileFacts f = Probe(Out("trim.mp4"));
+        ASSERT_NE(f.First(AVMEDIA_TYPE_VIDEO), nullptr);
+        EXPECT_NEAR(f.First(AVMEDIA_TYPE_VIDEO)->duration, 0.38, 0.04 + 1e-3);
+    }
+}
+
 TEST_F(ConversionWorker, AudioTracksAreCutToTheLimitWithAWarning)
 {
     const std::string twoTracks = Out("two-tracks.mkv");

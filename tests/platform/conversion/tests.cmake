@@ -3,3 +3,4 @@ reelsmith_worker_test(platform/conversion/ConversionWorkerTest.cpp LIBS rs_media
 reelsmith_worker_test(platform/conversion/ConversionJoinRemuxTest.cpp LIBS rs_media)
 reelsmith_worker_test(platform/conversion/ConversionJobRunnerTest.cpp LIBS rs_engine)
 reelsmith_worker_test(platform/conversion/CatalogueConversionTest.cpp LIBS rs_presets)
+reelsmith_worker_test(platform/conversion/ConversionVariedInputTest.cpp LIBS rs_engine rs_presets)

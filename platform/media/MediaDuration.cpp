@@ -1,0 +1,67 @@
+#include "media/MediaDuration.h"
+
+#include "media/FormatHandles.h"
+#include "media/SafeInput.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+namespace Brenic {
+namespace Media {
+
+namespace {
+
+// The end of the last packet, in microseconds from the input's start; 0 when none has a time or
+// the time bound runs out first.
+int64_t ScanPacketsEnd(const ioPath& path)
+{
+    std::string error;
+    InputFormatPtr input(OpenSafeInput(path, error, false));
+    if (!input)
+        return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDurationScanLimitMs);
+    PacketPtr packet = MakePacket();
+    int64_t first = INT64_MAX;
+    int64_t end = 0;
+    for (unsigned n = 0;; ++n) {
+        const int rc = av_read_frame(input.get(), packet.get());
+        if (rc < 0)
+            break;
+        const AVStream* st = input->streams[packet->stream_index];
+        const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (ts != AV_NOPTS_VALUE) {
+            const int64_t start = av_rescale_q(ts, st->time_base, AV_TIME_BASE_Q);
+            const int64_t length = packet->duration > 0 ? av_rescale_q(packet->duration, st->time_base, AV_TIME_BASE_Q) : 0;
+            first = std::min(first, start);
+            end = std::max(end, start + length);
+        }
+        av_packet_unref(packet.get());
+        if ((n & 255) == 255 && std::chrono::steady_clock::now() > deadline)
+            return 0;
+    }
+    return first == INT64_MAX ? 0 : std::max<int64_t>(end - first, 0);
+}
+
+} // namespace
+
+bool IsDurationEstimated(const AVFormatContext* ctx)
+{
+    return ctx->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+}
+
+int64_t MediaDuration(const AVFormatContext* ctx, const ioPath& path)
+{
+    const int64_t known = ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0 ? ctx->duration : 0;
+    if (!IsDurationEstimated(ctx))
+        return known;
+    const int64_t scanned = ScanPacketsEnd(path);
+    return scanned > 0 ? scanned : known;
+}
+
+} // namespace Media
+} // namespace Brenic
