@@ -6,7 +6,10 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <vector>
 
 namespace Brenic {
 namespace Media {
@@ -38,6 +41,50 @@ const std::string& DemuxerWhitelist()
     return list;
 }
 
+// The blocked demuxer that would read the file, judged from its name and first bytes as FFmpeg
+// probes them (probing only looks at the bytes); empty when none would.
+std::string ReferencingFormat(const ioPath& path)
+{
+    std::ifstream file(path.native(), std::ios::binary);
+    if (!file)
+        return std::string();
+    std::vector<unsigned char> bytes(4096 + AVPROBE_PADDING_SIZE, 0);
+    file.read(reinterpret_cast<char*>(bytes.data()), 4096);
+    const std::string head(reinterpret_cast<const char*>(bytes.data()), size_t(file.gcount()));
+    // Playlists that FFmpeg itself would not take (no stream tags, another kind of list).
+    for (const char* mark : {"#EXTM3U", "[playlist]", "[Reference]"}) {
+        if (head.rfind(mark, 0) == 0)
+            return "playlist";
+    }
+    const std::string name = path.utf8string();
+    AVProbeData probe{};
+    probe.filename = name.c_str();
+    probe.buf = bytes.data();
+    probe.buf_size = int(file.gcount());
+    int score = 0;
+    const AVInputFormat* format = av_probe_input_format2(&probe, 1, &score);
+    if (!format)
+        return std::string();
+    // A demuxer may have several comma-separated names.
+    const std::string names = format->name;
+    for (const std::string& blocked : BlockedDemuxers()) {
+        if (("," + names + ",").find("," + blocked + ",") != std::string::npos)
+            return blocked;
+    }
+    return std::string();
+}
+
+// Why a file that FFmpeg refused cannot be read, in words a user understands.
+std::string OpenFailureText(const ioPath& path, int averror)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(path.native(), ec))
+        return "No such file";
+    if (!ReferencingFormat(path).empty())
+        return "The file is a playlist or list that refers to other files; add the files it names instead";
+    return AvErrorText(averror);
+}
+
 } // namespace
 
 std::string MakeFileUrl(const ioPath& path)
@@ -54,6 +101,13 @@ std::string AvErrorText(int code)
 
 AVFormatContext* OpenSafeInput(const ioPath& path, std::string& error, bool findStreamInfo)
 {
+    // Asked first: FFmpeg takes a name with "%d" in it for a numbered sequence and then reports a
+    // missing file as an input/output error.
+    std::error_code ec;
+    if (!std::filesystem::exists(path.native(), ec)) {
+        error = "No such file";
+        return nullptr;
+    }
     AVFormatContext* ctx = avformat_alloc_context();
     if (!ctx) {
         error = "Out of memory";
@@ -68,7 +122,7 @@ AVFormatContext* OpenSafeInput(const ioPath& path, std::string& error, bool find
     int rc = avformat_open_input(&ctx, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0) {
-        error = AvErrorText(rc);
+        error = OpenFailureText(path, rc);
         return nullptr;  // avformat_open_input frees ctx on failure
     }
     if (findStreamInfo) {

@@ -274,6 +274,8 @@ TEST_F(ConversionWorker, FailuresReportTheirErrorCodes)
     const std::vector<Case> cases{
         {"unreadable input", [&](auto& j) { j.inputs = {Input(garbage.toStdString())}; }, "ERROR 37 "},
         {"missing input", [&](auto& j) { j.inputs = {Input(Out("none.mp4"))}; }, "ERROR 37 "},
+        {"missing input named like a numbered sequence", [&](auto& j) { j.inputs = {Input(Out("shot%03d.png"))}; },
+         "ERROR 37 "},
         {"missing encoder", [](auto& j) { j.settings.video.encoder = "no-such-encoder"; }, "ERROR 10 "},
         {"size the encoder refuses", [](auto& j) {
              j.settings.video.sizeMode = Media::FrameSizeMode::Custom;
@@ -314,6 +316,9 @@ TEST_F(ConversionWorker, FailuresReportTheirErrorCodes)
         const WorkerResult r = RunWorker(job, s_dir.filePath("failed.job"));
         EXPECT_EQ(r.exitCode, 2) << r.errors;
         EXPECT_TRUE(r.Has(c.prefix)) << (r.lines.empty() ? std::string() : r.lines.back());
+        if (std::string(c.name).rfind("missing input", 0) == 0) {
+            EXPECT_NE(r.lines.back().find("No such file"), std::string::npos) << r.lines.back();
+        }
         EXPECT_FALSE(r.Has("DONE"));
     }
     EXPECT_GT(QFileInfo(QString::fromStdString(s_clip)).size(), 1000);

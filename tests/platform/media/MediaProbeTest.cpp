@@ -328,6 +328,8 @@ TEST_F(MediaProbeTest, PlaylistsAndConcatListsCannotReachOtherFiles)
         SCOPED_TRACE(name);
         const auto result = Probe(name);
         EXPECT_NE(result.outcome, Media::ProbeOutcome::OK);
+        // Said in words, not as FFmpeg's bare "Invalid argument".
+        EXPECT_NE(result.reason.find("refers to other files"), std::string::npos) << result.reason;
     }
 }
 
