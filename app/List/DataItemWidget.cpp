@@ -194,6 +194,8 @@ void DataItemWidget::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         ui->retranslateUi(this);
+        if (m_joined)
+            m_joined->retranslateUi(m_joined->joinedFilename->parentWidget());
         // The row's data object rebuilds its stream labels in the new language.
         emit DataEdited(index, QVariant(), RejectChangesRole);
     }

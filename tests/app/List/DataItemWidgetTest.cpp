@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QListView>
+#include <QTranslator>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -301,6 +302,33 @@ TEST_F(DataItemWidgetTest, LanguageChangeAsksForFreshLabels)
     ASSERT_EQ(edits.count(), 1);
     EXPECT_FALSE(edits.at(0).at(1).isValid());
     EXPECT_EQ(edits.at(0).at(2).toInt(), 298);
+}
+
+namespace {
+
+// Upper-cases one text, whatever its form.
+class ShoutingTranslator : public QTranslator {
+public:
+    QString translate(const char*, const char* text, const char*, int) const override
+    {
+        return QString::fromLatin1(text) == "Rename output file" ? QStringLiteral("RENAME OUTPUT FILE") : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+TEST_F(DataItemWidgetTest, ALanguageChangeReachesTheJoinedPageToo)
+{
+    Set(ItemStateRole, QVariant::fromValue(ItemStateJoinedOutput));
+    row->Update();
+    ShoutingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(row->GetJoinedUi()->joinedOutputicon->toolTip(), "RENAME OUTPUT FILE");
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    EXPECT_EQ(row->GetJoinedUi()->joinedOutputicon->toolTip(), "Rename output file");
 }
 
 TEST_F(DataItemWidgetTest, OutputSizeAndQualityTexts)
