@@ -2,8 +2,6 @@
 
 namespace Brenic {
 
-const char* const SUPPORT_EMAIL_ADDRESS = "support@reelsmith.example";
-
 const GUIEffectId GUI_EFFECT_ROTATE = "$$GUI_EFFECT_ROTATE$$";
 const GUIEffectId GUI_EFFECT_STABILIZER = "$$GUI_EFFECT_STABILIZER$$";
 const GUIEffectId GUI_EFFECT_WATERMARK = "$$GUI_EFFECT_WATERMARK$$";

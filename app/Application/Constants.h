@@ -52,9 +52,6 @@ enum URLKeys : int {
 // What happens after a conversion run.
 enum WhenCompleteMode { WHEN_COMPLETE_DO_NOTHING = 0, WHEN_COMPLETE_SHUT_DOWN = 1, WHEN_COMPLETE_HIBERNATE = 2 };
 
-// The maker's support e-mail address, shown as a mailto link in error texts.
-extern const char* const SUPPORT_EMAIL_ADDRESS;
-
 // The effect being edited.
 using GUIEffectId = std::string;
 

@@ -15,6 +15,8 @@
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
+#include "framework/Application.h"
+#include "framework/LinkText.h"
 #include "framework/ISettingsManager.h"
 
 #include <QCoreApplication>
@@ -27,8 +29,9 @@ namespace {
 const char* const CONTEXT = "TranscoderMediator";
 const char* const SUCCESS_SOUND = ":/Sounds/TranscodingSuccess.wav";
 const char* const ERROR_SOUND = ":/Sounds/TranscodingError.wav";
-// Where users of this build ask for help.
-const char* const SUPPORT_ADDRESS = "support@reelsmith.invalid";
+// Stands for the support page's address, put in after the text's own placeholder is filled (an
+// address may hold "%" sequences of its own).
+const char* const SUPPORT_PAGE_TOKEN = "@support-page@";
 
 QString Tr(const char* text)
 {
@@ -38,11 +41,14 @@ QString Tr(const char* text)
 
 QString TranscoderMediator::GeneralStartFailureMessage() const
 {
-    const QString address = QString::fromLatin1(SUPPORT_ADDRESS);
-    const QString link = QString("<a href='mailto:%1' style=\"%2\">%1</a>").arg(address, "%1");
+    // The link leads to the product's page on reporting problems; without one the words stay as text.
+    const QString link = QString("<a href='%1' style=\"%2\">Reelsmith support</a>").arg(SUPPORT_PAGE_TOKEN, "%1");
     QString message = Tr("Could not start conversion: unknown error occured. Contact ") + link + Tr(", please.");
     const QString style = qApp ? qApp->property("linkStyle").toString() : QString();
-    return message.arg(style.toHtmlEscaped());
+    message = message.arg(style.toHtmlEscaped());
+    const App::Application* app = App::Application::Instance();
+    message.replace(SUPPORT_PAGE_TOKEN, (app ? app->GetUrl(CONTACT_SUPPORT_menu) : QString()).toHtmlEscaped());
+    return App::WithoutEmptyLinks(message);
 }
 
 void TranscoderMediator::OnConvertStartClicked()

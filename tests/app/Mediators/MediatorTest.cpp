@@ -19,6 +19,7 @@
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
+#include "framework/CustomizationManager.h"
 #include "framework/HotkeyManager.h"
 #include "framework/ISettingsManager.h"
 #include "framework/LookAndFeelManager.h"
@@ -305,6 +306,31 @@ TEST_F(MediatorTest, AChosenPresetReachesTheEngineAndExportBeforeThePlayerAndThe
     EXPECT_EQ(engineSaw, "mkv_h264_original");
     EXPECT_EQ(effectsSaw, before) << "the effects hear of it after the mediator's announcement";
     EXPECT_EQ(effects.GetPresetChangeCount(), before + 1);
+}
+
+TEST_F(MediatorTest, AFailedStartNamesTheSupportPageAndNoLinkLeadsNowhere)
+{
+    AddPictures(2);
+    const auto failedStart = [&] {
+        boxes.clear();
+        conversion->OnConvertStartClicked();
+        // Held while the second request comes: a run in progress cannot start again.
+        g_transcoder->Pause();
+        conversion->OnConvertStartClicked();
+        conversion->OnConvertStopClicked();
+        EXPECT_TRUE(WaitUntil([&] { return g_transcoder->ReadyToStart(); }));
+        return boxes.value(0);
+    };
+    const QString withoutPage = failedStart();
+    EXPECT_EQ("Could not start conversion: unknown error occured. Contact Reelsmith support, please.", withoutPage);
+
+    Framework().SetCustomizationManager(std::make_shared<App::CustomizationManager>("ReelsmithCustom.ini"));
+    const QString withPage = failedStart();
+    Framework().SetCustomizationManager(nullptr);
+    const QString page = QString::fromStdString(App::CustomizationManager("ReelsmithCustom.ini").GetLink(CONTACT_SUPPORT_menu));
+    ASSERT_TRUE(page.endsWith("README.md#reporting-a-problem"));
+    EXPECT_TRUE(withPage.contains("<a href='" + page.toHtmlEscaped() + "'")) << withPage.toStdString();
+    EXPECT_TRUE(withPage.contains(">Reelsmith support</a>, please.")) << withPage.toStdString();
 }
 
 int main(int argc, char** argv)
