@@ -125,7 +125,11 @@ void PresetsController::FillAllPresets()
 
 void PresetsController::FillSearchList()
 {
-    m_filler->FillSearchList(m_widget->GetSearchList(), m_storage->GetPresets());
+    try {
+        m_filler->FillSearchList(m_widget->GetSearchList(), m_storage->GetPresets());
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "The search list could not be filled. Details: " << boost::diagnostic_information(e);
+    }
 }
 
 void PresetsController::OnCurrentPresetChanged(QListWidgetItem* item)
@@ -334,11 +338,15 @@ void PresetsController::RefreshAfterStoreChange(bool afterDeletion)
         LOG(ERROR) << "The presets could not be reloaded. Details: " << boost::diagnostic_information(e);
     }
     FillAllPresets();
-    m_widget->UpdateUserPresetsTab();
-    // Only the deletion of the preset in use changes the choice; any other keeps it.
-    if (afterDeletion && m_currentPreset && !m_storage->GetPreset(m_currentPreset->GetId()))
-        LoadLastUsedPreset();
-    m_widget->SetDisplayMode(PresetsWidget::Users);
+    try {
+        m_widget->UpdateUserPresetsTab();
+        // Only the deletion of the preset in use changes the choice; any other keeps it.
+        if (afterDeletion && m_currentPreset && !m_storage->GetPreset(m_currentPreset->GetId()))
+            LoadLastUsedPreset();
+        m_widget->SetDisplayMode(PresetsWidget::Users);
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "The preset browser could not follow the store's change. Details: " << boost::diagnostic_information(e);
+    }
 }
 
 void PresetsController::SwitchPresetsTab(const std::string& tabId)
