@@ -1,4 +1,4 @@
-reelsmith_test(app/Presets/OutputSizeSliderTest.cpp LIBS rs_app_presets rs_testsupport_plain)
+reelsmith_test(app/Presets/OutputSizeSliderTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 # The preset browser's tests run on one application object with a real settings store.
 reelsmith_test(app/Presets/PresetItemsTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/Presets/PresetTilesTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)

@@ -1,0 +1,20 @@
+#include "util/FilenameValidator.h"
+
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace Brenic {
+namespace Util {
+
+QValidator* GetFilenameValidator(QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^/\\x{0}]*")), parent);
+}
+
+bool IsSingleFileName(const QString& name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0));
+}
+
+} // namespace Util
+} // namespace Brenic
