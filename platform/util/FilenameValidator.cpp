@@ -13,7 +13,8 @@ QValidator* GetFilenameValidator(QObject* parent)
 
 bool IsSingleFileName(const QString& name)
 {
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains(QChar(0));
+    const bool dotsOnly = !name.isEmpty() && name.count('.') == name.size();
+    return !name.isEmpty() && !dotsOnly && !name.contains('/') && !name.contains(QChar(0));
 }
 
 } // namespace Util

@@ -10,3 +10,4 @@ reelsmith_test(app/Presets/PresetsControllerTest.cpp LIBS rs_app_presets rs_test
 reelsmith_test(app/Presets/DeviceDetectionDialogTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
 set_target_properties(test_app_Presets_DeviceDetectionDialogTest PROPERTIES AUTOUIC OFF)
 reelsmith_test(app/Presets/PresetSummaryPanelsTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/Presets/OutputPathEditorTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)

@@ -51,8 +51,8 @@ TEST(FilenameValidator, OneFileNameOnly)
         EXPECT_EQ(validator->validate(text, position), QValidator::Invalid) << text.toStdString();
     delete validator;
 
-    for (const char* name : {"Movie.mp4", "...", ".hidden"})
+    for (const char* name : {"Movie.mp4", "..x", ".hidden", "a."})
         EXPECT_TRUE(Util::IsSingleFileName(name)) << name;
-    for (const char* name : {"", ".", "..", "a/b", "../up", "/abs"})
+    for (const char* name : {"", ".", "..", "...", "a/b", "../up", "/abs"})
         EXPECT_FALSE(Util::IsSingleFileName(name)) << name;
 }
