@@ -11,3 +11,4 @@ reelsmith_test(app/Presets/DeviceDetectionDialogTest.cpp LIBS rs_app_presets rs_
 set_target_properties(test_app_Presets_DeviceDetectionDialogTest PROPERTIES AUTOUIC OFF)
 reelsmith_test(app/Presets/PresetSummaryPanelsTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/Presets/OutputPathEditorTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
+reelsmith_worker_test(app/Presets/OutputSizeConversionTest.cpp LIBS rs_app_presets rs_testsupport_qtapp)
