@@ -83,6 +83,7 @@ void MediaFileDataHelper::Update()
 {
     if (!m_uid.empty())
         m_record = m_model.GetItem(m_uid);
+    m_qualityLevel = QVariant();
 }
 
 bool MediaFileDataHelper::HasValidRecord() const
@@ -376,7 +377,10 @@ QVariant MediaFileDataHelper::GetSelection() const
 
 QVariant MediaFileDataHelper::GetBitrateQuality() const
 {
-    return qlonglong(GetItemQualityLevel(m_record));
+    // Read on every paint of the row; the record it follows changes only in Update.
+    if (!m_qualityLevel.isValid())
+        m_qualityLevel = qlonglong(GetItemQualityLevel(m_record));
+    return m_qualityLevel;
 }
 
 QVariant MediaFileDataHelper::IsSelectable() const

@@ -136,6 +136,8 @@ private:
     // The source the thumbnail was made from; a new analysis result gets a new thumbnail.
     mutable SP<const ClientAPI::MediaSourceInfo> m_thumbnailSource;
     mutable bool m_failureLogged = false;
+    // The quality level of m_record, computed on first use.
+    mutable QVariant m_qualityLevel;
 };
 
 } // namespace Brenic

@@ -656,6 +656,12 @@ void MediaFileListModel::OnItemRemoved(const std::string&) {}
 
 void MediaFileListModel::OnItemPresetChanged(const std::string& uid)
 {
+    // The row's size, quality and output name follow the preset.
+    const int position = GetItemPosition(uid);
+    if (position >= 0) {
+        const QModelIndex changed = index(position + Join());
+        emit dataChanged(changed, changed);
+    }
     emit ItemPresetChanged(uid);
 }
 

@@ -226,7 +226,8 @@ void MainForm::KickSelectionStatusTimer()
 
 void MainForm::StopRamainingTimer()
 {
-    m_remainingTimeTimer.start();
+    // The run is over: nothing remains to count down until the next Convert starts the timer.
+    m_remainingTimeTimer.stop();
 }
 
 void MainForm::UpdateWindowTitle()

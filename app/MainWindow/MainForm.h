@@ -152,7 +152,7 @@ public slots:
     void OnJoin(bool join);
     // Starts the selection-status timer unless it runs.
     void KickSelectionStatusTimer();
-    // (Re)starts the remaining-time timer.
+    // Stops the remaining-time timer at the end of a run.
     void StopRamainingTimer();
 
     // Adding media

@@ -26,6 +26,10 @@ inline constexpr int simultaneousConversionsDefault = 1;
 inline const std::string losslessConversion = "losslessConversion";
 inline constexpr bool losslessConversionDefault = true;
 
+// Stop asks before cancelling a conversion until the user answers "Always Yes".
+inline const std::string confirmTrancodingCancel = "confirmTrancodingCancel";
+inline constexpr bool confirmTrancodingCancelDefault = true;
+
 inline const std::string openFoldersAfterConversion = "openFoldersAfterConversion";
 inline constexpr bool openFoldersAfterConversionDefault = false;
 inline const std::string playSoundAfterConversion = "playSoundAfterConversion";

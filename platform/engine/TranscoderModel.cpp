@@ -7,6 +7,7 @@
 #include "media/StreamCodecPredicates.h"
 #include "media/StreamInfoVideo.h"
 
+#include <QString>
 #include <glog/logging.h>
 
 #include <algorithm>
@@ -722,8 +723,21 @@ void TranscoderModel::UpdateAllDestinationsLocked()
 void TranscoderModel::SetDestinationFileNameForItem(const std::string& uid, const ioPath& name)
 {
     Modify(uid, [&](Item& item) {
-        // Only a name: a folder part or an extension typed by the user is not taken.
-        item.m_d.outputName = name.empty() ? std::string() : name.filename().utf8string();
+        // One file name only: a text with a folder part, or of dots only, keeps the name the item
+        // had (the change report lets views show it again). The preset's own extension, as the
+        // output's file name shows it, is dropped: the output gets it anyway.
+        const std::string text = name.utf8string();
+        const bool dotsOnly = !text.empty() && text.find_first_not_of('.') == std::string::npos;
+        if (text.find('/') != std::string::npos || text.find('\0') != std::string::npos || dotsOnly)
+            return true;
+        std::string outputName = text;
+        const PresetPtr preset = item.GetPreset();
+        const std::string extension = preset && !preset->GetFormat().empty() ? "." + preset->GetFormat() : std::string();
+        if (!extension.empty() && outputName.size() > extension.size() &&
+            QString::fromStdString(outputName.substr(outputName.size() - extension.size()))
+                    .compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0)
+            outputName.resize(outputName.size() - extension.size());
+        item.m_d.outputName = outputName;
         UpdateDestinationLocked(item);
         return true;
     });

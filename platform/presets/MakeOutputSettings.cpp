@@ -75,6 +75,12 @@ void FillVideo(const Core::Property& stream, Media::VideoOutputSettings& video)
     video.pixelFormat = Text(codec, IFormatCodecVideo::TAG_PIXEL_FORMAT);
     video.options = Options(codec);
     RateControl(codec, video.bitrate, video.quality);
+    // A constant bitrate (a size the user chose) outranks the options of the preset's quality
+    // mode, such as libvpx's "b" 0 for constant quality, which would otherwise undo it.
+    if (video.bitrate > 0) {
+        video.options.erase("b");
+        video.options.erase("crf");
+    }
 
     const Core::Property* resize = Settings(stream, PresetFilterKeys::RESIZE_FILTER_CLASS_ID, PresetFilterKeys::RESIZE_CLASS_ID);
     const std::string sizeMode = Text(resize, PresetFilterKeys::FRAME_SIZE_MODE);

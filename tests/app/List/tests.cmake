@@ -14,3 +14,4 @@ reelsmith_test(app/List/RowThumbnailsTest.cpp LIBS rs_app_list rs_testsupport_qt
 # The row form is compiled into the list's library; the tests use its generated header.
 set_target_properties(test_app_List_DataItemWidgetTest test_app_List_FileListTest test_app_List_RowThumbnailsTest
     PROPERTIES AUTOUIC OFF)
+reelsmith_test(app/List/RowQualityRefreshTest.cpp LIBS rs_app_list rs_testsupport_qtapp Qt5::Test)

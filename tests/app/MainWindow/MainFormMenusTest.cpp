@@ -2,6 +2,7 @@
 // properties, the settings popup and the tray menu, the enabling rules with and without items and
 // during a run, and what the commands do.
 #include "MainWindow/MainForm.h"
+#include "framework/AlertBox.h"
 
 #include "List/DragDropListView.h"
 #include "MainWindowMenuFixtures.h"
@@ -309,8 +310,10 @@ TEST_F(MenusTest, FileAndEditEntriesFollowTheSelectionAndTheItems)
     EXPECT_EQ(QStringList({"actionFile_Information", "actionDuplicate", "actionRemove", "actionRemove_All",
                            "actionAdd_Video", "actionAdd_Folder"}),
               states());
-    // A running conversion plays no part in these two menus.
+    // A running conversion plays no part in these two menus (the run clears the selection; a
+    // selection made again counts as before).
     form->OnTranscoderModelStatusChanged(TranscoderModel::STATUS_HAS_ITEMS | TranscoderModel::STATUS_RUNNING);
+    Select(1);
     EXPECT_EQ(6, states().size());
 }
 
@@ -361,6 +364,8 @@ TEST_F(MenusTest, ContextMenusWithAndWithoutItemsAndDuringARun)
 
     QSignalSpy clicks(form.get(), &MainForm::ItemClicked);
     form->OnTranscoderModelStatusChanged(TranscoderModel::STATUS_HAS_ITEMS | TranscoderModel::STATUS_RUNNING);
+    // The run clears the selection; the entries follow a row selected again.
+    Select(0);
     EXPECT_EQ(QStringList({"Duplicate (off)", "Remove (off)", "Remove All (off)", "-", "Rename (off)", "-",
                            "File Information..."}),
               ContextMenu("files"));
@@ -388,10 +393,13 @@ TEST_F(MenusTest, CommandsReachTheirSignals)
     QSignalSpy stop(form.get(), &MainForm::ConvertStopClicked);
     QSignalSpy pause(form.get(), &MainForm::ConvertPauseClicked);
 
+    // Stop asks before it cancels; the answer here is yes.
+    App::AlertBox::SetAnswerProvider([](App::AlertBox&) { return QMessageBox::Yes; });
     for (const char* name : {"actionDuplicate", "actionRemove", "actionRemove_All", "actionFile_Information",
                              "action_Check_For_Updates_mac", "actionWatch_Folder", "actionConvert", "actionStop",
                              "actionPause"})
         Action(*form, name)->trigger();
+    App::AlertBox::SetAnswerProvider(nullptr);
     QPoint global;
     std::unique_ptr<QMenu> context = form->BuildContextMenu(form->GetListView(), QPoint(2, 2), &global);
     for (QAction* action : context->actions())

@@ -252,6 +252,8 @@ TEST(MainForm, CommandButtonsBecomeTheWindowsSignals)
         {"pause", &MainForm::ConvertPauseClicked},
         {"resume", &MainForm::ConvertResumeClicked},
     };
+    // Stop asks first; the answer here is yes.
+    App::AlertBox::SetAnswerProvider([](App::AlertBox&) { return QMessageBox::Yes; });
     for (const Case& c : cases) {
         auto* button = Child<QAbstractButton>(form, c.button);
         ASSERT_TRUE(button) << c.button;
@@ -260,6 +262,7 @@ TEST(MainForm, CommandButtonsBecomeTheWindowsSignals)
         button->click();
         EXPECT_EQ(spy.count(), 1) << c.button;
     }
+    App::AlertBox::SetAnswerProvider(nullptr);
 }
 
 TEST(MainForm, TheWheelStepsAFocusedTimeEditorOnlyWhenItTakesWheelFocus)

@@ -77,6 +77,9 @@ protected:
         Store()->SetBool(Settings::playSoundAfterConversion, true);
         Store()->SetBool(Settings::openFoldersAfterConversion, true);
         App::AlertBox::SetAnswerProvider([this](App::AlertBox& box) {
+            // Stop asks before it cancels; it is answered yes and is no report of the run.
+            if (box.button(QMessageBox::Yes))
+                return QMessageBox::Yes;
             boxes << box.text();
             return QMessageBox::Ok;
         });

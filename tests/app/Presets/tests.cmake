@@ -1,4 +1,4 @@
-reelsmith_test(app/Presets/OutputSizeSliderTest.cpp LIBS rs_app_presets rs_testsupport_plain)
+reelsmith_test(app/Presets/OutputSizeSliderTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 # The preset browser's tests run on one application object with a real settings store.
 reelsmith_test(app/Presets/PresetItemsTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/Presets/PresetTilesTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
@@ -10,3 +10,5 @@ reelsmith_test(app/Presets/PresetsControllerTest.cpp LIBS rs_app_presets rs_test
 reelsmith_test(app/Presets/DeviceDetectionDialogTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
 set_target_properties(test_app_Presets_DeviceDetectionDialogTest PROPERTIES AUTOUIC OFF)
 reelsmith_test(app/Presets/PresetSummaryPanelsTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/Presets/OutputPathEditorTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
+reelsmith_worker_test(app/Presets/OutputSizeConversionTest.cpp LIBS rs_app_presets rs_testsupport_qtapp)
