@@ -12,6 +12,8 @@
 #include "presets/PresetFilterKeys.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QIcon>
 #include <QListWidgetItem>
 #include <QPixmap>
 
@@ -43,12 +45,19 @@ bool StartsWith(const std::string& text, const std::string& prefix)
 }
 
 // The picture at a resource path as an icon (normal mode, off state); empty when it is missing.
+// Many entries share a picture and the browser's lists are rebuilt often, so each picture is decoded
+// once and its icon shared (icons are implicitly shared); a missing picture is remembered too.
 QIcon IconFrom(const QString& path)
 {
+    static QHash<QString, QIcon> decoded;
+    const auto known = decoded.constFind(path);
+    if (known != decoded.constEnd())
+        return known.value();
     QIcon icon;
     QPixmap pixmap;
     if (pixmap.load(path))
         icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    decoded.insert(path, icon);
     return icon;
 }
 

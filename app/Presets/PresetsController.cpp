@@ -76,7 +76,8 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     m_widget = widget;
     m_widget->Initialize(m_storage);
     FillAllPresets();
-    FillSearchList();
+    // The search list (an entry for every preset) is filled when the user first searches.
+    m_searchListStale = true;
     m_widget->UpdateUserPresetsTab();
     m_widget->SetLastUsedPresetsList({});
 
@@ -96,7 +97,11 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     connect(m_widget, &PresetsWidget::DeviceDetectButtonClicked, this, &PresetsController::DetectDevicePreset);
     connect(m_widget, &PresetsWidget::NeedToRefillPresets, this, [this] {
         FillAllPresets();
-        FillSearchList();
+        m_searchListStale = true;
+    });
+    connect(m_widget, &PresetsWidget::SearchListNeeded, this, [this] {
+        if (m_searchListStale)
+            FillSearchList();
     });
 }
 
@@ -125,6 +130,7 @@ void PresetsController::FillAllPresets()
 
 void PresetsController::FillSearchList()
 {
+    m_searchListStale = false;
     try {
         m_filler->FillSearchList(m_widget->GetSearchList(), m_storage->GetPresets());
     } catch (const std::exception& e) {
@@ -338,6 +344,7 @@ void PresetsController::RefreshAfterStoreChange(bool afterDeletion)
         LOG(ERROR) << "The presets could not be reloaded. Details: " << boost::diagnostic_information(e);
     }
     FillAllPresets();
+    m_searchListStale = true;
     try {
         m_widget->UpdateUserPresetsTab();
         // Only the deletion of the preset in use changes the choice; any other keeps it.

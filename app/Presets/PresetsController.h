@@ -110,6 +110,8 @@ private:
     GroupMap m_usersGroups;
     int m_currentPage = int(PresetGroupType::Popular);
     bool m_deviceWasDetected = false;
+    // The search list needs filling before it is next shown.
+    bool m_searchListStale = true;
     // False when the bus or the device table cannot be read in this run. The user's setting for
     // automatic detection stays as it is: the next run may well find both.
     bool m_detectionAvailable = true;

@@ -79,6 +79,9 @@ signals:
     void RemoveFromFeaturedClicked(std::string presetId);
     void DevicesTabClicked(int tab);
     void DeviceDetectButtonClicked(bool showMsgAnyway);
+    // Right before the search list is filtered and shown: a receiver that fills it only on demand
+    // fills it now.
+    void SearchListNeeded();
 
 public slots:
     void UpdateUserPresetsTab();

@@ -149,6 +149,7 @@ void PresetsWidget::OnSearchButtonClicked()
 
 void PresetsWidget::ShowSearchList(const QString& text)
 {
+    emit SearchListNeeded();
     int hidden = 0;
     for (int row = 0; row < m_searchList->count(); ++row) {
         QListWidgetItem* item = m_searchList->item(row);

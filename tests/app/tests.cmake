@@ -4,3 +4,15 @@ reelsmith_test(app/ProgramRunTest.cpp LIBS Qt5::Core)
 target_compile_definitions(test_app_ProgramRunTest PRIVATE REELSMITH_PROGRAM="$<TARGET_FILE:reelsmith>"
     REELSMITH_CMAKE="${CMAKE_COMMAND}" REELSMITH_BUILD_DIR="${PROJECT_BINARY_DIR}")
 add_dependencies(test_app_ProgramRunTest reelsmith reelsmith-desktop-icons)
+
+# The main road through the real window under a virtual display (Xvfb): built beside the program so
+# that it finds the conversion worker where the program does.
+add_executable(test_app_EndToEndTest app/EndToEndTest.cpp)
+target_include_directories(test_app_EndToEndTest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_app_EndToEndTest PRIVATE rs_app Qt5::Test GTest::gtest GTest::gtest_main PkgConfig::FFMPEG)
+set_target_properties(test_app_EndToEndTest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app)
+add_dependencies(test_app_EndToEndTest reelsmith-convert)
+add_test(NAME EndToEndTest.DropChoosePresetRenameChangeQualityConvert
+    COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:test_app_EndToEndTest>)
+set_tests_properties(EndToEndTest.DropChoosePresetRenameChangeQualityConvert PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600)

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -524,4 +525,38 @@ TEST_F(Controller, ACustomPresetFromTheEditorIsAnnouncedOnceAndListedUnderUsers)
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 1; }));
     EXPECT_EQ(IdOf(run.List(PresetGroupType::Users)->item(0)), id);
     EXPECT_EQ(run.Shown(), int(PresetGroupType::Users));
+}
+
+// The search list is filled when the user first searches, and again after the store changed: a
+// preset added later is found, one deleted is no longer offered.
+TEST_F(Controller, SearchFindsThePresetsTheStoreHoldsAtTheTimeOfTheSearch)
+{
+    Session run(Locations());
+    run.controller->LoadLastUsedPreset();
+    run.widget.show();
+    auto* search = run.widget.findChild<QLineEdit*>("search");
+    ASSERT_NE(search, nullptr);
+    const auto shownIds = [&](const QString& text) {
+        search->setText(text);
+        QTest::keyClick(search, Qt::Key_Return);
+        std::vector<std::string> ids;
+        QListWidget* list = run.widget.GetSearchList();
+        for (int row = 0; row < list->count(); ++row) {
+            if (!list->item(row)->isHidden())
+                ids.push_back(IdOf(list->item(row)));
+        }
+        return list->isVisible() ? ids : std::vector<std::string>();
+    };
+
+    const std::vector<std::string> webm = shownIds("webm");
+    EXPECT_NE(std::find(webm.begin(), webm.end(), "webm_vp9_original"), webm.end());
+    EXPECT_TRUE(shownIds("Holiday").empty());
+
+    SP<const Conf::IPreset> added = AddUserPreset(*run.controller, "mp4_h264_1080p", "Holiday clips");
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 1; }));
+    EXPECT_EQ(shownIds("holiday"), std::vector<std::string>{added->GetId()});
+
+    ASSERT_TRUE(run.controller->GetPresetStorage()->DeletePreset(added));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 0; }));
+    EXPECT_TRUE(shownIds("Holiday").empty());
 }

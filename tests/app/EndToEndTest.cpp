@@ -1,0 +1,434 @@
+// The main road as a user walks it, on the real program under a display: the whole start-up and
+// main window (RunApplication with its default steps, in a private home folder), driven only by
+// synthesised input on the real widgets: files dropped on the window, a preset chosen in the
+// browser, one row renamed and its quality changed through the row's popups, Convert clicked. The
+// outputs are then opened with libavformat and decoded to the end.
+//
+// This executable is built beside the program, so it finds the conversion worker as the program does.
+#include "StartUp.h"
+
+#include "List/MediaFileItemRole.h"
+#include "MainWindow/MainForm.h"
+#include "framework/AlertBox.h"
+#include "platform/conversion/ConversionTestSupport.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+using namespace Brenic;
+
+namespace {
+
+// Runs the event loop until the condition holds; false after a limit that only a fault reaches
+// (a conversion of short clips on a loaded machine takes seconds, not minutes).
+bool WaitFor(const std::function<bool()>& condition, int limitMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// The shown widgets of that name below the root, top to bottom.
+QList<QWidget*> ShownInOrder(QWidget* root, const QString& name)
+{
+    QList<QWidget*> shown;
+    for (QWidget* w : root->findChildren<QWidget*>(name)) {
+        if (w->isVisible())
+            shown << w;
+    }
+    std::sort(shown.begin(), shown.end(), [root](QWidget* a, QWidget* b) {
+        return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y();
+    });
+    return shown;
+}
+
+template <class T>
+T* Visible(QWidget* root, const QString& name = QString())
+{
+    for (T* w : root->findChildren<T*>(name)) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+// A widget of that class name shown on screen anywhere in the program (popups are top-level).
+QWidget* ShownWidgetOfClass(const char* className)
+{
+    for (QWidget* w : QApplication::allWidgets()) {
+        if (w->isVisible() && w->inherits(className))
+            return w;
+    }
+    return nullptr;
+}
+
+QAbstractButton* ButtonWithText(QWidget* root, const QStringList& texts)
+{
+    for (QAbstractButton* b : root->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && texts.contains(b->text().remove('&'), Qt::CaseInsensitive))
+            return b;
+    }
+    return nullptr;
+}
+
+// What the visible preset lists hold, for a failure message.
+std::string DescribeLists(QWidget* root)
+{
+    QStringList lines;
+    for (QListWidget* l : root->findChildren<QListWidget*>()) {
+        QStringList items;
+        for (int i = 0; i < l->count(); ++i)
+            items << l->item(i)->data(Qt::UserRole + 1).toString() + "/" + l->item(i)->data(Qt::UserRole + 2).toString() + "/"
+                         + l->item(i)->data(Qt::UserRole + 6).toString();
+        lines << QString("%1 %2: %3").arg(l->objectName()).arg(l->isVisible()).arg(items.join(", "));
+    }
+    return lines.join("\n").toStdString();
+}
+
+// A popup left open (a tip, say) takes the next click for itself; a user closes it first.
+void CloseOpenPopups()
+{
+    for (int i = 0; i < 5 && QApplication::activePopupWidget(); ++i) {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
+}
+
+void Click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+// A drop of local files from a file manager onto the widget: enter, move, drop.
+void DropFiles(QWidget* target, const QStringList& files)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& f : files)
+        urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+// Decodes every packet of every stream; returns the end time of the last decoded frame (seconds),
+// or a negative value when the file cannot be opened or a decoder fails.
+double DecodeToTheEnd(const std::string& path)
+{
+    AVFormatContext* fmt = nullptr;
+    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    std::vector<AVCodecContext*> decoders(fmt->nb_streams, nullptr);
+    avformat_find_stream_info(fmt, nullptr);
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        const AVCodec* codec = avcodec_find_decoder(fmt->streams[i]->codecpar->codec_id);
+        if (!codec)
+            continue;
+        decoders[i] = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoders[i], fmt->streams[i]->codecpar);
+        if (avcodec_open2(decoders[i], codec, nullptr) < 0)
+            avcodec_free_context(&decoders[i]);
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    double end = 0;
+    bool failed = false;
+    auto drain = [&](unsigned index) {
+        while (avcodec_receive_frame(decoders[index], frame) == 0) {
+            const AVStream* st = fmt->streams[index];
+            if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                end = std::max(end, (frame->best_effort_timestamp + frame->pkt_duration) * av_q2d(st->time_base));
+            av_frame_unref(frame);
+        }
+    };
+    while (!failed && av_read_frame(fmt, packet) >= 0) {
+        const unsigned index = unsigned(packet->stream_index);
+        if (index < decoders.size() && decoders[index]) {
+            if (avcodec_send_packet(decoders[index], packet) < 0)
+                failed = true;
+            drain(index);
+        }
+        av_packet_unref(packet);
+    }
+    for (unsigned i = 0; i < decoders.size(); ++i) {
+        if (decoders[i]) {
+            avcodec_send_packet(decoders[i], nullptr);
+            drain(i);
+            avcodec_free_context(&decoders[i]);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avformat_close_input(&fmt);
+    return failed ? -1 : end;
+}
+
+TEST(EndToEndTest, DropChoosePresetRenameChangeQualityConvert)
+{
+    QTemporaryDir home;
+    QTemporaryDir media;
+    ASSERT_TRUE(home.isValid() && media.isValid());
+    for (const char* var : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qunsetenv(var);
+    qputenv("HOME", home.path().toUtf8());
+    // The output folder the program offers first lies in the user's Videos folder.
+    qputenv("XDG_VIDEOS_DIR", (home.path() + "/Videos").toUtf8());
+    QDir().mkpath(home.path() + "/Videos");
+
+    const QString first = media.filePath("first clip.mp4");
+    const QString second = media.filePath("second.mp4");
+    {
+        int argc = 1;
+        char name[] = "clips";
+        char* argv[] = {name, nullptr};
+        QCoreApplication maker(argc, argv);
+        ConversionTest::MakeClip(first, "320x240", 2.0);
+        ConversionTest::MakeClip(second, "352x288", 1.0);
+    }
+    ASSERT_TRUE(QFile::exists(first) && QFile::exists(second));
+
+    // Anything the program would ask in a message box is answered "Yes"/"OK" and recorded.
+    QStringList boxes;
+    App::AlertBox::SetAnswerProvider([&boxes](App::AlertBox& box) {
+        boxes << box.text();
+        return QMessageBox::Yes;
+    });
+
+    QString outputFolder;
+    std::vector<int> rowStatuses;
+    StartUpSteps steps = StartUpSteps::Default();
+    steps.beforeEventLoop = [&](MainForm& form) {
+        QTimer::singleShot(0, &form, [&] {
+            // However the walk ends, the program is then closed.
+            struct QuitAtEnd {
+                ~QuitAtEnd() { QTimer::singleShot(0, qApp, &QCoreApplication::quit); }
+            } quitAtEnd;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            form.activateWindow();
+
+            // Drop the two clips on the empty window.
+            auto* panel = form.findChild<QStackedWidget*>("filePanel");
+            ASSERT_NE(nullptr, panel);
+            QWidget* dropArea = form.findChild<QWidget*>("dragAndDropLabel");
+            ASSERT_NE(nullptr, dropArea);
+            DropFiles(dropArea, {first, second});
+            auto* list = form.findChild<QAbstractItemView*>("files");
+            ASSERT_NE(nullptr, list);
+            // Both rows analysed: each shows its output control.
+            ASSERT_TRUE(WaitFor([&] {
+                return list->model() && list->model()->rowCount() == 2
+                       && ShownInOrder(list->viewport(), "outputicon").size() == 2;
+            }));
+
+            // Choose "MKV H.264 Same as source" in the browser: the Video tab, the MKV group tile, the entry.
+            QWidget* presets = form.findChild<QWidget*>("presetsPanel");
+            ASSERT_NE(nullptr, presets);
+            auto* videoTab = presets->findChild<QAbstractButton*>("videoTabButton");
+            ASSERT_NE(nullptr, videoTab);
+            CloseOpenPopups();
+            Click(videoTab);
+            QListWidget* page = nullptr;
+            QListWidgetItem* tile = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                for (QListWidget* l : presets->findChildren<QListWidget*>()) {
+                    if (!l->isVisible())
+                        continue;
+                    for (int i = 0; i < l->count(); ++i) {
+                        if (l->item(i)->data(Qt::UserRole + 2).toString() == "format_mkv") {
+                            page = l;
+                            tile = l->item(i);
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            })) << DescribeLists(presets);
+            page->scrollToItem(tile);
+            QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, page->visualItemRect(tile).center());
+            QListWidget* popup = nullptr;
+            QListWidgetItem* entry = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* l = qobject_cast<QListWidget*>(w);
+                    if (!l || !l->isVisible())
+                        continue;
+                    for (int i = 0; i < l->count(); ++i) {
+                        if (l->item(i)->data(Qt::UserRole + 1).toString() == "mkv_h264_original") {
+                            popup = l;
+                            entry = l->item(i);
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            }));
+            popup->scrollToItem(entry);
+            QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, popup->visualItemRect(entry).center());
+            auto* presetName = form.findChild<QWidget*>("startPage")->findChild<QLabel*>("presetNameLabel");
+            ASSERT_NE(nullptr, presetName);
+            ASSERT_TRUE(WaitFor([&] { return presetName->text().contains("MKV"); }))
+                << presetName->text().toStdString() << " popup visible " << popup->isVisible() << " rect "
+                << popup->visualItemRect(entry).x() << "," << popup->visualItemRect(entry).y() << " "
+                << popup->visualItemRect(entry).width() << "x" << popup->visualItemRect(entry).height();
+
+            // Both rows show the new preset's output names before the user goes on.
+            ASSERT_TRUE(WaitFor([&] {
+                const QList<QWidget*> names = ShownInOrder(list->viewport(), "filename");
+                return names.size() == 2 && std::all_of(names.begin(), names.end(), [](QWidget* w) {
+                           return w->property("originalText").toString().endsWith(".mkv");
+                       });
+            }));
+
+            // Rename the first row's output: its output button opens the name popup.
+            const QList<QWidget*> outputButtons = ShownInOrder(list->viewport(), "outputicon");
+            ASSERT_EQ(2, outputButtons.size());
+            CloseOpenPopups();
+            Click(outputButtons.front());
+            QWidget* nameEditor = nullptr;
+            ASSERT_TRUE(WaitFor([&] { return (nameEditor = ShownWidgetOfClass("Brenic::OutputPathEditor")) != nullptr; }))
+                << "button enabled " << outputButtons.front()->isEnabled() << " visible " << outputButtons.front()->isVisible()
+                << " popup " << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "none")
+                << " modal " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
+            auto* nameField = Visible<QLineEdit>(nameEditor);
+            ASSERT_NE(nullptr, nameField);
+            nameField->setFocus();
+            QTest::keyClick(nameField, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(nameField, "renamed by user");
+            QAbstractButton* ok = ButtonWithText(nameEditor, {"OK", "Ok", "Apply", "Save"});
+            ASSERT_NE(nullptr, ok);
+            Click(ok);
+            ASSERT_TRUE(WaitFor([&] { return !nameEditor->isVisible(); }));
+
+            // Lower the second row's quality: its quality button opens the size popup.
+            QList<QWidget*> qualityButtons;
+            for (QWidget* w : list->viewport()->findChildren<QWidget*>()) {
+                if (w->isVisible() && w->inherits("Brenic::QualityWidget"))
+                    qualityButtons << w;
+            }
+            ASSERT_EQ(2, qualityButtons.size());
+            std::sort(qualityButtons.begin(), qualityButtons.end(), [list](QWidget* a, QWidget* b) {
+                return a->mapTo(list->viewport(), QPoint()).y() < b->mapTo(list->viewport(), QPoint()).y();
+            });
+            // The quality text, "(Good)" and the like, is the part of the button a user clicks.
+            QLabel* qualityText = nullptr;
+            for (QLabel* l : qualityButtons.back()->findChildren<QLabel*>()) {
+                if (l->isVisible() && l->text().startsWith('('))
+                    qualityText = l;
+            }
+            ASSERT_NE(nullptr, qualityText);
+            const QString qualityBefore = qualityText->text();
+            CloseOpenPopups();
+            Click(qualityText);
+            QWidget* sizePopup = nullptr;
+            ASSERT_TRUE(WaitFor([&] { return (sizePopup = ShownWidgetOfClass("Brenic::OutputSizeSlider")) != nullptr; }));
+            auto* slider = Visible<QSlider>(sizePopup);
+            ASSERT_NE(nullptr, slider);
+            const int before = slider->value();
+            slider->setFocus();
+            QTest::keyClick(slider, Qt::Key_Home);
+            EXPECT_LT(slider->value(), before);
+            QAbstractButton* apply = ButtonWithText(sizePopup, {"Apply", "OK", "Ok"});
+            ASSERT_NE(nullptr, apply);
+            Click(apply);
+            ASSERT_TRUE(WaitFor([&] { return !sizePopup->isVisible(); }));
+            // The row tells the lower quality.
+            ASSERT_TRUE(WaitFor([&] {
+                for (QWidget* w : list->viewport()->findChildren<QWidget*>()) {
+                    if (w->isVisible() && w->inherits("Brenic::QualityWidget")
+                        && w->mapTo(list->viewport(), QPoint()).y() > outputButtons.front()->mapTo(list->viewport(), QPoint()).y()) {
+                        for (QLabel* l : w->findChildren<QLabel*>()) {
+                            if (l->isVisible() && l->text().startsWith('(') && l->text() != qualityBefore)
+                                return true;
+                        }
+                    }
+                }
+                return false;
+            })) << qualityBefore.toStdString();
+
+            // Convert, and wait for the run's end: the start page comes back.
+            auto* destination = form.findChild<QComboBox*>("destination");
+            ASSERT_NE(nullptr, destination);
+            outputFolder = destination->currentData().toString();
+            if (outputFolder.isEmpty())
+                outputFolder = destination->currentText();
+            auto* start = form.findChild<QPushButton*>("start");
+            ASSERT_NE(nullptr, start);
+            ASSERT_TRUE(start->isEnabled());
+            CloseOpenPopups();
+            Click(start);
+            auto* bottom = form.findChild<QStackedWidget*>("bottomPanel");
+            ASSERT_NE(nullptr, bottom);
+            ASSERT_TRUE(WaitFor([&] { return bottom->currentWidget()->objectName() == "stopPage"; }));
+            ASSERT_TRUE(WaitFor([&] { return bottom->currentWidget()->objectName() == "startPage"; }, 300000));
+            for (int r = 0; r < list->model()->rowCount(); ++r)
+                rowStatuses.push_back(int(list->model()->index(r, 0).data(StatusRole).value<ITranscoderDataItemInfo::Statuses>()));
+            // A picture of the window after the run, for looking at.
+            const QString shot = qEnvironmentVariable("REELSMITH_E2E_SCREENSHOT");
+            if (!shot.isEmpty())
+                form.grab().save(shot);
+        });
+    };
+
+    std::string program = "reelsmith";
+    std::vector<char*> argv{program.data(), nullptr};
+    int argc = 1;
+    const int code = RunApplication(argc, argv.data(), steps);
+    App::AlertBox::SetAnswerProvider(nullptr);
+    EXPECT_EQ(0, code);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+
+    EXPECT_EQ((std::vector<int>{ITranscoderDataItemInfo::STATUS_FINISHED, ITranscoderDataItemInfo::STATUS_FINISHED}),
+              rowStatuses);
+    ASSERT_FALSE(outputFolder.isEmpty());
+    const QDir out(outputFolder);
+    const QStringList made = out.entryList(QDir::Files | QDir::NoDotAndDotDot);
+    ASSERT_EQ(2, made.size()) << made.join(", ").toStdString();
+    EXPECT_TRUE(made.contains("renamed by user.mkv")) << made.join(", ").toStdString();
+    EXPECT_TRUE(made.contains("second.mkv")) << made.join(", ").toStdString();
+    for (const auto& [name, seconds, width] : {std::tuple<QString, double, int>{"renamed by user.mkv", 2.0, 320},
+                                               std::tuple<QString, double, int>{"second.mkv", 1.0, 352}}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string path = out.filePath(name).toStdString();
+        const ConversionTest::FileFacts facts = ConversionTest::Probe(path);
+        ASSERT_TRUE(facts.opened);
+        EXPECT_EQ("matroska,webm", facts.container);
+        ASSERT_NE(nullptr, facts.First(AVMEDIA_TYPE_VIDEO));
+        EXPECT_EQ("h264", facts.First(AVMEDIA_TYPE_VIDEO)->codec);
+        EXPECT_EQ(width, facts.First(AVMEDIA_TYPE_VIDEO)->width);
+        ASSERT_NE(nullptr, facts.First(AVMEDIA_TYPE_AUDIO));
+        EXPECT_NEAR(seconds, DecodeToTheEnd(path), 0.1);
+    }
+}
+
+} // namespace
