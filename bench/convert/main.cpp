@@ -1,7 +1,8 @@
 // Measures, in one run, the wall time of reelsmith-convert over that of the ffmpeg program with the
 // same encoder settings on the same 10-second 1080p clip, and of a remux against "ffmpeg -c copy".
-// Each side runs several times in turns; the medians are compared.
-//   bench_convert [runs]
+// The two sides run as pairs (at least seven); the median of the pairs' ratios is the verdict,
+// printed with the smallest and largest ratio.
+//   bench_convert [pairs]
 
 #include "media/ConversionJob.h"
 
@@ -36,21 +37,36 @@ double RunTimed(const QString& program, const QStringList& args)
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void Compare(const char* name, const QString& jobFile, const QStringList& ffmpegArgs, int runs, double goal)
+// Runs the two sides as pairs, one right after the other (which one goes first alternates), so
+// that each ratio compares runs made under the same load; the verdict is on the median ratio.
+void Compare(const char* name, const QString& jobFile, const QStringList& ffmpegArgs, int pairs, double goal)
 {
+    std::vector<double> ratios;
     std::vector<double> ours;
     std::vector<double> theirs;
-    for (int i = 0; i < runs; ++i) {
-        ours.push_back(RunTimed(REELSMITH_CONVERT_PATH, {jobFile}));
-        theirs.push_back(RunTimed("ffmpeg", ffmpegArgs));
+    for (int i = 0; i < pairs; ++i) {
+        double a = 0;
+        double b = 0;
+        if (i % 2 == 0) {
+            a = RunTimed(REELSMITH_CONVERT_PATH, {jobFile});
+            b = RunTimed("ffmpeg", ffmpegArgs);
+        } else {
+            b = RunTimed("ffmpeg", ffmpegArgs);
+            a = RunTimed(REELSMITH_CONVERT_PATH, {jobFile});
+        }
+        ours.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(a / b);
     }
-    const double a = Median(ours);
-    const double b = Median(theirs);
-    std::printf("%-9s reelsmith-convert %.3f s  ffmpeg %.3f s  ratio %.3f  (goal <= %.2f) %s\n", name, a, b, a / b,
-                goal, a / b <= goal ? "ok" : "MISSED");
+    const auto [lo, hi] = std::minmax_element(ratios.begin(), ratios.end());
+    const double ratio = Median(ratios);
+    std::printf("%-9s %d pairs  reelsmith-convert median %.3f s  ffmpeg median %.3f s  ratio median %.3f "
+                "(min %.3f, max %.3f; goal <= %.2f) %s\n",
+                name, pairs, Median(ours), Median(theirs), ratio, *lo, *hi, goal, ratio <= goal ? "ok" : "MISSED");
 }
 
 } // namespace
@@ -58,7 +74,7 @@ void Compare(const char* name, const QString& jobFile, const QStringList& ffmpeg
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    const int runs = std::max(7, argc > 1 ? atoi(argv[1]) : 7);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
@@ -102,6 +118,6 @@ int main(int argc, char** argv)
     Compare("remux", remuxJob,
             {"-nostdin", "-y", "-loglevel", "error", "-i", clip, "-map", "0:v:0", "-map", "0:a:0", "-c", "copy",
              dir.filePath("theirs.mkv")},
-            std::max(runs, 7), 1.1);
+            runs, 1.1);
     return 0;
 }
