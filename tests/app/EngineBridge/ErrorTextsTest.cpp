@@ -5,12 +5,17 @@
 #include "EngineBridge/TranscoderModelGuiErrorReporter.h"
 
 #include "TestEnvironment.h"
+#include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
+#include "support/TestCatalogue.h"
+#include "support/WaitUntil.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/ICustomizationManager.h"
 #include "platform/media/TestClips.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStorageInfo>
 #include <gtest/gtest.h>
 
@@ -398,6 +403,36 @@ TEST_F(ErrorTextsTest, UnlistedCodesShowNothingAndAListedCodeWithoutTextDisarms)
     EXPECT_EQ(0, shown) << "disarmed until the next run";
     m_model->SetRunStatusBits(0, TranscoderModel::STATUS_RUNNING);
     Deliver();
+}
+
+TEST_F(ErrorTextsTest, AWorkerErrorReachesTheRowsText)
+{
+    // The whole road of a failure: the worker reports it in its error line, the engine keeps its
+    // code with the item, and the row's text is the one for that code.
+    const std::string clip = s_clips->File("vanishing.mp4");
+    ASSERT_TRUE(s_clips->MakeClip("vanishing.mp4", 1, "-c:v mpeg4 -c:a aac"));
+    Transcoder engine;
+    engine.SetWorkerProgram(REELSMITH_CONVERT_PATH);
+    TranscoderModel& model = engine.GetModel();
+    const ioPath out(s_clips->File("out"));
+    ASSERT_TRUE(QDir().mkpath(out.ToQString()));
+    model.SetDestinationDirectoryPath(out);
+    model.AddItem(ioPath(clip), out, "", Brenic::Test::Catalogue()->GetPreset("mp4"));
+    model.WaitForAnalysis();
+    ASSERT_EQ(model.GetItemCount(), 1u);
+    const std::string uid = model.GetItemByIndex(0).GetUid();
+    model.SelectAllItems(true);
+    // The input goes after it was analysed: the worker cannot read it.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(clip)));
+    engine.Start();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] {
+        return model.GetItem(uid).GetStatus() == Item::STATUS_FAILED &&
+               !(model.GetStatus() & TranscoderModel::STATUS_RUNNING);
+    }));
+    const TranscoderDataItemInfo item = model.GetItem(uid);
+    EXPECT_EQ(item.GetErrorCode(), Proc::TE_CANNOT_OPEN_FILE);
+    EXPECT_EQ(TranscoderModelGuiErrorReporter::GetErrorMessage(item).toStdString(),
+              "The input file is corrupted or missing from the specified location.");
 }
 
 } // namespace

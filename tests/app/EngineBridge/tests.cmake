@@ -1,3 +1,3 @@
 reelsmith_test(app/EngineBridge/TranscoderModelEventGUIAdapterTest.cpp LIBS rs_app_enginebridge rs_testsupport_qtapp)
-reelsmith_test(app/EngineBridge/ErrorTextsTest.cpp LIBS rs_app_enginebridge rs_testsupport_home)
+reelsmith_worker_test(app/EngineBridge/ErrorTextsTest.cpp LIBS rs_app_enginebridge rs_testsupport_home)
 reelsmith_test(app/EngineBridge/TranscoderFeaturesAdapterTest.cpp LIBS rs_app_enginebridge rs_testsupport_home)
