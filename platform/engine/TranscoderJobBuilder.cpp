@@ -3,10 +3,13 @@
 #include "engine/ConversionOutputName.h"
 #include "engine/TranscoderModel.h"
 #include "media/ConversionRemuxDecision.h"
+#include "media/DvdReader.h"
 #include "media/StreamCodecPredicates.h"
 #include "presets/MakeOutputSettings.h"
 
 #include <glog/logging.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace Brenic {
@@ -16,8 +19,13 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
     Media::ConversionInput input;
     input.path = item.GetSourcePath();
     const auto video = item.GetEnabledVideoStreams();
-    if (item.IsDVD() && !video.empty())
+    if (item.IsDVD() && !video.empty()) {
+        // The whole title: its VOB files in order as one stream, lasting the title's time.
         input.path = video.front()->GetSourcePath();
+        input.parts = Media::TitleSetParts(input.path);
+        if (const auto& info = item.GetSourceMetadata())
+            input.duration = std::max<int64_t>(info->GetFileDuration(), 0);
+    }
     if (settings.video.enabled && !video.empty())
         input.videoStream = video.front()->GetIndex();
     if (video.empty()) {

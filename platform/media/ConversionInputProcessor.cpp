@@ -20,6 +20,10 @@ const int kRoleNone = -1;
 const int kRoleVideo = -2;
 const int kRoleSubtitles = -3;
 
+// A clock that moves back by more than this, or forward by more than the other, restarted.
+const int64_t kClockJumpBack = 1000000;
+const int64_t kClockJumpForward = 10000000;
+
 // Past the last kept interval by this much, no reordered frame of it can follow.
 const int64_t kCutReadMargin = 2000000;
 
@@ -35,6 +39,8 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
     m_start = input->start_time != AV_NOPTS_VALUE ? input->start_time : 0;
     m_offset = outputs.inputOffset;
     m_streamRole.assign(input->nb_streams, kRoleNone);
+    m_clockShift.assign(input->nb_streams, 0);
+    m_lastPacketEnd.assign(input->nb_streams, INT64_MIN);
     m_frame = MakeFrame();
     m_filtered = MakeFrame();
 
@@ -151,6 +157,8 @@ void ConversionInputProcessor::Run()
             throw ConversionError(Proc::TE_SOURCE_INPUT_ERROR, "Cannot read the input: " + AvErrorText(rc));
         const int index = packet->stream_index;
         const int role = index >= 0 && size_t(index) < m_streamRole.size() ? m_streamRole[index] : kRoleNone;
+        if (m_input->iformat->flags & AVFMT_TS_DISCONT)
+            MendDiscontinuity(packet);
         if (!m_cuts.KeepsAll() && packet->dts != AV_NOPTS_VALUE) {
             const int64_t t = av_rescale_q(packet->dts, m_input->streams[index]->time_base, AV_TIME_BASE_Q) - m_start;
             if (m_cuts.IsPastEnd(t - kCutReadMargin)) {
@@ -182,6 +190,30 @@ void ConversionInputProcessor::Run()
         m_out.onWarning("The input file " + m_choice.path.utf8string() + " is damaged: " +
                         std::to_string(m_decodeErrors) +
                         " damaged pictures or sound frames were repaired or left out");
+}
+
+void ConversionInputProcessor::MendDiscontinuity(AVPacket* packet)
+{
+    // Program streams restart their clock where a DVD title's cells were joined (and broadcasts
+    // where they were cut): a jump of a stream's clock continues that stream after its last
+    // packet. Each stream keeps its own count, as one stream's last packets of a part may follow
+    // another's first packets of the next.
+    const int index = packet->stream_index;
+    if (packet->dts == AV_NOPTS_VALUE || index < 0 || size_t(index) >= m_clockShift.size())
+        return;
+    const AVRational tb = m_input->streams[index]->time_base;
+    int64_t t = av_rescale_q(packet->dts, tb, AV_TIME_BASE_Q) + m_clockShift[index];
+    int64_t& last = m_lastPacketEnd[index];
+    if (last != INT64_MIN && (t < last - kClockJumpBack || t > last + kClockJumpForward)) {
+        m_clockShift[index] += last - t;
+        t = last;
+    }
+    const int64_t shift = av_rescale_q(m_clockShift[index], AV_TIME_BASE_Q, tb);
+    packet->dts += shift;
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts += shift;
+    const int64_t length = packet->duration > 0 ? av_rescale_q(packet->duration, tb, AV_TIME_BASE_Q) : 0;
+    last = std::max(last, t + length);
 }
 
 void ConversionInputProcessor::Decode(CompositionDecoder& decoder, const AVPacket* packet, bool video,

@@ -55,6 +55,7 @@ private:
     void PrepareAudioChain(AudioTrack& track, const AVFrame* frame);
     void Progress();
     void StartWithThePicture(int64_t firstPicture);
+    void MendDiscontinuity(AVPacket* packet);
 
     AVFormatContext* m_input;
     ConversionInput m_choice;
@@ -79,6 +80,8 @@ private:
     FramePtr m_frame;
     FramePtr m_filtered;
     int m_decodeErrors = 0;
+    std::vector<int64_t> m_clockShift;     // per stream: added to its times after clock restarts
+    std::vector<int64_t> m_lastPacketEnd;  // per stream: its time after its latest packet
 };
 
 } // namespace Media

@@ -1,5 +1,7 @@
 #include "media/ConversionJob.h"
 
+#include <algorithm>
+
 #include "core/PropertySerializer.h"
 
 #include <cstdio>
@@ -64,6 +66,12 @@ Core::Property InputToProperty(const ConversionInput& input)
         kept.Add(item);
     }
     node.SetChild(kept);
+    Core::Property parts("parts");
+    parts.SetArrayType();
+    for (const ioPath& part : input.parts)
+        parts.CreateChildT(std::string(), part.utf8string());
+    node.SetChild(parts);
+    node.SetChildT("duration", (long long)input.duration);
     return node;
 }
 
@@ -90,6 +98,13 @@ ConversionInput InputFromProperty(const Core::Property& node)
                 input.keptIntervals.push_back(interval);
         }
     }
+    if (const Core::Property* parts = node.FindChild("parts"); parts && parts->IsNode()) {
+        for (const Core::Property& child : parts->GetChildren()) {
+            if (child.IsString())
+                input.parts.push_back(ioPath(child.GetString()));
+        }
+    }
+    input.duration = std::max<int64_t>(ReadInt(node, "duration", 0), 0);
     return input;
 }
 

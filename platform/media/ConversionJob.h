@@ -27,6 +27,8 @@ struct ConversionInput {
     int subtitleStream = -1;               // -1 for none
     ioPath externalSubtitles;              // a subtitle file used instead of an embedded stream
     std::vector<KeptInterval> keptIntervals;  // empty keeps the whole input
+    std::vector<ioPath> parts;             // files read in order as one input (a DVD title's VOB files); empty: path
+    int64_t duration = 0;                  // the input's known duration in microseconds (a DVD title's); 0: from the file
 };
 
 enum class ConversionMode {

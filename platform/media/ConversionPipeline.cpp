@@ -11,6 +11,7 @@
 #include "media/FormatHandles.h"
 #include "media/MediaDuration.h"
 #include "media/SafeInput.h"
+#include "media/TitlePartsInput.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -35,6 +36,26 @@ InputPtr OpenInput(const ioPath& path)
     if (!ctx)
         throw ConversionError(Proc::TE_CANNOT_OPEN_FILE, "Cannot open " + path.utf8string() + ": " + error);
     return InputPtr(ctx);
+}
+
+// An input file, or the files of its parts read in order as one.
+InputPtr OpenInput(const ConversionInput& input)
+{
+    if (input.parts.size() < 2)
+        return OpenInput(input.path);
+    std::string error;
+    AVFormatContext* ctx = OpenTitlePartsInput(input.parts, error);
+    if (!ctx)
+        throw ConversionError(Proc::TE_CANNOT_OPEN_FILE, "Cannot open " + input.path.utf8string() + ": " + error);
+    return InputPtr(ctx);
+}
+
+// The input's duration: the one the job knows (a DVD title's), else the file's.
+int64_t InputDuration(const AVFormatContext* ctx, const ConversionInput& input)
+{
+    if (input.duration > 0)
+        return input.duration;
+    return MediaDuration(ctx, input.parts.size() < 2 ? input.path : ioPath());
 }
 
 bool IsStream(const AVFormatContext* ctx, int index, AVMediaType type)
@@ -136,7 +157,7 @@ void ConversionPipeline::Run()
 void ConversionPipeline::RunRemux()
 {
     const ConversionInput& choice = m_job.inputs[0];
-    InputPtr input = OpenInput(choice.path);
+    InputPtr input = OpenInput(choice);
     const OutputSettings& settings = m_job.settings;
     CompositionMuxer muxer(settings.container, m_job.temporaryOutputPath);
 
@@ -156,7 +177,7 @@ void ConversionPipeline::RunRemux()
     WriteCover(muxer, input.get(), choice.coverStream, cover);
 
     // The packets keep their times (the muxer may move them all by one offset to start at 0).
-    const int64_t expected = MediaDuration(input.get(), choice.path);
+    const int64_t expected = InputDuration(input.get(), choice);
     PacketPtr holder = MakePacket();
     AVPacket* const packet = holder.get();
     for (;;) {
@@ -187,7 +208,7 @@ void ConversionPipeline::RunTranscode()
     const bool join = m_job.mode == ConversionMode::Join;
     std::vector<InputPtr> inputs;
     for (const ConversionInput& input : m_job.inputs)
-        inputs.push_back(OpenInput(input.path));
+        inputs.push_back(OpenInput(input));
     // A sound file's cover art is the picture of a video output: a still for the whole sound.
     if (!join && settings.video.enabled && !settings.video.encoder.empty()) {
         ConversionInput& in = m_job.inputs[0];
@@ -363,7 +384,7 @@ void ConversionPipeline::RunTranscode()
     const size_t used = join ? inputs.size() : 1;
     for (size_t i = 0; i < used; ++i)
         expected += CompositionCutList(m_job.inputs[i].keptIntervals)
-                        .OutputDuration(MediaDuration(inputs[i].get(), m_job.inputs[i].path));
+                        .OutputDuration(InputDuration(inputs[i].get(), m_job.inputs[i]));
     outputs.onProgress = [this, expected](int64_t time) {
         if (m_onProgress)
             m_onProgress(time, expected);

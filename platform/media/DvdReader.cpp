@@ -74,6 +74,27 @@ ioPath FindVideoTsFolder(const ioPath& path)
     return ioPath();
 }
 
+std::vector<ioPath> TitleSetParts(const ioPath& vob)
+{
+    std::vector<ioPath> parts;
+    const std::string name = vob.filename().utf8string();
+    int set = 0, part = 0;
+    char tail = 0;
+    if (name.size() != 12 || std::sscanf(name.c_str(), "VTS_%2d_%1d.VO%c", &set, &part, &tail) != 3 || tail != 'B' ||
+        set < 1 || part < 0)
+        return parts;
+    for (int k = 1; k <= 9; ++k) {
+        char file[32];
+        std::snprintf(file, sizeof(file), "VTS_%02d_%d.VOB", set, k);
+        const fs::path candidate = vob.parent_path().native() / file;
+        std::error_code ec;
+        if (!fs::is_regular_file(candidate, ec))
+            break;
+        parts.emplace_back(candidate);
+    }
+    return parts;
+}
+
 bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error)
 {
     info = DvdInfo();
@@ -128,16 +149,9 @@ bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error)
     for (size_t i = 1; i < info.titles.size(); ++i)
         if (info.titles[i].durationUs > info.titles[info.mainTitle].durationUs)
             info.mainTitle = i;
-    const int vtsNumber = info.titles[info.mainTitle].titleSet;
-    for (int part = 1; part <= 9; ++part) {
-        char name[32];
-        std::snprintf(name, sizeof(name), "VTS_%02d_%d.VOB", vtsNumber, part);
-        const fs::path vob = info.videoTsFolder.native() / name;
-        std::error_code ec;
-        if (!fs::is_regular_file(vob, ec))
-            break;
-        info.vobFiles.emplace_back(vob);
-    }
+    char first[32];
+    std::snprintf(first, sizeof(first), "VTS_%02d_1.VOB", info.titles[info.mainTitle].titleSet);
+    info.vobFiles = TitleSetParts(ioPath(info.videoTsFolder.native() / first));
     return true;
 }
 

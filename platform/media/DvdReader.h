@@ -28,6 +28,10 @@ struct DvdInfo {
 // The VIDEO_TS folder for a path that is one or holds one; empty when there is none.
 ioPath FindVideoTsFolder(const ioPath& path);
 
+// The VOB files of the title set that the given VOB file (VTS_nn_k.VOB) belongs to, in order
+// (VTS_nn_1.VOB to VTS_nn_9.VOB, up to the first missing); empty for any other name.
+std::vector<ioPath> TitleSetParts(const ioPath& vob);
+
 // False with error set when the folder is not a readable DVD.
 bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error);
 

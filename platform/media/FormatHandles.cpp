@@ -5,6 +5,19 @@
 namespace Brenic {
 namespace Media {
 
+void CloseInput(AVFormatContext* ctx)
+{
+    if (!ctx)
+        return;
+    AVIOContext* custom = (ctx->flags & AVFMT_FLAG_CUSTOM_IO) ? ctx->pb : nullptr;
+    avformat_close_input(&ctx);
+    if (custom) {
+        delete static_cast<CustomInputSource*>(custom->opaque);
+        av_freep(&custom->buffer);
+        avio_context_free(&custom);
+    }
+}
+
 FramePtr MakeFrame()
 {
     FramePtr frame(av_frame_alloc());

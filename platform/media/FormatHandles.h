@@ -17,8 +17,18 @@ extern "C" {
 namespace Brenic {
 namespace Media {
 
+// What a custom AVIOContext of an input reads from (its opaque); freed when the input closes.
+class CustomInputSource {
+public:
+    virtual ~CustomInputSource() = default;
+};
+
+// Closes an input; one read through a custom AVIOContext (AVFMT_FLAG_CUSTOM_IO) also loses that
+// context, its buffer and its CustomInputSource.
+void CloseInput(AVFormatContext* ctx);
+
 struct InputFormatCloser {
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
+    void operator()(AVFormatContext* ctx) const { CloseInput(ctx); }
 };
 // An input opened with avformat_open_input.
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatCloser>;

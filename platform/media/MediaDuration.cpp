@@ -57,7 +57,7 @@ bool IsDurationEstimated(const AVFormatContext* ctx)
 int64_t MediaDuration(const AVFormatContext* ctx, const ioPath& path)
 {
     const int64_t known = ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0 ? ctx->duration : 0;
-    if (!IsDurationEstimated(ctx))
+    if (!IsDurationEstimated(ctx) || path.empty())
         return known;
     const int64_t scanned = ScanPacketsEnd(path);
     return scanned > 0 ? scanned : known;

@@ -16,7 +16,7 @@ namespace Media {
 inline constexpr int64_t kDurationScanLimitMs = 3000;
 
 // The duration in microseconds (0 when unknown). ctx is the open input; its read position is left
-// alone: the scan reads a second opening of path.
+// alone: the scan reads a second opening of path (none when path is empty).
 int64_t MediaDuration(const AVFormatContext* ctx, const ioPath& path);
 
 // True when libavformat's duration of ctx is only the file size over the bit rate.

@@ -9,6 +9,8 @@
 #include "presets/MakeOutputSettings.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -32,7 +34,47 @@ struct InputCase {
     bool sound;
     bool cover;        // sound with cover art
     bool damaged;      // must end with a warning naming the damage
+    bool dvd = false;  // a VIDEO_TS folder, added as a DVD
 };
+
+// A DVD folder made with dvdauthor from two clips (3 s and 2 s), its title's one VOB file split
+// into two at a sector boundary, as a disc's 1 GB parts are.
+bool MakeDvd(const QString& folder)
+{
+    const QString a = folder + "-a.mpg";
+    const QString b = folder + "-b.mpg";
+    if (!RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=3", "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=48000:duration=3", "-target", "pal-dvd", "-b:v", "1500k", a}) ||
+        !RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=720x576:rate=25:duration=2", "-f", "lavfi", "-i",
+                    "sine=frequency=880:sample_rate=48000:duration=2", "-target", "pal-dvd", "-b:v", "1500k", b}))
+        return false;
+    const QString xml = folder + ".xml";
+    QFile spec(xml);
+    if (!spec.open(QIODevice::WriteOnly))
+        return false;
+    spec.write(QString("<dvdauthor><vmgm/><titleset><titles><pgc><vob file=\"%1\"/><vob file=\"%2\"/></pgc>"
+                       "</titles></titleset></dvdauthor>\n").arg(a, b).toUtf8());
+    spec.close();
+    QProcess author;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VIDEO_FORMAT", "PAL");
+    author.setProcessEnvironment(env);
+    author.start("dvdauthor", {"-o", folder, "-x", xml});
+    if (!author.waitForFinished(120000) || author.exitCode() != 0) {
+        ADD_FAILURE() << "dvdauthor: " << author.readAllStandardError().toStdString();
+        return false;
+    }
+    QFile vob(folder + "/VIDEO_TS/VTS_01_1.VOB");
+    if (!vob.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray all = vob.readAll();
+    vob.close();
+    const int split = (all.size() / 2) / 2048 * 2048;
+    QFile first(vob.fileName()), second(folder + "/VIDEO_TS/VTS_01_2.VOB");
+    if (!first.open(QIODevice::WriteOnly | QIODevice::Truncate) || !second.open(QIODevice::WriteOnly))
+        return false;
+    return first.write(all.left(split)) == split && second.write(all.mid(split)) == all.size() - split;
+}
 
 std::vector<InputCase> Inputs()
 {
@@ -111,6 +153,7 @@ std::vector<InputCase> Inputs()
                                "mpeg1video", "-b:v", "2M", "-f", "mpeg1video", p});
          },
          4.0, 320, 240, false, false, false},
+        {"DvdTitle", "disc", MakeDvd, 5.0, 720, 576, true, false, false, true},
         {"LongName", nullptr,
          [=](const QString& p) {
              return RunFfmpeg(QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-f",
@@ -199,7 +242,11 @@ TEST_P(VariedInputConversion, OutputKeepsWhatTheInputHolds)
     ASSERT_TRUE(out.isValid());
     TranscoderModel model(1);
     model.SetDestinationDirectoryPath(ioPath(out.path().toStdString()));
-    model.AddItem(ioPath(source), ioPath(out.path().toStdString()), "", preset);
+    if (in.dvd)
+        model.AddDVD(ioPath(source), ioPath(out.path().toStdString()), preset,
+                     [](const ioPath&, Proc::TranscodingErrors code) { ADD_FAILURE() << "DVD refused: " << code; });
+    else
+        model.AddItem(ioPath(source), ioPath(out.path().toStdString()), "", preset);
     model.WaitForAnalysis();
     ASSERT_EQ(model.GetItemUids().size(), 1u);
     const TranscoderDataItemInfo item = model.GetItem(model.GetItemUids().front());
