@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMenu>
+#include <map>
 
 namespace Brenic {
 namespace App {
@@ -20,14 +21,28 @@ LookAndFeelHandler::~LookAndFeelHandler() = default;
 
 QString LookAndFeelHandler::LocaleDisplayName(const std::string& locale)
 {
-    const QLocale language(QString::fromStdString(locale));
-    QString name = language.nativeLanguageName();
-    // Languages offered in two variants name their country.
-    if (language.language() == QLocale::Chinese || language.language() == QLocale::Portuguese)
-        name += " (" + language.nativeCountryName() + ")";
-    if (name.isEmpty())
-        return QString::fromStdString(locale);
-    return name.left(1).toUpper() + name.mid(1);
+    // Each language by its own name, as its speakers look for it in the menu.
+    static const std::map<std::string, const char*> names = {
+        {ILookAndFeelManager::English, "English"},
+        {ILookAndFeelManager::Russian, "\u0420\u0443\u0441\u0441\u043a\u0438\u0439"},
+        {ILookAndFeelManager::Japanese, "\u65e5\u672c\u8a9e"},
+        {ILookAndFeelManager::Polish, "Polski"},
+        {ILookAndFeelManager::Italian, "Italiano"},
+        {ILookAndFeelManager::German, "Deutsch"},
+        {ILookAndFeelManager::Turkish, "T\u00fcrk\u00e7e"},
+        {ILookAndFeelManager::French, "Fran\u00e7ais"},
+        {ILookAndFeelManager::Spanish, "Espa\u00f1ol"},
+        {ILookAndFeelManager::Dutch, "Nederlands"},
+        {ILookAndFeelManager::Brazilian, "Portugu\u00eas (Brasil)"},
+        {ILookAndFeelManager::SimpChinese, "\u7b80\u4f53\u4e2d\u6587"},
+        {ILookAndFeelManager::Korean, "\ud55c\uad6d\uc5b4"},
+        {ILookAndFeelManager::TradChinese, "\u7e41\u9ad4\u4e2d\u6587"},
+    };
+    const auto found = names.find(locale);
+    if (found != names.end())
+        return QString::fromUtf8(found->second);
+    const QString name = QLocale(QString::fromStdString(locale)).nativeLanguageName();
+    return name.isEmpty() ? QString::fromStdString(locale) : name.left(1).toUpper() + name.mid(1);
 }
 
 void LookAndFeelHandler::SetLocaleList(const std::vector<std::string>& locales)
