@@ -47,6 +47,14 @@ int64_t ScanPacketsEnd(const ioPath& path)
     return first == INT64_MAX ? 0 : std::max<int64_t>(end - first, 0);
 }
 
+// FFmpeg's picture demuxers ("image2" and the "<codec>_pipe" ones) read still pictures, which have
+// no duration of their own: the packet scan would give them one frame's.
+bool IsStillPictureFormat(const AVFormatContext* ctx)
+{
+    const std::string name = ctx->iformat && ctx->iformat->name ? ctx->iformat->name : "";
+    return name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0);
+}
+
 } // namespace
 
 bool IsDurationEstimated(const AVFormatContext* ctx)
@@ -57,7 +65,7 @@ bool IsDurationEstimated(const AVFormatContext* ctx)
 int64_t MediaDuration(const AVFormatContext* ctx, const ioPath& path)
 {
     const int64_t known = ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0 ? ctx->duration : 0;
-    if (!IsDurationEstimated(ctx) || path.empty())
+    if (!IsDurationEstimated(ctx) || path.empty() || IsStillPictureFormat(ctx))
         return known;
     const int64_t scanned = ScanPacketsEnd(path);
     return scanned > 0 ? scanned : known;
