@@ -89,6 +89,25 @@ protected:
         ASSERT_TRUE(m_runner->IsRunning());
     }
 
+    // Runs the event loop until the worker is stopped by its pause (its state in /proc is "T"),
+    // then once more, so that what it wrote before it stopped has been read.
+    void WaitUntilWorkerStopped()
+    {
+        const QString stat = QString("/proc/%1/stat").arg(m_runner->ProcessId());
+        for (int i = 0; i < 3000; ++i) {
+            QFile f(stat);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray line = f.readAll();
+                const int end = line.lastIndexOf(')');
+                if (end >= 0 && line.mid(end + 2, 1) == "T")
+                    break;
+            }
+            Wait(10);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
     static void Wait(int ms)
     {
         QEventLoop loop;
@@ -227,11 +246,11 @@ TEST_F(ConversionJobRunnerTest, PauseHoldsTheOutputStillAndResumeCompletesIt)
     WaitForProgress();
     m_runner->Pause();
     ASSERT_TRUE(m_runner->IsPaused());
-    Wait(300);  // whatever was on its way is written
+    WaitUntilWorkerStopped();
     const QString temp = m_runner->GetTemporaryOutputPath().ToQString();
     const qint64 before = QFileInfo(temp).size();
     const size_t progressBefore = m_progress.size();
-    Wait(700);
+    Wait(700);  // a paused worker writes nothing, however long it is left
     EXPECT_EQ(QFileInfo(temp).size(), before);
     EXPECT_EQ(m_progress.size(), progressBefore);
     m_runner->Resume();
