@@ -5,6 +5,7 @@
 #include "IPC/IPCController/Controller.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/Mediator.h"
+#include "core/AppLocations.h"
 #include "core/CallStack.h"
 #include "core/Exception.h"
 #include "core/ScopedFunctionCall.h"
@@ -324,6 +325,8 @@ int RunApplication(int& argc, char** argv, const StartUpSteps& steps)
     App::UseDesktopOpenGL();
 
     auto transcoder = std::make_shared<Transcoder>();
+    // Removes the unfinished outputs and job folders that an earlier run, killed while converting, left.
+    transcoder->UseConversionJournal(Core::AppLocations::GetLocations().dataDirectory / ioPath("conversion-journal"));
     int exitCode = 0;
     {
         ConverterApplication app(argc, argv, transcoder);

@@ -1,5 +1,6 @@
 #include "engine/ConversionJobRunner.h"
 
+#include "engine/ConversionJournal.h"
 #include "engine/ConversionOutputName.h"
 #include "engine/ConversionWorkerLine.h"
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -21,6 +21,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -57,10 +60,10 @@ std::string CutUtf8(const std::string& text, size_t limit)
     return text.substr(0, end);
 }
 
-// Creates a new, empty file of a free temporary name beside the final one; empty on failure (errno set).
-// The name is ".<stem>.part-<tag><ext>", the stem shortened so that the name fits the folder's limit
-// whenever the final name does.
-ioPath CreateTemporaryBeside(const ioPath& final)
+// Creates a new, empty file of a free temporary name beside the final one, recorded in the journal
+// before it is made; empty on failure (errno set). The name is ".<stem>.part-<tag><ext>", the stem
+// shortened so that the name fits the folder's limit whenever the final name does.
+ioPath CreateTemporaryBeside(const ioPath& final, ConversionJournal* journal)
 {
     const std::filesystem::path& p = final.native();
     const size_t limit = NameLimit(p.parent_path());
@@ -74,17 +77,55 @@ ioPath CreateTemporaryBeside(const ioPath& final)
         if (name.size() > limit)
             name = "." + tag + ".part";
         const ioPath candidate = p.parent_path() / name;
+        if (journal)
+            journal->Record(ConversionJournal::Kind::TemporaryOutput, candidate);
         const int fd = ::open(candidate.utf8string().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
             ::close(fd);
             return candidate;
         }
+        const int err = errno;
+        if (journal)
+            journal->Forget(candidate);  // not made by us
+        errno = err;
         if (errno != EEXIST)
             return ioPath();
     }
     errno = EEXIST;
     return ioPath();
 }
+
+// Makes a new private folder for the job file in the temporary folder, recorded in the journal
+// before it is made; empty on failure.
+ioPath CreateJobFolder(ConversionJournal* journal)
+{
+    const std::filesystem::path temp = QDir::tempPath().toStdString();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString tag = QString::number(QRandomGenerator::global()->generate64(), 36);
+        const ioPath candidate = temp / (ConversionJournal::JOB_FOLDER_PREFIX + tag.toStdString());
+        if (journal)
+            journal->Record(ConversionJournal::Kind::JobFolder, candidate);
+        if (::mkdir(candidate.native().c_str(), 0700) == 0)
+            return candidate;
+        const int err = errno;
+        if (journal)
+            journal->Forget(candidate);
+        if (err != EEXIST)
+            return ioPath();
+    }
+    return ioPath();
+}
+
+// The worker process: killed by the kernel when the thread that started it goes, from the moment
+// after the fork, so that a worker stopped before it even ran cannot outlive the application.
+// The worker checks again itself, against a parent that went before this was set.
+class WorkerProcess : public QProcess {
+public:
+    using QProcess::QProcess;
+
+protected:
+    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
+};
 
 } // namespace
 
@@ -103,6 +144,7 @@ ConversionJobRunner::~ConversionJobRunner()
     WaitForWorkerExit(QDeadlineTimer(kWorkerExitWait));
     if (!m_finished)
         RemoveTemporary();
+    RemoveJobFolder();
 }
 
 void ConversionJobRunner::KillWorker()
@@ -157,7 +199,7 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
         inputs.push_back(in.path);
     m_finalPath = MakeFreeOutputPath(m_finalPath, inputs);
     m_job.outputPath = m_finalPath;
-    m_tempPath = CreateTemporaryBeside(m_finalPath);
+    m_tempPath = CreateTemporaryBeside(m_finalPath, m_journal);
     if (m_tempPath.empty()) {
         const int err = errno;
         Fail(err == ENOSPC || err == EDQUOT ? Proc::TE_NO_SPACE_ON_VOLUME : Proc::TE_CANNOT_CREATE_OUTPUT,
@@ -166,8 +208,9 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
     }
     m_job.temporaryOutputPath = m_tempPath;
 
-    m_jobDir = std::make_unique<QTemporaryDir>(QDir::temp().filePath("reelsmith-job-XXXXXX"));
-    const QString jobFile = m_jobDir->isValid() ? m_jobDir->filePath("job.json") : QString();
+    RemoveJobFolder();
+    m_jobFolder = CreateJobFolder(m_journal);
+    const QString jobFile = m_jobFolder.empty() ? QString() : (m_jobFolder / ioPath("job.json")).ToQString();
     try {
         if (jobFile.isEmpty())
             throw std::runtime_error("Cannot create a private temporary folder");
@@ -182,9 +225,10 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
         m_process->disconnect(this);
         m_process->deleteLater();
     }
-    m_process = new QProcess(this);
+    m_process = new WorkerProcess(this);
     m_process->setProgram(m_program);
-    m_process->setArguments(QStringList{jobFile});
+    // The worker ends with this process, and at once if this process is already gone.
+    m_process->setArguments(QStringList{"--parent-pid", QString::number(::getpid()), jobFile});
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     m_process->setStandardInputFile(QProcess::nullDevice());
     connect(m_process, &QProcess::readyReadStandardOutput, this, &ConversionJobRunner::OnReadyReadOutput);
@@ -373,6 +417,8 @@ bool ConversionJobRunner::MoveToFinal()
         if (::renameat2(AT_FDCWD, m_tempPath.utf8string().c_str(), AT_FDCWD, target.utf8string().c_str(),
                         RENAME_NOREPLACE) == 0) {
             m_finalPath = target;
+            if (m_journal)
+                m_journal->Forget(m_tempPath);
             return true;
         }
         if (errno == EEXIST)
@@ -382,6 +428,8 @@ bool ConversionJobRunner::MoveToFinal()
             if (::link(m_tempPath.utf8string().c_str(), target.utf8string().c_str()) == 0) {
                 ::unlink(m_tempPath.utf8string().c_str());
                 m_finalPath = target;
+                if (m_journal)
+                    m_journal->Forget(m_tempPath);
                 return true;
             }
             if (errno == EEXIST)
@@ -395,8 +443,23 @@ bool ConversionJobRunner::MoveToFinal()
 
 void ConversionJobRunner::RemoveTemporary()
 {
-    if (!m_tempPath.empty())
-        QFile::remove(ToQ(m_tempPath));
+    if (m_tempPath.empty())
+        return;
+    if (QFile::remove(ToQ(m_tempPath)) && m_journal)
+        m_journal->Forget(m_tempPath);
+}
+
+void ConversionJobRunner::RemoveJobFolder()
+{
+    if (m_jobFolder.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove_all(m_jobFolder.native(), ec);
+    if (ec)
+        LOG(WARNING) << "Cannot remove the job folder " << m_jobFolder.utf8string() << ": " << ec.message();
+    else if (m_journal)
+        m_journal->Forget(m_jobFolder);
+    m_jobFolder = ioPath();
 }
 
 void ConversionJobRunner::Fail(Proc::TranscodingErrors code, const std::string& message)
@@ -419,7 +482,7 @@ void ConversionJobRunner::Finish(Outcome outcome)
         RemoveTemporary();
     m_finished = true;
     m_paused = false;
-    m_jobDir.reset();
+    RemoveJobFolder();
     emit Finished(outcome);
 }
 

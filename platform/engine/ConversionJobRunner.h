@@ -17,10 +17,11 @@
 #include <string>
 
 class QDeadlineTimer;
-class QTemporaryDir;
 class QTimer;
 
 namespace Brenic {
+
+class ConversionJournal;
 
 class ConversionJobRunner : public QObject {
     Q_OBJECT
@@ -40,6 +41,9 @@ public:
 
     // reelsmith-convert beside the application's executable.
     static QString DefaultWorkerProgram();
+    // Where the temporary output and the job folder are recorded before they are made; none by
+    // default. The journal must outlive the runner.
+    void SetJournal(ConversionJournal* journal) { m_journal = journal; }
 
     // Starts the job. When job.outputPath is taken (an input, an existing file) the first free
     // "name(n).ext" beside it is used; the temporary name beside it is the runner's (the job's own
@@ -80,12 +84,14 @@ private:
     void Finish(Outcome outcome);
     bool MoveToFinal();
     void RemoveTemporary();
+    void RemoveJobFolder();
     std::vector<std::string> LastErrorLines() const;
 
     QString m_program;
     QProcess* m_process = nullptr;
     QTimer* m_graceTimer = nullptr;
-    std::unique_ptr<QTemporaryDir> m_jobDir;
+    ConversionJournal* m_journal = nullptr;
+    ioPath m_jobFolder;
     Media::ConversionJob m_job;
     ioPath m_finalPath;
     ioPath m_tempPath;

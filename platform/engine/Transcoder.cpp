@@ -1,5 +1,6 @@
 #include "engine/Transcoder.h"
 
+#include "engine/ConversionJournal.h"
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "engine/TranscoderRun.h"
@@ -46,6 +47,13 @@ void Transcoder::SetMaxParallelJobs(int jobs)
     m_parallel = std::max(1, jobs);
 }
 
+void Transcoder::UseConversionJournal(const ioPath& folder)
+{
+    if (m_thread)
+        throw std::logic_error("The conversion journal is chosen before the first conversion");
+    m_journal = std::make_unique<ConversionJournal>(folder);
+}
+
 bool Transcoder::ReadyToStart() const
 {
     return (m_model->GetStatus() & TranscoderModel::STATUS_RUNNING) == 0;
@@ -57,8 +65,9 @@ void Transcoder::EnsureThread()
         return;
     if (!QCoreApplication::instance())
         throw std::logic_error("The conversion run needs a QCoreApplication");
-    auto* run = new TranscoderRun(*m_model, m_workerProgram.isEmpty() ? ConversionJobRunner::DefaultWorkerProgram()
-                                                                      : m_workerProgram);
+    auto* run = new TranscoderRun(*m_model,
+                                  m_workerProgram.isEmpty() ? ConversionJobRunner::DefaultWorkerProgram() : m_workerProgram,
+                                  m_journal.get());
     m_thread = new QThread();
     m_thread->setObjectName("conversion run");
     run->moveToThread(m_thread);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/RefCount.h"
+#include "core/ioPath.h"
 
 #include <QMetaObject>
 #include <QString>
@@ -16,6 +17,7 @@ namespace Brenic {
 namespace ClientAPI {
 class MediaInfoExtractorQueue;
 }
+class ConversionJournal;
 class TranscoderModel;
 class TranscoderRun;
 class TranscoderRunWatcher;
@@ -36,6 +38,10 @@ public:
     void SetWorkerProgram(const QString& program);
     // How many items convert at once (each encoder already uses every core); at least 1.
     void SetMaxParallelJobs(int jobs);
+    // Keeps the journal of temporary outputs and job folders in that folder, after removing what
+    // the journals of earlier runs that ended without cleaning up name. Before the first Start;
+    // without it nothing is recorded.
+    void UseConversionJournal(const ioPath& folder);
 
     // True unless a run is in progress.
     bool ReadyToStart() const;
@@ -54,6 +60,7 @@ private:
     void ShutDownRun();
 
     std::unique_ptr<TranscoderModel> m_model;
+    std::unique_ptr<ConversionJournal> m_journal;  // outlives the run
     std::unique_ptr<TranscoderRunWatcher> m_watcher;
     QString m_workerProgram;
     int m_parallel = 1;

@@ -16,8 +16,9 @@ namespace {
 const int kWorkerExitWait = 2000;
 }
 
-TranscoderRun::TranscoderRun(TranscoderModel& model, QString workerProgram, QObject* parent)
-    : QObject(parent), m_model(model), m_workerProgram(std::move(workerProgram))
+TranscoderRun::TranscoderRun(TranscoderModel& model, QString workerProgram, ConversionJournal* journal,
+                             QObject* parent)
+    : QObject(parent), m_model(model), m_workerProgram(std::move(workerProgram)), m_journal(journal)
 {
 }
 
@@ -59,6 +60,7 @@ void TranscoderRun::StartPending()
             continue;
         }
         auto* runner = new ConversionJobRunner(m_workerProgram, this);
+        runner->SetJournal(m_journal);
         connect(runner, &ConversionJobRunner::ProgressChanged, this,
                 [this, runner](double f, double s, double r) { OnProgress(runner, f, s, r); });
         connect(runner, &ConversionJobRunner::Finished, this,

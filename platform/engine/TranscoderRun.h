@@ -27,7 +27,9 @@ public:
         avTime duration = 0;  // expected output duration, for the total progress
     };
 
-    TranscoderRun(TranscoderModel& model, QString workerProgram, QObject* parent = nullptr);
+    // journal: where the jobs' temporary outputs and folders are recorded (may be null).
+    TranscoderRun(TranscoderModel& model, QString workerProgram, ConversionJournal* journal = nullptr,
+                  QObject* parent = nullptr);
     ~TranscoderRun() override;
 
     void Begin(std::vector<Task> tasks, int parallel);
@@ -57,6 +59,7 @@ private:
 
     TranscoderModel& m_model;
     QString m_workerProgram;
+    ConversionJournal* m_journal = nullptr;
     std::vector<Task> m_tasks;
     std::vector<double> m_done;  // per task: 0 pending/running, 1 ended
     size_t m_next = 0;

@@ -1,7 +1,9 @@
-// reelsmith-convert <job file>: runs one conversion job and reports in lines on stdout.
-// Exit code 0 ok, 1 ok with warnings, 2 failed.
+// reelsmith-convert [--parent-pid <pid>] <job file>: runs one conversion job and reports in lines
+// on stdout. Exit code 0 ok, 1 ok with warnings, 2 failed. With a parent pid the worker ends when
+// that parent goes.
 
 #include "ConversionWorkerReporter.h"
+#include "core/ParentWatch.h"
 
 #include "core/Exception.h"
 #include "media/ConversionError.h"
@@ -30,8 +32,13 @@ int main(int argc, char** argv)
     av_log_set_level(AV_LOG_WARNING);  // FFmpeg's own messages go to stderr
 
     ConversionWorkerReporter reporter(stdout);
-    if (argc != 2) {
-        reporter.Error(Proc::TE_INTERNAL_ERROR, "-", "usage: reelsmith-convert <job file>");
+    const pid_t parent = Core::TakeParentPidArgument(argc, argv);
+    if (argc != 2 || parent < 0) {
+        reporter.Error(Proc::TE_INTERNAL_ERROR, "-", "usage: reelsmith-convert [--parent-pid <pid>] <job file>");
+        return 2;
+    }
+    if (parent > 0 && !Core::EndWithParent(parent)) {
+        reporter.Error(Proc::TE_OPERATION_ABORTED, "-", "The program that started the conversion is gone");
         return 2;
     }
     try {
