@@ -1,8 +1,9 @@
 #include "engine/TranscoderModel.h"
 
-#include "engine/AnalysisPool.h"
+#include "engine/AnalysisHelperPool.h"
 #include "engine/ModelEventDispatcher.h"
 #include "media/DvdReader.h"
+#include "media/MediaInfoExtractor.h"
 #include "media/MediaProbe.h"
 #include "media/StreamCodecPredicates.h"
 #include "media/StreamInfoVideo.h"
@@ -107,7 +108,7 @@ unsigned TranscoderModel::DefaultAnalysisThreads()
 }
 
 TranscoderModel::TranscoderModel(unsigned analysisThreads)
-    : m_events(std::make_unique<ModelEventDispatcher>()), m_pool(std::make_unique<AnalysisPool>(analysisThreads))
+    : m_events(std::make_unique<ModelEventDispatcher>()), m_pool(std::make_unique<AnalysisHelperPool>(analysisThreads, AnalysisHelperPool::DefaultProgram()))
 {
 }
 
@@ -301,12 +302,13 @@ void TranscoderModel::AddDVD(const ioPath& folder, const ioPath& destDir, Preset
                              const EffectList& g)
 {
     // The DVD is read before the item exists: a folder that is not a DVD adds nothing.
-    m_pool->Post("dvd:" + folder.utf8string(), [=] { ReadDvdAndAdd(folder, destDir, preset, onFailure, v, a, g); });
+    m_pool->Post("dvd:" + folder.utf8string(),
+                 [=](AnalysisHelper& helper) { ReadDvdAndAdd(helper, folder, destDir, preset, onFailure, v, a, g); });
 }
 
-void TranscoderModel::ReadDvdAndAdd(const ioPath& folder, const ioPath& destDir, PresetPtr preset,
-                                    DvdFailureCallback onFailure, const EffectList& v, const EffectList& a,
-                                    const EffectList& g)
+void TranscoderModel::ReadDvdAndAdd(AnalysisHelper& helper, const ioPath& folder, const ioPath& destDir,
+                                    PresetPtr preset, DvdFailureCallback onFailure, const EffectList& v,
+                                    const EffectList& a, const EffectList& g)
 {
     Media::DvdInfo dvd;
     std::string error;
@@ -319,7 +321,7 @@ void TranscoderModel::ReadDvdAndAdd(const ioPath& folder, const ioPath& destDir,
     Media::ThumbnailParams params = GetPreviewParams();
     Media::ProbeResult probe;
     if (!dvd.vobFiles.empty())
-        probe = Media::ProbeMediaFile(dvd.vobFiles.front(), params);
+        probe = helper.ProbeMedia(dvd.vobFiles.front(), params);
     if (probe.outcome != Media::ProbeOutcome::OK || !probe.info) {
         LOG(WARNING) << "Cannot read the main title of the DVD in " << folder.utf8string() << ": " << probe.reason;
         if (onFailure)
@@ -426,10 +428,10 @@ void TranscoderModel::ReorderItems(const std::vector<std::string>& uids)
 
 void TranscoderModel::ScheduleAnalysis(const std::string& uid)
 {
-    m_pool->Post(uid, [this, uid] { Analyse(uid); });
+    m_pool->Post(uid, [this, uid](AnalysisHelper& helper) { Analyse(uid, helper); });
 }
 
-void TranscoderModel::Analyse(const std::string& uid)
+void TranscoderModel::Analyse(const std::string& uid, AnalysisHelper& helper)
 {
     ioPath path;
     Media::ThumbnailParams params;
@@ -444,7 +446,9 @@ void TranscoderModel::Analyse(const std::string& uid)
         if (m_queue)
             extractor = m_queue->GetExtractor();
     }
-    const Media::ProbeResult result = extractor ? extractor->Extract(path, params) : Media::ProbeMediaFile(path, params);
+    // The program's own extractor does its work in the helper; another one (a test's) as it is.
+    const bool own = !extractor || dynamic_cast<const ClientAPI::MediaInfoExtractor*>(extractor.get());
+    const Media::ProbeResult result = own ? helper.ProbeMedia(path, params) : extractor->Extract(path, params);
     std::lock_guard<std::mutex> lock(m_mutex);
     Item* item = FindLocked(uid);
     if (!item)
@@ -494,6 +498,8 @@ void TranscoderModel::WaitForAnalysis()
 }
 
 void TranscoderModel::RaiseExtractionPriority(const std::string& uid) { m_pool->Raise(uid); }
+
+void TranscoderModel::SetAnalysisTimeout(std::chrono::milliseconds timeout) { m_pool->SetTimeout(timeout); }
 
 void TranscoderModel::SetMediaInfoExtractionQueue(const SP<ClientAPI::MediaInfoExtractorQueue>& queue)
 {
@@ -891,12 +897,12 @@ void TranscoderModel::AddExternalSubtitlesForItem(const std::string& uid, const 
 {
     if (files.empty())
         return;
-    m_pool->Post("subtitles:" + uid, [this, uid, files] {
+    m_pool->Post("subtitles:" + uid, [this, uid, files](AnalysisHelper& helper) {
         ConstStreamInfoList found;
         PathList read;
         for (const ioPath& file : files) {
             std::string error;
-            ConstStreamInfoList streams = Media::ProbeSubtitleFile(file, error);
+            ConstStreamInfoList streams = helper.ProbeSubtitles(file, error);
             if (streams.empty()) {
                 LOG(WARNING) << "Cannot read subtitles from " << file.utf8string() << ": " << error;
                 continue;

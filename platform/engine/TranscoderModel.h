@@ -11,6 +11,7 @@
 #include "media/MediaInfoExtractorQueue.h"
 #include "media/Thumbnail.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,7 +21,8 @@
 
 namespace Brenic {
 
-class AnalysisPool;
+class AnalysisHelper;
+class AnalysisHelperPool;
 class ModelEventDispatcher;
 
 class TranscoderModel : public ITranscoderItemInfoSource {
@@ -41,7 +43,7 @@ public:
         STATUS_PAUSED = 0x20,       // the run is paused (set by the run)
     };
 
-    // Files analysed at the same time.
+    // Files analysed at the same time, each in a helper process of its own.
     static unsigned DefaultAnalysisThreads();
 
     explicit TranscoderModel(unsigned analysisThreads = DefaultAnalysisThreads());
@@ -127,8 +129,11 @@ public:
     void SetPreviewParams(int width, int height, int percent, int64_t limitUs);
     Media::ThumbnailParams GetPreviewParams() const;
     void RaiseExtractionPriority(const std::string& uid);
-    // The extractor the analysis uses from now on; its RemoveAll drops the waiting analyses.
+    // The extractor the analysis uses from now on; its RemoveAll drops the waiting analyses. The
+    // program's own extractor works in the analysis helpers; any other is called as it is.
     void SetMediaInfoExtractionQueue(const SP<ClientAPI::MediaInfoExtractorQueue>& queue);
+    // A file whose analysis takes longer is given up and becomes STATUS_CANNOT_OPEN.
+    void SetAnalysisTimeout(std::chrono::milliseconds timeout);
 
     // --- streams ---
     void EnableVideoStreamForItem(const std::string& uid, const ClientAPI::StreamInfoPtr& stream, bool enable);
@@ -212,9 +217,9 @@ private:
     void CheckJoinModeLocked();
     TranscoderDataItemInfo MakeJoinedItemLocked() const;
     void ScheduleAnalysis(const std::string& uid);
-    void Analyse(const std::string& uid);
-    void ReadDvdAndAdd(const ioPath& folder, const ioPath& destDir, PresetPtr preset, DvdFailureCallback onFailure,
-                       const EffectList& v, const EffectList& a, const EffectList& g);
+    void Analyse(const std::string& uid, AnalysisHelper& helper);
+    void ReadDvdAndAdd(AnalysisHelper& helper, const ioPath& folder, const ioPath& destDir, PresetPtr preset,
+                       DvdFailureCallback onFailure, const EffectList& v, const EffectList& a, const EffectList& g);
     // Applies fn to the item under the lock; when fn returns true fires OnItemChanged.
     bool Modify(const std::string& uid, const std::function<bool(Item&)>& fn);
 
@@ -235,7 +240,7 @@ private:
 
     // Destroyed in reverse order: the pool first (its tasks post events), then the dispatcher.
     std::unique_ptr<ModelEventDispatcher> m_events;
-    std::unique_ptr<AnalysisPool> m_pool;
+    std::unique_ptr<AnalysisHelperPool> m_pool;
 };
 
 } // namespace Brenic

@@ -26,8 +26,8 @@ public:
     virtual Media::ProbeResult Extract(const ioPath& path, const Media::ThumbnailParams& params) const = 0;
 };
 
-// Every type reads in-process with the FFmpeg libraries: no helper program is shipped, so
-// nothing is ever started from the settings' folder.
+// Either type reads with the FFmpeg libraries where it is called: the engine calls the extractor
+// made here inside its analysis helper processes. Nothing is started from the settings' folder.
 SP<IMediaInfoExtractor> CreateMediaInfoExtractor(ExtractorType type);
 
 } // namespace ClientAPI

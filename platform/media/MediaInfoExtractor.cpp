@@ -15,7 +15,7 @@ SP<IMediaInfoExtractor> CreateMediaInfoExtractor(ExtractorType type)
 void MediaInfoExtractor::SetSettings(const Core::Property& settings)
 {
     if (m_type == EXTRACTOR_REMOTE && settings.ChildExists(REMOTE_EXTRACTOR_FOLDER_PATH))
-        LOG(INFO) << "Media information is read in-process; no helper is started from "
+        LOG(INFO) << "Media information is read in the engine's analysis helpers; nothing is started from "
                   << settings[REMOTE_EXTRACTOR_FOLDER_PATH].GetString();
 }
 

@@ -1,3 +1,5 @@
 reelsmith_test(platform/engine/TranscoderModelTest.cpp LIBS rs_engine)
 reelsmith_test(platform/engine/SerialExecutorTest.cpp LIBS rs_engine)
 reelsmith_test(platform/engine/ConversionJournalTest.cpp LIBS rs_engine)
+reelsmith_test(platform/engine/AnalysisIsolationTest.cpp LIBS rs_engine)
+reelsmith_test(platform/engine/AnalysisWireTest.cpp LIBS rs_engine)

@@ -163,8 +163,10 @@ std::vector<pid_t> WorkerProcesses()
         QFile children(tasks.filePath(task + "/children"));
         if (!children.open(QIODevice::ReadOnly))
             continue;
+        // Only the conversion workers: the analysis helpers are children too.
         for (const QByteArray& pid : children.readAll().split(' '))
-            if (!pid.trimmed().isEmpty())
+            if (!pid.trimmed().isEmpty() &&
+                QFileInfo("/proc/" + pid.trimmed() + "/exe").symLinkTarget().endsWith("/reelsmith-convert"))
                 pids.push_back(pid_t(pid.trimmed().toInt()));
     }
     return pids;

@@ -1,0 +1,130 @@
+// reelsmith-analyse [--parent-pid <pid>]: the analysis helper. Reads requests from its standard
+// input, one file at a time (media analysis with thumbnail and sound level, or the subtitle
+// streams of a subtitle file), and answers each on its standard output; ends at the end of its
+// input or when its parent goes. Messages, FFmpeg's among them, go to its standard error, which
+// the application writes into its log.
+
+#include "core/ParentWatch.h"
+#include "engine/AnalysisWire.h"
+#include "media/MediaProbe.h"
+
+#include <glog/logging.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <cerrno>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+using namespace Brenic;
+
+namespace {
+
+// FFmpeg's warnings and errors, one line each, to our log (the application logs them at warning level).
+void FfmpegToLog(void* avcl, int level, const char* fmt, va_list args)
+{
+    if (level > AV_LOG_WARNING)
+        return;
+    char line[1024];
+    static int printPrefix = 1;
+    av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &printPrefix);
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (!text.empty())
+        LOG(WARNING) << "ffmpeg: " << text;
+}
+
+bool ReadExactly(std::string& buffer, size_t size)
+{
+    buffer.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(STDIN_FILENO, &buffer[done], size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool WriteAll(const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+#ifdef REELSMITH_ANALYSIS_TEST_HOOKS
+// Only in the tests' copy of the helper: files named so make it crash or hang, as a decoder fault would.
+void TestHook(const ioPath& path)
+{
+    const std::string name = path.filename().utf8string();
+    if (name.find("crash-the-analysis") != std::string::npos)
+        std::raise(SIGSEGV);
+    if (name.find("hang-the-analysis") != std::string::npos)
+        for (;;)
+            ::pause();
+}
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    FLAGS_logtostderr = true;
+    FLAGS_log_prefix = false;
+    google::InitGoogleLogging(argv[0]);
+    const pid_t parent = Core::TakeParentPidArgument(argc, argv);
+    if (argc != 1 || parent < 0) {
+        LOG(ERROR) << "usage: reelsmith-analyse [--parent-pid <pid>]";
+        return 2;
+    }
+    if (parent > 0 && !Core::EndWithParent(parent)) {
+        LOG(ERROR) << "The program that started the analysis is gone";
+        return 2;
+    }
+    av_log_set_callback(&FfmpegToLog);
+
+    std::string header, body;
+    while (ReadExactly(header, 4)) {
+        uint32_t length = 0;
+        for (int i = 0; i < 4; ++i)
+            length |= uint32_t(uint8_t(header[size_t(i)])) << (8 * i);
+        if (length > AnalysisWire::MAX_FRAME_BYTES || !ReadExactly(body, length))
+            return 2;
+        Core::Property property;
+        AnalysisWire::Request request;
+        if (!AnalysisWire::Decode(body, property) || !AnalysisWire::ReadRequest(property, request))
+            return 2;
+#ifdef REELSMITH_ANALYSIS_TEST_HOOKS
+        TestHook(request.path);
+#endif
+        Core::Property reply;
+        if (request.kind == AnalysisWire::RequestKind::Media) {
+            reply = AnalysisWire::MakeMediaReply(Media::ProbeMediaFile(request.path, request.params));
+        } else {
+            std::string error;
+            const ClientAPI::ConstStreamInfoList streams = Media::ProbeSubtitleFile(request.path, error);
+            reply = AnalysisWire::MakeSubtitlesReply(streams, error);
+        }
+        if (!WriteAll(AnalysisWire::Frame(reply)))
+            return 2;
+    }
+    return 0;
+}
