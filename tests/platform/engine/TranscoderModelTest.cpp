@@ -6,6 +6,7 @@
 #include "media/StreamInfoVideo.h"
 #include "presets/IFormatCodec.h"
 #include "platform/media/TestClips.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -268,8 +269,8 @@ TEST_F(TranscoderModelTest, BadInputsGetAStatusAndKeepTheReason)
 
 TEST_F(TranscoderModelTest, UnreadableFileCannotBeOpened)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    if (Brenic::Test::RerunAsUnprivilegedUser())
+        return;
     fs::copy_file(s_dir->File("clip.mp4"), s_dir->File("locked.mp4"), fs::copy_options::overwrite_existing);
     fs::permissions(s_dir->File("locked.mp4"), fs::perms::none);
     const auto uids = AddAndWait({"locked.mp4"});

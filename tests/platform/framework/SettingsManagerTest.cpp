@@ -1,6 +1,7 @@
 #include "framework/SettingsManager.h"
 
 #include "core/Exception.h"
+#include "support/Unprivileged.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -102,14 +103,22 @@ TEST(SettingsManagerTest, RewritingAStoredValueAfterARestartIsNoChange)
 
 TEST(SettingsManagerTest, AStoreThatCannotBeReadThrows)
 {
+    if (Brenic::Test::RerunAsUnprivilegedUser())
+        return;
     const QString file = static_cast<SettingsManager*>(OpenStore("LockedStore").get())->GetFileName();
     {
         auto store = OpenStore("LockedStore");
         store->SetInt("x", 1);
     }
+    {
+        // Changed on disk since this process read it: QSettings keeps a file it read in a cache
+        // for as long as its size and time stay, and would not read it again.
+        QFile changed(file);
+        ASSERT_TRUE(changed.open(QIODevice::Append));
+        changed.write("\n[more]\ny=2\n");
+    }
     ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
-    if (QFile(file).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with permissions that read any file";
+    ASSERT_FALSE(QFile(file).open(QIODevice::ReadOnly));
     EXPECT_THROW(OpenStore("LockedStore"), Brenic::Exception);
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -7,6 +7,7 @@
 #include "media/StreamInfoSubtt.h"
 #include "media/StreamInfoVideo.h"
 #include "platform/media/TestClips.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -309,8 +310,8 @@ TEST_F(MediaProbeTest, FileNamesAreNotReadAsUrls)
 
 TEST_F(MediaProbeTest, UnreadableFileCannotBeOpened)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
+    if (Brenic::Test::RerunAsUnprivilegedUser())
+        return;
     fs::copy_file(File("clip.mp4"), File("locked.mp4"), fs::copy_options::overwrite_existing);
     fs::permissions(File("locked.mp4"), fs::perms::none);
     const auto result = Probe("locked.mp4");
