@@ -1,15 +1,28 @@
-// Analysis speed and memory of the item model: 200 small generated files analysed by the model
-// against ffprobe run on them one after another, and the model's memory with 1,000 items.
+// Analysis speed of the item model against the ffmpeg programs doing the same work: generated
+// files of several kinds, sizes and lengths; the model (its helper processes started afresh each
+// run) against, file by file, ffprobe for the container and streams plus ffmpeg for one thumbnail,
+// run as many at a time as the model analyses. Paired runs in alternating order; prints each
+// side's median, minimum and maximum and the median ratio with its range. Then the model's memory
+// with 1,000 items.
 #include "engine/TranscoderModel.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace Brenic;
 namespace fs = std::filesystem;
@@ -17,12 +30,40 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int FILES = 200;
+constexpr int RUNS = 7;
+constexpr int COPIES = 6;  // of each generated kind
 constexpr int ITEMS = 1000;
 
-bool Run(const std::string& cmd)
+struct Clip {
+    fs::path path;
+    double seconds;
+};
+
+bool Shell(const std::string& cmd)
 {
     return std::system(cmd.c_str()) == 0;
+}
+
+// Runs a program with its arguments (no shell), output discarded; true on exit code 0.
+bool Run(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 double Seconds(Clock::time_point start)
@@ -38,37 +79,97 @@ long ResidentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Small clips of a few kinds, as a user's folder would hold them.
-bool MakeFiles(const fs::path& dir, PathList& files)
+// Clips of several kinds, sizes and lengths, as a user's folder holds them.
+bool MakeFiles(const fs::path& dir, std::vector<Clip>& clips)
 {
-    const char* kinds[][2] = {
-        {"mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac"},
-        {"mkv", "-c:v mpeg4 -c:a libmp3lame"},
-        {"mov", "-c:v mpeg4 -c:a aac"},
-        {"avi", "-c:v mpeg4 -c:a libmp3lame"},
+    struct Kind {
+        const char* ext;
+        const char* codecs;
+        const char* size;
+        double seconds;
     };
-    const std::string seed = (dir / "seed").string();
-    for (int k = 0; k < 4; ++k) {
-        const std::string out = seed + "." + kinds[k][0];
-        const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=320x240:rate=25:duration=2 "
-                                "-f lavfi -i sine=duration=2 " + std::string(kinds[k][1]) + " -shortest '" + out + "'";
-        if (!Run(cmd))
+    const Kind kinds[] = {
+        {"mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac", "320x240", 2},
+        {"mkv", "-c:v mpeg4 -c:a libmp3lame", "640x360", 10},
+        {"mov", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac", "1280x720", 30},
+        {"avi", "-c:v mpeg4 -c:a libmp3lame", "320x240", 60},
+        {"webm", "-c:v libvpx -deadline realtime -cpu-used 8 -b:v 500k -c:a libopus", "640x360", 5},
+        {"mp3", "-vn -c:a libmp3lame", "320x240", 180},
+    };
+    int k = 0;
+    for (const Kind& kind : kinds) {
+        const fs::path seed = dir / ("seed" + std::to_string(k++) + "." + kind.ext);
+        const std::string d = std::to_string(kind.seconds);
+        const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::string(kind.size) +
+                                ":rate=25:duration=" + d + " -f lavfi -i sine=duration=" + d + " " + kind.codecs +
+                                " -shortest '" + seed.string() + "'";
+        if (!Shell(cmd))
             return false;
-    }
-    for (int i = 0; i < FILES; ++i) {
-        const char* ext = kinds[i % 4][0];
-        const fs::path file = dir / ("file" + std::to_string(i) + "." + ext);
-        fs::copy_file(seed + "." + ext, file, fs::copy_options::overwrite_existing);
-        files.emplace_back(file);
+        for (int c = 0; c < COPIES; ++c) {
+            const fs::path file = dir / ("file" + std::to_string(clips.size()) + "." + kind.ext);
+            fs::copy_file(seed, file, fs::copy_options::overwrite_existing);
+            clips.push_back({file, kind.seconds});
+        }
     }
     return true;
+}
+
+// The same facts and a thumbnail from the ffmpeg programs, `threads` files at a time.
+double BaselineRun(const std::vector<Clip>& clips, unsigned threads, int& failures)
+{
+    std::atomic<size_t> next{0};
+    std::atomic<int> failed{0};
+    const auto start = Clock::now();
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < clips.size();) {
+                const std::string file = clips[i].path.string();
+                bool ok = Run({"ffprobe", "-v", "error", "-show_format", "-show_streams", file});
+                // Audio-only files have no picture to take.
+                if (clips[i].path.extension() != ".mp3")
+                    ok = Run({"ffmpeg", "-nostdin", "-v", "error", "-ss", std::to_string(clips[i].seconds * 0.1), "-i",
+                              file, "-frames:v", "1", "-vf", "scale=146:105:force_original_aspect_ratio=decrease",
+                              "-pix_fmt", "rgba", "-f", "rawvideo", "-y", "/dev/null"}) &&
+                         ok;
+                if (!ok)
+                    ++failed;
+            }
+        });
+    for (auto& t : pool)
+        t.join();
+    failures = failed;
+    return Seconds(start);
+}
+
+double ModelRun(const PathList& files, const fs::path& out, unsigned threads, size_t& ready)
+{
+    const auto start = Clock::now();
+    TranscoderModel model(threads);
+    model.AddListItems(files, ioPath(out), {});
+    model.WaitForAnalysis();
+    const double seconds = Seconds(start);
+    ready = 0;
+    for (const auto& uid : model.GetItemUids())
+        ready += model.GetItem(uid).GetStatus() == ITranscoderDataItemInfo::STATUS_READY;
+    return seconds;
+}
+
+struct Spread {
+    double median, min, max;
+};
+
+Spread Of(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
 }
 
 } // namespace
 
 int main()
 {
-    if (!Run("ffmpeg -version >/dev/null 2>&1") || !Run("ffprobe -version >/dev/null 2>&1")) {
+    if (!Shell("ffmpeg -version >/dev/null 2>&1") || !Shell("ffprobe -version >/dev/null 2>&1")) {
         std::cerr << "the ffmpeg and ffprobe programs are needed\n";
         return 2;
     }
@@ -78,45 +179,56 @@ int main()
         return 2;
     }
     const fs::path dir(tmpl);
-    PathList files;
-    if (!MakeFiles(dir, files)) {
+    std::vector<Clip> clips;
+    if (!MakeFiles(dir, clips)) {
         std::cerr << "cannot generate the clips\n";
         fs::remove_all(dir);
         return 2;
     }
-
-    // Warm the page cache for both sides.
-    for (const auto& f : files)
-        Run("cat '" + f.utf8string() + "' >/dev/null");
-
-    auto start = Clock::now();
-    for (const auto& f : files)
-        Run("ffprobe -v error -show_format -show_streams '" + f.utf8string() + "' >/dev/null");
-    const double ffprobe = Seconds(start);
-
-    double model = 0;
-    {
-        TranscoderModel m;
-        start = Clock::now();
-        m.AddListItems(files, ioPath(dir / "out"), {});
-        m.WaitForAnalysis();
-        model = Seconds(start);
-        size_t ready = 0;
-        for (const auto& uid : m.GetItemUids())
-            ready += m.GetItem(uid).GetStatus() == ITranscoderDataItemInfo::STATUS_READY;
-        std::printf("analysed %zu of %d files (thumbnails included), %u threads\n", ready, FILES,
-                    TranscoderModel::DefaultAnalysisThreads());
+    PathList files;
+    uintmax_t bytes = 0;
+    for (const auto& c : clips) {
+        files.emplace_back(c.path);
+        bytes += fs::file_size(c.path);
     }
-    std::printf("ffprobe one after another: %.3f s\n", ffprobe);
-    std::printf("model:                     %.3f s\n", model);
-    std::printf("model / ffprobe:           %.3f (goal <= 0.5)\n", model / ffprobe);
+    // Warm the page cache for both sides.
+    Shell("cat '" + dir.string() + "'/file* >/dev/null");
+
+    const unsigned threads = TranscoderModel::DefaultAnalysisThreads();
+    std::vector<double> base, model, ratio;
+    size_t ready = 0;
+    int failures = 0;
+    for (int run = 0; run < RUNS; ++run) {
+        // Alternating order, so that neither side always runs on a machine the other warmed.
+        double b, m;
+        if (run % 2) {
+            m = ModelRun(files, dir / "out", threads, ready);
+            b = BaselineRun(clips, threads, failures);
+        } else {
+            b = BaselineRun(clips, threads, failures);
+            m = ModelRun(files, dir / "out", threads, ready);
+        }
+        base.push_back(b);
+        model.push_back(m);
+        ratio.push_back(b / m);
+    }
+    const Spread sb = Of(base), sm = Of(model), sr = Of(ratio);
+    std::printf("%zu files (%.1f MiB; 2 s to 180 s; 320x240 to 1280x720; mp4 mkv mov avi webm mp3), "
+                "%u at a time, %d paired runs\n",
+                files.size(), bytes / 1048576.0, threads, RUNS);
+    std::printf("model analysed %zu of %zu (streams, thumbnail, sound level); ffmpeg programs failed on %d\n",
+                ready, files.size(), failures);
+    std::printf("ffprobe + ffmpeg thumbnail, parallel: median %.3f s (min %.3f, max %.3f)\n", sb.median, sb.min, sb.max);
+    std::printf("model in its helpers:               median %.3f s (min %.3f, max %.3f)\n", sm.median, sm.min, sm.max);
+    std::printf("speed-up (paired):                  median %.1fx (min %.1fx, max %.1fx), goal >= 5x\n", sr.median,
+                sr.min, sr.max);
 
     {
         const long before = ResidentKiB();
         TranscoderModel m;
         PathList many;
         for (int i = 0; i < ITEMS; ++i)
-            many.push_back(files[i % files.size()]);
+            many.push_back(files[size_t(i) % files.size()]);
         m.AddListItems(many, ioPath(dir / "out"), {});
         const long added = ResidentKiB();
         m.WaitForAnalysis();
@@ -126,5 +238,5 @@ int main()
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
-    return 0;
+    return sr.median >= 5.0 ? 0 : 1;
 }
