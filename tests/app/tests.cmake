@@ -14,5 +14,12 @@ set_target_properties(test_app_EndToEndTest PROPERTIES RUNTIME_OUTPUT_DIRECTORY 
 add_dependencies(test_app_EndToEndTest reelsmith-convert)
 add_test(NAME EndToEndTest.DropChoosePresetRenameChangeQualityConvert
     COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:test_app_EndToEndTest>)
+# Tests that start a virtual display run one at a time, so that xvfb-run's choice of a free display
+# never races another's.
 set_tests_properties(EndToEndTest.DropChoosePresetRenameChangeQualityConvert PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600)
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 600 RESOURCE_LOCK virtual-display)
+
+# The program as a user meets it on a private X server: started with a clip, a song and a photo, a
+# click on Convert (xdotool) converts them into the output folder the window shows.
+add_test(NAME DesktopConvert COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-desktop-convert $<TARGET_FILE:reelsmith>)
+set_tests_properties(DesktopConvert PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK virtual-display)
