@@ -85,7 +85,7 @@ TEST(ProgramRunTest, InstalledProgramStartsWithItsWorkerAndDataInPlace)
     ASSERT_EQ(0, install.exitCode()) << install.readAll().toStdString();
 
     const QDir root(prefix.path());
-    for (const char* path : {"bin/reelsmith", "libexec/reelsmith/reelsmith-convert"})
+    for (const char* path : {"bin/reelsmith", "libexec/reelsmith/reelsmith-convert", "libexec/reelsmith/reelsmith-analyse"})
         EXPECT_TRUE(QFileInfo(root.filePath(path)).isExecutable()) << path;
     for (const char* path : {"share/applications/reelsmith.desktop", "share/icons/hicolor/scalable/apps/reelsmith.svg",
                              "share/icons/hicolor/48x48/apps/reelsmith.png", "share/icons/hicolor/256x256/apps/reelsmith.png",
