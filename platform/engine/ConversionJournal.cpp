@@ -1,5 +1,7 @@
 #include "engine/ConversionJournal.h"
 
+#include "core/DescriptorIO.h"
+
 #include <glog/logging.h>
 
 #include <QRandomGenerator>
@@ -80,20 +82,6 @@ bool Decode(const std::string& text, std::string& bytes)
             return false;
         bytes += char(hi * 16 + lo);
         i += 2;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
     }
     return true;
 }
@@ -252,7 +240,7 @@ void ConversionJournal::Append(const std::string& line)
     if (m_fd < 0)
         return;
     // One write per line: a kill leaves whole lines, or a last one without its line break.
-    if (!WriteAll(m_fd, line))
+    if (!Core::WriteAll(m_fd, line))
         LOG(WARNING) << "Cannot write the conversion journal " << m_file.utf8string() << ": " << std::strerror(errno);
 }
 

@@ -4,6 +4,7 @@
 // input or when its parent goes. Messages, FFmpeg's among them, go to its standard error, which
 // the application writes into its log.
 
+#include "core/DescriptorIO.h"
 #include "core/ParentWatch.h"
 #include "engine/AnalysisWire.h"
 #include "media/MediaProbe.h"
@@ -40,35 +41,6 @@ void FfmpegToLog(void* avcl, int level, const char* fmt, va_list args)
         LOG(WARNING) << "ffmpeg: " << text;
 }
 
-bool ReadExactly(std::string& buffer, size_t size)
-{
-    buffer.resize(size);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(STDIN_FILENO, &buffer[done], size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-bool WriteAll(const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 #ifdef REELSMITH_ANALYSIS_TEST_HOOKS
 // Only in the tests' copy of the helper: files named so make it crash or hang, as a decoder fault would.
 void TestHook(const ioPath& path)
@@ -102,11 +74,11 @@ int main(int argc, char** argv)
     av_log_set_callback(&FfmpegToLog);
 
     std::string header, body;
-    while (ReadExactly(header, 4)) {
+    while (Core::ReadExactly(STDIN_FILENO, header, 4)) {
         uint32_t length = 0;
         for (int i = 0; i < 4; ++i)
             length |= uint32_t(uint8_t(header[size_t(i)])) << (8 * i);
-        if (length > AnalysisWire::MAX_FRAME_BYTES || !ReadExactly(body, length))
+        if (length > AnalysisWire::MAX_FRAME_BYTES || !Core::ReadExactly(STDIN_FILENO, body, length))
             return 2;
         Core::Property property;
         AnalysisWire::Request request;
@@ -123,7 +95,7 @@ int main(int argc, char** argv)
             const ClientAPI::ConstStreamInfoList streams = Media::ProbeSubtitleFile(request.path, error);
             reply = AnalysisWire::MakeSubtitlesReply(streams, error);
         }
-        if (!WriteAll(AnalysisWire::Frame(reply)))
+        if (!Core::WriteAll(STDOUT_FILENO, AnalysisWire::Frame(reply)))
             return 2;
     }
     return 0;
