@@ -167,8 +167,12 @@ TEST_F(ConversionRoad, TwoClipsConvertTheBrokenFileFailsAndTheRunEndsAsAsked)
     const TranscoderDataItemInfo failed = ItemNamed("broken.mp4");
     ASSERT_FALSE(failed.GetUid().empty());
     EXPECT_EQ(failed.GetStatus(), ITranscoderDataItemInfo::STATUS_CANNOT_OPEN);
-    const QString errorText = list->data(list->GetIndexByUid(failed.GetUid()), ErrorMessageRole).toString();
-    EXPECT_FALSE(errorText.isEmpty()) << "the broken row shows why it fails";
+    // The row's own record follows the engine's through a queued event: wait for the row to tell why.
+    QString errorText;
+    EXPECT_TRUE(WaitUntil([&] {
+        errorText = list->data(list->GetIndexByUid(failed.GetUid()), ErrorMessageRole).toString();
+        return !errorText.isEmpty();
+    })) << "the broken row shows why it fails";
 
     QSignalSpy progress(list, &MediaFileListModel::TotalProgressChanged);
     QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
