@@ -85,6 +85,14 @@ inline bool RerunAsUnprivilegedUser()
         ADD_FAILURE() << "cannot run the case as \"nobody\"";
         return true;
     }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+        // The test program lies in a folder that user cannot enter (a checkout in root's home): the
+        // case cannot be run there, which says nothing about the code under test.
+        ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__,
+                                          "the user \"nobody\" cannot start this test program from its folder") =
+            ::testing::Message();
+        return true;
+    }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "as \"nobody\":\n" << output;
     // The case itself ran there, not only the program.
     EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << "as \"nobody\":\n" << output;
