@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -182,6 +183,13 @@ std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenVideo(const AVCodec*
     AVDictionary* options = nullptr;
     if (settings.bitrate > 0) {
         ctx->bit_rate = settings.bitrate;
+        // libvpx treats a bare bit rate as a loose target and overshoots it by a tenth or more; a
+        // bit rate the user chose (a size promised by the size popup) is kept as a constant one.
+        if (codec->id == AV_CODEC_ID_VP8 || codec->id == AV_CODEC_ID_VP9) {
+            ctx->rc_min_rate = settings.bitrate;
+            ctx->rc_max_rate = settings.bitrate;
+            ctx->rc_buffer_size = int(std::min<int64_t>(settings.bitrate, INT_MAX));
+        }
     } else if (settings.quality >= 0) {
         if (HasPrivateOption(ctx, "crf")) {
             av_dict_set_int(&options, "crf", settings.quality, 0);

@@ -119,8 +119,7 @@ TEST_P(OutputSizeConversion, OutputsLandWithinATenthOfThePromisedSize)
     model.UnregisterEventHandler(&done);
 }
 
-// Left out, as they do not keep to the bitrate they are given: MPEG-4 Part 2, whose quantiser
-// stops at 31, so grainy pictures at its low settings come out about a third larger; and VP9,
-// which libvpx encodes at a variable bitrate here, 11 to 16 % above the promise.
-INSTANTIATE_TEST_SUITE_P(VideoCodecs, OutputSizeConversion, ::testing::Values("mp4", "mkv_h265_original"),
+// Left out, as it does not keep to the bitrate it is given: MPEG-4 Part 2, whose quantiser stops at
+// 31, so grainy pictures at its low settings come out about a third larger.
+INSTANTIATE_TEST_SUITE_P(VideoCodecs, OutputSizeConversion, ::testing::Values("mp4", "mkv_h265_original", "webm_vp9_original"),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
