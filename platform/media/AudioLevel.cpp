@@ -1,5 +1,7 @@
 #include "media/AudioLevel.h"
 
+#include "media/FormatHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -18,21 +20,6 @@ namespace {
 
 constexpr int MAX_PACKETS = 4000;
 
-class Decoder {
-public:
-    ~Decoder()
-    {
-        swr_free(&swr);
-        av_frame_free(&frame);
-        av_packet_free(&pkt);
-        avcodec_free_context(&dec);
-    }
-    AVCodecContext* dec = nullptr;
-    SwrContext* swr = nullptr;
-    AVFrame* frame = nullptr;
-    AVPacket* pkt = nullptr;
-};
-
 } // namespace
 
 bool MeasurePeakDb(AVFormatContext* ctx, int streamIndex, int64_t windowUs, double& peakDb)
@@ -43,18 +30,18 @@ bool MeasurePeakDb(AVFormatContext* ctx, int streamIndex, int64_t windowUs, doub
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
     if (!codec)
         return false;
-    Decoder d;
-    d.dec = avcodec_alloc_context3(codec);
-    d.frame = av_frame_alloc();
-    d.pkt = av_packet_alloc();
-    if (!d.dec || !d.frame || !d.pkt || avcodec_parameters_to_context(d.dec, st->codecpar) < 0)
+    const CodecContextPtr dec(avcodec_alloc_context3(codec));
+    const FramePtr frame(av_frame_alloc());
+    const PacketPtr pkt(av_packet_alloc());
+    SwrContextPtr swr;
+    if (!dec || !frame || !pkt || avcodec_parameters_to_context(dec.get(), st->codecpar) < 0)
         return false;
-    d.dec->thread_count = 1;
-    if (avcodec_open2(d.dec, codec, nullptr) < 0)
+    dec->thread_count = 1;
+    if (avcodec_open2(dec.get(), codec, nullptr) < 0)
         return false;
     av_seek_frame(ctx, -1, ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0, AVSEEK_FLAG_BACKWARD);
 
-    const int64_t maxSamples = av_rescale(windowUs, d.dec->sample_rate > 0 ? d.dec->sample_rate : 48000, AV_TIME_BASE);
+    const int64_t maxSamples = av_rescale(windowUs, dec->sample_rate > 0 ? dec->sample_rate : 48000, AV_TIME_BASE);
     int64_t seen = 0;
     float peak = 0.f;
     bool decoded = false;
@@ -62,21 +49,23 @@ bool MeasurePeakDb(AVFormatContext* ctx, int streamIndex, int64_t windowUs, doub
     AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
 
     auto consume = [&](AVFrame* f) -> bool {
-        if (!d.swr) {
+        if (!swr) {
             // Downmixing would hide a loud channel: read all channels interleaved as float.
             AVChannelLayout out;
             if (av_channel_layout_copy(&out, &f->ch_layout) < 0 || out.nb_channels <= 0)
                 av_channel_layout_copy(&out, &mono);
-            const int rc = swr_alloc_set_opts2(&d.swr, &out, AV_SAMPLE_FMT_FLT, f->sample_rate, &f->ch_layout,
+            SwrContext* made = nullptr;
+            const int rc = swr_alloc_set_opts2(&made, &out, AV_SAMPLE_FMT_FLT, f->sample_rate, &f->ch_layout,
                                                AVSampleFormat(f->format), f->sample_rate, 0, nullptr);
+            swr.reset(made);
             av_channel_layout_uninit(&out);
-            if (rc < 0 || swr_init(d.swr) < 0)
+            if (rc < 0 || swr_init(swr.get()) < 0)
                 return false;
         }
         const int channels = std::max(1, f->ch_layout.nb_channels);
         buffer.resize(size_t(f->nb_samples) * channels + 64);
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(buffer.data())};
-        const int n = swr_convert(d.swr, out, f->nb_samples, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+        const int n = swr_convert(swr.get(), out, f->nb_samples, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
         if (n < 0)
             return false;
         for (int i = 0; i < n * channels; ++i)
@@ -88,16 +77,16 @@ bool MeasurePeakDb(AVFormatContext* ctx, int streamIndex, int64_t windowUs, doub
 
     bool more = true;
     for (int packets = 0; more && packets < MAX_PACKETS; ++packets) {
-        const int rc = av_read_frame(ctx, d.pkt);
+        const int rc = av_read_frame(ctx, pkt.get());
         if (rc < 0)
             break;
-        if (d.pkt->stream_index == streamIndex && avcodec_send_packet(d.dec, d.pkt) >= 0) {
-            while (more && avcodec_receive_frame(d.dec, d.frame) >= 0) {
-                more = consume(d.frame);
-                av_frame_unref(d.frame);
+        if (pkt->stream_index == streamIndex && avcodec_send_packet(dec.get(), pkt.get()) >= 0) {
+            while (more && avcodec_receive_frame(dec.get(), frame.get()) >= 0) {
+                more = consume(frame.get());
+                av_frame_unref(frame.get());
             }
         }
-        av_packet_unref(d.pkt);
+        av_packet_unref(pkt.get());
     }
     if (!decoded)
         return false;

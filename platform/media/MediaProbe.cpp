@@ -1,6 +1,7 @@
 #include "media/MediaProbe.h"
 
 #include "media/AudioLevel.h"
+#include "media/FormatHandles.h"
 
 #include "media/MediaDuration.h"
 #include "media/MediaInfoKeys.h"
@@ -203,7 +204,8 @@ ProbeResult ProbeMediaFile(const ioPath& path, const ThumbnailParams& params, bo
         return result;
 
     std::string error;
-    AVFormatContext* ctx = OpenSafeInput(path, error);
+    const InputFormatPtr input(OpenSafeInput(path, error));
+    AVFormatContext* const ctx = input.get();
     if (!ctx) {
         result.reason = error;
         return result;
@@ -237,7 +239,6 @@ ProbeResult ProbeMediaFile(const ioPath& path, const ThumbnailParams& params, bo
         result.outcome = ProbeOutcome::DAMAGED;
         result.reason = ctx->nb_streams ? "No stream of the file can be decoded" : "The file holds no streams";
         result.info = info;
-        avformat_close_input(&ctx);
         return result;
     }
 
@@ -254,7 +255,6 @@ ProbeResult ProbeMediaFile(const ioPath& path, const ThumbnailParams& params, bo
     double peakDb = 0;
     if (audioStream >= 0 && MeasurePeakDb(ctx, audioStream, LEVEL_WINDOW_US, peakDb))
         info->GetSourceFormat().SetChildT(MediaSourceInfo::LOW_VOLUME, peakDb < LOW_VOLUME_PEAK_DB);
-    avformat_close_input(&ctx);
     result.outcome = ProbeOutcome::OK;
     result.info = info;
     return result;
@@ -267,7 +267,8 @@ ConstStreamInfoList ProbeSubtitleFile(const ioPath& path, std::string& error)
     error = PreCheck(path, size);
     if (!error.empty())
         return out;
-    AVFormatContext* ctx = OpenSafeInput(path, error);
+    const InputFormatPtr input(OpenSafeInput(path, error));
+    AVFormatContext* const ctx = input.get();
     if (!ctx)
         return out;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
@@ -275,7 +276,6 @@ ConstStreamInfoList ProbeSubtitleFile(const ioPath& path, std::string& error)
         if (st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE)
             out.push_back(DescribeSubtitle(path, st, DescribeCommon(st, MEDIA_TYPE_SUBTITLE), true));
     }
-    avformat_close_input(&ctx);
     if (out.empty())
         error = "The file holds no subtitles";
     return out;

@@ -1,5 +1,7 @@
 #include "media/Thumbnail.h"
 
+#include "media/FormatHandles.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -18,19 +20,6 @@ namespace Media {
 namespace {
 
 constexpr int MAX_PACKETS = 3000;  // bounds the work on a damaged file
-
-struct CodecCtxDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using CodecCtxPtr = std::unique_ptr<AVCodecContext, CodecCtxDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 // Reads packets of the stream and returns the first frame at or after target (stream time base);
 // the last decoded frame when none reaches it.
@@ -141,7 +130,7 @@ Thumbnail MakeThumbnail(AVFormatContext* ctx, int streamIndex, int rotation, int
     const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
     if (!codec)
         return out;
-    CodecCtxPtr dec(avcodec_alloc_context3(codec));
+    CodecContextPtr dec(avcodec_alloc_context3(codec));
     if (!dec || avcodec_parameters_to_context(dec.get(), st->codecpar) < 0)
         return out;
     dec->thread_count = 1;  // already on a worker of the analysis pool
@@ -174,18 +163,15 @@ Thumbnail MakeThumbnail(AVFormatContext* ctx, int streamIndex, int rotation, int
     // Scale to the upright size's unrotated form, then turn.
     const bool swap = rotation == 90 || rotation == 270;
     const int sw = swap ? th : tw, sh = swap ? tw : th;
-    SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), sw, sh,
-                                     AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const SwsContextPtr sws(sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), sw, sh,
+                                           AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!sws)
         return out;
     uint8_t* dstData[4] = {nullptr};
     int dstLines[4] = {0};
-    if (av_image_alloc(dstData, dstLines, sw, sh, AV_PIX_FMT_RGBA, 32) < 0) {
-        sws_freeContext(sws);
+    if (av_image_alloc(dstData, dstLines, sw, sh, AV_PIX_FMT_RGBA, 32) < 0)
         return out;
-    }
-    const int rows = sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dstData, dstLines);
-    sws_freeContext(sws);
+    const int rows = sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dstData, dstLines);
     if (rows != sh) {
         av_freep(&dstData[0]);
         return out;
