@@ -20,7 +20,7 @@ CompositionSubtitleConverter::CompositionSubtitleConverter(CompositionDecoder& d
 {
 }
 
-void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<AVPacket*>& queue)
+void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<PacketPtr>& queue)
 {
     AVSubtitle sub{};
     int got = 0;
@@ -67,8 +67,8 @@ void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<AV
     out->dts = out->pts;
     out->duration = keptEnd - keptStart;
     auto pos = std::upper_bound(queue.begin(), queue.end(), out->pts,
-                                [](int64_t pts, const AVPacket* p) { return pts < p->pts; });
-    queue.insert(pos, out.release());
+                                [](int64_t pts, const PacketPtr& p) { return pts < p->pts; });
+    queue.insert(pos, std::move(out));
 }
 
 } // namespace Media

@@ -5,6 +5,7 @@
 #include "media/CompositionCutList.h"
 #include "media/CompositionDecoder.h"
 #include "media/CompositionEncoder.h"
+#include "media/FormatHandles.h"
 
 #include <cstdint>
 #include <deque>
@@ -22,7 +23,7 @@ public:
     // Adds the encoded packets (pts in microseconds) to the queue, kept in time order.
     // Events outside the kept parts are left out; a cue that cannot be decoded or encoded is
     // skipped and counted.
-    void Convert(const AVPacket* packet, std::deque<AVPacket*>& queue);
+    void Convert(const AVPacket* packet, std::deque<PacketPtr>& queue);
     // Cues skipped because they could not be decoded or encoded.
     int LostCues() const { return m_lost; }
 

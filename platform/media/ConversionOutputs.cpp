@@ -7,8 +7,7 @@ namespace Media {
 
 ConversionOutputs::~ConversionOutputs()
 {
-    for (AVPacket* packet : pendingSubtitles)
-        av_packet_free(&packet);
+    pendingSubtitles.clear();
     // Encoders before the muxer they write to.
     video.reset();
     audio.clear();
@@ -27,15 +26,9 @@ int64_t ConversionOutputs::EndTime() const
 void ConversionOutputs::WritePendingSubtitles(int64_t upTo)
 {
     while (!pendingSubtitles.empty() && pendingSubtitles.front()->pts <= upTo) {
-        AVPacket* packet = pendingSubtitles.front();
+        const PacketPtr packet = std::move(pendingSubtitles.front());
         pendingSubtitles.pop_front();
-        try {
-            muxer->Write(packet, subtitleStream, AV_TIME_BASE_Q);
-        } catch (...) {
-            av_packet_free(&packet);
-            throw;
-        }
-        av_packet_free(&packet);
+        muxer->Write(packet.get(), subtitleStream, AV_TIME_BASE_Q);
     }
 }
 

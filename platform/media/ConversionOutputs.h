@@ -6,6 +6,7 @@
 #include "media/CompositionGeometry.h"
 #include "media/CompositionMuxer.h"
 #include "media/CompositionVideoOutput.h"
+#include "media/FormatHandles.h"
 
 #include <deque>
 #include <functional>
@@ -31,7 +32,7 @@ struct ConversionOutputs {
 
     std::unique_ptr<CompositionEncoder> subtitleEncoder;
     int subtitleStream = -1;
-    std::deque<AVPacket*> pendingSubtitles;  // encoded ahead (external files), written as time passes
+    std::deque<PacketPtr> pendingSubtitles;  // encoded ahead (external files), written as time passes
 
     int64_t inputOffset = 0;  // output time at which the current input starts (joining)
 

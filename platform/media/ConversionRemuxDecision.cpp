@@ -1,5 +1,7 @@
 #include "media/ConversionRemuxDecision.h"
 
+#include "media/FormatHandles.h"
+
 #include "media/CompositionGeometry.h"
 #include "media/SafeInput.h"
 
@@ -117,12 +119,10 @@ bool ConversionRemuxDecision::StreamsFit(const ConversionInput& choice, const Ou
                                          std::string* reason)
 {
     std::string error;
-    AVFormatContext* input = OpenSafeInput(choice.path, error);
+    const InputFormatPtr input(OpenSafeInput(choice.path, error));
     if (!input)
         return Fail(reason, "cannot open the input: " + error);
-    const bool fit = StreamsFit(input, choice, settings, reason);
-    avformat_close_input(&input);
-    return fit;
+    return StreamsFit(input.get(), choice, settings, reason);
 }
 
 } // namespace Media
