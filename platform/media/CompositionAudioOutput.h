@@ -4,6 +4,7 @@
 
 #include "media/CompositionEncoder.h"
 #include "media/CompositionMuxer.h"
+#include "media/FormatHandles.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,9 +33,12 @@ private:
     std::unique_ptr<CompositionEncoder> m_encoder;
     CompositionMuxer& m_muxer;
     int m_stream;
-    AVAudioFifo* m_fifo = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    struct FifoFreer {
+        void operator()(AVAudioFifo* fifo) const;
+    };
+    std::unique_ptr<AVAudioFifo, FifoFreer> m_fifo;
+    FramePtr m_frame;
+    PacketPtr m_packet;
     int64_t m_queued = 0;  // samples queued since the start (the next sample's time)
     int64_t m_sent = 0;    // samples handed to the encoder
 };
