@@ -49,12 +49,12 @@ bool MakeDvd(const QString& folder)
                     "sine=frequency=880:sample_rate=48000:duration=2", "-target", "pal-dvd", "-b:v", "1500k", b}))
         return false;
     const QString xml = folder + ".xml";
-    QFile spec(xml);
-    if (!spec.open(QIODevice::WriteOnly))
+    QFile layout(xml);
+    if (!layout.open(QIODevice::WriteOnly))
         return false;
-    spec.write(QString("<dvdauthor><vmgm/><titleset><titles><pgc><vob file=\"%1\"/><vob file=\"%2\"/></pgc>"
+    layout.write(QString("<dvdauthor><vmgm/><titleset><titles><pgc><vob file=\"%1\"/><vob file=\"%2\"/></pgc>"
                        "</titles></titleset></dvdauthor>\n").arg(a, b).toUtf8());
-    spec.close();
+    layout.close();
     QProcess author;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VIDEO_FORMAT", "PAL");
