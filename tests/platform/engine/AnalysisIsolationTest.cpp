@@ -4,6 +4,7 @@
 // "crash-the-analysis..." and hangs on "hang-the-analysis...".
 #include "engine/TranscoderModel.h"
 #include "platform/media/TestClips.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <glog/logging.h>
@@ -16,32 +17,6 @@ namespace fs = std::filesystem;
 using Item = ITranscoderDataItemInfo;
 
 namespace {
-
-// The glog lines of one severity written while it lives.
-class WarningLines : public google::LogSink {
-public:
-    WarningLines() { google::AddLogSink(this); }
-    ~WarningLines() override { google::RemoveLogSink(this); }
-    void send(google::LogSeverity severity, const char*, const char*, int, const struct ::tm*, const char* message,
-              size_t length) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (severity == google::GLOG_WARNING)
-            m_lines.emplace_back(message, length);
-    }
-    bool Has(const std::string& a, const std::string& b)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const auto& l : m_lines)
-            if (l.find(a) != std::string::npos && l.find(b) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
 
 class AnalysisIsolationTest : public ::testing::Test {
 protected:
@@ -137,7 +112,7 @@ TEST_F(AnalysisIsolationTest, AHelperThatHangsIsGivenUpAndTheNextFileIsAnalysed)
 
 TEST_F(AnalysisIsolationTest, FfmpegsMessagesReachOurLogAsWarnings)
 {
-    WarningLines warnings;
+    Brenic::Test::LogCapture warnings(google::GLOG_WARNING);
     TranscoderModel model(1);
     const auto uids = AddAndWait(model, {"truncated.mp4"});
     EXPECT_EQ(model.GetItem(uids[0]).GetStatus(), Item::STATUS_CANNOT_OPEN);
