@@ -221,6 +221,25 @@ ClientAPI::ConstStreamInfoList AnalysisHelper::ProbeSubtitles(const ioPath& path
     return AnalysisWire::ReadSubtitlesReply(reply, path, error);
 }
 
+bool AnalysisHelper::ProbeDvd(const ioPath& folder, const Media::ThumbnailParams& params, Media::DvdInfo& dvd,
+                              Media::ProbeResult& mainTitle, std::string& error)
+{
+    // Finding the folder only looks at names; the tables are read in the helper.
+    const ioPath videoTs = Media::FindVideoTsFolder(folder);
+    if (videoTs.empty()) {
+        error = "No VIDEO_TS folder";
+        return false;
+    }
+    AnalysisWire::Request request;
+    request.kind = AnalysisWire::RequestKind::Dvd;
+    request.path = folder;
+    request.params = params;
+    Core::Property reply;
+    if (!Call(AnalysisWire::MakeRequest(request), reply, folder.utf8string(), error))
+        return false;
+    return AnalysisWire::ReadDvdReply(reply, videoTs, dvd, mainTitle, error);
+}
+
 bool AnalysisHelper::Call(const Core::Property& request, Core::Property& reply, const std::string& subject,
                           std::string& failure)
 {

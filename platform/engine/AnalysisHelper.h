@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/Property.h"
+#include "media/DvdReader.h"
 #include "media/MediaProbe.h"
 
 #include <atomic>
@@ -33,6 +34,12 @@ public:
     Media::ProbeResult ProbeMedia(const ioPath& path, const Media::ThumbnailParams& params);
     // The subtitle streams of a subtitle file; empty with the error when there are none.
     ClientAPI::ConstStreamInfoList ProbeSubtitles(const ioPath& path, std::string& error);
+
+    // A DVD folder (VIDEO_TS or one that holds it): its title tables and the analysis of its main
+    // title's first VOB file. False with error set when the tables cannot be read, the helper
+    // crashed or ran out of time on them, or its answer does not hold up.
+    bool ProbeDvd(const ioPath& folder, const Media::ThumbnailParams& params, Media::DvdInfo& dvd,
+                  Media::ProbeResult& mainTitle, std::string& error);
 
     // Makes the call in progress fail at once and every later one too (shutting down).
     void Abort();

@@ -6,6 +6,7 @@
 #include "media/StreamInfoVideo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace Brenic {
@@ -257,6 +258,68 @@ ClientAPI::ConstStreamInfoList MakeStreams(const Property& reply, const ioPath& 
     return streams;
 }
 
+const char* KindName(RequestKind kind)
+{
+    switch (kind) {
+    case RequestKind::Media:
+        return "media";
+    case RequestKind::Subtitles:
+        return "subtitles";
+    case RequestKind::Dvd:
+        return "dvd";
+    }
+    return "";
+}
+
+Property TextList(const std::string& name, const std::vector<std::string>& texts)
+{
+    Property list(name);
+    list.SetArrayType(true);
+    for (const std::string& text : texts)
+        list.Add(Property("", text));
+    return list;
+}
+
+// The strings of a list of at most limit of them; false when it is missing, longer or holds
+// anything else.
+bool ReadTextList(const Property& p, const char* name, size_t limit, std::vector<std::string>& texts)
+{
+    const Property* list = p.FindChild(name);
+    if (!list || !list->IsNode() || list->Count() > limit)
+        return false;
+    texts.clear();
+    for (const Property& item : list->GetChildren()) {
+        if (!item.IsString())
+            return false;
+        texts.push_back(item.GetString());
+    }
+    return true;
+}
+
+// A stream's language as the DVD reader gives it: none, or two ASCII letters.
+bool IsDvdLanguage(const std::string& code)
+{
+    if (code.empty())
+        return true;
+    return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+// An integer child within [low, high]; false when it is missing, of another type or out of bounds.
+bool ReadBounded(const Property& p, const char* name, int64_t low, int64_t high, int64_t& value)
+{
+    const Property* c = p.FindChild(name);
+    if (!c || !c->IsInt64())
+        return false;
+    value = c->GetInt64();
+    return value >= low && value <= high;
+}
+
+// The longest time the DVD reader can make of a title's playback time (165 hours and change when
+// the digits are not decimal): a week.
+constexpr int64_t MAX_DVD_TITLE_US = 7LL * 24 * 3600 * 1000000;
+
 } // namespace
 
 std::string Encode(const Property& property)
@@ -299,7 +362,7 @@ long long FrameSize(const std::string& buffer)
 Property MakeRequest(const Request& request)
 {
     Property p("request");
-    p.SetChildT("kind", request.kind == RequestKind::Media ? "media" : "subtitles");
+    p.SetChildT("kind", KindName(request.kind));
     p.SetChildT("path", request.path.native().string());
     p.SetChildT("width", request.params.width);
     p.SetChildT("height", request.params.height);
@@ -311,9 +374,14 @@ Property MakeRequest(const Request& request)
 bool ReadRequest(const Property& p, Request& request)
 {
     const std::string kind = TextOf(p, "kind");
-    if (kind != "media" && kind != "subtitles")
+    bool known = false;
+    for (RequestKind k : {RequestKind::Media, RequestKind::Subtitles, RequestKind::Dvd})
+        if (kind == KindName(k)) {
+            request.kind = k;
+            known = true;
+        }
+    if (!known)
         return false;
-    request.kind = kind == "media" ? RequestKind::Media : RequestKind::Subtitles;
     request.path = ioPath(std::filesystem::path(TextOf(p, "path")));
     request.params.width = int(IntOf(p, "width", request.params.width));
     request.params.height = int(IntOf(p, "height", request.params.height));
@@ -407,6 +475,93 @@ ClientAPI::ConstStreamInfoList ReadSubtitlesReply(const Property& p, const ioPat
     if (streams.empty() && error.empty())
         error = "The file holds no subtitles";
     return streams;
+}
+
+Property MakeDvdReply(const Media::DvdInfo* dvd, const std::string& error, const Media::ProbeResult& mainTitle)
+{
+    Property p("dvd");
+    p.SetChildT("reason", error);
+    if (!dvd)
+        return p;
+    p.SetChildT("folder", dvd->videoTsFolder.native().string());
+    Property titles("titles");
+    titles.SetArrayType(true);
+    for (const Media::DvdTitle& t : dvd->titles) {
+        Property title("title");
+        title.SetChildT("number", t.number);
+        title.SetChildT("set", t.titleSet);
+        title.SetChildT("duration", (long long)t.durationUs);
+        title.SetChild(TextList("audio", t.audioLanguages));
+        title.SetChild(TextList("subtitles", t.subtitleLanguages));
+        titles.Add(title);
+    }
+    p.SetChild(titles);
+    p.SetChildT("main", (long long)dvd->mainTitle);
+    std::vector<std::string> vobs;
+    for (const ioPath& vob : dvd->vobFiles)
+        vobs.push_back(vob.native().string());
+    p.SetChild(TextList("vobs", vobs));
+    Property media = MakeMediaReply(mainTitle);
+    media.SetName("media");
+    p.SetChild(media);
+    return p;
+}
+
+bool ReadDvdReply(const Property& p, const ioPath& videoTsFolder, Media::DvdInfo& dvd, Media::ProbeResult& mainTitle,
+                  std::string& error)
+{
+    const std::string reason = TextOf(p, "reason");
+    const Property* titles = p.FindChild("titles");
+    if (!titles) {
+        error = reason.empty() ? "The analysis gave no readable answer" : reason;
+        return false;
+    }
+    error = "The analysis of the DVD gave no readable answer";
+    Media::DvdInfo read;
+    read.videoTsFolder = ioPath(std::filesystem::path(TextOf(p, "folder")));
+    if (videoTsFolder.empty() || read.videoTsFolder.native() != videoTsFolder.native())
+        return false;
+    if (!titles->IsNode() || titles->Count() == 0 || titles->Count() > MAX_DVD_TITLES)
+        return false;
+    for (const Property& node : titles->GetChildren()) {
+        Media::DvdTitle t;
+        int64_t number, set, duration;
+        if (!node.IsNode() || !ReadBounded(node, "number", 1, int64_t(MAX_DVD_TITLES), number) ||
+            !ReadBounded(node, "set", 1, 99, set) || !ReadBounded(node, "duration", 0, MAX_DVD_TITLE_US, duration) ||
+            !ReadTextList(node, "audio", MAX_DVD_AUDIO_STREAMS, t.audioLanguages) ||
+            !ReadTextList(node, "subtitles", MAX_DVD_SUBTITLE_STREAMS, t.subtitleLanguages))
+            return false;
+        for (const auto* languages : {&t.audioLanguages, &t.subtitleLanguages})
+            if (!std::all_of(languages->begin(), languages->end(), IsDvdLanguage))
+                return false;
+        t.number = int(number);
+        t.titleSet = int(set);
+        t.durationUs = duration;
+        read.titles.push_back(std::move(t));
+    }
+    int64_t main;
+    if (!ReadBounded(p, "main", 0, int64_t(read.titles.size()) - 1, main))
+        return false;
+    read.mainTitle = size_t(main);
+    // Only the main title set's own files, VTS_nn_1.VOB onwards, in the DVD's folder.
+    std::vector<std::string> vobs;
+    if (!ReadTextList(p, "vobs", MAX_DVD_VOB_FILES, vobs) || vobs.empty())
+        return false;
+    for (size_t k = 0; k < vobs.size(); ++k) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "VTS_%02d_%d.VOB", read.titles[read.mainTitle].titleSet, int(k + 1));
+        const std::filesystem::path expected = videoTsFolder.native() / name;
+        if (vobs[k] != expected.string())
+            return false;
+        read.vobFiles.emplace_back(expected);
+    }
+    const Property* media = p.FindChild("media");
+    if (!media || !media->IsNode())
+        return false;
+    mainTitle = ReadMediaReply(*media, read.vobFiles.front());
+    dvd = std::move(read);
+    error = reason;
+    return true;
 }
 
 } // namespace AnalysisWire

@@ -6,6 +6,7 @@
 
 #include "core/Property.h"
 #include "core/ioPath.h"
+#include "media/DvdReader.h"
 #include "media/MediaProbe.h"
 
 #include <string>
@@ -27,7 +28,7 @@ std::string Frame(const Core::Property& property);
 long long FrameSize(const std::string& buffer);
 
 // The requests.
-enum class RequestKind { Media, Subtitles };
+enum class RequestKind { Media, Subtitles, Dvd };
 struct Request {
     RequestKind kind = RequestKind::Media;
     ioPath path;
@@ -44,6 +45,21 @@ Media::ProbeResult ReadMediaReply(const Core::Property& property, const ioPath& 
 Core::Property MakeSubtitlesReply(const ClientAPI::ConstStreamInfoList& streams, const std::string& error);
 ClientAPI::ConstStreamInfoList ReadSubtitlesReply(const Core::Property& property, const ioPath& path,
                                                   std::string& error);
+
+// A DVD: its title tables and the analysis of its main title's first VOB file, or why it cannot
+// be read. A DVD has at most this many titles, each at most this many sound and subtitle streams,
+// and a title set at most this many VOB files.
+constexpr size_t MAX_DVD_TITLES = 99;
+constexpr size_t MAX_DVD_AUDIO_STREAMS = 8;
+constexpr size_t MAX_DVD_SUBTITLE_STREAMS = 32;
+constexpr size_t MAX_DVD_VOB_FILES = 9;
+Core::Property MakeDvdReply(const Media::DvdInfo* dvd, const std::string& error, const Media::ProbeResult& mainTitle);
+// False with error set when the DVD could not be read or the reply does not hold up: the folder
+// is not the one asked about (videoTsFolder, as the application finds it), a count or time is out
+// of bounds, the main title is not one of the titles, or the VOB files are not the main title
+// set's own, in order, in that folder.
+bool ReadDvdReply(const Core::Property& property, const ioPath& videoTsFolder, Media::DvdInfo& dvd,
+                  Media::ProbeResult& mainTitle, std::string& error);
 
 } // namespace AnalysisWire
 } // namespace Brenic

@@ -311,18 +311,17 @@ void TranscoderModel::ReadDvdAndAdd(AnalysisHelper& helper, const ioPath& folder
                                     PresetPtr preset, DvdFailureCallback onFailure, const EffectList& v,
                                     const EffectList& a, const EffectList& g)
 {
+    // The DVD's tables come from its IFO files, which may be damaged or made to harm: they are read
+    // in the analysis helper, with the main title's first VOB file.
     Media::DvdInfo dvd;
+    Media::ProbeResult probe;
     std::string error;
-    if (!Media::ReadDvd(folder, dvd, error)) {
+    if (!helper.ProbeDvd(folder, GetPreviewParams(), dvd, probe, error)) {
         LOG(WARNING) << "Cannot open the DVD in " << folder.utf8string() << ": " << error;
         if (onFailure)
             onFailure(folder, Proc::TE_DVD_OPEN_FAILED);
         return;
     }
-    Media::ThumbnailParams params = GetPreviewParams();
-    Media::ProbeResult probe;
-    if (!dvd.vobFiles.empty())
-        probe = helper.ProbeMedia(dvd.vobFiles.front(), params);
     if (probe.outcome != Media::ProbeOutcome::OK || !probe.info) {
         LOG(WARNING) << "Cannot read the main title of the DVD in " << folder.utf8string() << ": " << probe.reason;
         if (onFailure)

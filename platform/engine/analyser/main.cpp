@@ -1,12 +1,13 @@
 // reelsmith-analyse [--parent-pid <pid>]: the analysis helper. Reads requests from its standard
-// input, one file at a time (media analysis with thumbnail and sound level, or the subtitle
-// streams of a subtitle file), and answers each on its standard output; ends at the end of its
+// input, one file at a time (media analysis with thumbnail and sound level, the subtitle streams
+// of a subtitle file, or a DVD's title tables with its main title's analysis), and answers each on its standard output; ends at the end of its
 // input or when its parent goes. Messages, FFmpeg's among them, go to its standard error, which
 // the application writes into its log.
 
 #include "core/DescriptorIO.h"
 #include "core/ParentWatch.h"
 #include "engine/AnalysisWire.h"
+#include "media/DvdReader.h"
 #include "media/MediaProbe.h"
 
 #include <glog/logging.h>
@@ -39,6 +40,20 @@ void FfmpegToLog(void* avcl, int level, const char* fmt, va_list args)
         text.pop_back();
     if (!text.empty())
         LOG(WARNING) << "ffmpeg: " << text;
+}
+
+// A DVD: its title tables (libdvdread on its IFO files) and its main title's first VOB file.
+Core::Property AnalyseDvd(const AnalysisWire::Request& request)
+{
+    Media::DvdInfo dvd;
+    std::string error;
+    if (!Media::ReadDvd(request.path, dvd, error))
+        return AnalysisWire::MakeDvdReply(nullptr, error, Media::ProbeResult());
+    Media::ProbeResult mainTitle;
+    if (dvd.vobFiles.empty())
+        return AnalysisWire::MakeDvdReply(nullptr, "The main title has no VOB file", mainTitle);
+    mainTitle = Media::ProbeMediaFile(dvd.vobFiles.front(), request.params);
+    return AnalysisWire::MakeDvdReply(&dvd, std::string(), mainTitle);
 }
 
 #ifdef REELSMITH_ANALYSIS_TEST_HOOKS
@@ -90,6 +105,8 @@ int main(int argc, char** argv)
         Core::Property reply;
         if (request.kind == AnalysisWire::RequestKind::Media) {
             reply = AnalysisWire::MakeMediaReply(Media::ProbeMediaFile(request.path, request.params));
+        } else if (request.kind == AnalysisWire::RequestKind::Dvd) {
+            reply = AnalyseDvd(request);
         } else {
             std::string error;
             const ClientAPI::ConstStreamInfoList streams = Media::ProbeSubtitleFile(request.path, error);

@@ -1,7 +1,8 @@
 // Analysis outside the application process: a helper that crashes or hangs on one file costs that
 // file ("Cannot Open"), the helper starts again and the other files are analysed; FFmpeg's own
-// messages reach our log at warning level. The tests' copy of the helper crashes on files named
-// "crash-the-analysis..." and hangs on "hang-the-analysis...".
+// messages reach our log at warning level; a DVD's tables are read there too. The tests' copy of
+// the helper crashes on files (and DVD folders) named "crash-the-analysis..." and hangs on
+// "hang-the-analysis...".
 #include "engine/TranscoderModel.h"
 #include "platform/media/TestClips.h"
 #include "support/LogCapture.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <glog/logging.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 using namespace Brenic;
@@ -36,6 +39,7 @@ protected:
             fs::copy_file(d.File("clip.mp4"), d.File("truncated.mp4"));
             fs::resize_file(d.File("truncated.mp4"), fs::file_size(d.File("clip.mp4")) / 2);
         }
+        s_ok = s_ok && d.MakeDvd("disc", 1) && MakeDamagedDvds();
     }
     static void TearDownTestSuite() { s_dir.reset(); }
     void SetUp() override
@@ -45,6 +49,57 @@ protected:
         ASSERT_TRUE(s_ok) << "could not generate the test clips";
     }
     static ioPath P(const std::string& name) { return ioPath(s_dir->File(name)); }
+
+    // Copies of the authored DVD whose tables are damaged the ways a bad disc or a crafted folder
+    // would be: each table is damaged in its backup copy (.BUP) too, which the reader falls back on.
+    static bool MakeDamagedDvds()
+    {
+        const auto copy = [](const std::string& name) {
+            std::error_code ec;
+            fs::copy(s_dir->File("disc"), s_dir->File(name), fs::copy_options::recursive, ec);
+            return !ec;
+        };
+        const auto overwrite = [](const std::string& file, size_t at, size_t count, char byte) {
+            std::fstream f(s_dir->File(file), std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(std::streamoff(at));
+            f << std::string(count, byte);
+            return bool(f);
+        };
+        if (!copy("crash-the-analysis-disc") || !copy("cut-tables") || !copy("lying-title-table") ||
+            !copy("overwritten-title-set"))
+            return false;
+        bool ok = true;
+        for (const char* ext : {"IFO", "BUP"}) {
+            const std::string e(ext);
+            // The disc's table cut off in its first sector.
+            fs::resize_file(s_dir->File("cut-tables/VIDEO_TS/VIDEO_TS." + e), 100);
+            // The title table (its sector named at byte 0xC4) claims 65535 titles and more bytes
+            // than the file holds: libdvdread corrupts its own heap on it and the process aborts,
+            // which in the application's process would take the window with it.
+            ok = ok && overwrite("lying-title-table/VIDEO_TS/VIDEO_TS." + e, 2048, 2048, '\xff');
+            // The title set's tables, header and all, overwritten.
+            ok = ok && overwrite("overwritten-title-set/VIDEO_TS/VTS_01_0." + e, 0, 12288, '\x5a');
+        }
+        return ok;
+    }
+
+    // Adds the DVDs and the files, waits for their analysis and gives the folders of the DVDs
+    // that were refused, with their codes.
+    static std::vector<std::pair<std::string, Proc::TranscodingErrors>> AddDvdsAndWait(
+        TranscoderModel& model, const std::vector<std::string>& dvds, const std::vector<std::string>& files)
+    {
+        std::mutex mutex;
+        std::vector<std::pair<std::string, Proc::TranscodingErrors>> refused;
+        for (const auto& dvd : dvds)
+            model.AddDVD(P(dvd), ioPath(s_dir->File("out")), {}, [&](const ioPath& folder, Proc::TranscodingErrors code) {
+                std::lock_guard<std::mutex> lock(mutex);
+                refused.emplace_back(folder.filename().utf8string(), code);
+            });
+        AddAndWait(model, files);
+        std::lock_guard<std::mutex> lock(mutex);
+        std::sort(refused.begin(), refused.end());
+        return refused;
+    }
     static std::vector<std::string> AddAndWait(TranscoderModel& model, const std::vector<std::string>& names)
     {
         PathList paths;
@@ -117,4 +172,53 @@ TEST_F(AnalysisIsolationTest, FfmpegsMessagesReachOurLogAsWarnings)
     const auto uids = AddAndWait(model, {"truncated.mp4"});
     EXPECT_EQ(model.GetItem(uids[0]).GetStatus(), Item::STATUS_CANNOT_OPEN);
     EXPECT_TRUE(warnings.Has("Analysis of " + P("truncated.mp4").utf8string(), "moov atom not found"));
+}
+
+TEST_F(AnalysisIsolationTest, ADvdWhoseTablesAreDamagedIsRefusedAndTheOthersAreAnalysed)
+{
+    for (unsigned helpers : {1u, 3u}) {
+        SCOPED_TRACE(helpers);
+        Brenic::Test::LogCapture warnings(google::GLOG_WARNING);
+        TranscoderModel model(helpers);
+        const auto refused = AddDvdsAndWait(model, {"cut-tables", "disc", "lying-title-table", "overwritten-title-set"},
+                                            {"clip.mp4", "picture.png"});
+        const std::vector<std::pair<std::string, Proc::TranscodingErrors>> expected = {
+            {"cut-tables", Proc::TE_DVD_OPEN_FAILED},
+            {"lying-title-table", Proc::TE_DVD_OPEN_FAILED},
+            {"overwritten-title-set", Proc::TE_DVD_OPEN_FAILED}};
+        EXPECT_EQ(refused, expected);
+        for (const auto& r : expected)
+            EXPECT_TRUE(warnings.Has("Cannot open the DVD in " + P(r.first).utf8string())) << r.first;
+        // The sound DVD and the files, whatever order the helpers finished in.
+        ASSERT_EQ(model.GetItemCount(), 3u);
+        int dvds = 0;
+        for (const auto& uid : model.GetItemUids()) {
+            const auto item = model.GetItem(uid);
+            EXPECT_EQ(item.GetStatus(), Item::STATUS_READY) << item.GetSourcePath().utf8string();
+            if (item.IsDVD()) {
+                ++dvds;
+                EXPECT_EQ(item.GetSourcePath(), ioPath(s_dir->Path() / "disc" / "VIDEO_TS"));
+                EXPECT_NEAR(model.GetMediaDuration(uid) / 1e6, 1.0, 0.1);
+            }
+        }
+        EXPECT_EQ(dvds, 1);
+    }
+}
+
+TEST_F(AnalysisIsolationTest, AHelperThatCrashesOnADvdCostsOnlyThatDvd)
+{
+    Brenic::Test::LogCapture warnings(google::GLOG_WARNING);
+    TranscoderModel model(1);
+    // The DVD and the file after the crash need the restarted helper.
+    const auto refused = AddDvdsAndWait(model, {"crash-the-analysis-disc", "disc"}, {"clip.mp4"});
+    const std::vector<std::pair<std::string, Proc::TranscodingErrors>> expected = {
+        {"crash-the-analysis-disc", Proc::TE_DVD_OPEN_FAILED}};
+    EXPECT_EQ(refused, expected);
+    EXPECT_TRUE(warnings.Has("Cannot open the DVD in " + P("crash-the-analysis-disc").utf8string(), "crashed"));
+    ASSERT_EQ(model.GetItemCount(), 2u);
+    const auto uids = model.GetItemUids();
+    for (const auto& uid : uids)
+        EXPECT_EQ(model.GetItem(uid).GetStatus(), Item::STATUS_READY);
+    EXPECT_EQ(std::count_if(uids.begin(), uids.end(), [&](const std::string& uid) { return model.GetItem(uid).IsDVD(); }),
+              1);
 }

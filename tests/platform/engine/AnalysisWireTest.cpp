@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Brenic;
 using Core::Property;
 
@@ -138,4 +140,135 @@ TEST(AnalysisWireTest, AReplyThatLiesIsCutDown)
     }
     Property p;
     EXPECT_FALSE(AnalysisWire::Decode(AnalysisWire::Encode(deep), p));
+}
+
+namespace {
+
+const ioPath kVideoTs(std::string("/media/disc \xff/VIDEO_TS"));
+
+Media::DvdInfo SampleDvd()
+{
+    Media::DvdInfo dvd;
+    dvd.videoTsFolder = kVideoTs;
+    Media::DvdTitle extra;
+    extra.number = 1;
+    extra.titleSet = 1;
+    extra.durationUs = 60000000;
+    extra.audioLanguages = {"en"};
+    Media::DvdTitle film;
+    film.number = 2;
+    film.titleSet = 2;
+    film.durationUs = 5400000000LL;
+    film.audioLanguages = {"en", "", "fr"};
+    film.subtitleLanguages = {"de", "en"};
+    dvd.titles = {extra, film};
+    dvd.mainTitle = 1;
+    for (const char* name : {"VTS_02_1.VOB", "VTS_02_2.VOB"})
+        dvd.vobFiles.emplace_back(kVideoTs.native() / name);
+    return dvd;
+}
+
+// Through the wire as the helper sends it; false with the error when the application refuses it.
+bool TravelDvd(const Property& reply, Media::DvdInfo& dvd, Media::ProbeResult& mainTitle, std::string& error)
+{
+    const std::string frame = AnalysisWire::Frame(reply);
+    Property read;
+    EXPECT_TRUE(AnalysisWire::Decode(frame.substr(4), read));
+    return AnalysisWire::ReadDvdReply(read, kVideoTs, dvd, mainTitle, error);
+}
+
+} // namespace
+
+TEST(AnalysisWireTest, ADvdsTablesComeBackWhole)
+{
+    const Media::DvdInfo sent = SampleDvd();
+    Media::DvdInfo dvd;
+    Media::ProbeResult mainTitle;
+    std::string error;
+    ASSERT_TRUE(TravelDvd(AnalysisWire::MakeDvdReply(&sent, "", SampleResult()), dvd, mainTitle, error)) << error;
+    EXPECT_EQ(dvd.videoTsFolder, kVideoTs);
+    ASSERT_EQ(dvd.titles.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dvd.titles[i].number, sent.titles[i].number);
+        EXPECT_EQ(dvd.titles[i].titleSet, sent.titles[i].titleSet);
+        EXPECT_EQ(dvd.titles[i].durationUs, sent.titles[i].durationUs);
+        EXPECT_EQ(dvd.titles[i].audioLanguages, sent.titles[i].audioLanguages);
+        EXPECT_EQ(dvd.titles[i].subtitleLanguages, sent.titles[i].subtitleLanguages);
+    }
+    EXPECT_EQ(dvd.mainTitle, 1u);
+    EXPECT_EQ(dvd.vobFiles, sent.vobFiles);
+    // The main title's analysis belongs to its first VOB file.
+    ASSERT_EQ(mainTitle.outcome, Media::ProbeOutcome::OK);
+    ASSERT_TRUE(mainTitle.info);
+    EXPECT_EQ(mainTitle.info->GetSourcePath(), sent.vobFiles.front());
+    EXPECT_EQ(mainTitle.info->GetStreamCount(), 3u);
+
+    // A DVD that could not be read comes back as its reason.
+    EXPECT_FALSE(TravelDvd(AnalysisWire::MakeDvdReply(nullptr, "The DVD has no readable title table",
+                                                      Media::ProbeResult()),
+                           dvd, mainTitle, error));
+    EXPECT_EQ(error, "The DVD has no readable title table");
+}
+
+TEST(AnalysisWireTest, ADvdReplyThatDoesNotHoldUpIsRefused)
+{
+    // Each change makes the reply one the DVD reader cannot have given for this folder.
+    const std::string longText(3, 'x');
+    const std::vector<std::pair<const char*, std::function<void(Property&)>>> lies = {
+        {"another folder", [](Property& p) { p.SetChildT("folder", std::string("/etc")); }},
+        {"no titles", [](Property& p) { p["titles"].ClearChildren(); }},
+        {"too many titles",
+         [](Property& p) {
+             const Property title = p["titles"].GetChild(0);
+             for (int i = 0; i < 100; ++i)
+                 p["titles"].Add(title);
+         }},
+        {"title number 0", [](Property& p) { p["titles"].GetChild(0).SetChildT("number", 0); }},
+        {"title set 100", [](Property& p) { p["titles"].GetChild(1).SetChildT("set", 100); }},
+        {"negative length", [](Property& p) { p["titles"].GetChild(0).SetChildT("duration", -1LL); }},
+        {"length of years", [](Property& p) { p["titles"].GetChild(0).SetChildT("duration", 1LL << 50); }},
+        {"length as text", [](Property& p) { p["titles"].GetChild(0).SetChildT("duration", std::string("1")); }},
+        {"nine sound streams",
+         [](Property& p) {
+             for (int i = 0; i < 6; ++i)
+                 p["titles"].GetChild(1)["audio"].Add(Property("", std::string("en")));
+         }},
+        {"a language of three letters",
+         [=](Property& p) { p["titles"].GetChild(1)["subtitles"].Add(Property("", longText)); }},
+        {"a language that is not letters",
+         [](Property& p) { p["titles"].GetChild(1)["subtitles"].Add(Property("", std::string("\n/"))); }},
+        {"a number for a language", [](Property& p) { p["titles"].GetChild(1)["audio"].Add(Property("", 7)); }},
+        {"no sound list", [](Property& p) { p["titles"].GetChild(1).RemoveChild("audio"); }},
+        {"main title past the end", [](Property& p) { p.SetChildT("main", 2); }},
+        {"negative main title", [](Property& p) { p.SetChildT("main", -1); }},
+        {"no VOB files", [](Property& p) { p["vobs"].ClearChildren(); }},
+        {"ten VOB files",
+         [](Property& p) {
+             for (int i = 0; i < 8; ++i)
+                 p["vobs"].Add(p["vobs"].GetChild(0));
+         }},
+        {"another title set's VOB",
+         [](Property& p) { p["vobs"].GetChild(0) = (kVideoTs.native() / "VTS_01_1.VOB").string(); }},
+        {"a VOB out of order",
+         [](Property& p) { p["vobs"].GetChild(1) = (kVideoTs.native() / "VTS_02_3.VOB").string(); }},
+        {"a file outside the folder",
+         [](Property& p) { p["vobs"].GetChild(1) = (kVideoTs.native() / "../../VTS_02_2.VOB").string(); }},
+        {"no analysis of the title", [](Property& p) { p.RemoveChild("media"); }},
+    };
+    const Media::DvdInfo sent = SampleDvd();
+    for (const auto& [what, change] : lies) {
+        SCOPED_TRACE(what);
+        Property reply = AnalysisWire::MakeDvdReply(&sent, "", SampleResult());
+        change(reply);
+        Media::DvdInfo dvd;
+        dvd.mainTitle = 7;
+        Media::ProbeResult mainTitle;
+        std::string error;
+        EXPECT_FALSE(TravelDvd(reply, dvd, mainTitle, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(dvd.titles.empty());
+        EXPECT_EQ(dvd.mainTitle, 7u) << "nothing of a refused reply is kept";
+        EXPECT_FALSE(mainTitle.info);
+    }
 }

@@ -66,6 +66,22 @@ public:
                       " " + codecs + " -shortest " + Quoted(name));
     }
 
+    // A DVD folder name/VIDEO_TS authored with dvdauthor: one PAL title of a clip of that length
+    // (testsrc with a tone).
+    bool MakeDvd(const std::string& name, double seconds) const
+    {
+        const std::string d = std::to_string(seconds);
+        if (!Ffmpeg("-f lavfi -i testsrc=size=720x576:rate=25:duration=" + d +
+                    " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=" + d + " -target pal-dvd " +
+                    Quoted(name + ".mpg")))
+            return false;
+        WriteText(name + ".xml", "<dvdauthor><vmgm/><titleset><titles><pgc><vob file=\"" + File(name + ".mpg") +
+                                     "\"/></pgc></titles></titleset></dvdauthor>\n");
+        const std::string cmd = "VIDEO_FORMAT=PAL dvdauthor -o " + Quoted(name) + " -x " + Quoted(name + ".xml") +
+                                " >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0;
+    }
+
     void WriteText(const std::string& name, const std::string& text) const
     {
         std::ofstream out(File(name), std::ios::binary);
