@@ -65,7 +65,7 @@ protected:
             f << std::string(count, byte);
             return bool(f);
         };
-        if (!copy("crash-the-analysis-disc") || !copy("cut-tables") || !copy("lying-title-table") ||
+        if (!copy("crash-the-analysis-disc") || !copy("hang-the-analysis-disc") || !copy("cut-tables") || !copy("lying-title-table") ||
             !copy("overwritten-title-set"))
             return false;
         bool ok = true;
@@ -205,20 +205,30 @@ TEST_F(AnalysisIsolationTest, ADvdWhoseTablesAreDamagedIsRefusedAndTheOthersAreA
     }
 }
 
-TEST_F(AnalysisIsolationTest, AHelperThatCrashesOnADvdCostsOnlyThatDvd)
+TEST_F(AnalysisIsolationTest, AHelperThatCrashesOrHangsOnADvdCostsOnlyThatDvd)
 {
     Brenic::Test::LogCapture warnings(google::GLOG_WARNING);
     TranscoderModel model(1);
     // The DVD and the file after the crash need the restarted helper.
-    const auto refused = AddDvdsAndWait(model, {"crash-the-analysis-disc", "disc"}, {"clip.mp4"});
-    const std::vector<std::pair<std::string, Proc::TranscodingErrors>> expected = {
+    auto refused = AddDvdsAndWait(model, {"crash-the-analysis-disc", "disc"}, {"clip.mp4"});
+    const std::vector<std::pair<std::string, Proc::TranscodingErrors>> crashed = {
         {"crash-the-analysis-disc", Proc::TE_DVD_OPEN_FAILED}};
-    EXPECT_EQ(refused, expected);
+    EXPECT_EQ(refused, crashed);
     EXPECT_TRUE(warnings.Has("Cannot open the DVD in " + P("crash-the-analysis-disc").utf8string(), "crashed"));
-    ASSERT_EQ(model.GetItemCount(), 2u);
+    // A short limit only for the DVD that never ends.
+    model.SetAnalysisTimeout(std::chrono::milliseconds(300));
+    refused = AddDvdsAndWait(model, {"hang-the-analysis-disc"}, {});
+    model.SetAnalysisTimeout(std::chrono::seconds(60));
+    const std::vector<std::pair<std::string, Proc::TranscodingErrors>> hung = {
+        {"hang-the-analysis-disc", Proc::TE_DVD_OPEN_FAILED}};
+    EXPECT_EQ(refused, hung);
+    EXPECT_TRUE(warnings.Has("Cannot open the DVD in " + P("hang-the-analysis-disc").utf8string(), "longer"));
+    EXPECT_TRUE(AddDvdsAndWait(model, {"disc"}, {"picture.png"}).empty());
+
+    ASSERT_EQ(model.GetItemCount(), 4u);
     const auto uids = model.GetItemUids();
     for (const auto& uid : uids)
         EXPECT_EQ(model.GetItem(uid).GetStatus(), Item::STATUS_READY);
     EXPECT_EQ(std::count_if(uids.begin(), uids.end(), [&](const std::string& uid) { return model.GetItem(uid).IsDVD(); }),
-              1);
+              2);
 }
