@@ -12,7 +12,7 @@
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/ICustomizationManager.h"
-#include "platform/media/TestClips.h"
+#include "support/ClipSuite.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,32 +87,28 @@ const QString kAc3OnlyForAc3 = "Conversion error: output AC3 audio codec is only
 const QString kAc3CannotCopy = "Conversion error: could not copy the AC3 audio stream. Please select a different "
                                "output audio codec.";
 
-class ErrorTextsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class ErrorTextsTest : public Test::ClipSuite<ErrorTextsTest> {
+public:
+    static bool MakeClips(const TestClips::Folder& d)
     {
-        s_clips = new TestClips::Folder;
-        s_ok = TestClips::HaveFfmpeg() && s_clips->MakeClip("aac.mp4", 1, "-c:v mpeg4 -c:a aac") &&
-               s_clips->MakeClip("ac3.mkv", 1, "-c:v mpeg4 -c:a ac3");
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_clips;
-        s_clips = nullptr;
+        return d.MakeClip("aac.mp4", 1, "-c:v mpeg4 -c:a aac") && d.MakeClip("ac3.mkv", 1, "-c:v mpeg4 -c:a ac3");
     }
 
+protected:
     void SetUp() override
     {
-        ASSERT_TRUE(s_ok) << "cannot make the clips with ffmpeg";
+        ClipSuite::SetUp();
+        if (NotSetUp())
+            return;
         qApp->setProperty("linkStyle", kStyle);
         m_model = std::make_unique<TranscoderModel>(1);
-        m_model->AddItem(s_clips->File("aac.mp4"));
-        m_model->AddItem(s_clips->File("ac3.mkv"));
+        m_model->AddItem(s_dir->File("aac.mp4"));
+        m_model->AddItem(s_dir->File("ac3.mkv"));
         m_model->WaitForAnalysis();
         ASSERT_EQ(2u, m_model->GetItemCount());
         m_aac = m_model->GetItemByIndex(0).GetUid();
         m_ac3 = m_model->GetItemByIndex(1).GetUid();
-        m_model->SetItemDestinationFilePath(m_aac, s_clips->File("out/aac.mkv"));
+        m_model->SetItemDestinationFilePath(m_aac, s_dir->File("out/aac.mkv"));
     }
     void TearDown() override
     {
@@ -137,14 +133,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    static TestClips::Folder* s_clips;
-    static bool s_ok;
     std::unique_ptr<TranscoderModel> m_model;
     std::string m_aac, m_ac3;
 };
 
-TestClips::Folder* ErrorTextsTest::s_clips = nullptr;
-bool ErrorTextsTest::s_ok = false;
 
 TEST_F(ErrorTextsTest, TextsFollowStatusCodeCodecAndAcceleration)
 {
@@ -298,7 +290,7 @@ TEST_F(ErrorTextsTest, OutOfSpaceNamesTheVolumeEscapedAndUnsubstituted)
         return QString("Disk %1 <b>&%2");
     });
     const QString text = TranscoderModelGuiErrorReporter::GetErrorMessage(Prepare(m_aac, 5, 22));
-    EXPECT_EQ(QString::fromStdString(s_clips->File("out")), askedFolder);
+    EXPECT_EQ(QString::fromStdString(s_dir->File("out")), askedFolder);
     EXPECT_EQ("Conversion error. Out of memory on Disk %1 &lt;b&gt;&amp;%2. Try reducing the width and height for the "
               "output file. If you continue to see this error, please contact " + Link(kStyle) + ".",
               text);
@@ -307,7 +299,7 @@ TEST_F(ErrorTextsTest, OutOfSpaceNamesTheVolumeEscapedAndUnsubstituted)
 TEST_F(ErrorTextsTest, OutOfSpaceNamesTheVolumeOfTheOutputFolder)
 {
     // The folder "out" does not exist: the volume of the nearest existing folder counts.
-    const QStorageInfo storage(QString::fromStdString(s_clips->Path().string()));
+    const QStorageInfo storage(QString::fromStdString(s_dir->Path().string()));
     ASSERT_TRUE(storage.isValid());
     const QString name = storage.displayName().isEmpty() ? storage.rootPath() : storage.displayName();
     const QString text = TranscoderModelGuiErrorReporter::GetErrorMessage(Prepare(m_aac, 5, 22));
@@ -409,12 +401,12 @@ TEST_F(ErrorTextsTest, AWorkerErrorReachesTheRowsText)
 {
     // The whole road of a failure: the worker reports it in its error line, the engine keeps its
     // code with the item, and the row's text is the one for that code.
-    const std::string clip = s_clips->File("vanishing.mp4");
-    ASSERT_TRUE(s_clips->MakeClip("vanishing.mp4", 1, "-c:v mpeg4 -c:a aac"));
+    const std::string clip = s_dir->File("vanishing.mp4");
+    ASSERT_TRUE(s_dir->MakeClip("vanishing.mp4", 1, "-c:v mpeg4 -c:a aac"));
     Transcoder engine;
     engine.SetWorkerProgram(REELSMITH_CONVERT_PATH);
     TranscoderModel& model = engine.GetModel();
-    const ioPath out(s_clips->File("out"));
+    const ioPath out(s_dir->File("out"));
     ASSERT_TRUE(QDir().mkpath(out.ToQString()));
     model.SetDestinationDirectoryPath(out);
     model.AddItem(ioPath(clip), out, "", Brenic::Test::Catalogue()->GetPreset("mp4"));

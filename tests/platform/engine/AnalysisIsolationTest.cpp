@@ -4,7 +4,7 @@
 // the helper crashes on files (and DVD folders) named "crash-the-analysis..." and hangs on
 // "hang-the-analysis...".
 #include "engine/TranscoderModel.h"
-#include "platform/media/TestClips.h"
+#include "support/ClipSuite.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -21,35 +21,22 @@ using Item = ITranscoderDataItemInfo;
 
 namespace {
 
-class AnalysisIsolationTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class AnalysisIsolationTest : public Test::ClipSuite<AnalysisIsolationTest> {
+public:
+    static bool MakeClips(const TestClips::Folder& d)
     {
-        if (!TestClips::HaveFfmpeg())
-            return;
-        s_dir = std::make_unique<TestClips::Folder>();
-        const auto& d = *s_dir;
-        s_ok = d.MakeClip("clip.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac") &&
-               TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48 -frames:v 1 " + d.Quoted("picture.png")) &&
-               TestClips::Ffmpeg("-f lavfi -i sine=duration=1 -c:a libmp3lame " + d.Quoted("tone.mp3"));
-        if (s_ok) {
-            for (const char* name : {"crash-the-analysis.mp4", "hang-the-analysis.mp4"})
-                fs::copy_file(d.File("clip.mp4"), d.File(name));
-            // No index: FFmpeg says so, in the helper.
-            fs::copy_file(d.File("clip.mp4"), d.File("truncated.mp4"));
-            fs::resize_file(d.File("truncated.mp4"), fs::file_size(d.File("clip.mp4")) / 2);
-        }
-        s_ok = s_ok && d.MakeDvd("disc", 1) && MakeDamagedDvds();
+        if (!d.MakeClip("clip.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac") ||
+            !TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48 -frames:v 1 " + d.Quoted("picture.png")) ||
+            !TestClips::Ffmpeg("-f lavfi -i sine=duration=1 -c:a libmp3lame " + d.Quoted("tone.mp3")))
+            return false;
+        for (const char* name : {"crash-the-analysis.mp4", "hang-the-analysis.mp4"})
+            fs::copy_file(d.File("clip.mp4"), d.File(name));
+        // No index: FFmpeg says so, in the helper.
+        d.CopyFirstHalf("clip.mp4", "truncated.mp4");
+        return d.MakeDvd("disc", 1) && MakeDamagedDvds();
     }
-    static void TearDownTestSuite() { s_dir.reset(); }
-    void SetUp() override
-    {
-        if (!s_dir)
-            GTEST_SKIP() << "the ffmpeg program is not installed";
-        ASSERT_TRUE(s_ok) << "could not generate the test clips";
-    }
-    static ioPath P(const std::string& name) { return ioPath(s_dir->File(name)); }
 
+protected:
     // Copies of the authored DVD whose tables are damaged the ways a bad disc or a crafted folder
     // would be: each table is damaged in its backup copy (.BUP) too, which the reader falls back on.
     static bool MakeDamagedDvds()
@@ -111,13 +98,7 @@ protected:
         const auto all = model.GetItemUids();
         return std::vector<std::string>(all.begin() + long(before), all.end());
     }
-
-    static std::unique_ptr<TestClips::Folder> s_dir;
-    static bool s_ok;
 };
-
-std::unique_ptr<TestClips::Folder> AnalysisIsolationTest::s_dir;
-bool AnalysisIsolationTest::s_ok = false;
 
 } // namespace
 

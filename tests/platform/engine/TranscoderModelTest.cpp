@@ -5,7 +5,7 @@
 #include "engine/TranscoderModel.h"
 #include "media/StreamInfoVideo.h"
 #include "presets/IFormatCodec.h"
-#include "platform/media/TestClips.h"
+#include "support/ClipSuite.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -120,42 +120,38 @@ private:
     std::vector<std::string> m_lines;
 };
 
-class TranscoderModelTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class TranscoderModelTest : public Test::ClipSuite<TranscoderModelTest> {
+public:
+    static bool MakeClips(const TestClips::Folder& d)
     {
-        if (!TestClips::HaveFfmpeg())
-            return;
-        s_dir = std::make_unique<TestClips::Folder>();
-        const auto& d = *s_dir;
         d.WriteText("subs.srt", "1\n00:00:00,000 --> 00:00:00,800\nHello\n\n");
-        s_ok = d.MakeClip("clip.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac") &&
-               d.MakeClip("clip.mkv", 1, "-c:v mpeg4 -c:a libmp3lame") &&
-               TestClips::Ffmpeg("-i " + d.Quoted("clip.mp4") + " -c copy -metadata:s:v:0 rotate=90 " +
-                                 d.Quoted("rotated.mp4")) &&
-               TestClips::Ffmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -f lavfi -i sine=duration=1"
-                                 " -f lavfi -i sine=frequency=880:duration=1 -i " + d.Quoted("subs.srt") +
-                                 " -map 0:v -map 1:a -map 2:a -map 3:s -c:v libx264 -pix_fmt yuv420p -c:a aac -c:s srt"
-                                 " -shortest " + d.Quoted("tracks.mkv")) &&
-               TestClips::Ffmpeg("-f lavfi -i sine=duration=1 -c:a libmp3lame " + d.Quoted("tone.mp3")) &&
-               TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48 -frames:v 1 " + d.Quoted("picture.png")) &&
-               // Opens, but holds nothing to decode into pictures or sound.
-               TestClips::Ffmpeg("-i " + d.Quoted("subs.srt") + " -c:s srt " + d.Quoted("nomedia.mkv"));
+        const bool ok =
+            d.MakeClip("clip.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac") &&
+            d.MakeClip("clip.mkv", 1, "-c:v mpeg4 -c:a libmp3lame") &&
+            TestClips::Ffmpeg("-i " + d.Quoted("clip.mp4") + " -c copy -metadata:s:v:0 rotate=90 " +
+                              d.Quoted("rotated.mp4")) &&
+            TestClips::Ffmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -f lavfi -i sine=duration=1"
+                              " -f lavfi -i sine=frequency=880:duration=1 -i " + d.Quoted("subs.srt") +
+                              " -map 0:v -map 1:a -map 2:a -map 3:s -c:v libx264 -pix_fmt yuv420p -c:a aac -c:s srt"
+                              " -shortest " + d.Quoted("tracks.mkv")) &&
+            TestClips::Ffmpeg("-f lavfi -i sine=duration=1 -c:a libmp3lame " + d.Quoted("tone.mp3")) &&
+            TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48 -frames:v 1 " + d.Quoted("picture.png")) &&
+            // Opens, but holds nothing to decode into pictures or sound.
+            TestClips::Ffmpeg("-i " + d.Quoted("subs.srt") + " -c:s srt " + d.Quoted("nomedia.mkv"));
         d.WriteText("empty.mp4", "");
         d.WriteText("text.mp4", "This is not a video at all, just some words.\n");
         fs::create_directories(d.File("folder.mp4"));
-        if (s_ok) {
-            fs::copy_file(d.File("clip.mp4"), d.File("truncated.mp4"));
-            fs::resize_file(d.File("truncated.mp4"), fs::file_size(d.File("clip.mp4")) / 2);
-        }
+        if (ok)
+            d.CopyFirstHalf("clip.mp4", "truncated.mp4");
+        return ok;
     }
-    static void TearDownTestSuite() { s_dir.reset(); }
 
+protected:
     void SetUp() override
     {
-        if (!s_dir)
-            GTEST_SKIP() << "the ffmpeg program is not installed";
-        ASSERT_TRUE(s_ok) << "could not generate the test clips";
+        ClipSuite::SetUp();
+        if (NotSetUp())
+            return;
         m_model = std::make_unique<TranscoderModel>();
         m_model->RegisterEventHandler(&m_recorder);
         m_model->SetDestinationDirectoryPath(ioPath(s_dir->File("out")));
@@ -167,7 +163,6 @@ protected:
         m_model.reset();
     }
 
-    static ioPath P(const std::string& name) { return ioPath(s_dir->File(name)); }
     // Adds the files and waits for their analysis; returns their uids in list order.
     std::vector<std::string> AddAndWait(const std::vector<std::string>& names, SP<const Conf::IPreset> preset = {})
     {
@@ -179,14 +174,10 @@ protected:
         return m_model->GetItemUids();
     }
 
-    static std::unique_ptr<TestClips::Folder> s_dir;
-    static bool s_ok;
     Recorder m_recorder;
     std::unique_ptr<TranscoderModel> m_model;
 };
 
-std::unique_ptr<TestClips::Folder> TranscoderModelTest::s_dir;
-bool TranscoderModelTest::s_ok = false;
 
 int64_t PreviewInt(const TranscoderDataItemInfo& item, const std::string& key)
 {

@@ -7,7 +7,7 @@
 #include "engine/TranscoderModel.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetStorage.h"
-#include "platform/media/TestClips.h"
+#include "support/ClipSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -87,24 +87,20 @@ private:
     bool m_entered = false;
 };
 
-class TranscoderFeaturesManagerTest : public ::testing::Test {
+class TranscoderFeaturesManagerTest : public Test::ClipSuite<TranscoderFeaturesManagerTest> {
+public:
+    static bool MakeClips(const TestClips::Folder& d)
+    {
+        return TestClips::Ffmpeg("-f lavfi -i sine=frequency=440:duration=1 -c:a flac " + d.Quoted("tone.flac")) &&
+               d.MakeClip("clip.mp4", 1, "-c:v mpeg4 -c:a aac");
+    }
+
 protected:
-    static void SetUpTestSuite()
-    {
-        s_clips = new TestClips::Folder;
-        s_ok = TestClips::HaveFfmpeg() &&
-               TestClips::Ffmpeg("-f lavfi -i sine=frequency=440:duration=1 -c:a flac " +
-                                 s_clips->Quoted("tone.flac")) &&
-               s_clips->MakeClip("clip.mp4", 1, "-c:v mpeg4 -c:a aac");
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_clips;
-        s_clips = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(s_ok) << "cannot make the clips with ffmpeg";
+        ClipSuite::SetUp();
+        if (NotSetUp())
+            return;
         ASSERT_FALSE(Catalogue()->GetPresets().empty());
         m_model = std::make_unique<TranscoderModel>(1);
     }
@@ -114,7 +110,7 @@ protected:
         const SP<const Conf::IPreset> preset = Catalogue()->GetPreset(presetId);
         EXPECT_TRUE(preset) << presetId;
         const size_t before = m_model->GetItemCount();
-        m_model->AddItem(s_clips->File(name), s_clips->File("out"), "", preset);
+        m_model->AddItem(s_dir->File(name), s_dir->File("out"), "", preset);
         m_model->WaitForAnalysis();
         return m_model->GetItemByIndex(before).GetUid();
     }
@@ -127,13 +123,9 @@ protected:
         manager.Flush();
     }
 
-    static TestClips::Folder* s_clips;
-    static bool s_ok;
     std::unique_ptr<TranscoderModel> m_model;
 };
 
-TestClips::Folder* TranscoderFeaturesManagerTest::s_clips = nullptr;
-bool TranscoderFeaturesManagerTest::s_ok = false;
 
 TEST_F(TranscoderFeaturesManagerTest, ReportsEveryPresetOnItsOwnThread)
 {

@@ -6,7 +6,7 @@
 #include "media/StreamInfoAudio.h"
 #include "media/StreamInfoSubtt.h"
 #include "media/StreamInfoVideo.h"
-#include "platform/media/TestClips.h"
+#include "support/ClipSuite.h"
 #include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -23,25 +23,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MediaProbeTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+class MediaProbeTest : public Test::ClipSuite<MediaProbeTest> {
+public:
+    static bool MakeClips(const TestClips::Folder& d)
     {
-        if (!TestClips::HaveFfmpeg())
-            return;
-        s_dir = std::make_unique<TestClips::Folder>();
-        const auto& d = *s_dir;
-        s_ok = d.MakeClip("clip.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac") &&
-               d.MakeClip("clip.mkv", 1, "-c:v libx264 -pix_fmt yuv420p -c:a libvorbis") &&
-               d.MakeClip("clip.avi", 1, "-c:v mpeg4 -c:a libmp3lame") &&
-               d.MakeClip("clip.mov", 1, "-c:v mpeg4 -c:a aac") &&
-               d.MakeClip("clip.webm", 1, "-c:v libvpx -b:v 200k -c:a libopus") &&
-               d.MakeClip("clip.ts", 1, "-c:v mpeg2video -c:a mp2") &&
-               // Rotation is written as a display matrix by a stream copy with the rotate tag.
-               TestClips::Ffmpeg("-i " + d.Quoted("clip.mp4") + " -c copy -metadata:s:v:0 rotate=90 " +
-                                 d.Quoted("rotated.mp4"));
+        bool ok = d.MakeClip("clip.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac") &&
+                  d.MakeClip("clip.mkv", 1, "-c:v libx264 -pix_fmt yuv420p -c:a libvorbis") &&
+                  d.MakeClip("clip.avi", 1, "-c:v mpeg4 -c:a libmp3lame") &&
+                  d.MakeClip("clip.mov", 1, "-c:v mpeg4 -c:a aac") &&
+                  d.MakeClip("clip.webm", 1, "-c:v libvpx -b:v 200k -c:a libopus") &&
+                  d.MakeClip("clip.ts", 1, "-c:v mpeg2video -c:a mp2") &&
+                  // Rotation is written as a display matrix by a stream copy with the rotate tag.
+                  TestClips::Ffmpeg("-i " + d.Quoted("clip.mp4") + " -c copy -metadata:s:v:0 rotate=90 " +
+                                    d.Quoted("rotated.mp4"));
         d.WriteText("subs.srt", "1\n00:00:00,000 --> 00:00:00,800\nHello\n\n");
-        s_ok = s_ok &&
+        ok = ok &&
                TestClips::Ffmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -f lavfi -i sine=frequency=440:duration=1"
                                  " -f lavfi -i sine=frequency=880:duration=1:sample_rate=48000 -i " + d.Quoted("subs.srt") +
                                  " -map 0:v -map 1:a -map 2:a -map 3:s -c:v libx264 -pix_fmt yuv420p -c:a aac -ac:a:1 2 -c:s srt"
@@ -57,28 +53,15 @@ protected:
                // One second black, then three seconds white.
                TestClips::Ffmpeg("-f lavfi -i \"color=c=black:s=64x48:r=25:d=1[a];color=c=white:s=64x48:r=25:d=3[b];"
                                  "[a][b]concat=n=2:v=1:a=0\" -c:v libx264 -pix_fmt yuv420p " + d.Quoted("blackwhite.mp4"));
-    }
-    static void TearDownTestSuite() { s_dir.reset(); }
-
-    void SetUp() override
-    {
-        if (!s_dir)
-            GTEST_SKIP() << "the ffmpeg program is not installed";
-        ASSERT_TRUE(s_ok) << "could not generate the test clips";
+        return ok;
     }
 
-    static std::string File(const std::string& name) { return s_dir->File(name); }
+protected:
     static Media::ProbeResult Probe(const std::string& name, Media::ThumbnailParams params = {})
     {
         return Media::ProbeMediaFile(ioPath(File(name)), params);
     }
-
-    static std::unique_ptr<TestClips::Folder> s_dir;
-    static bool s_ok;
 };
-
-std::unique_ptr<TestClips::Folder> MediaProbeTest::s_dir;
-bool MediaProbeTest::s_ok = false;
 
 const StreamInfoVideo& Video(const MediaSourceInfo& info, size_t n = 0)
 {
@@ -273,11 +256,7 @@ TEST_F(MediaProbeTest, BadInputsFailWithAReason)
     s_dir->WriteText("text.mp4", "This is not a video at all, just some words.\n");
     fs::create_directories(File("folder.mp4"));
     ASSERT_TRUE(TestClips::Ffmpeg("-i " + s_dir->Quoted("subs.srt") + " -c:s srt " + s_dir->Quoted("nomedia.mkv")));
-    {
-        const auto size = fs::file_size(File("clip.mp4"));
-        fs::copy_file(File("clip.mp4"), File("truncated.mp4"), fs::copy_options::overwrite_existing);
-        fs::resize_file(File("truncated.mp4"), size / 2);
-    }
+    s_dir->CopyFirstHalf("clip.mp4", "truncated.mp4");
     struct Case {
         const char* file;
         Media::ProbeOutcome outcome;

@@ -88,6 +88,13 @@ public:
         out << text;
     }
 
+    // A copy of the first half of a file: a clip cut short, an MP4 without its index.
+    void CopyFirstHalf(const std::string& from, const std::string& to) const
+    {
+        std::filesystem::copy_file(File(from), File(to), std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(File(to), std::filesystem::file_size(File(from)) / 2);
+    }
+
 private:
     std::filesystem::path m_path;
 };
