@@ -543,6 +543,10 @@ bool ReadDvdReply(const Property& p, const ioPath& videoTsFolder, Media::DvdInfo
     if (!ReadBounded(p, "main", 0, int64_t(read.titles.size()) - 1, main))
         return false;
     read.mainTitle = size_t(main);
+    // The reader takes the longest title for the main one.
+    for (const Media::DvdTitle& t : read.titles)
+        if (t.durationUs > read.titles[read.mainTitle].durationUs)
+            return false;
     // Only the main title set's own files, VTS_nn_1.VOB onwards, in the DVD's folder.
     std::vector<std::string> vobs;
     if (!ReadTextList(p, "vobs", MAX_DVD_VOB_FILES, vobs) || vobs.empty())

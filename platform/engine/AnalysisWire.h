@@ -56,7 +56,7 @@ constexpr size_t MAX_DVD_VOB_FILES = 9;
 Core::Property MakeDvdReply(const Media::DvdInfo* dvd, const std::string& error, const Media::ProbeResult& mainTitle);
 // False with error set when the DVD could not be read or the reply does not hold up: the folder
 // is not the one asked about (videoTsFolder, as the application finds it), a count or time is out
-// of bounds, the main title is not one of the titles, or the VOB files are not the main title
+// of bounds, the main title is not the longest of the titles, or the VOB files are not the main title
 // set's own, in order, in that folder.
 bool ReadDvdReply(const Core::Property& property, const ioPath& videoTsFolder, Media::DvdInfo& dvd,
                   Media::ProbeResult& mainTitle, std::string& error);

@@ -241,6 +241,12 @@ TEST(AnalysisWireTest, ADvdReplyThatDoesNotHoldUpIsRefused)
         {"a number for a language", [](Property& p) { p["titles"].GetChild(1)["audio"].Add(Property("", 7)); }},
         {"no sound list", [](Property& p) { p["titles"].GetChild(1).RemoveChild("audio"); }},
         {"main title past the end", [](Property& p) { p.SetChildT("main", 2); }},
+        {"a shorter main title",
+         [](Property& p) {
+             p.SetChildT("main", 0);
+             p["vobs"].GetChild(0) = (kVideoTs.native() / "VTS_01_1.VOB").string();
+             p["vobs"].GetChild(1) = (kVideoTs.native() / "VTS_01_2.VOB").string();
+         }},
         {"negative main title", [](Property& p) { p.SetChildT("main", -1); }},
         {"no VOB files", [](Property& p) { p["vobs"].ClearChildren(); }},
         {"ten VOB files",
