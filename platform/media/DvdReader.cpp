@@ -4,7 +4,9 @@
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -48,7 +50,65 @@ struct IfoCloser {
     void operator()(ifo_handle_t* i) const { ifoClose(i); }
 };
 
+// The title set number of a VOB file named VTS_nn_k.VOB; 0 for any other name.
+int TitleSetOf(const ioPath& vob)
+{
+    const std::string name = vob.filename().utf8string();
+    int set = 0, part = 0;
+    char tail = 0;
+    if (name.size() != 12 || std::sscanf(name.c_str(), "VTS_%2d_%1d.VO%c", &set, &part, &tail) != 3 || tail != 'B' ||
+        set < 1 || part < 0)
+        return 0;
+    return set;
+}
+
+int64_t PlaybackTime(const pgc_t& pgc)
+{
+    return DvdTimeToMicroseconds(pgc.playback_time.hour, pgc.playback_time.minute, pgc.playback_time.second,
+                                 pgc.playback_time.frame_u);
+}
+
 } // namespace
+
+uint32_t DvdColourToRgb(uint32_t yCrCb)
+{
+    const double y = 1.164 * (double((yCrCb >> 16) & 0xFF) - 16);
+    const double cr = double((yCrCb >> 8) & 0xFF) - 128;
+    const double cb = double(yCrCb & 0xFF) - 128;
+    auto clamp = [](double v) { return uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
+    const uint32_t r = clamp(y + 1.596 * cr);
+    const uint32_t g = clamp(y - 0.813 * cr - 0.391 * cb);
+    const uint32_t b = clamp(y + 2.018 * cb);
+    return (r << 16) | (g << 8) | b;
+}
+
+bool ReadSubtitleTables(const ioPath& vob, DvdSubtitleTables& tables)
+{
+    const int set = TitleSetOf(vob);
+    if (set < 1)
+        return false;
+    std::unique_ptr<dvd_reader_t, DvdCloser> dvd(DVDOpen(vob.parent_path().utf8string().c_str()));
+    if (!dvd)
+        return false;
+    std::unique_ptr<ifo_handle_t, IfoCloser> vts(ifoOpen(dvd.get(), set));
+    if (!vts || !vts->vts_pgcit || !vts->vtsi_mat)
+        return false;
+    const pgc_t* chosen = nullptr;
+    for (int k = 0; k < vts->vts_pgcit->nr_of_pgci_srp; ++k) {
+        const pgc_t* pgc = vts->vts_pgcit->pgci_srp[k].pgc;
+        if (pgc && (!chosen || PlaybackTime(*pgc) > PlaybackTime(*chosen)))
+            chosen = pgc;
+    }
+    if (!chosen)
+        return false;
+    tables = DvdSubtitleTables();
+    for (size_t k = 0; k < tables.palette.size(); ++k)
+        tables.palette[k] = DvdColourToRgb(chosen->palette[k]);
+    const vtsi_mat_t* mat = vts->vtsi_mat;
+    for (int k = 0; k < mat->nr_of_vts_subp_streams && k < 32; ++k)
+        tables.languages.push_back(LanguageText(mat->vts_subp_attr[k].lang_code));
+    return true;
+}
 
 int64_t DvdTimeToMicroseconds(uint8_t hour, uint8_t minute, uint8_t second, uint8_t frameU)
 {
@@ -77,11 +137,8 @@ ioPath FindVideoTsFolder(const ioPath& path)
 std::vector<ioPath> TitleSetParts(const ioPath& vob)
 {
     std::vector<ioPath> parts;
-    const std::string name = vob.filename().utf8string();
-    int set = 0, part = 0;
-    char tail = 0;
-    if (name.size() != 12 || std::sscanf(name.c_str(), "VTS_%2d_%1d.VO%c", &set, &part, &tail) != 3 || tail != 'B' ||
-        set < 1 || part < 0)
+    const int set = TitleSetOf(vob);
+    if (set < 1)
         return parts;
     for (int k = 1; k <= 9; ++k) {
         char file[32];

@@ -3,6 +3,7 @@
 
 #include "core/ioPath.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,20 @@ std::vector<ioPath> TitleSetParts(const ioPath& vob);
 
 // False with error set when the folder is not a readable DVD.
 bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error);
+
+// What a title set's tables say of its picture subtitles: their 16 colours (the subtitle colour
+// table of the set's longest program chain, the title played, as 0xRRGGBB) and the language of
+// each subpicture stream ("" when unset).
+struct DvdSubtitleTables {
+    std::array<uint32_t, 16> palette{};
+    std::vector<std::string> languages;
+};
+
+// False when the VOB file is no title set part of a readable DVD folder, or its tables cannot be read.
+bool ReadSubtitleTables(const ioPath& vob, DvdSubtitleTables& tables);
+
+// A colour table entry of the DVD's tables (0x00YYCrCb, video range) as 0xRRGGBB.
+uint32_t DvdColourToRgb(uint32_t yCrCb);
 
 // DVD playback time (BCD hours, minutes, seconds, frames) in microseconds.
 int64_t DvdTimeToMicroseconds(uint8_t hour, uint8_t minute, uint8_t second, uint8_t frameU);

@@ -338,6 +338,24 @@ TEST_F(MediaProbeTest, FolderThatIsNotADvd)
     EXPECT_FALSE(Media::ReadDvd(ioPath(s_dir->Path() / "disc"), info, error));
 }
 
+TEST(MediaProbeFunctions, DvdSubtitleColoursBecomeRgb)
+{
+    // The DVD tables hold video-range Y, Cr, Cb; a picture subtitle's colours are written as RGB.
+    const std::pair<uint32_t, uint32_t> cases[] = {
+        {0x108080, 0x000000}, {0xEB8080, 0xFFFFFF}, {0x51F05A, 0xFF0000},
+        {0x902235, 0x00FF00}, {0x296EF0, 0x0000FF}, {0x7E8080, 0x828282},
+    };
+    for (const auto& c : cases) {
+        const uint32_t rgb = Media::DvdColourToRgb(c.first);
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int((rgb >> shift) & 0xFF), int((c.second >> shift) & 0xFF), 2)
+                << std::hex << c.first << " -> " << rgb;
+    }
+    Media::DvdSubtitleTables tables;
+    EXPECT_FALSE(Media::ReadSubtitleTables(ioPath("/nonexistent/VTS_01_1.VOB"), tables));
+    EXPECT_FALSE(Media::ReadSubtitleTables(ioPath("/nonexistent/clip.mpg"), tables));
+}
+
 TEST(MediaProbeFunctions, RotationFromDisplayMatrixAngle)
 {
     const std::pair<double, int> cases[] = {{0, 0}, {-90, 90}, {90, 270}, {180, 180}, {-180, 180}, {-270, 270}, {-89.6, 90}};
