@@ -33,13 +33,6 @@ CompositionAudioOutput::CompositionAudioOutput(std::unique_ptr<CompositionEncode
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
 }
 
-CompositionAudioOutput::~CompositionAudioOutput() = default;
-
-void CompositionAudioOutput::FifoFreer::operator()(AVAudioFifo* fifo) const
-{
-    av_audio_fifo_free(fifo);
-}
-
 int64_t CompositionAudioOutput::EndTime() const
 {
     return av_rescale(m_queued, AV_TIME_BASE, m_encoder->Get()->sample_rate);

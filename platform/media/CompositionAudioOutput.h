@@ -17,7 +17,6 @@ namespace Media {
 class CompositionAudioOutput {
 public:
     CompositionAudioOutput(std::unique_ptr<CompositionEncoder> encoder, CompositionMuxer& muxer, int streamIndex);
-    ~CompositionAudioOutput();
 
     // Samples in the encoder's format; outputTime (microseconds) is where they belong.
     void Write(const AVFrame* frame, int64_t outputTime);
@@ -33,10 +32,7 @@ private:
     std::unique_ptr<CompositionEncoder> m_encoder;
     CompositionMuxer& m_muxer;
     int m_stream;
-    struct FifoFreer {
-        void operator()(AVAudioFifo* fifo) const;
-    };
-    std::unique_ptr<AVAudioFifo, FifoFreer> m_fifo;
+    AudioFifoPtr m_fifo;
     FramePtr m_frame;
     PacketPtr m_packet;
     int64_t m_queued = 0;  // samples queued since the start (the next sample's time)

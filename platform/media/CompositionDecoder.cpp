@@ -13,29 +13,22 @@ CompositionDecoder::CompositionDecoder(const AVStream* stream) : m_stream(stream
     if (!codec)
         throw ConversionError(Proc::TE_ALL_DECODERS_DISABLED,
                               std::string("No decoder for the codec ") + avcodec_get_name(id), avcodec_get_name(id));
-    m_ctx = avcodec_alloc_context3(codec);
+    m_ctx.reset(avcodec_alloc_context3(codec));
     if (!m_ctx)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot allocate a decoder");
-    int rc = avcodec_parameters_to_context(m_ctx, stream->codecpar);
+    int rc = avcodec_parameters_to_context(m_ctx.get(), stream->codecpar);
     if (rc >= 0) {
         m_ctx->pkt_timebase = stream->time_base;
         if (codec->type == AVMEDIA_TYPE_VIDEO || codec->type == AVMEDIA_TYPE_AUDIO) {
             m_ctx->thread_count = 0;
             m_ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         }
-        rc = avcodec_open2(m_ctx, codec, nullptr);
+        rc = avcodec_open2(m_ctx.get(), codec, nullptr);
     }
-    if (rc < 0) {
-        avcodec_free_context(&m_ctx);
+    if (rc < 0)
         throw ConversionError(Proc::TE_ALL_DECODERS_DISABLED,
                               std::string("The decoder ") + codec->name + " cannot be opened: " + AvErrorText(rc),
                               avcodec_get_name(id));
-    }
-}
-
-CompositionDecoder::~CompositionDecoder()
-{
-    avcodec_free_context(&m_ctx);
 }
 
 } // namespace Media

@@ -1,7 +1,7 @@
 // The decoder of one input stream, with frame and slice threads on every core.
 #pragma once
 
-#include <memory>
+#include "media/FormatHandles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,16 +15,15 @@ class CompositionDecoder {
 public:
     // Throws ConversionError 11 (decoder missing) with the codec name, or 24.
     explicit CompositionDecoder(const AVStream* stream);
-    ~CompositionDecoder();
     CompositionDecoder(const CompositionDecoder&) = delete;
     CompositionDecoder& operator=(const CompositionDecoder&) = delete;
 
-    AVCodecContext* Get() const { return m_ctx; }
+    AVCodecContext* Get() const { return m_ctx.get(); }
     const AVStream* Stream() const { return m_stream; }
 
 private:
     const AVStream* m_stream;
-    AVCodecContext* m_ctx = nullptr;
+    CodecContextPtr m_ctx;
 };
 
 } // namespace Media

@@ -19,18 +19,10 @@ namespace Media {
 
 namespace {
 
-AVCodecContext* Alloc(const AVCodec* codec)
-{
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    if (!ctx)
-        throw ConversionError(Proc::TE_ENCODER_OUT_OF_MEMORY, "Cannot allocate the encoder", codec->name);
-    return ctx;
-}
-
-void ApplyOptions(AVDictionary** dict, const std::map<std::string, std::string>& options)
+void ApplyOptions(Dictionary& dict, const std::map<std::string, std::string>& options)
 {
     for (const auto& [key, value] : options)
-        av_dict_set(dict, key.c_str(), value.c_str(), 0);
+        dict.Set(key.c_str(), value.c_str());
 }
 
 bool HasPrivateOption(const AVCodecContext* ctx, const char* name)
@@ -40,9 +32,10 @@ bool HasPrivateOption(const AVCodecContext* ctx, const char* name)
 
 } // namespace
 
-CompositionEncoder::~CompositionEncoder()
+CompositionEncoder::CompositionEncoder(const AVCodec* codec) : m_ctx(avcodec_alloc_context3(codec))
 {
-    avcodec_free_context(&m_ctx);
+    if (!m_ctx)
+        throw ConversionError(Proc::TE_ENCODER_OUT_OF_MEMORY, "Cannot allocate the encoder", codec->name);
 }
 
 const AVCodec* CompositionEncoder::Find(const std::string& name, AVMediaType type)
@@ -145,10 +138,10 @@ Proc::TranscodingErrors CompositionEncoder::CodeForOpenError(const AVCodec* code
     return Proc::TE_INVALID_PRESET;
 }
 
-void CompositionEncoder::Open(AVCodecContext* ctx, const AVCodec* codec, AVDictionary** options)
+void CompositionEncoder::Open(const AVCodec* codec, Dictionary& options)
 {
-    const int rc = avcodec_open2(ctx, codec, options);
-    av_dict_free(options);
+    AVCodecContext* ctx = m_ctx.get();
+    const int rc = avcodec_open2(ctx, codec, options.Address());
     if (rc < 0) {
         const AVCodecDescriptor* desc = avcodec_descriptor_get(codec->id);
         throw ConversionError(CodeForOpenError(codec, ctx, rc),
@@ -161,8 +154,8 @@ std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenVideo(const AVCodec*
                                                                   const VideoOutputSettings& settings,
                                                                   const CompositionVideoEncoderParams& params)
 {
-    AVCodecContext* ctx = Alloc(codec);
-    std::unique_ptr<CompositionEncoder> encoder(new CompositionEncoder(ctx));
+    std::unique_ptr<CompositionEncoder> encoder(new CompositionEncoder(codec));
+    AVCodecContext* ctx = encoder->Get();
     ctx->width = params.width;
     ctx->height = params.height;
     ctx->sample_aspect_ratio = params.sampleAspect;
@@ -180,7 +173,7 @@ std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenVideo(const AVCodec*
         ctx->colorspace = src->colorspace;
         ctx->chroma_sample_location = src->chroma_sample_location;
     }
-    AVDictionary* options = nullptr;
+    Dictionary options;
     if (settings.bitrate > 0) {
         ctx->bit_rate = settings.bitrate;
         // libvpx treats a bare bit rate as a loose target and overshoots it by a tenth or more; a
@@ -192,7 +185,7 @@ std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenVideo(const AVCodec*
         }
     } else if (settings.quality >= 0) {
         if (HasPrivateOption(ctx, "crf")) {
-            av_dict_set_int(&options, "crf", settings.quality, 0);
+            av_dict_set_int(options.Address(), "crf", settings.quality, 0);
             if (codec->id == AV_CODEC_ID_VP8 || codec->id == AV_CODEC_ID_VP9)
                 ctx->bit_rate = 0;  // constant quality for libvpx
         } else {
@@ -201,9 +194,9 @@ std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenVideo(const AVCodec*
         }
     }
     if (!settings.encoderPreset.empty() && HasPrivateOption(ctx, "preset"))
-        av_dict_set(&options, "preset", settings.encoderPreset.c_str(), 0);
-    ApplyOptions(&options, settings.options);
-    Open(ctx, codec, &options);
+        options.Set("preset", settings.encoderPreset.c_str());
+    ApplyOptions(options, settings.options);
+    encoder->Open(codec, options);
     return encoder;
 }
 
@@ -212,8 +205,8 @@ std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenAudio(const AVCodec*
                                                                   const CompositionAudioFormat& format,
                                                                   bool globalHeader)
 {
-    AVCodecContext* ctx = Alloc(codec);
-    std::unique_ptr<CompositionEncoder> encoder(new CompositionEncoder(ctx));
+    std::unique_ptr<CompositionEncoder> encoder(new CompositionEncoder(codec));
+    AVCodecContext* ctx = encoder->Get();
     ctx->sample_rate = format.sampleRate;
     ctx->sample_fmt = format.sampleFormat;
     av_channel_layout_copy(&ctx->ch_layout, &format.layout);
@@ -223,17 +216,17 @@ std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenAudio(const AVCodec*
         ctx->bit_rate = settings.bitrate;
     if (globalHeader)
         ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary* options = nullptr;
-    ApplyOptions(&options, settings.options);
-    Open(ctx, codec, &options);
+    Dictionary options;
+    ApplyOptions(options, settings.options);
+    encoder->Open(codec, options);
     return encoder;
 }
 
 std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenSubtitle(const AVCodec* codec,
                                                                      const AVCodecContext* decoder, bool globalHeader)
 {
-    AVCodecContext* ctx = Alloc(codec);
-    std::unique_ptr<CompositionEncoder> encoder(new CompositionEncoder(ctx));
+    std::unique_ptr<CompositionEncoder> encoder(new CompositionEncoder(codec));
+    AVCodecContext* ctx = encoder->Get();
     ctx->time_base = AVRational{1, 1000};
     if (decoder && decoder->subtitle_header && decoder->subtitle_header_size > 0) {
         ctx->subtitle_header = static_cast<uint8_t*>(av_mallocz(decoder->subtitle_header_size + 1));
@@ -244,8 +237,8 @@ std::unique_ptr<CompositionEncoder> CompositionEncoder::OpenSubtitle(const AVCod
     }
     if (globalHeader)
         ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    AVDictionary* options = nullptr;
-    Open(ctx, codec, &options);
+    Dictionary options;
+    encoder->Open(codec, options);
     return encoder;
 }
 
@@ -260,12 +253,12 @@ int64_t CompositionEncoder::EncodeInto(AVFrame* frame, CompositionMuxer& muxer, 
 {
     const std::string what = m_ctx->codec_type == AVMEDIA_TYPE_AUDIO ? "The audio encoder failed: "
                                                                      : "The video encoder failed: ";
-    int rc = avcodec_send_frame(m_ctx, frame);
+    int rc = avcodec_send_frame(m_ctx.get(), frame);
     if (rc < 0 && !(frame == nullptr && rc == AVERROR_EOF))
         throw ConversionError(Proc::TE_INTERNAL_ERROR, what + AvErrorText(rc), m_ctx->codec->name);
     int64_t written = 0;
     for (;;) {
-        rc = avcodec_receive_packet(m_ctx, packet);
+        rc = avcodec_receive_packet(m_ctx.get(), packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
             return written;
         if (rc < 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "media/CompositionAudioChain.h"
+#include "media/FormatHandles.h"
 #include "media/OutputSettings.h"
 #include "proc/TranscodingErrors.h"
 
@@ -31,7 +32,6 @@ struct CompositionVideoEncoderParams {
 
 class CompositionEncoder {
 public:
-    ~CompositionEncoder();
     CompositionEncoder(const CompositionEncoder&) = delete;
     CompositionEncoder& operator=(const CompositionEncoder&) = delete;
 
@@ -57,7 +57,7 @@ public:
     static std::unique_ptr<CompositionEncoder> OpenSubtitle(const AVCodec* codec, const AVCodecContext* decoder,
                                                             bool globalHeader);
 
-    AVCodecContext* Get() const { return m_ctx; }
+    AVCodecContext* Get() const { return m_ctx.get(); }
     // Samples per frame the encoder needs; 0 when it takes any count.
     int FixedFrameSize() const;
 
@@ -66,9 +66,10 @@ public:
     int64_t EncodeInto(AVFrame* frame, CompositionMuxer& muxer, int stream, AVPacket* packet);
 
 private:
-    explicit CompositionEncoder(AVCodecContext* ctx) : m_ctx(ctx) {}
-    static void Open(AVCodecContext* ctx, const AVCodec* codec, AVDictionary** options);
-    AVCodecContext* m_ctx = nullptr;
+    // Allocates the codec's context; throws ConversionError 34 when memory is short.
+    explicit CompositionEncoder(const AVCodec* codec);
+    void Open(const AVCodec* codec, Dictionary& options);
+    CodecContextPtr m_ctx;
 };
 
 } // namespace Media

@@ -19,18 +19,13 @@ CompositionFilterGraph::CompositionFilterGraph() : m_graph(avfilter_graph_alloc(
     m_graph->nb_threads = 1;
 }
 
-CompositionFilterGraph::~CompositionFilterGraph()
-{
-    avfilter_graph_free(&m_graph);
-}
-
 AVFilterContext* CompositionFilterGraph::Alloc(const char* filterName)
 {
     const AVFilter* filter = avfilter_get_by_name(filterName);
     if (!filter)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, std::string("The filter ") + filterName + " is missing");
     const std::string name = std::string(filterName) + "_" + std::to_string(m_count++);
-    AVFilterContext* ctx = avfilter_graph_alloc_filter(m_graph, filter, name.c_str());
+    AVFilterContext* ctx = avfilter_graph_alloc_filter(m_graph.get(), filter, name.c_str());
     if (!ctx)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, std::string("Cannot create the filter ") + filterName);
     return ctx;
@@ -72,7 +67,7 @@ void CompositionFilterGraph::Chain(const std::vector<AVFilterContext*>& filters)
 
 void CompositionFilterGraph::Configure()
 {
-    const int rc = avfilter_graph_config(m_graph, nullptr);
+    const int rc = avfilter_graph_config(m_graph.get(), nullptr);
     if (rc < 0)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot configure the filter graph: " + AvErrorText(rc));
 }

@@ -2,12 +2,11 @@
 // av_opt_set*, so no value (a path, a text) is ever parsed as graph syntax.
 #pragma once
 
+#include "media/FormatHandles.h"
+
 #include <string>
 #include <utility>
 #include <vector>
-
-struct AVFilterContext;
-struct AVFilterGraph;
 
 namespace Brenic {
 namespace Media {
@@ -16,7 +15,6 @@ class CompositionFilterGraph {
 public:
     // Throws ConversionError (internal error) when the graph cannot be allocated.
     CompositionFilterGraph();
-    ~CompositionFilterGraph();
     CompositionFilterGraph(const CompositionFilterGraph&) = delete;
     CompositionFilterGraph& operator=(const CompositionFilterGraph&) = delete;
 
@@ -33,10 +31,10 @@ public:
     void Chain(const std::vector<AVFilterContext*>& filters);
     void Configure();
 
-    AVFilterGraph* Get() const { return m_graph; }
+    AVFilterGraph* Get() const { return m_graph.get(); }
 
 private:
-    AVFilterGraph* m_graph = nullptr;
+    FilterGraphPtr m_graph;
     int m_count = 0;
 };
 

@@ -14,17 +14,11 @@ CompositionMuxer::CompositionMuxer(const std::string& container, const ioPath& p
     if (!format)
         throw ConversionError(Proc::TE_INVALID_PRESET, "Unknown container '" + container + "'");
     const std::string url = MakeFileUrl(path);
-    const int rc = avformat_alloc_output_context2(&m_ctx, format, nullptr, url.c_str());
+    AVFormatContext* ctx = nullptr;
+    const int rc = avformat_alloc_output_context2(&ctx, format, nullptr, url.c_str());
+    m_ctx.reset(ctx);
     if (rc < 0 || !m_ctx)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot create the muxer: " + AvErrorText(rc));
-}
-
-CompositionMuxer::~CompositionMuxer()
-{
-    if (m_ctx && !(m_ctx->oformat->flags & AVFMT_NOFILE))
-        avio_closep(&m_ctx->pb);
-    avformat_free_context(m_ctx);
-    av_dict_free(&m_options);
 }
 
 bool CompositionMuxer::NeedsGlobalHeader() const
@@ -40,12 +34,12 @@ bool CompositionMuxer::Accepts(AVCodecID codec) const
 
 void CompositionMuxer::SetOption(const std::string& key, const std::string& value)
 {
-    av_dict_set(&m_options, key.c_str(), value.c_str(), 0);
+    m_options.Set(key.c_str(), value.c_str());
 }
 
 int CompositionMuxer::AddStream(const AVCodecContext* encoder)
 {
-    AVStream* st = avformat_new_stream(m_ctx, nullptr);
+    AVStream* st = avformat_new_stream(m_ctx.get(), nullptr);
     if (!st)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot add a stream");
     const int rc = avcodec_parameters_from_context(st->codecpar, encoder);
@@ -61,7 +55,7 @@ int CompositionMuxer::AddStream(const AVCodecContext* encoder)
 
 int CompositionMuxer::AddCopiedStream(const AVStream* source)
 {
-    AVStream* st = avformat_new_stream(m_ctx, nullptr);
+    AVStream* st = avformat_new_stream(m_ctx.get(), nullptr);
     if (!st)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot add a stream");
     const int rc = avcodec_parameters_copy(st->codecpar, source->codecpar);
@@ -80,17 +74,16 @@ int CompositionMuxer::AddCopiedStream(const AVStream* source)
 void CompositionMuxer::Open()
 {
     if (!(m_ctx->oformat->flags & AVFMT_NOFILE)) {
-        AVDictionary* ioOptions = nullptr;
-        av_dict_set(&ioOptions, "protocol_whitelist", "file", 0);
+        Dictionary ioOptions;
+        ioOptions.Set("protocol_whitelist", "file");
         const std::string url = MakeFileUrl(m_path);
-        const int rc = avio_open2(&m_ctx->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, &ioOptions);
-        av_dict_free(&ioOptions);
+        const int rc = avio_open2(&m_ctx->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, ioOptions.Address());
         if (rc < 0)
             throw ConversionError(ConversionError::IsNoSpace(rc) ? Proc::TE_NO_SPACE_ON_VOLUME : Proc::TE_CANNOT_CREATE_OUTPUT,
                                   "Cannot create the output file " + m_path.utf8string() + ": " + AvErrorText(rc));
     }
-    av_dict_set(&m_options, "protocol_whitelist", "file", 0);
-    const int rc = avformat_write_header(m_ctx, &m_options);
+    m_options.Set("protocol_whitelist", "file");
+    const int rc = avformat_write_header(m_ctx.get(), m_options.Address());
     if (rc < 0) {
         const Proc::TranscodingErrors code =
             ConversionError::IsNoSpace(rc) ? Proc::TE_NO_SPACE_ON_VOLUME : Proc::TE_CODEC_NOT_SUPPORTED_BY_FORMAT;
@@ -104,7 +97,7 @@ void CompositionMuxer::Write(AVPacket* packet, int streamIndex, AVRational timeB
     AVStream* st = m_ctx->streams[streamIndex];
     packet->stream_index = streamIndex;
     av_packet_rescale_ts(packet, timeBase, st->time_base);
-    const int rc = av_interleaved_write_frame(m_ctx, packet);
+    const int rc = av_interleaved_write_frame(m_ctx.get(), packet);
     ConversionError::ThrowIfWriteFailed(rc, "Cannot write the output");
     if (m_ctx->pb && m_ctx->pb->error < 0)
         ConversionError::ThrowIfWriteFailed(m_ctx->pb->error, "Cannot write the output");
@@ -114,16 +107,13 @@ void CompositionMuxer::Finish()
 {
     if (!m_open)
         return;
-    int rc = av_write_trailer(m_ctx);
+    const int rc = av_write_trailer(m_ctx.get());
     ConversionError::ThrowIfWriteFailed(rc, "Cannot finish the output");
     if (m_ctx->pb) {
         avio_flush(m_ctx->pb);
         ConversionError::ThrowIfWriteFailed(m_ctx->pb->error, "Cannot finish the output");
     }
-    if (!(m_ctx->oformat->flags & AVFMT_NOFILE)) {
-        rc = avio_closep(&m_ctx->pb);
-        ConversionError::ThrowIfWriteFailed(rc, "Cannot close the output");
-    }
+    ConversionError::ThrowIfWriteFailed(CloseOutputFile(m_ctx.get()), "Cannot close the output");
     m_open = false;
 }
 

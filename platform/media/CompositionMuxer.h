@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ioPath.h"
+#include "media/FormatHandles.h"
 
 #include <string>
 
@@ -18,7 +19,6 @@ class CompositionMuxer {
 public:
     // Throws ConversionError 3 (invalid settings) when the container is unknown.
     CompositionMuxer(const std::string& container, const ioPath& path);
-    ~CompositionMuxer();
     CompositionMuxer(const CompositionMuxer&) = delete;
     CompositionMuxer& operator=(const CompositionMuxer&) = delete;
 
@@ -42,8 +42,8 @@ public:
     int64_t BytesWritten() const;
 
 private:
-    AVFormatContext* m_ctx = nullptr;
-    AVDictionary* m_options = nullptr;
+    OutputFormatPtr m_ctx;
+    Dictionary m_options;
     ioPath m_path;
     bool m_open = false;
 };

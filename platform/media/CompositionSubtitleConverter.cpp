@@ -22,7 +22,8 @@ CompositionSubtitleConverter::CompositionSubtitleConverter(CompositionDecoder& d
 
 void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<PacketPtr>& queue)
 {
-    AVSubtitle sub{};
+    DecodedSubtitle decoded;
+    AVSubtitle& sub = decoded.Get();
     int got = 0;
     // The decoder takes a packet it may change; this copy shares the data.
     PacketPtr copy(av_packet_clone(packet));
@@ -43,10 +44,8 @@ void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<Pa
     if (sub.end_display_time == 0 || sub.end_display_time == UINT32_MAX)
         duration = packet->duration > 0 ? av_rescale_q(packet->duration, tb, AV_TIME_BASE_Q) : 3000000;
     int64_t keptStart = 0, keptEnd = 0, outputStart = 0;
-    if (sub.num_rects == 0 || !m_cuts.Map(start, start + duration, keptStart, keptEnd, outputStart)) {
-        avsubtitle_free(&sub);
+    if (sub.num_rects == 0 || !m_cuts.Map(start, start + duration, keptStart, keptEnd, outputStart))
         return;
-    }
     sub.pts = m_offset + outputStart;
     sub.start_display_time = 0;
     sub.end_display_time = uint32_t((keptEnd - keptStart) / 1000);
@@ -54,7 +53,6 @@ void CompositionSubtitleConverter::Convert(const AVPacket* packet, std::deque<Pa
     if (m_buffer.empty())
         m_buffer.resize(kMaxSubtitleBytes);
     const int size = avcodec_encode_subtitle(m_encoder.Get(), m_buffer.data(), int(m_buffer.size()), &sub);
-    avsubtitle_free(&sub);
     if (size <= 0) {
         ++m_lost;
         return;

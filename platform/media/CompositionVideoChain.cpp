@@ -96,11 +96,6 @@ CompositionVideoChain::CompositionVideoChain(const CompositionVideoSource& sourc
     m_timeBase = av_buffersink_get_time_base(m_sink);
 }
 
-CompositionVideoChain::~CompositionVideoChain()
-{
-    av_frame_free(&m_pending);
-}
-
 int CompositionVideoChain::Push(AVFrame* frame)
 {
     if (m_graph) {
@@ -123,12 +118,12 @@ int CompositionVideoChain::Push(AVFrame* frame)
         return 0;
     }
     if (!m_pending)
-        m_pending = av_frame_alloc();
+        m_pending.reset(av_frame_alloc());
     else if (m_pending->buf[0])
         return AVERROR(EAGAIN);  // the previous frame was not pulled yet
     if (!m_pending)
         return AVERROR(ENOMEM);
-    return av_frame_ref(m_pending, frame);
+    return av_frame_ref(m_pending.get(), frame);
 }
 
 int CompositionVideoChain::Pull(AVFrame* frame)
@@ -136,7 +131,7 @@ int CompositionVideoChain::Pull(AVFrame* frame)
     if (m_graph)
         return av_buffersink_get_frame(m_sink, frame);
     if (m_pending && m_pending->buf[0]) {
-        av_frame_move_ref(frame, m_pending);
+        av_frame_move_ref(frame, m_pending.get());
         return 0;
     }
     return m_ended ? AVERROR_EOF : AVERROR(EAGAIN);

@@ -7,6 +7,7 @@
 
 #include "media/CompositionFilterGraph.h"
 #include "media/CompositionGeometry.h"
+#include "media/FormatHandles.h"
 
 #include <memory>
 
@@ -14,8 +15,6 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 #include <libavutil/rational.h>
 }
-
-struct AVFrame;
 
 namespace Brenic {
 namespace Media {
@@ -39,7 +38,6 @@ class CompositionVideoChain {
 public:
     // Throws ConversionError when the graph cannot be built.
     CompositionVideoChain(const CompositionVideoSource& source, const CompositionVideoTarget& target);
-    ~CompositionVideoChain();
 
     // Whether any filter is needed between the source and the target.
     static bool IsNeeded(const CompositionVideoSource& source, const CompositionVideoTarget& target);
@@ -59,7 +57,7 @@ private:
     std::unique_ptr<CompositionFilterGraph> m_graph;
     AVFilterContext* m_source = nullptr;
     AVFilterContext* m_sink = nullptr;
-    AVFrame* m_pending = nullptr;  // pass-through: the one frame waiting to be pulled
+    FramePtr m_pending;  // pass-through: the one frame waiting to be pulled
     bool m_ended = false;
     int64_t m_lastFrameEnd = INT64_MIN;  // unknown
     int64_t m_outputFrameTime = 0;       // one frame of a forced rate, in the source time base; 0 without

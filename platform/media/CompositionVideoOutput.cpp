@@ -1,8 +1,5 @@
 #include "media/CompositionVideoOutput.h"
 
-#include "media/ConversionError.h"
-#include "media/SafeInput.h"
-
 extern "C" {
 #include <libavutil/mathematics.h>
 }
@@ -14,15 +11,8 @@ namespace Media {
 
 CompositionVideoOutput::CompositionVideoOutput(std::unique_ptr<CompositionEncoder> encoder, CompositionMuxer& muxer,
                                                int streamIndex)
-    : m_encoder(std::move(encoder)), m_muxer(muxer), m_stream(streamIndex), m_packet(av_packet_alloc())
+    : m_encoder(std::move(encoder)), m_muxer(muxer), m_stream(streamIndex), m_packet(MakePacket())
 {
-    if (!m_packet)
-        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
-}
-
-CompositionVideoOutput::~CompositionVideoOutput()
-{
-    av_packet_free(&m_packet);
 }
 
 void CompositionVideoOutput::Write(AVFrame* frame, AVRational timeBase)
@@ -38,12 +28,12 @@ void CompositionVideoOutput::Write(AVFrame* frame, AVRational timeBase)
     frame->pict_type = AV_PICTURE_TYPE_NONE;
     const int64_t frameTicks = std::max<int64_t>(1, av_rescale_q(1, av_inv_q(ctx->framerate), ctx->time_base));
     m_endTime = std::max(m_endTime, av_rescale_q(pts + frameTicks, ctx->time_base, AV_TIME_BASE_Q));
-    m_packets += m_encoder->EncodeInto(frame, m_muxer, m_stream, m_packet);
+    m_packets += m_encoder->EncodeInto(frame, m_muxer, m_stream, m_packet.get());
 }
 
 void CompositionVideoOutput::Flush()
 {
-    m_packets += m_encoder->EncodeInto(nullptr, m_muxer, m_stream, m_packet);
+    m_packets += m_encoder->EncodeInto(nullptr, m_muxer, m_stream, m_packet.get());
 }
 
 } // namespace Media

@@ -4,6 +4,7 @@
 
 #include "media/CompositionEncoder.h"
 #include "media/CompositionMuxer.h"
+#include "media/FormatHandles.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,8 +14,8 @@ namespace Media {
 
 class CompositionVideoOutput {
 public:
+    // Throws ConversionError (internal error) when memory is short.
     CompositionVideoOutput(std::unique_ptr<CompositionEncoder> encoder, CompositionMuxer& muxer, int streamIndex);
-    ~CompositionVideoOutput();
 
     // A frame whose pts is in timeBase (output time line).
     void Write(AVFrame* frame, AVRational timeBase);
@@ -25,11 +26,10 @@ public:
     const CompositionEncoder& Encoder() const { return *m_encoder; }
 
 private:
-
     std::unique_ptr<CompositionEncoder> m_encoder;
     CompositionMuxer& m_muxer;
     int m_stream;
-    AVPacket* m_packet = nullptr;
+    PacketPtr m_packet;
     int64_t m_lastPts = INT64_MIN;
     int64_t m_endTime = 0;
     int64_t m_packets = 0;

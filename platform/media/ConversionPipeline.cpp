@@ -32,10 +32,10 @@ using InputPtr = InputFormatPtr;
 InputPtr OpenInput(const ioPath& path)
 {
     std::string error;
-    AVFormatContext* ctx = OpenSafeInput(path, error);
+    InputPtr ctx = OpenSafeInput(path, error);
     if (!ctx)
         throw ConversionError(Proc::TE_CANNOT_OPEN_FILE, "Cannot open " + path.utf8string() + ": " + error);
-    return InputPtr(ctx);
+    return ctx;
 }
 
 // An input file, or the files of its parts read in order as one.
@@ -44,10 +44,10 @@ InputPtr OpenInput(const ConversionInput& input)
     if (input.parts.size() < 2)
         return OpenInput(input.path);
     std::string error;
-    AVFormatContext* ctx = OpenTitlePartsInput(input.parts, error);
+    InputPtr ctx = OpenTitlePartsInput(input.parts, error);
     if (!ctx)
         throw ConversionError(Proc::TE_CANNOT_OPEN_FILE, "Cannot open " + input.path.utf8string() + ": " + error);
-    return InputPtr(ctx);
+    return ctx;
 }
 
 // The input's duration: the one the job knows (a DVD title's), else the file's.

@@ -119,7 +119,7 @@ bool ConversionRemuxDecision::StreamsFit(const ConversionInput& choice, const Ou
                                          std::string* reason)
 {
     std::string error;
-    const InputFormatPtr input(OpenSafeInput(choice.path, error));
+    const InputFormatPtr input = OpenSafeInput(choice.path, error);
     if (!input)
         return Fail(reason, "cannot open the input: " + error);
     return StreamsFit(input.get(), choice, settings, reason);

@@ -9,13 +9,46 @@ void CloseInput(AVFormatContext* ctx)
 {
     if (!ctx)
         return;
-    AVIOContext* custom = (ctx->flags & AVFMT_FLAG_CUSTOM_IO) ? ctx->pb : nullptr;
+    CustomInputIoPtr custom((ctx->flags & AVFMT_FLAG_CUSTOM_IO) ? ctx->pb : nullptr);
     avformat_close_input(&ctx);
-    if (custom) {
-        delete static_cast<CustomInputSource*>(custom->opaque);
-        av_freep(&custom->buffer);
-        avio_context_free(&custom);
-    }
+}
+
+void FreeCustomInputIo(AVIOContext* io)
+{
+    if (!io)
+        return;
+    delete static_cast<CustomInputSource*>(io->opaque);
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+CustomInputIoPtr MakeCustomInputIo(std::unique_ptr<CustomInputSource> source, int bufferSize,
+                                   int (*read)(void* opaque, uint8_t* buffer, int size),
+                                   int64_t (*seek)(void* opaque, int64_t offset, int whence))
+{
+    MemoryPtr buffer(static_cast<uint8_t*>(av_malloc(size_t(bufferSize))));
+    if (!buffer)
+        return nullptr;
+    AVIOContext* io = avio_alloc_context(buffer.get(), bufferSize, 0, source.get(), read, nullptr, seek);
+    if (!io)
+        return nullptr;
+    // The context holds the buffer (it may swap it for another of its own) and the source now.
+    buffer.release();
+    source.release();
+    return CustomInputIoPtr(io);
+}
+
+int CloseOutputFile(AVFormatContext* ctx)
+{
+    if (!ctx || (ctx->oformat->flags & AVFMT_NOFILE))
+        return 0;
+    return avio_closep(&ctx->pb);
+}
+
+void OutputFormatFreer::operator()(AVFormatContext* ctx) const
+{
+    CloseOutputFile(ctx);
+    avformat_free_context(ctx);
 }
 
 FramePtr MakeFrame()

@@ -8,6 +8,9 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/buffer.h>
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libswresample/swresample.h>
@@ -32,6 +35,31 @@ struct InputFormatCloser {
 };
 // An input opened with avformat_open_input.
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatCloser>;
+
+// A custom AVIOContext made by MakeCustomInputIo: freed with its buffer and its source. An input
+// opened on it takes it over (release it once avformat_open_input succeeded).
+void FreeCustomInputIo(AVIOContext* io);
+struct CustomInputIoFreer {
+    void operator()(AVIOContext* io) const { FreeCustomInputIo(io); }
+};
+using CustomInputIoPtr = std::unique_ptr<AVIOContext, CustomInputIoFreer>;
+
+// A seekable read-only AVIOContext over the source, with a buffer of that size; it owns the
+// source from the start. Null when memory is short (the source is freed then too).
+CustomInputIoPtr MakeCustomInputIo(std::unique_ptr<CustomInputSource> source, int bufferSize,
+                                   int (*read)(void* opaque, uint8_t* buffer, int size),
+                                   int64_t (*seek)(void* opaque, int64_t offset, int whence));
+
+// Closes the file an output context writes to (none for an AVFMT_NOFILE muxer) and returns
+// avio_closep's code, which carries a write error of the last buffered bytes (a full disk).
+int CloseOutputFile(AVFormatContext* ctx);
+
+// Frees an output context, closing its file first when it is still open.
+struct OutputFormatFreer {
+    void operator()(AVFormatContext* ctx) const;
+};
+// An output made by avformat_alloc_output_context2.
+using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatFreer>;
 
 struct CodecContextFreer {
     void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
@@ -63,6 +91,23 @@ struct SwrContextFreer {
 };
 using SwrContextPtr = std::unique_ptr<SwrContext, SwrContextFreer>;
 
+struct AudioFifoFreer {
+    void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
+};
+using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoFreer>;
+
+struct BufferRefFreer {
+    void operator()(AVBufferRef* ref) const { av_buffer_unref(&ref); }
+};
+// A reference-counted buffer (a hardware device context); the owner drops its reference.
+using BufferRefPtr = std::unique_ptr<AVBufferRef, BufferRefFreer>;
+
+struct MemoryFreer {
+    void operator()(uint8_t* data) const { av_free(data); }
+};
+// Memory from av_malloc (or av_image_alloc's first plane).
+using MemoryPtr = std::unique_ptr<uint8_t, MemoryFreer>;
+
 // A frame and a packet, allocated; both throw ConversionError (internal error) when memory is short.
 FramePtr MakeFrame();
 PacketPtr MakePacket();
@@ -81,6 +126,19 @@ public:
 
 private:
     AVDictionary* m_dict = nullptr;
+};
+
+// A decoded subtitle (avcodec_decode_subtitle2), its rectangles freed with its owner.
+class DecodedSubtitle {
+public:
+    DecodedSubtitle() = default;
+    ~DecodedSubtitle() { avsubtitle_free(&m_sub); }
+    DecodedSubtitle(const DecodedSubtitle&) = delete;
+    DecodedSubtitle& operator=(const DecodedSubtitle&) = delete;
+    AVSubtitle& Get() { return m_sub; }
+
+private:
+    AVSubtitle m_sub{};
 };
 
 } // namespace Media

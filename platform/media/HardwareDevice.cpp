@@ -1,8 +1,6 @@
 #include "media/HardwareDevice.h"
 
-extern "C" {
-#include <libavutil/buffer.h>
-}
+#include "media/FormatHandles.h"
 
 namespace Brenic {
 namespace Media {
@@ -13,7 +11,7 @@ bool HardwareDeviceOpens(AVHWDeviceType type)
         return false;
     AVBufferRef* device = nullptr;
     const int rc = av_hwdevice_ctx_create(&device, type, nullptr, nullptr, 0);
-    av_buffer_unref(&device);
+    const BufferRefPtr opened(device);  // only whether it opens matters
     return rc >= 0;
 }
 

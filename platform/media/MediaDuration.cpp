@@ -21,7 +21,7 @@ namespace {
 int64_t ScanPacketsEnd(const ioPath& path)
 {
     std::string error;
-    InputFormatPtr input(OpenSafeInput(path, error, false));
+    InputFormatPtr input = OpenSafeInput(path, error, false);
     if (!input)
         return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDurationScanLimitMs);

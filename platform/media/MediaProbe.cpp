@@ -204,7 +204,7 @@ ProbeResult ProbeMediaFile(const ioPath& path, const ThumbnailParams& params, bo
         return result;
 
     std::string error;
-    const InputFormatPtr input(OpenSafeInput(path, error));
+    const InputFormatPtr input = OpenSafeInput(path, error);
     AVFormatContext* const ctx = input.get();
     if (!ctx) {
         result.reason = error;
@@ -267,7 +267,7 @@ ConstStreamInfoList ProbeSubtitleFile(const ioPath& path, std::string& error)
     error = PreCheck(path, size);
     if (!error.empty())
         return out;
-    const InputFormatPtr input(OpenSafeInput(path, error));
+    const InputFormatPtr input = OpenSafeInput(path, error);
     AVFormatContext* const ctx = input.get();
     if (!ctx)
         return out;

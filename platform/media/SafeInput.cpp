@@ -99,7 +99,7 @@ std::string AvErrorText(int code)
     return text;
 }
 
-AVFormatContext* OpenSafeInput(const ioPath& path, std::string& error, bool findStreamInfo)
+InputFormatPtr OpenSafeInput(const ioPath& path, std::string& error, bool findStreamInfo)
 {
     // Asked first: FFmpeg takes a name with "%d" in it for a numbered sequence and then reports a
     // missing file as an input/output error.
@@ -108,28 +108,28 @@ AVFormatContext* OpenSafeInput(const ioPath& path, std::string& error, bool find
         error = "No such file";
         return nullptr;
     }
-    AVFormatContext* ctx = avformat_alloc_context();
-    if (!ctx) {
+    const std::string url = MakeFileUrl(path);
+    Dictionary options;
+    options.Set("protocol_whitelist", "file");
+    options.Set("format_whitelist", DemuxerWhitelist().c_str());
+    // image2: read exactly this file, never a numbered or globbed sequence.
+    options.Set("pattern_type", "none");
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened) {
         error = "Out of memory";
         return nullptr;
     }
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", DemuxerWhitelist().c_str(), 0);
-    // image2: read exactly this file, never a numbered or globbed sequence.
-    av_dict_set(&options, "pattern_type", "none", 0);
-    const std::string url = MakeFileUrl(path);
-    int rc = avformat_open_input(&ctx, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    // avformat_open_input frees the context when it fails.
+    int rc = avformat_open_input(&opened, url.c_str(), nullptr, options.Address());
+    InputFormatPtr ctx(opened);
     if (rc < 0) {
         error = OpenFailureText(path, rc);
-        return nullptr;  // avformat_open_input frees ctx on failure
+        return nullptr;
     }
     if (findStreamInfo) {
-        rc = avformat_find_stream_info(ctx, nullptr);
+        rc = avformat_find_stream_info(ctx.get(), nullptr);
         if (rc < 0) {
             error = AvErrorText(rc);
-            avformat_close_input(&ctx);
             return nullptr;
         }
     }

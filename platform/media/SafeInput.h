@@ -4,10 +4,9 @@
 #pragma once
 
 #include "core/ioPath.h"
+#include "media/FormatHandles.h"
 
 #include <string>
-
-struct AVFormatContext;
 
 namespace Brenic {
 namespace Media {
@@ -15,9 +14,8 @@ namespace Media {
 // The "file:" URL of the path made absolute.
 std::string MakeFileUrl(const ioPath& path);
 
-// Opens and reads the stream information. On failure returns nullptr and sets error.
-// The caller closes the context with avformat_close_input.
-AVFormatContext* OpenSafeInput(const ioPath& path, std::string& error, bool findStreamInfo = true);
+// Opens and reads the stream information. On failure returns null and sets error.
+InputFormatPtr OpenSafeInput(const ioPath& path, std::string& error, bool findStreamInfo = true);
 
 // FFmpeg's error text for an AVERROR code.
 std::string AvErrorText(int code);

@@ -171,15 +171,13 @@ Thumbnail MakeThumbnail(AVFormatContext* ctx, int streamIndex, int rotation, int
     int dstLines[4] = {0};
     if (av_image_alloc(dstData, dstLines, sw, sh, AV_PIX_FMT_RGBA, 32) < 0)
         return out;
+    const MemoryPtr image(dstData[0]);  // the one plane of RGBA
     const int rows = sws_scale(sws.get(), frame->data, frame->linesize, 0, frame->height, dstData, dstLines);
-    if (rows != sh) {
-        av_freep(&dstData[0]);
+    if (rows != sh)
         return out;
-    }
     std::string packed(size_t(sw) * 4 * sh, '\0');
     for (int y = 0; y < sh; ++y)
-        std::memcpy(&packed[size_t(y) * sw * 4], dstData[0] + size_t(y) * dstLines[0], size_t(sw) * 4);
-    av_freep(&dstData[0]);
+        std::memcpy(&packed[size_t(y) * sw * 4], image.get() + size_t(y) * dstLines[0], size_t(sw) * 4);
 
     if (rotation == 90 || rotation == 180 || rotation == 270) {
         int rw = 0, rh = 0;

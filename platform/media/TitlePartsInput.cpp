@@ -1,11 +1,9 @@
 #include "media/TitlePartsInput.h"
 
-#include "media/FormatHandles.h"
 #include "media/SafeInput.h"
 
 extern "C" {
 #include <libavformat/avio.h>
-#include <libavutil/mem.h>
 }
 
 #include <cerrno>
@@ -112,48 +110,37 @@ private:
 
 } // namespace
 
-AVFormatContext* OpenTitlePartsInput(const std::vector<ioPath>& parts, std::string& error)
+InputFormatPtr OpenTitlePartsInput(const std::vector<ioPath>& parts, std::string& error)
 {
     auto source = std::make_unique<TitleParts>();
     if (!source->Open(parts, error))
         return nullptr;
-    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
-    if (!buffer) {
-        error = "Out of memory";
-        return nullptr;
-    }
-    CustomInputSource* opaque = source.get();
-    AVIOContext* io = avio_alloc_context(buffer, kBufferSize, 0, opaque, &TitleParts::ReadPacket, nullptr,
-                                         &TitleParts::SeekPacket);
+    CustomInputIoPtr io = MakeCustomInputIo(std::move(source), kBufferSize, &TitleParts::ReadPacket,
+                                            &TitleParts::SeekPacket);
     if (!io) {
-        av_free(buffer);
         error = "Out of memory";
         return nullptr;
     }
-    AVFormatContext* ctx = avformat_alloc_context();
-    if (!ctx) {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
-        error = "Out of memory";
-        return nullptr;
-    }
-    ctx->pb = io;
-    ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
-    source.release();  // owned by the context from here: CloseInput frees it with the AVIOContext
     // The DVD's own program stream demuxer: no probing of other formats, no file names followed.
     const AVInputFormat* format = av_find_input_format("mpeg");
-    int rc = avformat_open_input(&ctx, nullptr, format, nullptr);
+    AVFormatContext* opened = avformat_alloc_context();
+    if (!opened) {
+        error = "Out of memory";
+        return nullptr;
+    }
+    opened->pb = io.get();
+    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // avformat_open_input frees the context when it fails, but never a custom AVIOContext: io
+    // keeps it until the open input holds it.
+    int rc = avformat_open_input(&opened, nullptr, format, nullptr);
     if (rc < 0) {
-        // On failure avformat_open_input freed the context but not the custom AVIOContext.
-        delete static_cast<CustomInputSource*>(io->opaque);
-        av_freep(&io->buffer);
-        avio_context_free(&io);
         error = AvErrorText(rc);
         return nullptr;
     }
-    rc = avformat_find_stream_info(ctx, nullptr);
+    InputFormatPtr ctx(opened);
+    io.release();  // closed with the input now
+    rc = avformat_find_stream_info(ctx.get(), nullptr);
     if (rc < 0) {
-        CloseInput(ctx);
         error = AvErrorText(rc);
         return nullptr;
     }

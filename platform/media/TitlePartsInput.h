@@ -4,18 +4,17 @@
 #pragma once
 
 #include "core/ioPath.h"
+#include "media/FormatHandles.h"
 
 #include <string>
 #include <vector>
 
-struct AVFormatContext;
-
 namespace Brenic {
 namespace Media {
 
-// Opens the parts as one input and reads the stream information. On failure returns nullptr
-// and sets error. The caller closes it with CloseInput (an InputFormatPtr does).
-AVFormatContext* OpenTitlePartsInput(const std::vector<ioPath>& parts, std::string& error);
+// Opens the parts as one input and reads the stream information. On failure returns null and
+// sets error.
+InputFormatPtr OpenTitlePartsInput(const std::vector<ioPath>& parts, std::string& error);
 
 } // namespace Media
 } // namespace Brenic

@@ -146,51 +146,46 @@ void DropFiles(QWidget* target, const QStringList& files)
 // or a negative value when the file cannot be opened or a decoder fails.
 double DecodeToTheEnd(const std::string& path)
 {
-    AVFormatContext* fmt = nullptr;
-    if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0)
+    const Media::InputFormatPtr fmt = ConversionTest::OpenOutput(path);
+    if (!fmt)
         return -1;
-    std::vector<AVCodecContext*> decoders(fmt->nb_streams, nullptr);
-    avformat_find_stream_info(fmt, nullptr);
+    std::vector<Media::CodecContextPtr> decoders(fmt->nb_streams);
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
         const AVCodec* codec = avcodec_find_decoder(fmt->streams[i]->codecpar->codec_id);
         if (!codec)
             continue;
-        decoders[i] = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(decoders[i], fmt->streams[i]->codecpar);
-        if (avcodec_open2(decoders[i], codec, nullptr) < 0)
-            avcodec_free_context(&decoders[i]);
+        decoders[i].reset(avcodec_alloc_context3(codec));
+        avcodec_parameters_to_context(decoders[i].get(), fmt->streams[i]->codecpar);
+        if (avcodec_open2(decoders[i].get(), codec, nullptr) < 0)
+            decoders[i].reset();
     }
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
+    const Media::PacketPtr packet = Media::MakePacket();
+    const Media::FramePtr frame = Media::MakeFrame();
     double end = 0;
     bool failed = false;
     auto drain = [&](unsigned index) {
-        while (avcodec_receive_frame(decoders[index], frame) == 0) {
+        while (avcodec_receive_frame(decoders[index].get(), frame.get()) == 0) {
             const AVStream* st = fmt->streams[index];
             if (frame->best_effort_timestamp != AV_NOPTS_VALUE)
                 end = std::max(end, (frame->best_effort_timestamp + frame->pkt_duration) * av_q2d(st->time_base));
-            av_frame_unref(frame);
+            av_frame_unref(frame.get());
         }
     };
-    while (!failed && av_read_frame(fmt, packet) >= 0) {
+    while (!failed && av_read_frame(fmt.get(), packet.get()) >= 0) {
         const unsigned index = unsigned(packet->stream_index);
         if (index < decoders.size() && decoders[index]) {
-            if (avcodec_send_packet(decoders[index], packet) < 0)
+            if (avcodec_send_packet(decoders[index].get(), packet.get()) < 0)
                 failed = true;
             drain(index);
         }
-        av_packet_unref(packet);
+        av_packet_unref(packet.get());
     }
     for (unsigned i = 0; i < decoders.size(); ++i) {
         if (decoders[i]) {
-            avcodec_send_packet(decoders[i], nullptr);
+            avcodec_send_packet(decoders[i].get(), nullptr);
             drain(i);
-            avcodec_free_context(&decoders[i]);
         }
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avformat_close_input(&fmt);
     return failed ? -1 : end;
 }
 

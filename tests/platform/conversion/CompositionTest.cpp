@@ -1,15 +1,26 @@
 // The composition's building blocks: picture sizes from the size modes, the cut list's time map,
-// the job file round trip, the fast lossless decision, and the video chain fed frame by frame.
+// the job file round trip, the fast lossless decision, the video chain fed frame by frame, and the
+// blocks that fail half-way leaving nothing open behind.
 #include "ConversionTestSupport.h"
 
 #include "core/PropertySerializer.h"
 #include "media/CompositionCutList.h"
+#include "media/CompositionDecoder.h"
+#include "media/CompositionEncoder.h"
+#include "media/CompositionFilterGraph.h"
 #include "media/CompositionGeometry.h"
+#include "media/CompositionMuxer.h"
 #include "media/CompositionVideoChain.h"
+#include "media/ConversionError.h"
 #include "media/ConversionRemuxDecision.h"
+#include "media/SafeInput.h"
+#include "media/TitlePartsInput.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <filesystem>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -208,8 +219,9 @@ TEST(CompositionVideoChain, TurnsEachFrameIntoTheTargetPicture)
             t.pixelFormat = AV_PIX_FMT_YUV420P;
         }
         CompositionVideoChain chain(source, t);
-        AVFrame* in = av_frame_alloc();
-        AVFrame* out = av_frame_alloc();
+        const FramePtr inFrame = MakeFrame(), outFrame = MakeFrame();
+        AVFrame* in = inFrame.get();
+        AVFrame* out = outFrame.get();
         int pulled = 0;
         for (int i = 0; i < 5; ++i) {
             in->width = 320;
@@ -234,8 +246,134 @@ TEST(CompositionVideoChain, TurnsEachFrameIntoTheTargetPicture)
             av_frame_unref(out);
         }
         EXPECT_EQ(pulled, 5);
-        av_frame_free(&in);
-        av_frame_free(&out);
+    }
+}
+
+// Descriptors this process holds open.
+int OpenDescriptors()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+std::unique_ptr<CompositionEncoder> SmallVideoEncoder(int width, int height)
+{
+    CompositionVideoEncoderParams params;
+    params.width = width;
+    params.height = height;
+    params.pixelFormat = AV_PIX_FMT_YUV420P;
+    VideoOutputSettings settings;
+    settings.options = {{"flags", "+bitexact"}};
+    return CompositionEncoder::OpenVideo(CompositionEncoder::Find("mpeg4", AVMEDIA_TYPE_VIDEO), settings, params);
+}
+
+// Each block throws (or refuses) after it has made some of its FFmpeg handles: those are freed and
+// its files closed. (Built with -fsanitize=address, a leak or a double free fails the run.)
+TEST(CompositionFailures, ABlockThatFailsHalfWayLeavesNothingOpen)
+{
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    {
+        QFile garbage(dir.filePath("garbage.vob"));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(300000, '\x5a'));
+    }
+    const ioPath garbage(folder + "/garbage.vob");
+    const int none = -1;
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        int code;  // the ConversionError code thrown, or none
+    };
+    const std::vector<Case> cases{
+        {"a decoder that cannot open",
+         [] {
+             const InputFormatPtr holder(avformat_alloc_context());
+             AVStream* st = avformat_new_stream(holder.get(), nullptr);
+             ASSERT_NE(st, nullptr);
+             st->codecpar->codec_type = AVMEDIA_TYPE_AUDIO;
+             st->codecpar->codec_id = AV_CODEC_ID_PCM_S16LE;
+             st->codecpar->sample_rate = 48000;  // and no channels
+             CompositionDecoder decoder(st);
+         },
+         Proc::TE_ALL_DECODERS_DISABLED},
+        {"an encoder that refuses the size", [] { SmallVideoEncoder(0, 0); }, Proc::TE_RESOLUTION_NOT_SUPPORTED},
+        {"a filter with an unknown option",
+         [] {
+             CompositionFilterGraph graph;
+             graph.Add("scale", {{"no_such_option", "1"}});
+         },
+         Proc::TE_INTERNAL_ERROR},
+        {"a filter graph that cannot be configured",
+         [] {
+             CompositionFilterGraph graph;
+             graph.Add("nullsink");
+             graph.Configure();
+         },
+         Proc::TE_INTERNAL_ERROR},
+        {"a video chain from a source without a picture format",
+         [] {
+             VideoOutputSettings fit;
+             fit.sizeMode = FrameSizeMode::Fit;
+             fit.width = 64;
+             fit.height = 48;
+             CompositionVideoTarget target;
+             target.geometry = CompositionGeometry::Compute(320, 240, 1, 1, fit);
+             target.pixelFormat = AV_PIX_FMT_YUV420P;
+             CompositionVideoChain chain(CompositionVideoSource{}, target);
+         },
+         Proc::TE_INTERNAL_ERROR},
+        {"a muxer whose container refuses the stream after the file opened",
+         [&folder] {
+             CompositionMuxer muxer("mp3", ioPath(folder + "/refused.mp3"));
+             const std::unique_ptr<CompositionEncoder> encoder = SmallVideoEncoder(64, 48);
+             muxer.AddStream(encoder->Get());
+             muxer.Open();
+         },
+         Proc::TE_CODEC_NOT_SUPPORTED_BY_FORMAT},
+        {"a muxer in a missing folder",
+         [&folder] {
+             CompositionMuxer muxer("mp4", ioPath(folder + "/missing/out.mp4"));
+             muxer.Open();
+         },
+         Proc::TE_CANNOT_CREATE_OUTPUT},
+        {"an input that is no media file",
+         [&garbage] {
+             std::string error;
+             EXPECT_FALSE(OpenSafeInput(garbage, error));
+             EXPECT_FALSE(error.empty());
+         },
+         none},
+        {"title parts whose last part is missing",
+         [&garbage, &folder] {
+             std::string error;
+             EXPECT_FALSE(OpenTitlePartsInput({garbage, ioPath(folder + "/missing.vob")}, error));
+             EXPECT_FALSE(error.empty());
+         },
+         none},
+        {"title parts read as one input and closed",
+         [&garbage] {
+             std::string error;
+             OpenTitlePartsInput({garbage, garbage}, error);  // opened or not: nothing stays open
+         },
+         none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = OpenDescriptors();
+        if (c.code == none) {
+            c.run();
+        } else {
+            try {
+                c.run();
+                ADD_FAILURE() << "no error";
+            } catch (const ConversionError& e) {
+                EXPECT_EQ(e.GetCode(), c.code) << e.what();
+            }
+        }
+        EXPECT_EQ(OpenDescriptors(), before);
     }
 }
 

@@ -40,27 +40,24 @@ struct PacketList {
 
 std::vector<PacketList> ReadPackets(const std::string& path)
 {
-    AVFormatContext* ctx = nullptr;
     std::vector<PacketList> out;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+    const Media::InputFormatPtr ctx = OpenOutput(path);
+    if (!ctx)
         return out;
-    avformat_find_stream_info(ctx, nullptr);
     out.resize(ctx->nb_streams);
     std::vector<std::unique_ptr<QCryptographicHash>> hashes;
     for (unsigned i = 0; i < ctx->nb_streams; ++i)
         hashes.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1));
-    AVPacket* p = av_packet_alloc();
-    while (av_read_frame(ctx, p) >= 0) {
+    const Media::PacketPtr p = Media::MakePacket();
+    while (av_read_frame(ctx.get(), p.get()) >= 0) {
         PacketList& list = out[p->stream_index];
         list.sizes.push_back(p->size);
         list.pts.push_back(av_rescale_q(p->pts, ctx->streams[p->stream_index]->time_base, AVRational{1, 1000}));
         hashes[p->stream_index]->addData(reinterpret_cast<const char*>(p->data), p->size);
-        av_packet_unref(p);
+        av_packet_unref(p.get());
     }
     for (size_t i = 0; i < out.size(); ++i)
         out[i].hash = hashes[i]->result();
-    av_packet_free(&p);
-    avformat_close_input(&ctx);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "media/ConversionJob.h"
+#include "media/FormatHandles.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -95,13 +96,23 @@ struct FileFacts {
     }
 };
 
+// An output opened for reading back, its stream information read; null when it does not open.
+inline Media::InputFormatPtr OpenOutput(const std::string& path)
+{
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0)
+        return nullptr;
+    Media::InputFormatPtr ctx(opened);
+    avformat_find_stream_info(ctx.get(), nullptr);
+    return ctx;
+}
+
 inline FileFacts Probe(const std::string& path)
 {
     FileFacts facts;
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+    const Media::InputFormatPtr ctx = OpenOutput(path);
+    if (!ctx)
         return facts;
-    avformat_find_stream_info(ctx, nullptr);
     facts.opened = true;
     facts.container = ctx->iformat->name;
     facts.duration = ctx->duration > 0 ? ctx->duration / 1e6 : 0;
@@ -118,7 +129,6 @@ inline FileFacts Probe(const std::string& path)
         s.frameRate = st->avg_frame_rate;
         facts.streams.push_back(s);
     }
-    avformat_close_input(&ctx);
     return facts;
 }
 
@@ -126,19 +136,16 @@ inline FileFacts Probe(const std::string& path)
 inline std::vector<double> PacketTimes(const std::string& path, AVMediaType type)
 {
     std::vector<double> times;
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+    const Media::InputFormatPtr ctx = OpenOutput(path);
+    if (!ctx)
         return times;
-    avformat_find_stream_info(ctx, nullptr);
-    const int index = av_find_best_stream(ctx, type, -1, -1, nullptr, 0);
-    AVPacket* p = av_packet_alloc();
-    while (index >= 0 && av_read_frame(ctx, p) >= 0) {
+    const int index = av_find_best_stream(ctx.get(), type, -1, -1, nullptr, 0);
+    const Media::PacketPtr p = Media::MakePacket();
+    while (index >= 0 && av_read_frame(ctx.get(), p.get()) >= 0) {
         if (p->stream_index == index && p->size > 2)  // mov_text writes 2-byte gap packets
             times.push_back(p->pts * av_q2d(ctx->streams[index]->time_base));
-        av_packet_unref(p);
+        av_packet_unref(p.get());
     }
-    av_packet_free(&p);
-    avformat_close_input(&ctx);
     return times;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/conversion/ConversionTestSupport.h"
 #include "support/TestCatalogue.h"
 #include "presets/MakeOutputSettings.h"
 #include "presets/Preset.h"
@@ -167,15 +168,13 @@ QStringList Arguments(const Media::OutputSettings& s, const QString& input, cons
 std::vector<std::string> ProbeCodecs(const std::string& path)
 {
     std::vector<std::string> codecs;
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+    const Media::InputFormatPtr ctx = ConversionTest::OpenOutput(path);
+    if (!ctx)
         return codecs;
-    avformat_find_stream_info(ctx, nullptr);
     for (int type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO})
         for (unsigned i = 0; i < ctx->nb_streams; ++i)
             if (ctx->streams[i]->codecpar->codec_type == type)
                 codecs.push_back(avcodec_get_name(ctx->streams[i]->codecpar->codec_id));
-    avformat_close_input(&ctx);
     return codecs;
 }
 
