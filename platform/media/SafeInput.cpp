@@ -120,20 +120,23 @@ InputFormatPtr OpenSafeInput(const ioPath& path, std::string& error, bool findSt
         return nullptr;
     }
     // avformat_open_input frees the context when it fails.
-    int rc = avformat_open_input(&opened, url.c_str(), nullptr, options.Address());
-    InputFormatPtr ctx(opened);
+    const int rc = avformat_open_input(&opened, url.c_str(), nullptr, options.Address());
     if (rc < 0) {
         error = OpenFailureText(path, rc);
         return nullptr;
     }
-    if (findStreamInfo) {
-        rc = avformat_find_stream_info(ctx.get(), nullptr);
-        if (rc < 0) {
-            error = AvErrorText(rc);
-            return nullptr;
-        }
+    InputFormatPtr input(opened);
+    return findStreamInfo ? ReadStreamInfo(std::move(input), error) : std::move(input);
+}
+
+InputFormatPtr ReadStreamInfo(InputFormatPtr input, std::string& error)
+{
+    const int rc = avformat_find_stream_info(input.get(), nullptr);
+    if (rc < 0) {
+        error = AvErrorText(rc);
+        return nullptr;
     }
-    return ctx;
+    return input;
 }
 
 } // namespace Media

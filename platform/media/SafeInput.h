@@ -17,6 +17,10 @@ std::string MakeFileUrl(const ioPath& path);
 // Opens and reads the stream information. On failure returns null and sets error.
 InputFormatPtr OpenSafeInput(const ioPath& path, std::string& error, bool findStreamInfo = true);
 
+// Reads the stream information of an opened input; on failure returns null (the input closed)
+// and sets error to FFmpeg's text.
+InputFormatPtr ReadStreamInfo(InputFormatPtr input, std::string& error);
+
 // FFmpeg's error text for an AVERROR code.
 std::string AvErrorText(int code);
 

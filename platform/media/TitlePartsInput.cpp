@@ -132,19 +132,14 @@ InputFormatPtr OpenTitlePartsInput(const std::vector<ioPath>& parts, std::string
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     // avformat_open_input frees the context when it fails, but never a custom AVIOContext: io
     // keeps it until the open input holds it.
-    int rc = avformat_open_input(&opened, nullptr, format, nullptr);
+    const int rc = avformat_open_input(&opened, nullptr, format, nullptr);
     if (rc < 0) {
         error = AvErrorText(rc);
         return nullptr;
     }
-    InputFormatPtr ctx(opened);
+    InputFormatPtr input(opened);
     io.release();  // closed with the input now
-    rc = avformat_find_stream_info(ctx.get(), nullptr);
-    if (rc < 0) {
-        error = AvErrorText(rc);
-        return nullptr;
-    }
-    return ctx;
+    return ReadStreamInfo(std::move(input), error);
 }
 
 } // namespace Media
