@@ -7,16 +7,12 @@
 namespace Brenic {
 namespace ClientAPI {
 
-class StreamInfoAudio : public StreamInfoEx {
+class StreamInfoAudio : public StreamInfoOfKind<StreamInfoAudio, MEDIA_TYPE_AUDIO> {
 public:
     StreamInfoAudio(ioPath path, int index, int64_t duration, Core::Property info)
-        : StreamInfoEx(std::move(path), index, duration, std::move(info))
+        : StreamInfoOfKind(std::move(path), index, duration, std::move(info))
     {
     }
-    MediaType GetMediaType() const override { return MEDIA_TYPE_AUDIO; }
-    SP<StreamInfoBase> Clone() const override;
-    void Accept(IStreamInfoConstVisitor& visitor) const override;
-    void Accept(IStreamInfoVisitor& visitor) override;
 
     int GetSampleRate() const { return int(GetInt(Keys::SAMPLE_RATE)); }
     int GetChannels() const { return int(GetInt(Keys::CHANNELS)); }

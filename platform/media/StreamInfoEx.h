@@ -2,6 +2,7 @@
 // subtitle descriptions.
 #pragma once
 
+#include "media/IStreamInfoVisitor.h"
 #include "media/StreamInfoBase.h"
 
 #include <string>
@@ -34,6 +35,19 @@ private:
     int m_index;
     int64_t m_duration;
     Core::Property m_info;
+};
+
+// The media type, copy and visits of one kind of file stream (Kind derives from it).
+template <class Kind, MediaType Type>
+class StreamInfoOfKind : public StreamInfoEx {
+public:
+    MediaType GetMediaType() const override { return Type; }
+    SP<StreamInfoBase> Clone() const override { return MakeSP<Kind>(static_cast<const Kind&>(*this)); }
+    void Accept(IStreamInfoConstVisitor& visitor) const override { visitor.Visit(static_cast<const Kind&>(*this)); }
+    void Accept(IStreamInfoVisitor& visitor) override { visitor.Visit(static_cast<Kind&>(*this)); }
+
+protected:
+    using StreamInfoEx::StreamInfoEx;
 };
 
 } // namespace ClientAPI

@@ -7,16 +7,12 @@
 namespace Brenic {
 namespace ClientAPI {
 
-class StreamInfoSubtt : public StreamInfoEx {
+class StreamInfoSubtt : public StreamInfoOfKind<StreamInfoSubtt, MEDIA_TYPE_SUBTITLE> {
 public:
     StreamInfoSubtt(ioPath path, int index, int64_t duration, Core::Property info, bool external = false)
-        : StreamInfoEx(std::move(path), index, duration, std::move(info)), m_external(external)
+        : StreamInfoOfKind(std::move(path), index, duration, std::move(info)), m_external(external)
     {
     }
-    MediaType GetMediaType() const override { return MEDIA_TYPE_SUBTITLE; }
-    SP<StreamInfoBase> Clone() const override;
-    void Accept(IStreamInfoConstVisitor& visitor) const override;
-    void Accept(IStreamInfoVisitor& visitor) override;
 
     // Text subtitles (SubRip, ASS, mov_text) as opposed to pictures (DVD, PGS).
     bool IsTextBased() const { return GetInt(Keys::TEXT_SUBTITLE) != 0; }

@@ -1,16 +1,11 @@
 #include "media/StreamInfoVideo.h"
 
-#include "media/IStreamInfoVisitor.h"
 #include "media/MediaInfoKeys.h"
 
 #include <cstdlib>
 
 namespace Brenic {
 namespace ClientAPI {
-
-SP<StreamInfoBase> StreamInfoVideo::Clone() const { return MakeSP<StreamInfoVideo>(*this); }
-void StreamInfoVideo::Accept(IStreamInfoConstVisitor& visitor) const { visitor.Visit(*this); }
-void StreamInfoVideo::Accept(IStreamInfoVisitor& visitor) { visitor.Visit(*this); }
 
 static Core::Ratio RatioChild(const Core::Property& info, const char* key)
 {

@@ -7,16 +7,12 @@
 namespace Brenic {
 namespace ClientAPI {
 
-class StreamInfoVideo : public StreamInfoEx {
+class StreamInfoVideo : public StreamInfoOfKind<StreamInfoVideo, MEDIA_TYPE_VIDEO> {
 public:
     StreamInfoVideo(ioPath path, int index, int64_t duration, Core::Property info)
-        : StreamInfoEx(std::move(path), index, duration, std::move(info))
+        : StreamInfoOfKind(std::move(path), index, duration, std::move(info))
     {
     }
-    MediaType GetMediaType() const override { return MEDIA_TYPE_VIDEO; }
-    SP<StreamInfoBase> Clone() const override;
-    void Accept(IStreamInfoConstVisitor& visitor) const override;
-    void Accept(IStreamInfoVisitor& visitor) override;
 
     int GetWidth() const { return int(GetInt(Keys::WIDTH)); }
     int GetHeight() const { return int(GetInt(Keys::HEIGHT)); }
