@@ -2,7 +2,7 @@
 // after its last. The suite makes them in its own `static bool MakeClips(const TestClips::Folder&)`
 // (true when every clip was made). A test is skipped where the ffmpeg program is missing and fails
 // where the clips could not be made; a suite's own SetUp calls this one first and returns when it
-// skipped or failed.
+// skipped or failed. Base is ::testing::Test or one of its kinds (TestWithParam).
 #pragma once
 
 #include "core/ioPath.h"
@@ -16,8 +16,8 @@
 namespace Brenic {
 namespace Test {
 
-template <class Suite>
-class ClipSuite : public ::testing::Test {
+template <class Suite, class Base = ::testing::Test>
+class ClipSuite : public Base {
 protected:
     static void SetUpTestSuite()
     {
@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(s_ok) << "could not generate the test clips";
     }
     // True when SetUp skipped the test or failed it.
-    bool NotSetUp() const { return IsSkipped() || HasFatalFailure(); }
+    static bool NotSetUp() { return Base::IsSkipped() || Base::HasFatalFailure(); }
 
     static std::string File(const std::string& name) { return s_dir->File(name); }
     static ioPath P(const std::string& name) { return ioPath(s_dir->File(name)); }

@@ -4,6 +4,7 @@
 #include "app/List/RowFixtures.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
+#include "support/ClipSuite.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,41 +39,29 @@ bool PumpUntil(const std::atomic<bool>& flag)
     return flag;
 }
 
-class OutputSizeConversion : public ::testing::TestWithParam<std::string> {
-protected:
-    static void SetUpTestSuite()
+class OutputSizeConversion
+    : public Test::ClipSuite<OutputSizeConversion, ::testing::TestWithParam<std::string>> {
+public:
+    static bool MakeClips(const TestClips::Folder& d)
     {
-        s_folder = std::make_unique<TestClips::Folder>();
-        if (!TestClips::HaveFfmpeg())
-            return;
         // A moving picture with grain, so that every setting has detail to spend its bits on.
-        s_ok = TestClips::Ffmpeg("-f lavfi -i testsrc2=size=480x270:rate=25:duration=20 -f lavfi -i "
+        return TestClips::Ffmpeg("-f lavfi -i testsrc2=size=480x270:rate=25:duration=20 -f lavfi -i "
                                  "sine=frequency=440:sample_rate=48000:duration=20 -vf noise=alls=12:allf=t "
                                  "-c:v libx264 -preset ultrafast -qp 10 -pix_fmt yuv420p -c:a aac -b:a 192k -shortest " +
-                                 s_folder->Quoted("source.mkv"));
+                                 d.Quoted("source.mkv"));
     }
-    static void TearDownTestSuite() { s_folder.reset(); }
-
-    static std::unique_ptr<TestClips::Folder> s_folder;
-    static bool s_ok;
 };
-
-std::unique_ptr<TestClips::Folder> OutputSizeConversion::s_folder;
-bool OutputSizeConversion::s_ok = false;
 
 } // namespace
 
 TEST_P(OutputSizeConversion, OutputsLandWithinATenthOfThePromisedSize)
 {
-    if (!TestClips::HaveFfmpeg())
-        GTEST_SKIP() << "the ffmpeg program is not installed";
-    ASSERT_TRUE(s_ok);
     Transcoder engine;
     engine.SetWorkerProgram(REELSMITH_CONVERT_PATH);
     TranscoderModel& model = engine.GetModel();
     Done done;
     model.RegisterEventHandler(&done);
-    const ioPath out(s_folder->File("out-" + GetParam()));
+    const ioPath out(s_dir->File("out-" + GetParam()));
     model.SetDestinationDirectoryPath(out, true);
 
     struct Setting {
@@ -83,7 +72,7 @@ TEST_P(OutputSizeConversion, OutputsLandWithinATenthOfThePromisedSize)
     };
     std::vector<Setting> settings{{250, {}}, {500, {}}, {750, {}}};
     for (Setting& s : settings) {
-        model.AddItem(ioPath(s_folder->File("source.mkv")), out, "at" + std::to_string(s.position),
+        model.AddItem(ioPath(s_dir->File("source.mkv")), out, "at" + std::to_string(s.position),
                       RowFixtures::CataloguePreset(GetParam()));
         model.WaitForAnalysis();
         s.uid = model.GetItemUids().back();
