@@ -58,15 +58,16 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     connect(row, &DataItemWidget::ItemSelectionChanged, self, [self](const QPersistentModelIndex& selected) {
         emit self->ItemSelected(selected.data(ItemUidRole).toString().toUtf8().toStdString());
     });
-    connect(row, &DataItemWidget::SubtitlesListClearRequested, self, &DataItemDelegate::SubtitlesListClearRequested);
-    connect(row, &DataItemWidget::GotSubtitlesList, self, &DataItemDelegate::GotSubtitlesList);
-    connect(row, &DataItemWidget::SubtitlesIndexSelected, self, &DataItemDelegate::SubtitlesIndexSelected);
-    connect(row, &DataItemWidget::EncodingSelected, self, &DataItemDelegate::EncodingSelected);
-    connect(self, &DataItemDelegate::SubtitlesIndexChangedForItem, row,
+    SubtitlesRelay* const subtitles = &self->m_subtitles;
+    connect(row, &DataItemWidget::SubtitlesListClearRequested, subtitles, &SubtitlesRelay::SubtitlesListClearRequested);
+    connect(row, &DataItemWidget::GotSubtitlesList, subtitles, &SubtitlesRelay::GotSubtitlesList);
+    connect(row, &DataItemWidget::SubtitlesIndexSelected, subtitles, &SubtitlesRelay::SubtitlesIndexSelected);
+    connect(row, &DataItemWidget::EncodingSelected, subtitles, &SubtitlesRelay::EncodingSelected);
+    connect(subtitles, &SubtitlesRelay::SubtitlesIndexChangedForItem, row,
             &DataItemWidget::OnSubtitilesStreamCurrentIndexChangedForItem);
-    connect(self, &DataItemDelegate::EncodingChangedForItem, row,
+    connect(subtitles, &SubtitlesRelay::EncodingChangedForItem, row,
             &DataItemWidget::OnSubtitilesStreamEncodingChangedForItem);
-    connect(self, &DataItemDelegate::SubtitlesUpdateRequestedForItem, row,
+    connect(subtitles, &SubtitlesRelay::SubtitlesUpdateRequestedForItem, row,
             &DataItemWidget::OnSubtitlesUpdateRequsetForItem);
     if (model)
         connect(row, &DataItemWidget::PausePlayback, model, &MediaFileListModel::PausePlayback);

@@ -1,8 +1,11 @@
 // The list's item delegate: makes the persistent row widget of every row, wires it to the list
-// model and to its own relay signals, refreshes it when its row changes and gives the row height.
+// model, to its own relay signals and to the rows' end of the subtitles conversation, refreshes it
+// when its row changes and gives the row height.
 // Refreshes are coalesced: a burst of changes to one row refreshes it once, and the waiting rows are
 // refreshed a few milliseconds' worth at a time so that the event loop keeps turning.
 #pragma once
+
+#include "List/SubtitlesRelay.h"
 
 #include <QList>
 #include <QPointer>
@@ -31,6 +34,8 @@ public:
 
     // Rows waiting for their refresh.
     int PendingRefreshes() const { return m_queued.size(); }
+    // The rows' end of the subtitles conversation.
+    SubtitlesRelay& Subtitles() { return m_subtitles; }
 
 signals:
     void OutputSizeSliderRequested(const std::string& itemUid, QWidget* anchor);
@@ -39,13 +44,6 @@ signals:
     void ThemeChanged();
     void BlockingInterfaceSignal(bool block);
     void ItemSelected(const std::string& itemUid) const;
-    void SubtitlesListClearRequested();
-    void GotSubtitlesList(const QStringList& list);
-    void SubtitlesIndexSelected(int index);
-    void EncodingSelected(const QString& encoding);
-    void SubtitlesIndexChangedForItem(int index, const std::string& uid);
-    void EncodingChangedForItem(const QString& encoding, const std::string& uid);
-    void SubtitlesUpdateRequestedForItem(const std::string& uid);
 
 private:
     void QueueRefresh(DataItemWidget* row) const;
@@ -57,6 +55,7 @@ private:
     // The rows in m_pending; a row leaves it when refreshed or destroyed.
     mutable QSet<const QObject*> m_queued;
     mutable QTimer m_refreshTimer;
+    SubtitlesRelay m_subtitles;
 };
 
 } // namespace Brenic

@@ -1,11 +1,11 @@
-// Joins the effects panel to the effect controller and carries the subtitles conversation between
-// the rows (through the conversion mediator) and the panel.
+// Joins the effects panel to the effect controller and holds the panel's end of the subtitles
+// conversation with the rows (the conversion mediator joins it to the list's delegate).
 #pragma once
 
+#include "List/SubtitlesRelay.h"
+
 #include <QObject>
-#include <QStringList>
 #include <memory>
-#include <string>
 
 namespace Brenic {
 
@@ -19,19 +19,12 @@ public:
 
     const std::shared_ptr<EffectController>& GetEffectController() const { return m_effectController; }
 
-signals:
-    // From the rows to the panel.
-    void SubtitlesListClearRequested();
-    void GotSubtitlesList(const QStringList& list);
-    void SubtitlesIndexSelected(int index);
-    void EncodingSelected(const QString& encoding);
-    // From the panel to the rows.
-    void SubtitlesIndexChangedForItem(int index, const std::string& uid);
-    void EncodingChangedForItem(const QString& encoding, const std::string& uid);
-    void SubtitlesUpdateRequestedForItem(const std::string& uid);
+    // The panel's end of the subtitles conversation.
+    SubtitlesRelay& Subtitles() { return m_subtitles; }
 
 private:
     std::shared_ptr<EffectController> m_effectController;
+    SubtitlesRelay m_subtitles;
 };
 
 } // namespace Brenic

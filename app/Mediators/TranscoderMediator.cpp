@@ -109,7 +109,6 @@ TranscoderMediator::TranscoderMediator(QObject* parent, MainForm& mainWindow,
     ConnectListModel();
     ConnectDelegateAndView();
     ConnectListCommands();
-    ConnectSubtitlesRelay();
     m_mainWindow.GetListView()->setModel(m_listModel);
     ConnectMainWindowCommands();
     ConnectPresetsController();
@@ -263,20 +262,6 @@ void TranscoderMediator::ConnectListCommands()
     connect(window, &MainForm::BlockInterfaceSignal, this, &TranscoderMediator::OnInterfaceBlocked);
 }
 
-void TranscoderMediator::ConnectSubtitlesRelay()
-{
-    connect(m_delegate, &DataItemDelegate::SubtitlesListClearRequested, this,
-            &TranscoderMediator::SubtitlesListClearRequested);
-    connect(m_delegate, &DataItemDelegate::GotSubtitlesList, this, &TranscoderMediator::GotSubtitlesList);
-    connect(m_delegate, &DataItemDelegate::SubtitlesIndexSelected, this, &TranscoderMediator::SubtitlesIndexSelected);
-    connect(m_delegate, &DataItemDelegate::EncodingSelected, this, &TranscoderMediator::EncodingSelected);
-    connect(this, &TranscoderMediator::SubtitlesIndexChangedForItem, m_delegate,
-            &DataItemDelegate::SubtitlesIndexChangedForItem);
-    connect(this, &TranscoderMediator::EncodingChangedForItem, m_delegate, &DataItemDelegate::EncodingChangedForItem);
-    connect(this, &TranscoderMediator::SubtitlesUpdateRequestedForItem, m_delegate,
-            &DataItemDelegate::SubtitlesUpdateRequestedForItem);
-}
-
 void TranscoderMediator::ConnectMainWindowCommands()
 {
     MainForm* window = &m_mainWindow;
@@ -347,15 +332,7 @@ void TranscoderMediator::SetEffectMediator(const std::shared_ptr<EffectMediator>
         if (m_effectMediator && m_effectMediator->GetEffectController())
             m_effectMediator->GetEffectController()->OnPresetChange();
     });
-    connect(this, &TranscoderMediator::SubtitlesListClearRequested, effects, &EffectMediator::SubtitlesListClearRequested);
-    connect(this, &TranscoderMediator::GotSubtitlesList, effects, &EffectMediator::GotSubtitlesList);
-    connect(this, &TranscoderMediator::SubtitlesIndexSelected, effects, &EffectMediator::SubtitlesIndexSelected);
-    connect(this, &TranscoderMediator::EncodingSelected, effects, &EffectMediator::EncodingSelected);
-    connect(effects, &EffectMediator::SubtitlesIndexChangedForItem, this,
-            &TranscoderMediator::SubtitlesIndexChangedForItem);
-    connect(effects, &EffectMediator::EncodingChangedForItem, this, &TranscoderMediator::EncodingChangedForItem);
-    connect(effects, &EffectMediator::SubtitlesUpdateRequestedForItem, this,
-            &TranscoderMediator::SubtitlesUpdateRequestedForItem);
+    SubtitlesRelay::Join(m_delegate->Subtitles(), effects->Subtitles());
 }
 
 void TranscoderMediator::UpdateDestinationList()

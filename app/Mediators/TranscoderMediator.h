@@ -92,13 +92,6 @@ signals:
     void CurrentItemChanged(const std::string& uid);
     void SelectedItemsChanged(QList<std::string> selectedItemUids);
     void PresetConfigured();
-    void SubtitlesListClearRequested();
-    void GotSubtitlesList(const QStringList& list);
-    void SubtitlesIndexSelected(int index);
-    void EncodingSelected(const QString& encoding);
-    void SubtitlesIndexChangedForItem(int index, const std::string& uid);
-    void EncodingChangedForItem(const QString& encoding, const std::string& uid);
-    void SubtitlesUpdateRequestedForItem(const std::string& uid);
 
 public slots:
     // Run control (TranscoderMediatorRun.cpp).
@@ -130,7 +123,6 @@ private:
     void ConnectListModel();
     void ConnectDelegateAndView();
     void ConnectListCommands();
-    void ConnectSubtitlesRelay();
     void ConnectMainWindowCommands();
     void ConnectPresetsController();
     void ConnectEndOfRun();

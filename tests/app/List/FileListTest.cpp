@@ -157,7 +157,7 @@ TEST_F(FileListTest, DelegateSignalsReachOnlyTheRowOfTheirUid)
     const std::vector<std::string> uids = AddClips(std::vector<std::string>{"tracks.mkv", "subs2.mkv"});
     QSignalSpy first(RowWidget(0), &DataItemWidget::DataEdited);
     QSignalSpy second(RowWidget(1), &DataItemWidget::DataEdited);
-    emit delegate->SubtitlesIndexChangedForItem(1, uids[1]);
+    emit delegate->Subtitles().SubtitlesIndexChangedForItem(1, uids[1]);
     EXPECT_EQ(first.count(), 0);
     EXPECT_EQ(second.count(), 1);
 
