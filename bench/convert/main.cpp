@@ -41,10 +41,14 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs the two sides as pairs, one right after the other (which one goes first alternates), so
-// that each ratio compares runs made under the same load; the verdict is on the median ratio.
-void Compare(const char* name, const QString& jobFile, const QStringList& ffmpegArgs, int pairs, double goal)
+// Saves the job, its output at output, in jobFile; then runs it and ffmpeg with its arguments as
+// pairs, one right after the other (which one goes first alternates), so that each ratio compares
+// runs made under the same load; the verdict is on the median ratio.
+void Compare(const char* name, Media::ConversionJob job, const QString& output, const QString& jobFile,
+             const QStringList& ffmpegArgs, int pairs, double goal)
 {
+    job.outputPath = job.temporaryOutputPath = ioPath(output.toStdString());
+    job.SaveToFile(ioPath(jobFile.toStdString()));
     std::vector<double> ratios;
     std::vector<double> ours;
     std::vector<double> theirs;
@@ -99,23 +103,14 @@ int main(int argc, char** argv)
     job.settings.audio.encoder = "aac";
     job.settings.audio.bitrate = 128000;
 
-    const QString ours = dir.filePath("ours.mp4");
-    const QString theirs = dir.filePath("theirs.mp4");
-    job.outputPath = job.temporaryOutputPath = ioPath(ours.toStdString());
-    const QString transcodeJob = dir.filePath("transcode.job");
-    job.SaveToFile(ioPath(transcodeJob.toStdString()));
-    Compare("transcode", transcodeJob,
+    Compare("transcode", job, dir.filePath("ours.mp4"), dir.filePath("transcode.job"),
             {"-nostdin", "-y", "-loglevel", "error", "-i", clip, "-map", "0:v:0", "-map", "0:a:0", "-c:v", "libx264",
-             "-preset", "veryfast", "-crf", "23", "-c:a", "aac", "-b:a", "128k", theirs},
+             "-preset", "veryfast", "-crf", "23", "-c:a", "aac", "-b:a", "128k", dir.filePath("theirs.mp4")},
             runs, 1.05);
 
     job.mode = Media::ConversionMode::Remux;
     job.settings.container = "matroska";
-    const QString oursMkv = dir.filePath("ours.mkv");
-    job.outputPath = job.temporaryOutputPath = ioPath(oursMkv.toStdString());
-    const QString remuxJob = dir.filePath("remux.job");
-    job.SaveToFile(ioPath(remuxJob.toStdString()));
-    Compare("remux", remuxJob,
+    Compare("remux", job, dir.filePath("ours.mkv"), dir.filePath("remux.job"),
             {"-nostdin", "-y", "-loglevel", "error", "-i", clip, "-map", "0:v:0", "-map", "0:a:0", "-c", "copy",
              dir.filePath("theirs.mkv")},
             runs, 1.1);

@@ -12,12 +12,9 @@
 #include "MainWindow/MainForm.h"
 #include "engine/TranscoderModel.h"
 #include "framework/Application.h"
-#include "framework/CustomizationManager.h"
-#include "framework/LookAndFeelManager.h"
-#include "framework/ResourcePaths.h"
-#include "framework/SettingsManager.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetStorage.h"
+#include "common/BenchApplication.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -82,17 +79,7 @@ int main(int argc, char** argv)
             files = std::max(1, std::atoi(argv[i]));
     }
 
-    QTemporaryDir home;
-    ::setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
-    App::Application app(argc, argv);
-    app.SetSettingsManager(std::make_shared<App::SettingsManager>("Reelsmith", "Brenic", false));
-    app.SetProductSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithProduct", "Brenic", false));
-    app.SetCustomizationManager(std::make_shared<App::CustomizationManager>("ReelsmithCustom.ini"));
-    auto lookAndFeel = std::make_shared<App::LookAndFeelManager>(App::GetPathToResources(), "ThemeName",
-                                                                 std::vector<std::string>(), std::vector<std::string>());
-    lookAndFeel->Initialize(App::ILookAndFeelManager::English, App::ILookAndFeelManager::themeDark);
-    app.SetLookAndFeel(lookAndFeel);
-    app.setStyleSheet(QString::fromLatin1(lookAndFeel->GetStyleSheet().c_str()));
+    Bench::BenchApplication bench(argc, argv);
 
     QTemporaryDir folder;
     QStringList clips{folder.path() + "/clip.mp4"};

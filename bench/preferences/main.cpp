@@ -5,17 +5,12 @@
 //   bench_preferences OUTDIR [--accelerated] [--show]
 
 #include "Preferences/SettingsDialog.h"
+#include "common/BenchApplication.h"
 #include "engine/EngineSettings.h"
-#include "framework/Application.h"
-#include "framework/CustomizationManager.h"
-#include "framework/LookAndFeelManager.h"
-#include "framework/ResourcePaths.h"
-#include "framework/SettingsManager.h"
 #include "support/FakeCodecFactory.h"
 
 #include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,20 +29,8 @@ int main(int argc, char** argv)
         accelerated = accelerated || std::strcmp(argv[i], "--accelerated") == 0;
         show = show || std::strcmp(argv[i], "--show") == 0;
     }
-    QTemporaryDir home;
-    ::setenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()).constData(), 1);
-
-    App::Application app(argc, argv);
-    auto settings = std::make_shared<App::SettingsManager>("Reelsmith", "Brenic", false);
-    settings->SetString(Settings::watchFolderDirectory, QDir::homePath().toStdString());
-    app.SetSettingsManager(settings);
-    app.SetProductSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithProduct", "Brenic", false));
-    app.SetCustomizationManager(std::make_shared<App::CustomizationManager>("ReelsmithCustom.ini"));
-    auto lookAndFeel = std::make_shared<App::LookAndFeelManager>(App::GetPathToResources(), "ThemeName",
-                                                                 std::vector<std::string>(), std::vector<std::string>());
-    lookAndFeel->Initialize(App::ILookAndFeelManager::English, App::ILookAndFeelManager::themeDark);
-    app.SetLookAndFeel(lookAndFeel);
-    app.setStyleSheet(QString::fromLatin1(lookAndFeel->GetStyleSheet().c_str()));
+    Bench::BenchApplication bench(argc, argv);
+    bench.Settings()->SetString(Settings::watchFolderDirectory, QDir::homePath().toStdString());
 
     std::optional<Test::ScopedCodecFactory> fake;
     if (accelerated) {
