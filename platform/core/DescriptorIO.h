@@ -8,12 +8,15 @@
 namespace Brenic {
 namespace Core {
 
-// Writes all of data; false when the descriptor refuses (the reader is gone, the disk is full).
-inline bool WriteAll(int fd, const std::string& data)
+namespace Detail {
+// Calls step(done) until size bytes are done, again after a signal; step returns what read(2) or
+// write(2) returned for the bytes from done on. False when a call fails or moves nothing.
+template <class Step>
+bool Whole(size_t size, Step step)
 {
     size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    while (done < size) {
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -22,21 +25,19 @@ inline bool WriteAll(int fd, const std::string& data)
     }
     return true;
 }
+} // namespace Detail
+
+// Writes all of data; false when the descriptor refuses (the reader is gone, the disk is full).
+inline bool WriteAll(int fd, const std::string& data)
+{
+    return Detail::Whole(data.size(), [&](size_t done) { return ::write(fd, data.data() + done, data.size() - done); });
+}
 
 // Reads exactly size bytes into buffer; false at the end of the input or on an error before that.
 inline bool ReadExactly(int fd, std::string& buffer, size_t size)
 {
     buffer.resize(size);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, &buffer[done], size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
+    return Detail::Whole(size, [&](size_t done) { return ::read(fd, &buffer[done], size - done); });
 }
 
 } // namespace Core

@@ -127,6 +127,21 @@ protected:
     void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
 };
 
+// Moves the file from one name to another unless a file has the other name (false with errno
+// EEXIST then); false with errno on any other failure.
+bool MoveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that call: a hard link cannot replace either.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
 } // namespace
 
 ConversionJobRunner::ConversionJobRunner(QString workerProgram, QObject* parent)
@@ -414,8 +429,7 @@ bool ConversionJobRunner::MoveToFinal()
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const ioPath target = MakeFreeOutputPath(m_finalPath, inputs);
         // No replace: a file that appeared meanwhile under that name stays untouched.
-        if (::renameat2(AT_FDCWD, m_tempPath.utf8string().c_str(), AT_FDCWD, target.utf8string().c_str(),
-                        RENAME_NOREPLACE) == 0) {
+        if (MoveWithoutReplacing(m_tempPath.utf8string(), target.utf8string())) {
             m_finalPath = target;
             if (m_journal)
                 m_journal->Forget(m_tempPath);
@@ -423,18 +437,6 @@ bool ConversionJobRunner::MoveToFinal()
         }
         if (errno == EEXIST)
             continue;
-        if (errno == EINVAL || errno == ENOSYS) {
-            // A file system without that call: a hard link cannot replace either.
-            if (::link(m_tempPath.utf8string().c_str(), target.utf8string().c_str()) == 0) {
-                ::unlink(m_tempPath.utf8string().c_str());
-                m_finalPath = target;
-                if (m_journal)
-                    m_journal->Forget(m_tempPath);
-                return true;
-            }
-            if (errno == EEXIST)
-                continue;
-        }
         KeepErrorLine("Cannot rename the output to " + target.utf8string() + ": " + std::strerror(errno));
         return false;
     }
