@@ -8,6 +8,7 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetStorage.h"
 #include "platform/media/TestClips.h"
+#include "support/TestCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,7 @@ namespace RowFixtures {
 
 using namespace Brenic;
 
-inline SP<ClientAPI::PresetStorage> Catalogue()
-{
-    static SP<ClientAPI::PresetStorage> store = [] {
-        SP<ClientAPI::PresetStorage> s = ClientAPI::PresetStorage::Create(Conf::GetStandardPresetsFolder(), ioPath());
-        s->LoadPresets();
-        return s;
-    }();
-    return store;
-}
+using Brenic::Test::Catalogue;
 
 inline SP<const Conf::IPreset> CataloguePreset(const std::string& id)
 {

@@ -31,6 +31,16 @@ protected:
 };
 QTemporaryDir ConversionJoinRemux::s_dir;
 
+// A remux of the whole source with the MP4 settings.
+Media::ConversionJob RemuxOf(const std::string& source)
+{
+    Media::ConversionJob job;
+    job.mode = Media::ConversionMode::Remux;
+    job.inputs = {Input(source)};
+    job.settings = Mp4Settings();
+    return job;
+}
+
 // Per stream of a file: the packets' sizes, times and a hash of their data.
 struct PacketList {
     std::vector<int> sizes;
@@ -116,10 +126,7 @@ TEST_F(ConversionJoinRemux, JoinRefusesTooFewInputsAndMissingSound)
 TEST_F(ConversionJoinRemux, RemuxKeepsThePackets)
 {
     const std::string source = MakeClip(s_dir.filePath("remux-src.mp4"), "320x240", 1.0);
-    Media::ConversionJob job;
-    job.mode = Media::ConversionMode::Remux;
-    job.inputs = {Input(source)};
-    job.settings = Mp4Settings();
+    Media::ConversionJob job = RemuxOf(source);
     job.settings.container = "matroska";
     const WorkerResult r = Run(job, "remuxed.mkv");
     ASSERT_EQ(r.exitCode, 0) << r.errors;
@@ -145,10 +152,7 @@ TEST_F(ConversionJoinRemux, RemuxKeepsThePackets)
 TEST_F(ConversionJoinRemux, RemuxThatDoesNotFitIsConvertedWithAWarning)
 {
     const std::string source = MakeClip(s_dir.filePath("remux-src2.mp4"), "320x240", 1.0);
-    Media::ConversionJob job;
-    job.mode = Media::ConversionMode::Remux;
-    job.inputs = {Input(source)};
-    job.settings = Mp4Settings();
+    Media::ConversionJob job = RemuxOf(source);
     job.settings.video.sizeMode = Media::FrameSizeMode::Half;
     const WorkerResult r = Run(job, "not-remuxed.mp4");
     ASSERT_EQ(r.exitCode, 1) << r.errors;
