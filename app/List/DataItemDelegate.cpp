@@ -19,6 +19,8 @@ const qint64 refreshBudgetMs = 8;
 DataItemDelegate::DataItemDelegate(QObject* parent)
     : QStyledItemDelegate(parent), m_prototype(std::make_unique<DataItemWidget>(QModelIndex(), nullptr))
 {
+    // The prototype keeps its form: the rows' height is its form's.
+    m_prototype->GetUi();
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, &DataItemDelegate::RefreshSomeRows);

@@ -8,7 +8,9 @@
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 namespace Brenic {
 
@@ -31,12 +33,25 @@ int ListSize(const QVariant& value)
 } // namespace
 
 DataItemWidget::DataItemWidget(const QModelIndex& modelIndex, QWidget* parent)
-    : QWidget(parent), ui(new Ui_DataItemWidget)
+    : QWidget(parent), ui(nullptr), index(modelIndex)
 {
+}
+
+DataItemWidget::~DataItemWidget()
+{
+    delete m_joined;
+    delete ui;
+}
+
+void DataItemWidget::BuildForm()
+{
+    if (ui)
+        return;
+    // The form's own geometry is the designer's; the row keeps the one the view gave it.
+    const QRect place = geometry();
+    ui = new Ui_DataItemWidget;
     ui->setupUi(this);
-    index = modelIndex;
-    itemState = 1;
-    isUpdatingStreams = false;
+    setGeometry(place);
 
     for (QLabel* icon : {ui->statusSuccessIcon, ui->statusFailedIcon, ui->statusWarningIcon})
         icon->hide();
@@ -70,15 +85,110 @@ DataItemWidget::DataItemWidget(const QModelIndex& modelIndex, QWidget* parent)
     for (Gui::ExtendedLabel* label : {ui->qualityWidget->GetOutputSizeIcon(), ui->qualityWidget->GetQualityLabel(),
                                       ui->qualityWidget->GetQualityDropDown()})
         connect(label, &Gui::ExtendedLabel::clicked, this, &DataItemWidget::OnOutputFileSizeClicked);
+
+    Refresh(true);
+    if (m_interfaceBlocked)
+        OnBlockInterface(true);
+    // Shown now rather than on the next turn of the event loop, so the row is never painted empty.
+    if (isVisible())
+        ui->stackedWidget->show();
 }
 
-DataItemWidget::~DataItemWidget()
+Ui_DataItemWidget* DataItemWidget::GetUi()
 {
+    m_keepForm = true;
+    BuildForm();
+    return ui;
+}
+
+QSize DataItemWidget::sizeHint() const
+{
+    // The row's size is its form's.
+    const_cast<DataItemWidget*>(this)->BuildForm();
+    return QWidget::sizeHint();
+}
+
+bool DataItemWidget::NearTheView(int margin) const
+{
+    const QWidget* const view = parentWidget();
+    if (!view || !isVisible())
+        return false;
+    return geometry().intersects(view->rect().adjusted(0, -margin, 0, margin));
+}
+
+void DataItemWidget::FollowTheView()
+{
+    if (!ui) {
+        if (NearTheView(0))
+            BuildForm();
+        return;
+    }
+    // A form is let go one view's height away, so that scrolling back and forth does not rebuild it.
+    const QWidget* const view = parentWidget();
+    if (m_keepForm || m_releasePlanned || !view || NearTheView(view->height()))
+        return;
+    m_releasePlanned = true;
+    QTimer::singleShot(0, this, &DataItemWidget::ReleaseFormIfAway);
+}
+
+void DataItemWidget::ReleaseFormIfAway()
+{
+    m_releasePlanned = false;
+    const QWidget* const view = parentWidget();
+    if (!ui || m_keepForm || !view || NearTheView(view->height()))
+        return;
+    // A popup or dialog may be one of the form's, or anchored to it; the focus may be in it.
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return;
+    if (QWidget* const focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+        return;
     delete m_joined;
+    m_joined = nullptr;
+    delete ui->stackedWidget;
+    delete layout();
     delete ui;
+    ui = nullptr;
+}
+
+void DataItemWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FollowTheView();
+}
+
+void DataItemWidget::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    FollowTheView();
+}
+
+void DataItemWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FollowTheView();
+}
+
+void DataItemWidget::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // A row uncovered without moving (the view grew) builds its form on the next turn.
+    if (!ui && !m_buildPlanned) {
+        m_buildPlanned = true;
+        QTimer::singleShot(0, this, [this] {
+            m_buildPlanned = false;
+            FollowTheView();
+        });
+    }
 }
 
 Ui_DataItemJoinedPage* DataItemWidget::GetJoinedUi()
+{
+    m_keepForm = true;
+    BuildForm();
+    return JoinedPage();
+}
+
+Ui_DataItemJoinedPage* DataItemWidget::JoinedPage()
 {
     if (m_joined)
         return m_joined;
@@ -117,11 +227,17 @@ bool DataItemWidget::IsOwnUid(const std::string& uid) const
 
 void DataItemWidget::Update()
 {
+    if (ui)
+        Refresh(false);
+}
+
+void DataItemWidget::Refresh(bool full)
+{
     itemState = StateOf(Role(ItemStateRole));
     if (itemState == ItemStateJoinedOutput)
-        GetJoinedUi();
+        JoinedPage();
     const QVariant status = Role(StatusRole);
-    if (status.isValid() && IntOf(status) == Status::STATUS_CONVERTING) {
+    if (!full && status.isValid() && IntOf(status) == Status::STATUS_CONVERTING) {
         // While converting only the status moves; the rest of the row is not rebuilt per step.
         UpdateConversionStatus();
         UpdateIsAuto();
@@ -182,6 +298,9 @@ void DataItemWidget::UpdateInputAccess()
 
 void DataItemWidget::OnBlockInterface(bool block)
 {
+    m_interfaceBlocked = block;
+    if (!ui)
+        return;
     if (itemState != ItemStateJoinedOutput) {
         ui->preview->SetItemsEnabled(!block);
         ui->editButton->setEnabled(!block);
@@ -192,10 +311,12 @@ void DataItemWidget::OnBlockInterface(bool block)
 
 void DataItemWidget::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange) {
+    if (event->type() == QEvent::LanguageChange && ui) {
         ui->retranslateUi(this);
         if (m_joined)
             m_joined->retranslateUi(m_joined->joinedFilename->parentWidget());
+    }
+    if (event->type() == QEvent::LanguageChange) {
         // The row's data object rebuilds its stream labels in the new language.
         emit DataEdited(index, QVariant(), RejectChangesRole);
     }
@@ -204,7 +325,8 @@ void DataItemWidget::changeEvent(QEvent* event)
 
 void DataItemWidget::OnThemeChanged()
 {
-    UpdatePreview();
+    if (ui)
+        UpdatePreview();
 }
 
 void DataItemWidget::OnRemoveClicked()

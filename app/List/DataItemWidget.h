@@ -1,6 +1,11 @@
 // One row of the main file list: shows its item from the model index's roles (thumbnail, status,
 // streams, output name, size and quality) and reports every edit as DataEdited and every request as
 // a signal; it never calls the engine.
+// A row carries its form (the labels, choosers and buttons) only while it is on screen: a list of a
+// thousand files shows a handful of rows, and a form under the application's style sheet costs
+// hundreds of KiB. The row builds its form when it comes into the list's view and lets it go once it
+// has moved well out of it (never while something in it has the focus or a popup is open); a row
+// without a form only keeps its model index, so a refresh of it costs nothing.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -29,7 +34,8 @@ public:
     DataItemWidget(const QModelIndex& index, QWidget* parent = nullptr);
     ~DataItemWidget() override;
 
-    // Refreshes the row from the model.
+    // Refreshes the row from the model (a row without its form has nothing to refresh: the form is
+    // filled from the model whenever it is built).
     void Update();
     // What a click on the output-name button does.
     void PrepareToRename();
@@ -43,12 +49,18 @@ public:
     QPixmap previewInvalid() const { return m_previewInvalid; }
     void setPreviewInvalid(const QPixmap& pixmap) { m_previewInvalid = pixmap; }
 
-    // The form, for the tests and the drag picture.
-    Ui_DataItemWidget* GetUi() const { return ui; }
+    // The form, built if the row has none, and from then on kept for as long as the row lives (the
+    // caller may hold on to its widgets).
+    Ui_DataItemWidget* GetUi();
+    // Whether the row has its form now.
+    bool HasForm() const { return ui != nullptr; }
     // The joined output's page: only that row shows it, so it is built when first needed (the row
-    // becomes the joined output, or this is called); from then on it is kept up to date.
+    // becomes the joined output, or this is called); from then on it is kept up to date. Like GetUi,
+    // this keeps the row's form.
     Ui_DataItemJoinedPage* GetJoinedUi();
     bool HasJoinedPage() const { return m_joined != nullptr; }
+
+    QSize sizeHint() const override;
 
 signals:
     void IndexStreamsChanged();
@@ -91,8 +103,24 @@ private slots:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Builds the form and fills it from the model.
+    void BuildForm();
+    // Lets the form go if the row is still away from the view and nothing in it is in use.
+    void ReleaseFormIfAway();
+    // Builds the form when the row is in the view, or plans its release when it is far from it.
+    void FollowTheView();
+    // Whether the row is visible and lies within `margin` pixels of its view's visible area.
+    bool NearTheView(int margin) const;
+    Ui_DataItemJoinedPage* JoinedPage();
+    // The full refresh, also while converting (a newly built form has nothing to keep).
+    void Refresh(bool full);
+
     QVariant Role(int role) const;
     std::string Uid() const;
     bool IsOwnUid(const std::string& uid) const;
@@ -122,6 +150,12 @@ private:
     QPersistentModelIndex index;
     bool isUpdatingStreams = false;
     int itemState = 1;
+    // GetUi or GetJoinedUi was called: the form stays.
+    bool m_keepForm = false;
+    bool m_releasePlanned = false;
+    bool m_buildPlanned = false;
+    // The last OnBlockInterface, for a form built later.
+    bool m_interfaceBlocked = false;
 };
 
 } // namespace Brenic

@@ -136,7 +136,7 @@ void DataItemWidget::UpdateFileStreams()
     if (itemState == ItemStateJoinedOutput) {
         ui->stackedWidget->setCurrentWidget(ui->joinPage);
         const int count = Role(SelectedCountRole).toInt();
-        GetJoinedUi()->subfilesCountLabel->setText(count < 1 ? tr("No Files") : tr("Files: %1").arg(count));
+        JoinedPage()->subfilesCountLabel->setText(count < 1 ? tr("No Files") : tr("Files: %1").arg(count));
         return;
     }
     ui->stackedWidget->setCurrentWidget(ui->mainPage);

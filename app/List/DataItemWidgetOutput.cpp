@@ -79,7 +79,9 @@ void DataItemWidget::OnOutputFileSizeClicked()
 
 void DataItemWidget::OnOutputIconClicked()
 {
-    QWidget* const anchor = itemState == ItemStateJoinedOutput ? static_cast<QWidget*>(GetJoinedUi()->joinedOutputicon)
+    // Asked for from the list's menu, the row may be away from the view: the button is the anchor.
+    BuildForm();
+    QWidget* const anchor = itemState == ItemStateJoinedOutput ? static_cast<QWidget*>(JoinedPage()->joinedOutputicon)
                                                                : static_cast<QWidget*>(ui->outputicon);
     emit OutputPathEditorRequested(Uid(), anchor);
 }

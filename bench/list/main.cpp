@@ -1,12 +1,15 @@
 // Adds many files to the file list of the real main window (the dark theme's style sheet applied,
 // the rows made by the list's delegate the way the conversion mediator opens them) and prints the
 // time from the add to the last row widget, the longest time the event loop went without turning
-// meanwhile, the time until every item was analysed, and the memory and widgets each row costs.
+// meanwhile, the time until every item was analysed, and the memory and widgets each row costs; then
+// it scrolls the list from top to bottom a page at a time and prints the longest step, the rows that
+// carry their form and the memory and widgets a row costs after that.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
 //   bench_list --show [--join] [files]   keeps the window open on a mix of clips (for a screenshot),
 //                                        with --join in join mode once they are analysed
 
 #include "List/DataItemDelegate.h"
+#include "List/DataItemWidget.h"
 #include "List/DragDropListView.h"
 #include "List/MediaFileListModel.h"
 #include "MainWindow/MainForm.h"
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QPersistentModelIndex>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -201,5 +205,50 @@ int main(int argc, char** argv)
     std::printf("memory per row (resident)        %.1f KiB\n", double(residentAfter - residentBefore) / files / 1024.0);
     std::printf("memory per row (heap in use)     %.1f KiB\n", double(heapAfter - heapBefore) / files / 1024.0);
     std::printf("widgets per row                  %.1f\n", double(widgetsAfter - widgetsBefore) / files);
+
+    // Scroll to the end a page at a time, each step with the events it causes; a row in the view
+    // without its form afterwards would be painted empty.
+    QScrollBar* const bar = view->verticalScrollBar();
+    qint64 longestStep = 0;
+    int steps = 0;
+    int emptyRowsSeen = 0;
+    const auto rowsWithForms = [&](bool inViewOnly) {
+        int count = 0;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            auto* const widget = qobject_cast<DataItemWidget*>(view->indexWidget(list.index(row)));
+            if (!widget || !widget->HasForm())
+                continue;
+            if (!inViewOnly || widget->geometry().intersects(view->viewport()->rect()))
+                ++count;
+        }
+        return count;
+    };
+    const auto rowsInView = [&] {
+        int count = 0;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            if (view->visualRect(list.index(row)).intersects(view->viewport()->rect()))
+                ++count;
+        }
+        return count;
+    };
+    for (int value = bar->minimum(); ; value = std::min(value + bar->pageStep(), bar->maximum())) {
+        QElapsedTimer step;
+        step.start();
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        longestStep = std::max(longestStep, step.elapsed());
+        ++steps;
+        emptyRowsSeen += rowsInView() - rowsWithForms(true);
+        if (value >= bar->maximum())
+            break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("scrolled to the end in %d steps, longest step %lld ms\n", steps, static_cast<long long>(longestStep));
+    std::printf("rows in the view without a form  %d\n", emptyRowsSeen);
+    std::printf("rows with a form after scrolling %d\n", rowsWithForms(false));
+    std::printf("memory per row (heap, scrolled)  %.1f KiB\n", double(HeapInUse() - heapBefore) / files / 1024.0);
+    std::printf("widgets per row (scrolled)       %.1f\n",
+                double(QApplication::allWidgets().size() - widgetsBefore) / files);
     return 0;
 }

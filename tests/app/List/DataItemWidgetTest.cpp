@@ -22,9 +22,11 @@
 #include <QListView>
 #include <QTranslator>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -201,12 +203,13 @@ TEST_F(DataItemWidgetTest, EnabledStatesByStatusAndOutputKind)
         {"audio output with audio", 1, "mp3", {"H.264", "No Video"}, {"AAC", "AAC 2", "No Audio"}, true, true, true},
     };
     for (const Case& c : cases) {
-        // A fresh row each time: the status rules never enable what they once disabled.
-        row = std::make_unique<DataItemWidget>(model.index(0, 0));
-        ui = row->GetUi();
+        // A fresh row each time: the status rules never enable what they once disabled. The row's
+        // form is filled from the model when it is built, so the item is the case's first.
         Set({{StatusRole, c.status}, {MediaFileListModel::OutputContainerRole, c.container},
              {PresetNameRole, "Display name " + c.container.toUpper()}, {VideoStreamListRole, c.video},
              {AudioStreamListRole, c.audio}});
+        row = std::make_unique<DataItemWidget>(model.index(0, 0));
+        ui = row->GetUi();
         row->Update();
         EXPECT_EQ(ui->editButton->isEnabled(), c.edit) << c.what;
         EXPECT_EQ(ui->outputicon->isEnabled(), c.output) << c.what;
@@ -502,4 +505,141 @@ TEST(DataItemDelegate, ABurstOfChangesToARowRefreshesItOnceWhenTheEventLoopTurns
     view.closePersistentEditor(model.index(1, 0));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+}
+
+namespace {
+
+// A shown list of many rows, three of them in view at a time.
+class RowFormsFollowTheView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<std::string>("std::string");
+        for (int k = 0; k < rows; ++k) {
+            auto* item = new QStandardItem;
+            item->setData(QString("uid-%1").arg(k), ItemUidRole);
+            item->setData(QString("clip %1").arg(k), TitleRole);
+            item->setData(QVariant::fromValue(ItemStateNormal), ItemStateRole);
+            item->setData(1, StatusRole);
+            item->setData(QStringList{"H.264 320x240", "No Video"}, VideoStreamListRole);
+            item->setData(QStringList{"AAC stereo", "AAC mono", "No Audio"}, AudioStreamListRole);
+            item->setData(2, AudioStreamLimitRole);
+            item->setData(QVariant::fromValue(QVector<int>{0}), SelectedAudioStreamsRole);
+            model.appendRow(item);
+        }
+        view.setItemDelegate(new DataItemDelegate(&view));
+        view.setModel(&model);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        for (int k = 0; k < rows; ++k)
+            view.openPersistentEditor(model.index(k, 0));
+        const int rowHeight = view.sizeHintForRow(0);
+        view.resize(900, 3 * rowHeight + 2 * view.frameWidth());
+        view.show();
+    }
+
+    DataItemWidget* Row(int k) const { return qobject_cast<DataItemWidget*>(view.indexWidget(model.index(k, 0))); }
+    bool InView(int k) const { return view.visualRect(model.index(k, 0)).intersects(view.viewport()->rect()); }
+    // Every row in view has its form and shows its own item; no row far from the view has one, but
+    // for one holding the focus.
+    bool FormsFollowTheView() const
+    {
+        for (int k = 0; k < rows; ++k) {
+            const QRect place = view.visualRect(model.index(k, 0));
+            const QRect area = view.viewport()->rect();
+            DataItemWidget* const row = Row(k);
+            if (InView(k)) {
+                if (!row->HasForm() || !row->isVisible())
+                    return false;
+                auto* const name = row->findChild<Gui::ExtendedLabel*>("inputNameLabel");
+                if (!name || name->GetOriginalText() != QString("clip %1").arg(k))
+                    return false;
+            } else if (row->HasForm() && !place.intersects(area.adjusted(0, -area.height(), 0, area.height())) &&
+                       !row->isAncestorOf(QApplication::focusWidget())) {
+                return false;
+            }
+        }
+        return true;
+    }
+    int RowsWithForms() const
+    {
+        int count = 0;
+        for (int k = 0; k < rows; ++k)
+            count += Row(k)->HasForm() ? 1 : 0;
+        return count;
+    }
+
+    static constexpr int rows = 40;
+    QStandardItemModel model;
+    QListView view;
+};
+
+} // namespace
+
+TEST_F(RowFormsFollowTheView, OnlyTheRowsInViewCarryTheirFormsWhileTheListScrolls)
+{
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return FormsFollowTheView(); }));
+    EXPECT_TRUE(Row(0)->HasForm());
+    EXPECT_FALSE(Row(rows - 1)->HasForm());
+    EXPECT_LE(RowsWithForms(), 4);
+
+    // Down a page at a time to the end, and back to the top in one jump.
+    QScrollBar* const bar = view.verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum()));
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return FormsFollowTheView(); })) << bar->value();
+    }
+    EXPECT_TRUE(Row(rows - 1)->HasForm());
+    EXPECT_FALSE(Row(0)->HasForm());
+    bar->setValue(0);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return FormsFollowTheView() && !Row(rows - 1)->HasForm(); }));
+    EXPECT_LE(RowsWithForms(), 10) << "the forms of the rows left behind go";
+
+    // A refresh of a row without its form changes nothing; the form built later shows the change.
+    model.setData(model.index(rows - 1, 0), "renamed", TitleRole);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return view.findChildren<DataItemWidget*>().size() == rows; }));
+    EXPECT_FALSE(Row(rows - 1)->HasForm());
+    view.scrollToBottom();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] {
+        auto* const name = Row(rows - 1)->findChild<Gui::ExtendedLabel*>("inputNameLabel");
+        return name && name->GetOriginalText() == "renamed";
+    }));
+}
+
+TEST_F(RowFormsFollowTheView, AFormInUseOrAskedForStaysWhenItsRowScrollsAway)
+{
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(0)->HasForm() && Row(1)->HasForm() && Row(2)->HasForm(); }));
+    // Row 0's stream popup is open; row 1's form was asked for.
+    auto* const chooser = Row(0)->findChild<ComboBoxForMediaStreams*>("audioStreamComboBox");
+    ASSERT_TRUE(chooser);
+    chooser->showPopupPanel();
+    const QPointer<StreamsPanel> popup = chooser->GetPanel();
+    ASSERT_TRUE(popup && popup->isVisible());
+    Ui_DataItemWidget* const kept = Row(1)->GetUi();
+
+    view.scrollToBottom();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(rows - 1)->HasForm(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Row(0)->HasForm()) << "its popup is open";
+    EXPECT_FALSE(popup.isNull());
+    EXPECT_TRUE(Row(1)->HasForm());
+    EXPECT_EQ(Row(1)->GetUi(), kept);
+
+    // Once the popup is closed, the next move lets the form go; the one asked for stays, and so does
+    // the one with the focus.
+    popup->hide();
+    view.scrollToTop();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(2)->HasForm(); }));
+    view.activateWindow();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return QApplication::activeWindow() == &view; }));
+    auto* const remove = Row(2)->findChild<QToolButton*>("RemoveBtn");
+    ASSERT_TRUE(remove);
+    remove->setFocus();
+    ASSERT_TRUE(remove->hasFocus());
+    view.scrollToTop();
+    view.scrollToBottom();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !Row(0)->HasForm(); }));
+    EXPECT_TRUE(popup.isNull()) << "the popup goes with its form";
+    EXPECT_EQ(Row(1)->GetUi(), kept);
+    EXPECT_TRUE(Row(2)->HasForm()) << "it has the focus";
+    EXPECT_TRUE(remove->hasFocus());
 }
