@@ -137,10 +137,11 @@ void DataItemWidget::ReleaseFormIfAway()
     const QWidget* const view = parentWidget();
     if (!ui || m_keepForm || !view || NearTheView(view->height()))
         return;
-    // A popup or dialog may be one of the form's, or anchored to it; the focus may be in it.
+    // A popup or dialog may be one of the form's, or anchored to it; the focus may be in it, or in a
+    // popup that stands in for one of its widgets (the size popup of its quality button).
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
         return;
-    if (QWidget* const focus = QApplication::focusWidget(); focus && isAncestorOf(focus))
+    if (QWidget* const focus = QApplication::focusWidget(); focus && (isAncestorOf(focus) || isAncestorOf(focus->focusProxy())))
         return;
     delete m_joined;
     m_joined = nullptr;

@@ -308,6 +308,9 @@ TEST(EndToEndTest, DropChoosePresetRenameChangeQualityConvert)
             // Rename the first row's output: its output button opens the name popup.
             const QList<QWidget*> outputButtons = ShownInOrder(list->viewport(), "outputicon");
             ASSERT_EQ(2, outputButtons.size());
+            // The names may show the new preset while the row still analyses; a user waits for the
+            // button to be usable.
+            ASSERT_TRUE(WaitFor([&] { return outputButtons.front()->isEnabled(); }));
             CloseOpenPopups();
             Click(outputButtons.front());
             QWidget* nameEditor = nullptr;
@@ -342,6 +345,7 @@ TEST(EndToEndTest, DropChoosePresetRenameChangeQualityConvert)
                     qualityText = l;
             }
             ASSERT_NE(nullptr, qualityText);
+            ASSERT_TRUE(WaitFor([&] { return qualityText->isEnabled(); }));
             const QString qualityBefore = qualityText->text();
             CloseOpenPopups();
             Click(qualityText);
