@@ -71,11 +71,8 @@ void ComboBoxForMediaStreams::clear()
 void ComboBoxForMediaStreams::showPopupPanel()
 {
     StreamsPanel* const panel = GetPanel();
-    panel->setFocus(Qt::OtherFocusReason);
-    panel->setFocusProxy(this);
     panel->adjustSize();
-    panel->show();
-    panel->move(mapToGlobal(QPoint(width() - panel->width(), height() - 1)));
+    ShowPanelBelow(panel);
 }
 
 StreamsPanel* ComboBoxForMediaStreams::GetPanel()
@@ -122,7 +119,7 @@ QString ComboBoxForMediaStreams::DisplayText(const QStringList& selected)
 void ComboBoxForMediaStreams::onHidePopup()
 {
     clearFocus();
-    hidePopup();
+    PanelComboBox::onHidePopup();
 }
 
 QWidget* ComboBoxForMediaStreams::PopupPanel() const
@@ -130,14 +127,14 @@ QWidget* ComboBoxForMediaStreams::PopupPanel() const
     return m_panel;
 }
 
-void ComboBoxForMediaStreams::paintEvent(QPaintEvent* /*event*/)
+QString ComboBoxForMediaStreams::FieldText() const
 {
-    const QStringList selected = SelectedLabels();
-    const QString full = FullText(selected);
-    const QString display = DisplayText(selected);
-    const QString shown = PaintText(display);
+    return DisplayText(SelectedLabels());
+}
 
-    setToolTip(full == shown ? QString() : FullTextToolTip(full));
+QString ComboBoxForMediaStreams::FieldFullText() const
+{
+    return FullText(SelectedLabels());
 }
 
 void ComboBoxForMediaStreams::ConnectPanel()

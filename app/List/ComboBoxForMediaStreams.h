@@ -51,11 +51,12 @@ signals:
     void audioStreamsChangeCanceled();
 
 protected slots:
-    void onHidePopup();
+    void onHidePopup() override;
 
 protected:
     QWidget* PopupPanel() const override;
-    void paintEvent(QPaintEvent* event) override;
+    QString FieldText() const override;
+    QString FieldFullText() const override;
 
 private:
     // The labels of the ticked entries: the panel's own while it exists (it shows the user's

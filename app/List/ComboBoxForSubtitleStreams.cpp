@@ -90,21 +90,13 @@ QString ComboBoxForSubtitleStreams::SelectedText() const
 void ComboBoxForSubtitleStreams::showPopupPanel()
 {
     SubtitlesPanel* const panel = GetPanel();
-    panel->setFocus(Qt::OtherFocusReason);
-    panel->setFocusProxy(this);
     {
         // Re-marking the stored entry is no choice of the user's: report nothing.
         const QSignalBlocker blocker(panel);
-        panel->show();
-        panel->move(mapToGlobal(QPoint(width() - panel->width(), height() - 1)));
+        ShowPanelBelow(panel);
         panel->setCurrentIndex(m_currentIndex);
     }
     emit onPopupShown();
-}
-
-void ComboBoxForSubtitleStreams::onHidePopup()
-{
-    hidePopup();
 }
 
 QWidget* ComboBoxForSubtitleStreams::PopupPanel() const
@@ -112,12 +104,14 @@ QWidget* ComboBoxForSubtitleStreams::PopupPanel() const
     return m_panel;
 }
 
-void ComboBoxForSubtitleStreams::paintEvent(QPaintEvent* /*event*/)
+QString ComboBoxForSubtitleStreams::FieldText() const
 {
-    const QString full = SelectedText();
-    const QString shown = PaintText(full);
+    return SelectedText();
+}
 
-    setToolTip(shown != full ? FullTextToolTip(full) : tr("No Subtitles"));
+QString ComboBoxForSubtitleStreams::PlainFieldToolTip() const
+{
+    return tr("No Subtitles");
 }
 
 } // namespace Brenic

@@ -39,12 +39,10 @@ signals:
     void encodingChanged(const QString& encoding);
     void onPopupShown();
 
-protected slots:
-    void onHidePopup();
-
 protected:
     QWidget* PopupPanel() const override;
-    void paintEvent(QPaintEvent* event) override;
+    QString FieldText() const override;
+    QString PlainFieldToolTip() const override;
 
 private:
     // The chosen entry's text: the panel's while it exists, else the stored entry's (none for the

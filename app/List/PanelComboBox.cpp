@@ -30,21 +30,31 @@ void PanelComboBox::mousePressEvent(QMouseEvent* event)
     QComboBox::mousePressEvent(event);
 }
 
-QString PanelComboBox::PaintText(const QString& text)
+void PanelComboBox::paintEvent(QPaintEvent* /*event*/)
 {
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    option.currentText = fontMetrics().elidedText(text, Qt::ElideRight, field.width());
+    option.currentText = fontMetrics().elidedText(FieldText(), Qt::ElideRight, field.width());
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
-    return option.currentText;
+
+    const QString full = FieldFullText();
+    setToolTip(option.currentText == full ? PlainFieldToolTip() : Gui::PlainToolTip(m_tooltipTemplate.arg(full)));
 }
 
-QString PanelComboBox::FullTextToolTip(const QString& full) const
+void PanelComboBox::onHidePopup()
 {
-    return Gui::PlainToolTip(m_tooltipTemplate.arg(full));
+    hidePopup();
+}
+
+void PanelComboBox::ShowPanelBelow(QWidget* panel)
+{
+    panel->setFocus(Qt::OtherFocusReason);
+    panel->setFocusProxy(this);
+    panel->show();
+    panel->move(mapToGlobal(QPoint(width() - panel->width(), height() - 1)));
 }
 
 } // namespace Brenic
