@@ -5,8 +5,9 @@
 // it scrolls the list from top to bottom a page at a time and prints the longest step, the rows that
 // carry their form and the memory and widgets a row costs after that.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
-//   bench_list --show [--join] [files]   keeps the window open on a mix of clips (for a screenshot),
-//                                        with --join in join mode once they are analysed
+//   bench_list --show [--join|--scroll] [files]   keeps the window open on a mix of clips (for a
+//                                        screenshot), with --join in join mode once they are analysed,
+//                                        with --scroll scrolled to the end and back to the middle
 
 #include "List/DataItemDelegate.h"
 #include "List/DataItemWidget.h"
@@ -73,12 +74,15 @@ int main(int argc, char** argv)
 {
     bool show = false;
     bool join = false;
+    bool scroll = false;
     int files = 1000;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--show") == 0)
             show = true;
         else if (std::strcmp(argv[i], "--join") == 0)
             join = true;
+        else if (std::strcmp(argv[i], "--scroll") == 0)
+            scroll = true;
         else
             files = std::max(1, std::atoi(argv[i]));
     }
@@ -148,13 +152,20 @@ int main(int argc, char** argv)
         inputs << clips.at(i % clips.size());
     if (show) {
         window.AddFiles(inputs);
-        if (join) {
+        if (join || scroll) {
             QTimer* const poll = new QTimer(&window);
             QObject::connect(poll, &QTimer::timeout, [&, poll] {
                 if (list.rowCount() < files || (engine.GetStatus() & TranscoderModel::STATUS_ANALYSING))
                     return;
                 poll->stop();
-                list.SetJoinModeEnabled(true);
+                if (join)
+                    list.SetJoinModeEnabled(true);
+                if (!scroll)
+                    return;
+                view->scrollToBottom();
+                QTimer::singleShot(500, view, [&] {
+                    view->scrollTo(list.index(files / 2), QAbstractItemView::PositionAtTop);
+                });
             });
             poll->start(50);
         }
