@@ -3,7 +3,9 @@
 #include "media/ConversionError.h"
 #include "media/SafeInput.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 
 namespace Brenic {
 namespace Media {
@@ -32,6 +34,78 @@ bool CompositionMuxer::Accepts(AVCodecID codec) const
     return rc != 0;  // 1 yes, negative unknown: let the header decide
 }
 
+namespace {
+
+// A seekable output that keeps nothing: the trial header is written into it.
+struct NullOutput {
+    int64_t position = 0;
+    int64_t size = 0;
+
+    static int Write(void* opaque, uint8_t* /*data*/, int length)
+    {
+        auto* self = static_cast<NullOutput*>(opaque);
+        self->position += length;
+        self->size = std::max(self->size, self->position);
+        return length;
+    }
+    static int64_t Seek(void* opaque, int64_t offset, int whence)
+    {
+        auto* self = static_cast<NullOutput*>(opaque);
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE: return self->size;
+        case SEEK_SET: self->position = offset; break;
+        case SEEK_CUR: self->position += offset; break;
+        case SEEK_END: self->position = self->size + offset; break;
+        default: return AVERROR(EINVAL);
+        }
+        return self->position;
+    }
+};
+
+struct TrialContextFree {
+    void operator()(AVFormatContext* ctx) const
+    {
+        if (!ctx)
+            return;
+        AVIOContext* io = ctx->pb;
+        avformat_free_context(ctx);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+};
+
+} // namespace
+
+bool CompositionMuxer::HoldsCopy(const AVCodecParameters* par) const
+{
+    if (avformat_query_codec(m_ctx->oformat, par->codec_id, FF_COMPLIANCE_NORMAL) != 1)
+        return false;
+    if (m_ctx->oformat->flags & AVFMT_NOFILE)
+        return true;
+    AVFormatContext* raw = nullptr;
+    if (avformat_alloc_output_context2(&raw, m_ctx->oformat, nullptr, nullptr) < 0 || !raw)
+        return false;
+    std::unique_ptr<AVFormatContext, TrialContextFree> trial(raw);
+    AVStream* st = avformat_new_stream(trial.get(), nullptr);
+    if (!st || avcodec_parameters_copy(st->codecpar, par) < 0)
+        return false;
+    st->codecpar->codec_tag = 0;
+    st->time_base = AVRational{1, 90000};
+    NullOutput sink;
+    const int bufferSize = 4096;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+    if (!buffer)
+        return false;
+    trial->pb = avio_alloc_context(buffer, bufferSize, 1, &sink, nullptr, &NullOutput::Write, &NullOutput::Seek);
+    if (!trial->pb) {
+        av_free(buffer);
+        return false;
+    }
+    return avformat_write_header(trial.get(), nullptr) >= 0;
+}
+
 void CompositionMuxer::SetOption(const std::string& key, const std::string& value)
 {
     m_options.Set(key.c_str(), value.c_str());
@@ -55,10 +129,15 @@ int CompositionMuxer::AddStream(const AVCodecContext* encoder)
 
 int CompositionMuxer::AddCopiedStream(const AVStream* source)
 {
+    return AddCopiedStream(source, source->codecpar);
+}
+
+int CompositionMuxer::AddCopiedStream(const AVStream* source, const AVCodecParameters* par)
+{
     AVStream* st = avformat_new_stream(m_ctx.get(), nullptr);
     if (!st)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot add a stream");
-    const int rc = avcodec_parameters_copy(st->codecpar, source->codecpar);
+    const int rc = avcodec_parameters_copy(st->codecpar, par);
     if (rc < 0)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot set up a stream: " + AvErrorText(rc));
     st->codecpar->codec_tag = 0;  // the container picks its own tag

@@ -25,11 +25,17 @@ public:
     bool NeedsGlobalHeader() const;
     // Whether the container can hold that codec (avformat_query_codec; unknown counts as yes).
     bool Accepts(AVCodecID codec) const;
+    // Whether the container holds a stream copied with these parameters: libavformat knows the
+    // codec for it (avformat_query_codec says yes) and a header with such a stream can be written
+    // (a trial run into no file, as some muxers need more of a codec than its name).
+    bool HoldsCopy(const AVCodecParameters* par) const;
     // Muxer options (image2 "update"), set before Open.
     void SetOption(const std::string& key, const std::string& value);
 
     int AddStream(const AVCodecContext* encoder);
     int AddCopiedStream(const AVStream* source);
+    // A copied stream with other parameters than its source's (the extradata a container needs).
+    int AddCopiedStream(const AVStream* source, const AVCodecParameters* par);
     AVStream* Stream(int index) const { return m_ctx->streams[index]; }
 
     // Opens the file and writes the header: 33 when the folder is not writable, 22 when full,

@@ -71,6 +71,10 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
                 m_cuts = CompositionCutList({{0, duration}});
         }
     }
+    if (m_videoDecoder)
+        m_clockReference = choice.videoStream;
+    else if (!audioStreams.empty() && !m_out.audio.empty())
+        m_clockReference = audioStreams.front();
     for (size_t k = 0; k < audioStreams.size() && k < m_out.audio.size(); ++k) {
         AudioTrack track;
         track.decoder = std::make_unique<CompositionDecoder>(input->streams[audioStreams[k]]);
@@ -85,6 +89,11 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
             m_streamRole[choice.subtitleStream] = kRoleSubtitles;
         m_subtitles = std::make_unique<CompositionSubtitleConverter>(*m_subtitleDecoder, *m_out.subtitleEncoder,
                                                                      m_cuts, m_start, m_offset);
+    } else if (m_out.copySubtitles && choice.externalSubtitles.empty() && choice.subtitleStream >= 0 &&
+               unsigned(choice.subtitleStream) < input->nb_streams) {
+        m_streamRole[choice.subtitleStream] = kRoleSubtitles;
+        m_subtitles = std::make_unique<CompositionSubtitleConverter>(input->streams[choice.subtitleStream], m_cuts,
+                                                                     m_start, m_offset);
     }
 }
 
@@ -202,9 +211,15 @@ void ConversionInputProcessor::MendDiscontinuity(AVPacket* packet)
     if (packet->dts == AV_NOPTS_VALUE || index < 0 || size_t(index) >= m_clockShift.size())
         return;
     const AVRational tb = m_input->streams[index]->time_base;
+    // Subtitles come seconds apart: their clock cannot show where it restarted, so they take the
+    // shift of the picture (or sound) they are shown with.
+    const bool sparse = m_input->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE;
+    if (sparse && m_clockReference >= 0 && m_lastPacketEnd[m_clockReference] != INT64_MIN)
+        m_clockShift[index] = m_clockShift[m_clockReference];
     int64_t t = av_rescale_q(packet->dts, tb, AV_TIME_BASE_Q) + m_clockShift[index];
     int64_t& last = m_lastPacketEnd[index];
-    if (last != INT64_MIN && (t < last - kClockJumpBack || t > last + kClockJumpForward)) {
+    if (!(sparse && m_clockReference >= 0) && last != INT64_MIN &&
+        (t < last - kClockJumpBack || t > last + kClockJumpForward)) {
         m_clockShift[index] += last - t;
         t = last;
     }

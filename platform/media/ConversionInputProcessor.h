@@ -20,7 +20,8 @@ namespace Media {
 class ConversionInputProcessor {
 public:
     // audioStreams are the input's streams feeding outputs.audio[0..n-1], in that order.
-    // subtitleDecoder (may be null) feeds the output subtitle encoder. A joined part's time line
+    // subtitleDecoder (may be null) feeds the output subtitle encoder; picture subtitles that
+    // outputs.copySubtitles copies need none. A joined part's time line
     // starts with its picture and its sound ends with it, so that the parts follow without drift.
     ConversionInputProcessor(AVFormatContext* input, const ConversionInput& choice, std::vector<int> audioStreams,
                              std::unique_ptr<CompositionDecoder> subtitleDecoder, ConversionOutputs& outputs,
@@ -82,6 +83,7 @@ private:
     int m_decodeErrors = 0;
     std::vector<int64_t> m_clockShift;     // per stream: added to its times after clock restarts
     std::vector<int64_t> m_lastPacketEnd;  // per stream: its time after its latest packet
+    int m_clockReference = -1;             // the stream whose clock shifts the subtitles' (the video, else sound)
 };
 
 } // namespace Media

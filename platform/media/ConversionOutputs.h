@@ -32,6 +32,7 @@ struct ConversionOutputs {
 
     std::unique_ptr<CompositionEncoder> subtitleEncoder;
     int subtitleStream = -1;
+    bool copySubtitles = false;              // picture subtitles: copied as they are, no encoder
     std::deque<PacketPtr> pendingSubtitles;  // encoded ahead (external files), written as time passes
 
     int64_t inputOffset = 0;  // output time at which the current input starts (joining)

@@ -8,6 +8,7 @@
 #include "media/ConversionInputProcessor.h"
 #include "media/ConversionOutputs.h"
 #include "media/ConversionRemuxDecision.h"
+#include "media/DvdReader.h"
 #include "media/FormatHandles.h"
 #include "media/MediaDuration.h"
 #include "media/SafeInput.h"
@@ -19,6 +20,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -119,6 +121,68 @@ void WriteCover(CompositionMuxer& muxer, const AVFormatContext* ctx, int index, 
     packet->pts = packet->dts = 0;
     packet->pos = -1;
     muxer.Write(packet, out, st->time_base);
+}
+
+// A DVD subtitle stream's header as the VobSub text that containers keep: the size of the frame
+// its pictures are drawn on and, when known, its 16 colours (0xRRGGBB).
+std::string VobSubHeader(int width, int height, const DvdSubtitleTables* tables)
+{
+    std::string header = "size: " + std::to_string(width) + "x" + std::to_string(height) + "\n";
+    if (tables) {
+        header += "palette:";
+        char colour[16];
+        for (size_t k = 0; k < tables->palette.size(); ++k) {
+            std::snprintf(colour, sizeof(colour), "%s %06x", k ? "," : "", unsigned(tables->palette[k] & 0xFFFFFF));
+            header += colour;
+        }
+        header += "\n";
+    }
+    return header;
+}
+
+// Adds the chosen picture subtitles as a copied stream where the container holds them; -1 where
+// it does not. A DVD subtitle stream from a program stream has no header: it gets the frame size
+// and, read from a DVD's tables, the title's colours and the stream's language.
+int AddPictureSubtitles(CompositionMuxer& muxer, const AVFormatContext* ctx, const ConversionInput& in,
+                        const AVStream* source)
+{
+    CodecParametersPtr par(avcodec_parameters_alloc());
+    if (!par || avcodec_parameters_copy(par.get(), source->codecpar) < 0)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+    DvdSubtitleTables tables;
+    const bool fromDvd = ReadSubtitleTables(in.path, tables);
+    if (par->codec_id == AV_CODEC_ID_DVD_SUBTITLE && par->extradata_size == 0) {
+        int width = par->width, height = par->height;
+        const int video = IsStream(ctx, in.videoStream, AVMEDIA_TYPE_VIDEO)
+                              ? in.videoStream
+                              : av_find_best_stream(const_cast<AVFormatContext*>(ctx), AVMEDIA_TYPE_VIDEO, -1, -1,
+                                                    nullptr, 0);
+        if ((width <= 0 || height <= 0) && video >= 0) {
+            width = ctx->streams[video]->codecpar->width;
+            height = ctx->streams[video]->codecpar->height;
+        }
+        if (width > 0 && height > 0) {
+            const std::string header = VobSubHeader(width, height, fromDvd ? &tables : nullptr);
+            par->extradata = static_cast<uint8_t*>(av_mallocz(header.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+            if (!par->extradata)
+                throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+            std::copy(header.begin(), header.end(), par->extradata);
+            par->extradata_size = int(header.size());
+            par->width = width;
+            par->height = height;
+        }
+    }
+    if (!muxer.HoldsCopy(par.get()))
+        return -1;
+    const int out = muxer.AddCopiedStream(source, par.get());
+    // A DVD's subpicture streams are numbered from 0x20 in the program stream; the tables name
+    // their languages.
+    const int number = source->id - 0x20;
+    AVStream* st = muxer.Stream(out);
+    if (fromDvd && number >= 0 && size_t(number) < tables.languages.size() && !tables.languages[number].empty() &&
+        !av_dict_get(st->metadata, "language", nullptr, 0))
+        av_dict_set(&st->metadata, "language", tables.languages[number].c_str(), 0);
+    return out;
 }
 
 } // namespace
@@ -338,7 +402,7 @@ void ConversionPipeline::RunTranscode()
         }
     }
 
-    // Subtitles: text subtitles of a single input, into the container's kind.
+    // Subtitles of a single input: text ones into the container's kind, picture ones copied.
     std::unique_ptr<CompositionDecoder> subtitleDecoder;
     InputPtr subtitleFile;
     if (!join && !settings.singleImage) {
@@ -360,8 +424,15 @@ void ConversionPipeline::RunTranscode()
                 if (m_onWarning)
                     m_onWarning("The output format holds no subtitles; they are left out");
             } else if (!text) {
-                if (m_onWarning)
+                // Pictures cannot become text: copied as they are where the container holds them.
+                const int copied =
+                    in.externalSubtitles.empty() ? AddPictureSubtitles(muxer, inputs[0].get(), in, source) : -1;
+                if (copied >= 0) {
+                    outputs.subtitleStream = copied;
+                    outputs.copySubtitles = true;
+                } else if (m_onWarning) {
                     m_onWarning("Picture subtitles cannot become text subtitles; they are left out");
+                }
             } else {
                 const AVCodec* codec = CompositionEncoder::Find(settings.subtitleEncoder, AVMEDIA_TYPE_SUBTITLE);
                 subtitleDecoder = std::make_unique<CompositionDecoder>(source);

@@ -66,6 +66,16 @@ struct CodecContextFreer {
 };
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFreer>;
 
+struct CodecParametersFreer {
+    void operator()(AVCodecParameters* par) const { avcodec_parameters_free(&par); }
+};
+using CodecParametersPtr = std::unique_ptr<AVCodecParameters, CodecParametersFreer>;
+
+struct ParserCloser {
+    void operator()(AVCodecParserContext* parser) const { av_parser_close(parser); }
+};
+using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserCloser>;
+
 struct FrameFreer {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };

@@ -37,33 +37,117 @@ struct InputCase {
     bool dvd = false;  // a VIDEO_TS folder, added as a DVD
 };
 
-// A DVD folder made with dvdauthor from two clips (3 s and 2 s), its title's one VOB file split
-// into two at a sector boundary, as a disc's 1 GB parts are.
-bool MakeDvd(const QString& folder)
+// Runs a DVD authoring tool (dvdauthor, spumux) for PAL; stdin and stdout files when given.
+bool RunAuthoring(const QString& program, const QStringList& args, const QString& in = {}, const QString& out = {})
 {
-    const QString a = folder + "-a.mpg";
-    const QString b = folder + "-b.mpg";
-    if (!RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=3", "-f", "lavfi", "-i",
-                    "sine=frequency=440:sample_rate=48000:duration=3", "-target", "pal-dvd", "-b:v", "1500k", a}) ||
-        !RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=720x576:rate=25:duration=2", "-f", "lavfi", "-i",
-                    "sine=frequency=880:sample_rate=48000:duration=2", "-target", "pal-dvd", "-b:v", "1500k", b}))
-        return false;
-    const QString xml = folder + ".xml";
-    QFile layout(xml);
-    if (!layout.open(QIODevice::WriteOnly))
-        return false;
-    layout.write(QString("<dvdauthor><vmgm/><titleset><titles><pgc><vob file=\"%1\"/><vob file=\"%2\"/></pgc>"
-                       "</titles></titleset></dvdauthor>\n").arg(a, b).toUtf8());
-    layout.close();
-    QProcess author;
+    QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VIDEO_FORMAT", "PAL");
-    author.setProcessEnvironment(env);
-    author.start("dvdauthor", {"-o", folder, "-x", xml});
-    if (!author.waitForFinished(120000) || author.exitCode() != 0) {
-        ADD_FAILURE() << "dvdauthor: " << author.readAllStandardError().toStdString();
+    tool.setProcessEnvironment(env);
+    if (!in.isEmpty())
+        tool.setStandardInputFile(in);
+    if (!out.isEmpty())
+        tool.setStandardOutputFile(out);
+    tool.start(program, args);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << ": " << tool.readAllStandardError().toStdString();
         return false;
     }
+    return true;
+}
+
+bool WriteText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// A subtitle cue: seconds from the clip's start.
+struct Cue {
+    double start;
+    double end;
+};
+
+QString SpuTime(double seconds)
+{
+    return QString("00:00:%1").arg(seconds, 5, 'f', 2, QChar('0'));
+}
+
+// Adds a DVD picture subtitle stream to a program stream with spumux: each cue shows a box
+// (white, then red, ...) drawn on a transparent frame.
+bool AddPictureSubtitles(const QString& mpg, const QString& out, const std::vector<Cue>& cues)
+{
+    static const char* colours[] = {"white", "red", "yellow"};
+    QString xml = "<subpictures><stream>";
+    for (size_t k = 0; k < cues.size(); ++k) {
+        const QString png = out + QString("-%1.png").arg(k);
+        if (!RunFfmpeg({"-f", "lavfi", "-i",
+                        QString("color=c=black@0.0:size=720x576,format=rgba,drawbox=x=%1:y=440:w=240:h=60:color=%2:t=fill")
+                            .arg(80 + 120 * int(k)).arg(colours[k % 3]),
+                        "-frames:v", "1", png}))
+            return false;
+        xml += QString("<spu start=\"%1\" end=\"%2\" image=\"%3\"/>").arg(SpuTime(cues[k].start), SpuTime(cues[k].end), png);
+    }
+    xml += "</stream></subpictures>\n";
+    return WriteText(out + ".xml", xml) && RunAuthoring("spumux", {"-m", "dvd", out + ".xml"}, mpg, out);
+}
+
+bool MakeDvdClip(const QString& path, const char* picture, double seconds, int tone)
+{
+    return RunFfmpeg({"-f", "lavfi", "-i", QString("%1=size=720x576:rate=25:duration=%2").arg(picture).arg(seconds), "-f",
+                      "lavfi", "-i", QString("sine=frequency=%1:sample_rate=48000:duration=%2").arg(tone).arg(seconds),
+                      "-target", "pal-dvd", "-b:v", "1500k", path});
+}
+
+// The colours a test DVD's title set gives its picture subtitles (dvdauthor stores them as Y, Cr, Cb).
+const std::vector<uint32_t>& DvdColours()
+{
+    static const std::vector<uint32_t> colours{0x000000, 0xffffff, 0xff0000, 0x00ff00, 0x0000ff, 0xffff00,
+                                               0x00ffff, 0xff00ff, 0x808080, 0x400000, 0x004000, 0x000040,
+                                               0xc08040, 0x40c080, 0x8040c0, 0x202020};
+    return colours;
+}
+
+// The cues of the test DVD's subtitles, in seconds of its title: two in the first clip, one in
+// the second (whose clock restarts where the clips were joined).
+const std::vector<Cue>& DvdCues()
+{
+    static const std::vector<Cue> cues{{0.5, 1.2}, {1.8, 2.6}, {3.5, 4.0}};
+    return cues;
+}
+
+// A DVD folder made with dvdauthor from two clips (3 s and 2 s), its title's one VOB file split
+// into two at a sector boundary, as a disc's 1 GB parts are. With subtitles, the title has a
+// German picture subtitle stream (spumux) and its own colours.
+bool MakeDvd(const QString& folder, bool subtitles = false)
+{
+    QString a = folder + "-a.mpg";
+    QString b = folder + "-b.mpg";
+    if (!MakeDvdClip(a, "testsrc2", 3, 440) || !MakeDvdClip(b, "testsrc", 2, 880))
+        return false;
+    QString titleSet = "<titleset><titles>";
+    QString pgc = "<pgc>";
+    if (subtitles) {
+        const std::vector<Cue>& cues = DvdCues();
+        if (!AddPictureSubtitles(a, a + "-subs.mpg", {cues[0], cues[1]}) ||
+            !AddPictureSubtitles(b, b + "-subs.mpg", {{cues[2].start - 3, cues[2].end - 3}}))
+            return false;
+        a += "-subs.mpg";
+        b += "-subs.mpg";
+        QString palette;
+        for (uint32_t colour : DvdColours())
+            palette += QString("%1\n").arg(colour, 6, 16, QChar('0'));
+        if (!WriteText(folder + "-colours.rgb", palette))
+            return false;
+        titleSet += "<subpicture lang=\"de\"/>";
+        pgc = QString("<pgc palette=\"%1\">").arg(folder + "-colours.rgb");
+    }
+    const QString xml = folder + ".xml";
+    if (!WriteText(xml, QString("<dvdauthor><vmgm/>%1%2<vob file=\"%3\"/><vob file=\"%4\"/></pgc>"
+                                "</titles></titleset></dvdauthor>\n")
+                            .arg(titleSet, pgc, a, b)) ||
+        !RunAuthoring("dvdauthor", {"-o", folder, "-x", xml}))
+        return false;
     QFile vob(folder + "/VIDEO_TS/VTS_01_1.VOB");
     if (!vob.open(QIODevice::ReadOnly))
         return false;
@@ -153,7 +237,7 @@ std::vector<InputCase> Inputs()
                                "mpeg1video", "-b:v", "2M", "-f", "mpeg1video", p});
          },
          4.0, 320, 240, false, false, false},
-        {"DvdTitle", "disc", MakeDvd, 5.0, 720, 576, true, false, false, true},
+        {"DvdTitle", "disc", [](const QString& p) { return MakeDvd(p); }, 5.0, 720, 576, true, false, false, true},
         {"LongName", nullptr,
          [=](const QString& p) {
              return RunFfmpeg(QStringList{"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=1", "-f",
@@ -225,6 +309,20 @@ double PictureSpan(const std::string& path, double fps)
     return *hi - *lo + 1.0 / fps;
 }
 
+// Adds a file (or a DVD folder) to the model as the user does, and waits for its analysis.
+void AddAndAnalyse(TranscoderModel& model, const std::string& source, bool dvd, const SP<const Conf::IPreset>& preset,
+                   const QString& outFolder)
+{
+    const ioPath destination(outFolder.toStdString());
+    model.SetDestinationDirectoryPath(destination);
+    if (dvd)
+        model.AddDVD(ioPath(source), destination, preset,
+                     [](const ioPath&, Proc::TranscodingErrors code) { ADD_FAILURE() << "DVD refused: " << code; });
+    else
+        model.AddItem(ioPath(source), destination, "", preset);
+    model.WaitForAnalysis();
+}
+
 } // namespace
 
 TEST_P(VariedInputConversion, OutputKeepsWhatTheInputHolds)
@@ -241,13 +339,7 @@ TEST_P(VariedInputConversion, OutputKeepsWhatTheInputHolds)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     TranscoderModel model(1);
-    model.SetDestinationDirectoryPath(ioPath(out.path().toStdString()));
-    if (in.dvd)
-        model.AddDVD(ioPath(source), ioPath(out.path().toStdString()), preset,
-                     [](const ioPath&, Proc::TranscodingErrors code) { ADD_FAILURE() << "DVD refused: " << code; });
-    else
-        model.AddItem(ioPath(source), ioPath(out.path().toStdString()), "", preset);
-    model.WaitForAnalysis();
+    AddAndAnalyse(model, source, in.dvd, preset, out.path());
     ASSERT_EQ(model.GetItemUids().size(), 1u);
     const TranscoderDataItemInfo item = model.GetItem(model.GetItemUids().front());
     ASSERT_EQ(item.GetStatus(), ITranscoderDataItemInfo::STATUS_READY) << item.GetProcessingError().GetErrorCode();
@@ -325,3 +417,189 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(Inputs().at(std::get<0>(info.param)).name) + "_" +
                Presets().at(std::get<1>(info.param)).name;
     });
+
+namespace {
+
+// Picture subtitles the user chose: a DVD title's (its colours and language in the DVD's tables)
+// or a program stream's (no tables), into a container that holds them or one that does not.
+struct PictureSubtitleCase {
+    const char* name;
+    bool dvd;  // the test DVD; else its first clip with the same subtitles as a plain .mpg file
+    const char* preset;
+    std::vector<Media::KeptInterval> kept;
+    bool copied;
+    std::vector<Cue> cues;  // the cues' output times, when copied
+};
+
+const std::vector<PictureSubtitleCase>& PictureSubtitleCases()
+{
+    static const std::vector<PictureSubtitleCase> cases{
+        {"DvdIntoMkv", true, "mkv_h264_original", {}, true, DvdCues()},
+        // Kept from 1 s: the cue before it is left out, the others move back by the cut.
+        {"TrimmedDvdIntoMkv", true, "mkv_h264_original", {{1000000, 4500000}}, true, {{0.8, 1.6}, {2.5, 3.0}}},
+        // libavformat's MP4 muxer holds DVD subtitles too (it keeps each cue's time per sample).
+        {"DvdIntoMp4", true, "mp4", {}, true, DvdCues()},
+        {"DvdIntoWebM", true, "webm_vp8_480p", {}, false, {}},
+        {"ProgramStreamIntoMkv", false, "mkv_h264_original", {}, true, {DvdCues()[0], DvdCues()[1]}},
+    };
+    return cases;
+}
+
+std::string PictureSubtitleInput(bool dvd)
+{
+    static std::string made[2];
+    std::string& path = made[dvd ? 1 : 0];
+    if (!path.empty())
+        return path;
+    const QString disc = Folder().filePath("subtitled-disc");
+    if (made[1].empty() && !MakeDvd(disc, true))
+        return std::string();
+    made[1] = disc.toStdString();
+    made[0] = (disc + "-a.mpg-subs.mpg").toStdString();  // the first clip as spumux wrote it
+    return path;
+}
+
+// The subtitle cues of a file: each packet's time and end.
+std::vector<Cue> SubtitleCues(const std::string& path)
+{
+    std::vector<Cue> cues;
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+        return cues;
+    avformat_find_stream_info(ctx, nullptr);
+    const int index = av_find_best_stream(ctx, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+    AVPacket* p = av_packet_alloc();
+    while (index >= 0 && av_read_frame(ctx, p) >= 0) {
+        const double tb = av_q2d(ctx->streams[index]->time_base);
+        if (p->stream_index == index)
+            cues.push_back({p->pts * tb, (p->pts + p->duration) * tb});
+        av_packet_unref(p);
+    }
+    av_packet_free(&p);
+    avformat_close_input(&ctx);
+    return cues;
+}
+
+// The stream's header text (a VobSub header for DVD subtitles) and language.
+struct SubtitleHeader {
+    std::string text;
+    std::string language;
+};
+
+SubtitleHeader ReadSubtitleHeader(const std::string& path)
+{
+    SubtitleHeader header;
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+        return header;
+    avformat_find_stream_info(ctx, nullptr);
+    const int index = av_find_best_stream(ctx, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+    if (index >= 0) {
+        const AVStream* st = ctx->streams[index];
+        header.text.assign(reinterpret_cast<const char*>(st->codecpar->extradata), size_t(st->codecpar->extradata_size));
+        if (const AVDictionaryEntry* e = av_dict_get(st->metadata, "language", nullptr, 0))
+            header.language = e->value;
+    }
+    avformat_close_input(&ctx);
+    return header;
+}
+
+// The 16 colours of a VobSub header's "palette:" line.
+std::vector<uint32_t> HeaderColours(const std::string& header)
+{
+    std::vector<uint32_t> colours;
+    const size_t at = header.find("palette:");
+    if (at == std::string::npos)
+        return colours;
+    const QStringList parts = QString::fromStdString(header.substr(at + 8, header.find('\n', at) - at - 8)).split(',');
+    for (const QString& part : parts)
+        colours.push_back(part.trimmed().toUInt(nullptr, 16));
+    return colours;
+}
+
+class PictureSubtitles : public ::testing::TestWithParam<size_t> {
+protected:
+    static void SetUpTestSuite() { EnsureCoreApplication(); }
+};
+
+} // namespace
+
+TEST_P(PictureSubtitles, CopiedWhereTheContainerHoldsThemLeftOutElsewhere)
+{
+    const PictureSubtitleCase c = PictureSubtitleCases().at(GetParam());
+    const std::string source = PictureSubtitleInput(c.dvd);
+    ASSERT_FALSE(source.empty());
+    SP<const Conf::IPreset> preset = Brenic::Test::Catalogue()->GetPreset(c.preset);
+    ASSERT_TRUE(preset) << c.preset;
+
+    // The user picks the picture subtitles in the row.
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    TranscoderModel model(1);
+    AddAndAnalyse(model, source, c.dvd, preset, out.path());
+    ASSERT_EQ(model.GetItemUids().size(), 1u);
+    const std::string uid = model.GetItemUids().front();
+    const ClientAPI::ConstStreamInfoList subtitles = model.GetItem(uid).GetSubtitleStreamList();
+    ASSERT_EQ(subtitles.size(), 1u) << "the analysis lists the picture subtitles";
+    model.SetSubtitlesStreamForItem(uid, subtitles.front());
+    model.SelectAllItems(true);
+    std::vector<TranscoderRun::Task> tasks = BuildTranscoderTasks(model);
+    ASSERT_EQ(tasks.size(), 1u);
+    Media::ConversionJob job = tasks.front().job;
+    ASSERT_GE(job.inputs.front().subtitleStream, 0) << "the choice reaches the job";
+    job.inputs.front().keptIntervals = c.kept;
+    const std::string output = job.outputPath.utf8string();
+    job.temporaryOutputPath = job.outputPath;
+    const WorkerResult r = RunWorker(job, Folder().filePath(QString(c.name) + ".job"));
+    ASSERT_FALSE(r.crashed) << r.errors;
+    ASSERT_TRUE(r.Has("DONE")) << r.errors << (r.lines.empty() ? "" : r.lines.back());
+    const bool warned = r.Has("WARNING Picture subtitles cannot become text subtitles; they are left out");
+
+    const FileFacts f = Probe(output);
+    ASSERT_TRUE(f.opened) << output;
+    EXPECT_EQ(f.Count(AVMEDIA_TYPE_VIDEO), 1);
+    if (!c.copied) {
+        EXPECT_EQ(f.Count(AVMEDIA_TYPE_SUBTITLE), 0);
+        EXPECT_TRUE(warned);
+        EXPECT_EQ(r.exitCode, 1) << "finished with warnings";
+        return;
+    }
+    EXPECT_FALSE(warned);
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_EQ(f.Count(AVMEDIA_TYPE_SUBTITLE), 1);
+    EXPECT_EQ(f.First(AVMEDIA_TYPE_SUBTITLE)->codec, "dvd_subtitle");
+    // Matroska keeps the stream's header as it was written and each cue's length; MP4 keeps the
+    // colours as Y, Cb, Cr, a cue as long as the gap to the next, and three-letter languages only.
+    const bool matroska = f.container.find("matroska") != std::string::npos;
+    const std::vector<Cue> cues = SubtitleCues(output);
+    ASSERT_EQ(cues.size(), c.cues.size());
+    for (size_t k = 0; k < cues.size(); ++k) {
+        EXPECT_NEAR(cues[k].start, c.cues[k].start, 0.02) << "cue " << k;
+        if (matroska) {
+            EXPECT_NEAR(cues[k].end, c.cues[k].end, 0.05) << "cue " << k << " lasts as long as it shows";
+        }
+    }
+    EXPECT_NEAR(FirstTime(output, AVMEDIA_TYPE_VIDEO), 0.0, 0.041) << "the subtitles' time line is the picture's";
+
+    // The pictures are drawn on the video's frame, in the DVD's own colours.
+    const SubtitleHeader header = ReadSubtitleHeader(output);
+    EXPECT_NE(header.text.find("size: 720x576"), std::string::npos) << header.text;
+    const std::vector<uint32_t> colours = HeaderColours(header.text);
+    if (c.dvd) {
+        if (matroska) {
+            EXPECT_EQ(header.language, "de");
+        }
+        ASSERT_EQ(colours.size(), DvdColours().size()) << header.text;
+        for (size_t k = 0; k < colours.size(); ++k)
+            for (int shift : {16, 8, 0})
+                EXPECT_NEAR(int((colours[k] >> shift) & 0xFF), int((DvdColours()[k] >> shift) & 0xFF), matroska ? 3 : 6)
+                    << "colour " << k << ": " << header.text;
+    } else {
+        EXPECT_TRUE(colours.empty()) << "a program stream has no colour tables: " << header.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UsersFolder, PictureSubtitles, ::testing::Range<size_t>(0, PictureSubtitleCases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return std::string(PictureSubtitleCases().at(info.param).name);
+                         });
