@@ -10,6 +10,7 @@
 #include "media/CompositionFilterGraph.h"
 #include "media/CompositionGeometry.h"
 #include "media/CompositionMuxer.h"
+#include "media/CompositionSubtitleConverter.h"
 #include "media/CompositionVideoChain.h"
 #include "media/ConversionError.h"
 #include "media/ConversionRemuxDecision.h"
@@ -375,6 +376,85 @@ TEST(CompositionFailures, ABlockThatFailsHalfWayLeavesNothingOpen)
         }
         EXPECT_EQ(OpenDescriptors(), before);
     }
+}
+
+// A DVD subtitle of that many bytes in all: its picture data, then two control sequences, the
+// first showing the picture at once, the second hiding it after hideDelay (1024/90000 s units).
+std::vector<uint8_t> DvdCue(int size, int hideDelay)
+{
+    std::vector<uint8_t> cue(size_t(size), 0x11);
+    const int first = size - 12, second = size - 6;
+    auto put = [&cue](int at, int value) {
+        cue[size_t(at)] = uint8_t(value >> 8);
+        cue[size_t(at) + 1] = uint8_t(value);
+    };
+    put(0, size);
+    put(2, first);
+    put(first, 0);
+    put(first + 2, second);
+    cue[size_t(first) + 4] = 0x01;  // show
+    cue[size_t(first) + 5] = 0xff;
+    put(second, hideDelay);
+    put(second + 2, second);  // the last sequence points at itself
+    cue[size_t(second) + 4] = 0x02;  // hide
+    cue[size_t(second) + 5] = 0xff;
+    return cue;
+}
+
+TEST(CompositionSubtitleConverter, DvdCueLengthComesFromItsOwnCommands)
+{
+    const std::vector<uint8_t> cue = DvdCue(40, 88);
+    EXPECT_EQ(DvdCueLength(cue.data(), int(cue.size())), 88LL * 1024 * 1000000 / 90000);
+    std::vector<uint8_t> noHide = cue;
+    noHide[noHide.size() - 2] = 0xff;  // the hide command gone
+    EXPECT_EQ(DvdCueLength(noHide.data(), int(noHide.size())), 0);
+    // Offsets past the data, or a cue cut short, give no length and read nothing beyond it.
+    std::vector<uint8_t> wild = cue;
+    wild[2] = 0x7f;
+    EXPECT_EQ(DvdCueLength(wild.data(), int(wild.size())), 0);
+    EXPECT_EQ(DvdCueLength(cue.data(), 20), 0);
+    EXPECT_EQ(DvdCueLength(cue.data(), 3), 0);
+}
+
+TEST(CompositionSubtitleConverter, CopiedDvdCuesAreWholeAndOnTheKeptTimeLine)
+{
+    AVFormatContext* ctx = avformat_alloc_context();
+    ASSERT_TRUE(ctx);
+    AVStream* st = avformat_new_stream(ctx, nullptr);
+    ASSERT_TRUE(st);
+    st->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+    st->codecpar->codec_id = AV_CODEC_ID_DVD_SUBTITLE;
+    st->time_base = AVRational{1, 90000};
+
+    // Kept from 1 s to 5 s of an input that starts at 0.5 s.
+    CompositionSubtitleConverter copier(st, CompositionCutList({{1000000, 5000000}}), 500000, 0);
+    std::deque<PacketPtr> queue;
+    auto feed = [&](const std::vector<uint8_t>& cue, double seconds, std::vector<int> pieces) {
+        size_t at = 0;
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            PacketPtr packet = MakePacket();
+            ASSERT_EQ(av_new_packet(packet.get(), pieces[k]), 0);
+            std::copy(cue.begin() + long(at), cue.begin() + long(at) + pieces[k], packet->data);
+            at += size_t(pieces[k]);
+            // Only the first piece of a cue carries its time, as in a program stream.
+            packet->pts = packet->dts = k == 0 && seconds >= 0 ? int64_t(seconds * 90000) : AV_NOPTS_VALUE;
+            copier.Convert(packet.get(), queue);
+        }
+    };
+    const std::vector<uint8_t> big = DvdCue(5000, 90);
+    feed(DvdCue(100, 45), 1.0, {100});         // before the kept part: left out
+    feed(big, 2.0, {2000, 2000, 1000});       // split over three packets
+    feed(DvdCue(300, 45), 3.5, {300});
+    feed(DvdCue(200, 45), -1, {200});         // no time: lost, and counted
+    ASSERT_EQ(queue.size(), 2u);
+    ASSERT_EQ(queue[0]->size, 5000);
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), queue[0]->data)) << "the cue is whole";
+    EXPECT_EQ(queue[0]->pts, 500000);
+    EXPECT_EQ(queue[0]->duration, 90LL * 1024 * 1000000 / 90000);
+    EXPECT_EQ(queue[1]->pts, 2000000);
+    EXPECT_EQ(queue[1]->size, 300);
+    EXPECT_EQ(copier.LostCues(), 1);
+    avformat_free_context(ctx);
 }
 
 } // namespace
