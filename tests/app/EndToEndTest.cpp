@@ -120,8 +120,12 @@ void CloseOpenPopups()
     }
 }
 
+// Clicks the control once it can be used, as a user would: a row disables its controls while the
+// engine updates its item (after a preset change or a rename), and a click meanwhile does nothing.
 void Click(QWidget* w)
 {
+    ASSERT_TRUE(WaitFor([w] { return w->isEnabled(); })) << w->metaObject()->className() << " "
+                                                         << w->objectName().toStdString() << " stays disabled";
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
 }
 
