@@ -420,11 +420,84 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// Picture subtitles the user chose: a DVD title's (its colours and language in the DVD's tables)
-// or a program stream's (no tables), into a container that holds them or one that does not.
+// The cues of the PGS test file, in seconds.
+const std::vector<Cue>& PgsCues()
+{
+    static const std::vector<Cue> cues{{0.5, 0.5}, {1.5, 1.5}, {2.5, 2.5}};
+    return cues;
+}
+
+// An MKV file of a 3 s clip with a French, forced PGS subtitle stream: each cue is a display set
+// of a composition segment (1920x1080, no objects) and an end segment.
+bool MakePgsMatroska(const QString& path)
+{
+    const std::string clip = MakeClip(path + "-clip.mkv", "320x240", 3.0);
+    AVFormatContext* in = nullptr;
+    if (avformat_open_input(&in, clip.c_str(), nullptr, nullptr) < 0)
+        return false;
+    avformat_find_stream_info(in, nullptr);
+    AVFormatContext* out = nullptr;
+    bool ok = avformat_alloc_output_context2(&out, nullptr, "matroska", path.toStdString().c_str()) >= 0;
+    for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
+        AVStream* st = avformat_new_stream(out, nullptr);
+        ok = st && avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar) >= 0;
+        if (ok) {
+            st->codecpar->codec_tag = 0;
+            st->time_base = in->streams[i]->time_base;
+        }
+    }
+    AVStream* subs = ok ? avformat_new_stream(out, nullptr) : nullptr;
+    ok = subs != nullptr;
+    if (ok) {
+        subs->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+        subs->codecpar->codec_id = AV_CODEC_ID_HDMV_PGS_SUBTITLE;
+        subs->time_base = AVRational{1, 1000};
+        subs->disposition = AV_DISPOSITION_FORCED;
+        av_dict_set(&subs->metadata, "language", "fre", 0);
+        ok = avio_open(&out->pb, path.toStdString().c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    }
+    const uint8_t displaySet[] = {0x16, 0x00, 0x0b, 0x07, 0x80, 0x04, 0x38, 0x10, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00,
+                                  0x80, 0x00, 0x00};
+    AVPacket* p = av_packet_alloc();
+    size_t next = 0;
+    while (ok && av_read_frame(in, p) >= 0) {
+        const double t = p->pts * av_q2d(in->streams[p->stream_index]->time_base);
+        while (next < PgsCues().size() && PgsCues()[next].start <= t) {
+            AVPacket* cue = av_packet_alloc();
+            ok = ok && av_new_packet(cue, sizeof(displaySet)) >= 0;
+            if (ok) {
+                std::copy(std::begin(displaySet), std::end(displaySet), cue->data);
+                cue->pts = cue->dts = int64_t(PgsCues()[next].start * 1000);
+                cue->stream_index = subs->index;
+                ok = av_interleaved_write_frame(out, cue) >= 0;
+            }
+            av_packet_free(&cue);
+            ++next;
+        }
+        av_packet_rescale_ts(p, in->streams[p->stream_index]->time_base, out->streams[p->stream_index]->time_base);
+        ok = ok && av_interleaved_write_frame(out, p) >= 0;
+        av_packet_unref(p);
+    }
+    av_packet_free(&p);
+    ok = ok && av_write_trailer(out) >= 0;
+    if (out)
+        avio_closep(&out->pb);
+    avformat_free_context(out);
+    avformat_close_input(&in);
+    return ok;
+}
+
+// Where the picture subtitles come from.
+enum class SubtitleSource {
+    Dvd,            // the test DVD: its colours and language in the DVD's tables
+    ProgramStream,  // the DVD's first clip with the same subtitles as a plain .mpg file: no tables
+    Matroska,       // Blu-ray (PGS) subtitles in an MKV file, French and forced
+};
+
+// Picture subtitles the user chose, into a container that holds them or one that does not.
 struct PictureSubtitleCase {
     const char* name;
-    bool dvd;  // the test DVD; else its first clip with the same subtitles as a plain .mpg file
+    SubtitleSource from;
     const char* preset;
     std::vector<Media::KeptInterval> kept;
     bool copied;
@@ -434,29 +507,36 @@ struct PictureSubtitleCase {
 const std::vector<PictureSubtitleCase>& PictureSubtitleCases()
 {
     static const std::vector<PictureSubtitleCase> cases{
-        {"DvdIntoMkv", true, "mkv_h264_original", {}, true, DvdCues()},
+        {"DvdIntoMkv", SubtitleSource::Dvd, "mkv_h264_original", {}, true, DvdCues()},
         // Kept from 1 s: the cue before it is left out, the others move back by the cut.
-        {"TrimmedDvdIntoMkv", true, "mkv_h264_original", {{1000000, 4500000}}, true, {{0.8, 1.6}, {2.5, 3.0}}},
+        {"TrimmedDvdIntoMkv", SubtitleSource::Dvd, "mkv_h264_original", {{1000000, 4500000}}, true,
+         {{0.8, 1.6}, {2.5, 3.0}}},
         // libavformat's MP4 muxer holds DVD subtitles too (it keeps each cue's time per sample).
-        {"DvdIntoMp4", true, "mp4", {}, true, DvdCues()},
-        {"DvdIntoWebM", true, "webm_vp8_480p", {}, false, {}},
-        {"ProgramStreamIntoMkv", false, "mkv_h264_original", {}, true, {DvdCues()[0], DvdCues()[1]}},
+        {"DvdIntoMp4", SubtitleSource::Dvd, "mp4", {}, true, DvdCues()},
+        {"DvdIntoWebM", SubtitleSource::Dvd, "webm_vp8_480p", {}, false, {}},
+        {"ProgramStreamIntoMkv", SubtitleSource::ProgramStream, "mkv_h264_original", {}, true,
+         {DvdCues()[0], DvdCues()[1]}},
+        {"BluRaySubtitlesIntoMkv", SubtitleSource::Matroska, "mkv_h264_original", {}, true, PgsCues()},
+        {"BluRaySubtitlesIntoMp4", SubtitleSource::Matroska, "mp4", {}, false, {}},
     };
     return cases;
 }
 
-std::string PictureSubtitleInput(bool dvd)
+std::string PictureSubtitleInput(SubtitleSource from)
 {
-    static std::string made[2];
-    std::string& path = made[dvd ? 1 : 0];
-    if (!path.empty())
-        return path;
+    static std::map<SubtitleSource, std::string> made;
+    if (made.count(from))
+        return made[from];
+    if (from == SubtitleSource::Matroska) {
+        const QString path = Folder().filePath("bluray-subtitles.mkv");
+        return made[from] = MakePgsMatroska(path) ? path.toStdString() : std::string();
+    }
     const QString disc = Folder().filePath("subtitled-disc");
-    if (made[1].empty() && !MakeDvd(disc, true))
+    if (!MakeDvd(disc, true))
         return std::string();
-    made[1] = disc.toStdString();
-    made[0] = (disc + "-a.mpg-subs.mpg").toStdString();  // the first clip as spumux wrote it
-    return path;
+    made[SubtitleSource::Dvd] = disc.toStdString();
+    made[SubtitleSource::ProgramStream] = (disc + "-a.mpg-subs.mpg").toStdString();  // as spumux wrote it
+    return made[from];
 }
 
 // The subtitle cues of a file: each packet's time and end.
@@ -480,10 +560,11 @@ std::vector<Cue> SubtitleCues(const std::string& path)
     return cues;
 }
 
-// The stream's header text (a VobSub header for DVD subtitles) and language.
+// The stream's header text (a VobSub header for DVD subtitles), language and disposition.
 struct SubtitleHeader {
     std::string text;
     std::string language;
+    int disposition = 0;
 };
 
 SubtitleHeader ReadSubtitleHeader(const std::string& path)
@@ -499,6 +580,7 @@ SubtitleHeader ReadSubtitleHeader(const std::string& path)
         header.text.assign(reinterpret_cast<const char*>(st->codecpar->extradata), size_t(st->codecpar->extradata_size));
         if (const AVDictionaryEntry* e = av_dict_get(st->metadata, "language", nullptr, 0))
             header.language = e->value;
+        header.disposition = st->disposition;
     }
     avformat_close_input(&ctx);
     return header;
@@ -527,7 +609,8 @@ protected:
 TEST_P(PictureSubtitles, CopiedWhereTheContainerHoldsThemLeftOutElsewhere)
 {
     const PictureSubtitleCase c = PictureSubtitleCases().at(GetParam());
-    const std::string source = PictureSubtitleInput(c.dvd);
+    const std::string source = PictureSubtitleInput(c.from);
+    const bool dvd = c.from == SubtitleSource::Dvd;
     ASSERT_FALSE(source.empty());
     SP<const Conf::IPreset> preset = Brenic::Test::Catalogue()->GetPreset(c.preset);
     ASSERT_TRUE(preset) << c.preset;
@@ -536,7 +619,7 @@ TEST_P(PictureSubtitles, CopiedWhereTheContainerHoldsThemLeftOutElsewhere)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     TranscoderModel model(1);
-    AddAndAnalyse(model, source, c.dvd, preset, out.path());
+    AddAndAnalyse(model, source, dvd, preset, out.path());
     ASSERT_EQ(model.GetItemUids().size(), 1u);
     const std::string uid = model.GetItemUids().front();
     const ClientAPI::ConstStreamInfoList subtitles = model.GetItem(uid).GetSubtitleStreamList();
@@ -567,7 +650,8 @@ TEST_P(PictureSubtitles, CopiedWhereTheContainerHoldsThemLeftOutElsewhere)
     EXPECT_FALSE(warned);
     EXPECT_EQ(r.exitCode, 0);
     ASSERT_EQ(f.Count(AVMEDIA_TYPE_SUBTITLE), 1);
-    EXPECT_EQ(f.First(AVMEDIA_TYPE_SUBTITLE)->codec, "dvd_subtitle");
+    const bool pgs = c.from == SubtitleSource::Matroska;
+    EXPECT_EQ(f.First(AVMEDIA_TYPE_SUBTITLE)->codec, pgs ? "hdmv_pgs_subtitle" : "dvd_subtitle");
     // Matroska keeps the stream's header as it was written and each cue's length; MP4 keeps the
     // colours as Y, Cb, Cr, a cue as long as the gap to the next, and three-letter languages only.
     const bool matroska = f.container.find("matroska") != std::string::npos;
@@ -580,12 +664,18 @@ TEST_P(PictureSubtitles, CopiedWhereTheContainerHoldsThemLeftOutElsewhere)
         }
     }
     EXPECT_NEAR(FirstTime(output, AVMEDIA_TYPE_VIDEO), 0.0, 0.041) << "the subtitles' time line is the picture's";
+    const SubtitleHeader header = ReadSubtitleHeader(output);
+    if (pgs) {
+        // A copied stream keeps its language and disposition.
+        EXPECT_EQ(header.language, "fre");
+        EXPECT_TRUE(header.disposition & AV_DISPOSITION_FORCED);
+        return;
+    }
 
     // The pictures are drawn on the video's frame, in the DVD's own colours.
-    const SubtitleHeader header = ReadSubtitleHeader(output);
     EXPECT_NE(header.text.find("size: 720x576"), std::string::npos) << header.text;
     const std::vector<uint32_t> colours = HeaderColours(header.text);
-    if (c.dvd) {
+    if (dvd) {
         if (matroska) {
             EXPECT_EQ(header.language, "de");
         }
