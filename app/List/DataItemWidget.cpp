@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 
 namespace Brenic {
@@ -28,6 +29,18 @@ int IntOf(const QVariant& value)
 int ListSize(const QVariant& value)
 {
     return value.isValid() ? value.toStringList().size() : 0;
+}
+
+// The rows near a view that build their forms ahead of being scrolled in, one a turn of the event loop.
+struct RowsAhead {
+    QList<QPointer<DataItemWidget>> rows;
+    QPointer<QTimer> timer;
+};
+
+RowsAhead& Ahead()
+{
+    static RowsAhead ahead;
+    return ahead;
 }
 
 } // namespace
@@ -118,24 +131,56 @@ bool DataItemWidget::NearTheView(int margin) const
 
 void DataItemWidget::FollowTheView()
 {
+    const QWidget* const view = parentWidget();
     if (!ui) {
-        if (NearTheView(0))
+        if (NearTheView(0)) {
             BuildForm();
+        } else if (view && !m_aheadPlanned && NearTheView(view->height())) {
+            m_aheadPlanned = true;
+            RowsAhead& ahead = Ahead();
+            ahead.rows.append(this);
+            if (!ahead.timer) {
+                ahead.timer = new QTimer(QCoreApplication::instance());
+                ahead.timer->setSingleShot(true);
+                ahead.timer->setInterval(0);
+                QObject::connect(ahead.timer, &QTimer::timeout, &DataItemWidget::BuildNextAhead);
+            }
+            if (!ahead.timer->isActive())
+                ahead.timer->start();
+        }
         return;
     }
-    // A form is let go one view's height away, so that scrolling back and forth does not rebuild it.
-    const QWidget* const view = parentWidget();
-    if (m_keepForm || m_releasePlanned || !view || NearTheView(view->height()))
+    // A form is let go two views' heights away, farther than forms are built ahead, so that
+    // scrolling back and forth does not rebuild it.
+    if (m_keepForm || m_releasePlanned || !view || NearTheView(2 * view->height()))
         return;
     m_releasePlanned = true;
     QTimer::singleShot(0, this, &DataItemWidget::ReleaseFormIfAway);
+}
+
+void DataItemWidget::BuildNextAhead()
+{
+    RowsAhead& ahead = Ahead();
+    while (!ahead.rows.isEmpty()) {
+        const QPointer<DataItemWidget> row = ahead.rows.takeFirst();
+        if (!row)
+            continue;
+        row->m_aheadPlanned = false;
+        const QWidget* const view = row->parentWidget();
+        if (row->ui || !view || !row->NearTheView(view->height()))
+            continue;
+        row->BuildForm();
+        break;
+    }
+    if (!ahead.rows.isEmpty() && ahead.timer)
+        ahead.timer->start();
 }
 
 void DataItemWidget::ReleaseFormIfAway()
 {
     m_releasePlanned = false;
     const QWidget* const view = parentWidget();
-    if (!ui || m_keepForm || !view || NearTheView(view->height()))
+    if (!ui || m_keepForm || !view || NearTheView(2 * view->height()))
         return;
     // A popup or dialog may be one of the form's, or anchored to it; the focus may be in it, or in a
     // popup that stands in for one of its widgets (the size popup of its quality button).

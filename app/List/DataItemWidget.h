@@ -1,11 +1,13 @@
 // One row of the main file list: shows its item from the model index's roles (thumbnail, status,
 // streams, output name, size and quality) and reports every edit as DataEdited and every request as
 // a signal; it never calls the engine.
-// A row carries its form (the labels, choosers and buttons) only while it is on screen: a list of a
-// thousand files shows a handful of rows, and a form under the application's style sheet costs
-// hundreds of KiB. The row builds its form when it comes into the list's view and lets it go once it
-// has moved well out of it (never while something in it has the focus or a popup is open); a row
-// without a form only keeps its model index, so a refresh of it costs nothing.
+// A row carries its form (the labels, choosers and buttons) only while it is on or near the screen: a
+// list of a thousand files shows a handful of rows, and a form under the application's style sheet
+// costs hundreds of KiB. The row builds its form when it comes into the list's view, or ahead of that
+// when it is within a view's height of it (one such row a turn of the event loop, so that scrolling
+// finds the next rows ready), and lets it go once it is two views' heights away (never while
+// something in it has the focus or a popup is open); a row without a form only keeps its model
+// index, so a refresh of it costs nothing.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -117,6 +119,8 @@ private:
     void FollowTheView();
     // Whether the row is visible and lies within `margin` pixels of its view's visible area.
     bool NearTheView(int margin) const;
+    // Builds the form of the next row waiting near its view, if it is still near.
+    static void BuildNextAhead();
     Ui_DataItemJoinedPage* JoinedPage();
     // The full refresh, also while converting (a newly built form has nothing to keep).
     void Refresh(bool full);
@@ -154,6 +158,7 @@ private:
     bool m_keepForm = false;
     bool m_releasePlanned = false;
     bool m_buildPlanned = false;
+    bool m_aheadPlanned = false;
     // The last OnBlockInterface, for a form built later.
     bool m_interfaceBlocked = false;
 };

@@ -175,11 +175,15 @@ int main(int argc, char** argv)
     // The longest pause between two turns of the event loop.
     qint64 lastTick = 0;
     qint64 longestStall = 0;
+    qint64 longestStallEnd = 0;
     QTimer ticker;
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longestStall = std::max(longestStall, now - lastTick);
+        if (now - lastTick > longestStall) {
+            longestStall = now - lastTick;
+            longestStallEnd = now;
+        }
         lastTick = now;
     });
 
@@ -211,7 +215,8 @@ int main(int argc, char** argv)
 
     std::printf("files %d\n", files);
     std::printf("add to last row widget           %lld ms\n", static_cast<long long>(lastRowWidget));
-    std::printf("longest event-loop stall         %lld ms\n", static_cast<long long>(longestStall));
+    std::printf("longest event-loop stall         %lld ms (ending %lld ms after the add)\n",
+                static_cast<long long>(longestStall), static_cast<long long>(longestStallEnd));
     std::printf("until every item was analysed    %lld ms\n", static_cast<long long>(analysed));
     std::printf("memory per row (resident)        %.1f KiB\n", double(residentAfter - residentBefore) / files / 1024.0);
     std::printf("memory per row (heap in use)     %.1f KiB\n", double(heapAfter - heapBefore) / files / 1024.0);

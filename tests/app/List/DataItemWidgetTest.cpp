@@ -534,13 +534,15 @@ protected:
             view.openPersistentEditor(model.index(k, 0));
         const int rowHeight = view.sizeHintForRow(0);
         view.resize(900, 3 * rowHeight + 2 * view.frameWidth());
+        // The list itself has the focus, as after a click on it; no row's button.
+        view.setFocus();
         view.show();
     }
 
     DataItemWidget* Row(int k) const { return qobject_cast<DataItemWidget*>(view.indexWidget(model.index(k, 0))); }
     bool InView(int k) const { return view.visualRect(model.index(k, 0)).intersects(view.viewport()->rect()); }
-    // Every row in view has its form and shows its own item; no row far from the view has one, but
-    // for one holding the focus.
+    // Every row in view has its form and shows its own item; no row two views' heights or more from
+    // the view has one, but for one holding the focus.
     bool FormsFollowTheView() const
     {
         for (int k = 0; k < rows; ++k) {
@@ -553,7 +555,7 @@ protected:
                 auto* const name = row->findChild<Gui::ExtendedLabel*>("inputNameLabel");
                 if (!name || name->GetOriginalText() != QString("clip %1").arg(k))
                     return false;
-            } else if (row->HasForm() && !place.intersects(area.adjusted(0, -area.height(), 0, area.height())) &&
+            } else if (row->HasForm() && !place.intersects(area.adjusted(0, -2 * area.height(), 0, 2 * area.height())) &&
                        !row->isAncestorOf(QApplication::focusWidget())) {
                 return false;
             }
@@ -580,7 +582,10 @@ TEST_F(RowFormsFollowTheView, OnlyTheRowsInViewCarryTheirFormsWhileTheListScroll
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return FormsFollowTheView(); }));
     EXPECT_TRUE(Row(0)->HasForm());
     EXPECT_FALSE(Row(rows - 1)->HasForm());
-    EXPECT_LE(RowsWithForms(), 4);
+    // The next view's worth of rows gets its forms ahead, and no more.
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(3)->HasForm() && Row(5)->HasForm(); }));
+    EXPECT_FALSE(Row(6)->HasForm());
+    EXPECT_EQ(RowsWithForms(), 6);
 
     // Down a page at a time to the end, and back to the top in one jump.
     QScrollBar* const bar = view.verticalScrollBar();
