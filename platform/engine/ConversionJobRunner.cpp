@@ -202,6 +202,7 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
     m_lastErrorCodec.clear();
     m_sawDone = false;
     m_paused = false;
+    m_pauseWhenStarted = false;
     m_stopping = false;
 
     if (m_finalPath.empty()) {
@@ -251,6 +252,7 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
     connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &ConversionJobRunner::OnProcessFinished);
     connect(m_process, &QProcess::errorOccurred, this, &ConversionJobRunner::OnProcessError);
+    connect(m_process, &QProcess::started, this, &ConversionJobRunner::OnProcessStarted);
     LOG(INFO) << "Converting into " << m_finalPath.utf8string();
     m_process->start();
     return true;
@@ -260,6 +262,14 @@ void ConversionJobRunner::Pause()
 {
     if (!IsRunning() || m_paused || m_stopping)
         return;
+    // A child still starting is stopped once it runs the worker: stopped between fork and exec,
+    // before it has told QProcess how its start went, it would leave this thread waiting on that
+    // report for ever.
+    if (m_process->state() == QProcess::Starting) {
+        m_paused = true;
+        m_pauseWhenStarted = true;
+        return;
+    }
     if (::kill(pid_t(m_process->processId()), SIGSTOP) == 0)
         m_paused = true;
 }
@@ -268,7 +278,21 @@ void ConversionJobRunner::Resume()
 {
     if (!IsRunning() || !m_paused)
         return;
+    if (m_pauseWhenStarted) {
+        m_pauseWhenStarted = false;
+        m_paused = false;
+        return;
+    }
     if (::kill(pid_t(m_process->processId()), SIGCONT) == 0)
+        m_paused = false;
+}
+
+void ConversionJobRunner::OnProcessStarted()
+{
+    if (!m_pauseWhenStarted)
+        return;
+    m_pauseWhenStarted = false;
+    if (m_paused && !m_stopping && ::kill(pid_t(m_process->processId()), SIGSTOP) != 0)
         m_paused = false;
 }
 
@@ -281,6 +305,7 @@ void ConversionJobRunner::Stop()
         return;  // not started yet: the start error or the finish reports it
     }
     m_stopping = true;
+    m_pauseWhenStarted = false;
     m_process->terminate();
     if (m_paused) {
         // A stopped process only sees SIGTERM once it runs again.
@@ -484,6 +509,7 @@ void ConversionJobRunner::Finish(Outcome outcome)
         RemoveTemporary();
     m_finished = true;
     m_paused = false;
+    m_pauseWhenStarted = false;
     RemoveJobFolder();
     emit Finished(outcome);
 }

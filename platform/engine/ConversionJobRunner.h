@@ -75,6 +75,7 @@ private slots:
     void OnReadyReadError();
     void OnProcessFinished(int exitCode, QProcess::ExitStatus status);
     void OnProcessError(QProcess::ProcessError error);
+    void OnProcessStarted();
     void OnGraceElapsed();
 
 private:
@@ -104,6 +105,7 @@ private:
     std::string m_lastErrorCodec;
     bool m_sawDone = false;
     bool m_paused = false;
+    bool m_pauseWhenStarted = false;  // paused while the worker was still starting
     bool m_stopping = false;
     bool m_finished = true;
     int m_gracePeriod = 3000;

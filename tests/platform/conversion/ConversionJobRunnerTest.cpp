@@ -1,6 +1,6 @@
 // The runner drives the real worker: the output appears under its final name only after a clean
-// finish, never over an input or an existing file; stop, pause, a killed worker, a full disk and a
-// missing worker end the way they should. Also the line protocol and the free names.
+// finish, never over an input or an existing file; stop, pause (also as the worker starts), a
+// killed worker, a full disk and a missing worker end the way they should. Also the line protocol and the free names.
 #include "ConversionTestSupport.h"
 
 #include "engine/ConversionJobRunner.h"
@@ -259,6 +259,33 @@ TEST_F(ConversionJobRunnerTest, PauseHoldsTheOutputStillAndResumeCompletesIt)
     const FileFacts f = Probe(m_out.filePath("paused.mp4").toStdString());
     ASSERT_NE(f.First(AVMEDIA_TYPE_VIDEO), nullptr);
     EXPECT_NEAR(f.First(AVMEDIA_TYPE_VIDEO)->duration, 6.0, 0.04 + 1e-3);
+}
+
+TEST_F(ConversionJobRunnerTest, APauseAsTheWorkerStartsHoldsTheWorkerOnceItRuns)
+{
+    // Right after Start the child is forked but its start is not reported yet: stopped now, it
+    // would be held before it runs the worker, and a failed start would never be told.
+    ASSERT_TRUE(m_runner->Start(SlowJob("paused-early.mp4")));
+    m_runner->Pause();
+    EXPECT_TRUE(m_runner->IsPaused());
+    WaitUntilWorkerStopped();
+    const QString exe = QFileInfo(QString("/proc/%1/exe").arg(m_runner->ProcessId())).symLinkTarget();
+    EXPECT_EQ(exe.toStdString(), QFileInfo(REELSMITH_CONVERT_PATH).canonicalFilePath().toStdString())
+        << "the stopped process is the worker";
+    m_runner->Resume();
+    EXPECT_FALSE(m_runner->IsPaused());
+    EXPECT_EQ(WaitForFinish(), Outcome::Succeeded);
+}
+
+TEST_F(ConversionJobRunnerTest, APauseAsAMissingWorkerFailsToStartStillEndsTheJob)
+{
+    m_runner = std::make_unique<ConversionJobRunner>(m_out.filePath("no-such-worker"));
+    ASSERT_TRUE(m_runner->Start(Job(s_clip, "never.mp4")));
+    m_runner->Pause();
+    EXPECT_EQ(WaitForFinish(), Outcome::Failed);
+    EXPECT_EQ(m_runner->GetError().GetErrorCode(), Proc::TE_INTERNAL_ERROR);
+    EXPECT_FALSE(m_runner->IsPaused());
+    EXPECT_TRUE(Files().isEmpty());
 }
 
 TEST_F(ConversionJobRunnerTest, KilledWorkerIsReportedAsCrashed)
