@@ -37,7 +37,7 @@ bool CompositionMuxer::Accepts(AVCodecID codec) const
 namespace {
 
 // A seekable output that keeps nothing: the trial header is written into it.
-struct NullOutput {
+struct NullOutput : CustomIoSource {
     int64_t position = 0;
     int64_t size = 0;
 
@@ -62,20 +62,6 @@ struct NullOutput {
     }
 };
 
-struct TrialContextFree {
-    void operator()(AVFormatContext* ctx) const
-    {
-        if (!ctx)
-            return;
-        AVIOContext* io = ctx->pb;
-        avformat_free_context(ctx);
-        if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
-    }
-};
-
 } // namespace
 
 bool CompositionMuxer::HoldsCopy(const AVCodecParameters* par) const
@@ -84,25 +70,21 @@ bool CompositionMuxer::HoldsCopy(const AVCodecParameters* par) const
         return false;
     if (m_ctx->oformat->flags & AVFMT_NOFILE)
         return true;
+    // The sink outlives the trial output, which leaves a custom AVIOContext to its owner.
+    CustomIoPtr sink = MakeCustomIo(std::make_unique<NullOutput>(), 4096, nullptr, &NullOutput::Seek, &NullOutput::Write);
+    if (!sink)
+        return false;
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, m_ctx->oformat, nullptr, nullptr) < 0 || !raw)
         return false;
-    std::unique_ptr<AVFormatContext, TrialContextFree> trial(raw);
+    OutputFormatPtr trial(raw);
+    trial->pb = sink.get();
+    trial->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVStream* st = avformat_new_stream(trial.get(), nullptr);
     if (!st || avcodec_parameters_copy(st->codecpar, par) < 0)
         return false;
     st->codecpar->codec_tag = 0;
     st->time_base = AVRational{1, 90000};
-    NullOutput sink;
-    const int bufferSize = 4096;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
-    if (!buffer)
-        return false;
-    trial->pb = avio_alloc_context(buffer, bufferSize, 1, &sink, nullptr, &NullOutput::Write, &NullOutput::Seek);
-    if (!trial->pb) {
-        av_free(buffer);
-        return false;
-    }
     return avformat_write_header(trial.get(), nullptr) >= 0;
 }
 

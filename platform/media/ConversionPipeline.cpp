@@ -1,4 +1,5 @@
 #include "media/ConversionPipeline.h"
+#include "media/Localization.h"
 
 #include "media/CompositionCutList.h"
 #include "media/CompositionDecoder.h"
@@ -181,7 +182,7 @@ int AddPictureSubtitles(CompositionMuxer& muxer, const AVFormatContext* ctx, con
     AVStream* st = muxer.Stream(out);
     if (fromDvd && number >= 0 && size_t(number) < tables.languages.size() && !tables.languages[number].empty() &&
         !av_dict_get(st->metadata, "language", nullptr, 0))
-        av_dict_set(&st->metadata, "language", tables.languages[number].c_str(), 0);
+        av_dict_set(&st->metadata, "language", Core::ThreeLetterLanguageCode(tables.languages[number]).c_str(), 0);
     return out;
 }
 

@@ -87,6 +87,10 @@ bool ReadSubtitleTables(const ioPath& vob, DvdSubtitleTables& tables)
     const int set = TitleSetOf(vob);
     if (set < 1)
         return false;
+    // A VOB named like a title set's but not in a folder: nothing for the DVD reader to open.
+    std::error_code ec;
+    if (!fs::is_directory(vob.parent_path().native(), ec))
+        return false;
     std::unique_ptr<dvd_reader_t, DvdCloser> dvd(DVDOpen(vob.parent_path().utf8string().c_str()));
     if (!dvd)
         return false;

@@ -20,14 +20,15 @@ extern "C" {
 namespace Brenic {
 namespace Media {
 
-// What a custom AVIOContext of an input reads from (its opaque); freed when the input closes.
-class CustomInputSource {
+// What a custom AVIOContext reads from or writes to (its opaque); freed with the context (for an
+// input, when the input closes).
+class CustomIoSource {
 public:
-    virtual ~CustomInputSource() = default;
+    virtual ~CustomIoSource() = default;
 };
 
 // Closes an input; one read through a custom AVIOContext (AVFMT_FLAG_CUSTOM_IO) also loses that
-// context, its buffer and its CustomInputSource.
+// context, its buffer and its CustomIoSource.
 void CloseInput(AVFormatContext* ctx);
 
 struct InputFormatCloser {
@@ -36,21 +37,25 @@ struct InputFormatCloser {
 // An input opened with avformat_open_input.
 using InputFormatPtr = std::unique_ptr<AVFormatContext, InputFormatCloser>;
 
-// A custom AVIOContext made by MakeCustomInputIo: freed with its buffer and its source. An input
-// opened on it takes it over (release it once avformat_open_input succeeded).
-void FreeCustomInputIo(AVIOContext* io);
-struct CustomInputIoFreer {
-    void operator()(AVIOContext* io) const { FreeCustomInputIo(io); }
+// A custom AVIOContext made by MakeCustomIo: freed with its buffer and its source. An input
+// opened on it takes it over (release it once avformat_open_input succeeded); an output written
+// into it does not (AVFMT_FLAG_CUSTOM_IO: the owner outlives the output context).
+void FreeCustomIo(AVIOContext* io);
+struct CustomIoFreer {
+    void operator()(AVIOContext* io) const { FreeCustomIo(io); }
 };
-using CustomInputIoPtr = std::unique_ptr<AVIOContext, CustomInputIoFreer>;
+using CustomIoPtr = std::unique_ptr<AVIOContext, CustomIoFreer>;
 
-// A seekable read-only AVIOContext over the source, with a buffer of that size; it owns the
-// source from the start. Null when memory is short (the source is freed then too).
-CustomInputIoPtr MakeCustomInputIo(std::unique_ptr<CustomInputSource> source, int bufferSize,
-                                   int (*read)(void* opaque, uint8_t* buffer, int size),
-                                   int64_t (*seek)(void* opaque, int64_t offset, int whence));
+// A seekable AVIOContext over the source, with a buffer of that size: it reads when write is null,
+// else it writes. It owns the source from the start. Null when memory is short (the source is
+// freed then too).
+CustomIoPtr MakeCustomIo(std::unique_ptr<CustomIoSource> source, int bufferSize,
+                         int (*read)(void* opaque, uint8_t* buffer, int size),
+                         int64_t (*seek)(void* opaque, int64_t offset, int whence),
+                         int (*write)(void* opaque, uint8_t* buffer, int size) = nullptr);
 
-// Closes the file an output context writes to (none for an AVFMT_NOFILE muxer) and returns
+// Closes the file an output context writes to (none for an AVFMT_NOFILE muxer, nor for a custom
+// AVIOContext, which its own owner frees) and returns
 // avio_closep's code, which carries a write error of the last buffered bytes (a full disk).
 int CloseOutputFile(AVFormatContext* ctx);
 

@@ -68,6 +68,28 @@ const std::map<std::string, std::string>& LanguageNames()
     return names;
 }
 
+// ISO 639-1 codes and their ISO 639-2 bibliographic forms (the older 639-1 codes "iw", "in", "ji"
+// are still found on discs).
+const std::map<std::string, std::string>& ThreeLetterCodes()
+{
+    static const std::map<std::string, std::string> codes = {
+        {"af", "afr"}, {"ar", "ara"}, {"az", "aze"}, {"be", "bel"}, {"bg", "bul"}, {"bn", "ben"},
+        {"bs", "bos"}, {"ca", "cat"}, {"cs", "cze"}, {"cy", "wel"}, {"da", "dan"}, {"de", "ger"},
+        {"el", "gre"}, {"en", "eng"}, {"eo", "epo"}, {"es", "spa"}, {"et", "est"}, {"eu", "baq"},
+        {"fa", "per"}, {"fi", "fin"}, {"fo", "fao"}, {"fr", "fre"}, {"ga", "gle"}, {"gl", "glg"},
+        {"he", "heb"}, {"hi", "hin"}, {"hr", "hrv"}, {"hu", "hun"}, {"hy", "arm"}, {"id", "ind"},
+        {"in", "ind"}, {"is", "ice"}, {"it", "ita"}, {"iw", "heb"}, {"ja", "jpn"}, {"ji", "yid"},
+        {"ka", "geo"}, {"kk", "kaz"}, {"km", "khm"}, {"ko", "kor"}, {"ku", "kur"}, {"la", "lat"},
+        {"lo", "lao"}, {"lt", "lit"}, {"lv", "lav"}, {"mk", "mac"}, {"mn", "mon"}, {"ms", "may"},
+        {"mt", "mlt"}, {"my", "bur"}, {"nb", "nob"}, {"ne", "nep"}, {"nl", "dut"}, {"nn", "nno"},
+        {"no", "nor"}, {"pl", "pol"}, {"ps", "pus"}, {"pt", "por"}, {"ro", "rum"}, {"ru", "rus"},
+        {"si", "sin"}, {"sk", "slo"}, {"sl", "slv"}, {"sq", "alb"}, {"sr", "srp"}, {"sv", "swe"},
+        {"sw", "swa"}, {"ta", "tam"}, {"te", "tel"}, {"th", "tha"}, {"tl", "tgl"}, {"tr", "tur"},
+        {"uk", "ukr"}, {"ur", "urd"}, {"vi", "vie"}, {"yi", "yid"}, {"zh", "chi"},
+    };
+    return codes;
+}
+
 std::string TranslateLanguage(const std::string& code)
 {
     std::string key = code;
@@ -134,6 +156,14 @@ const DomainLocalizationManager& GetLocalizationManagerForDomain(const std::stri
     if (!manager)
         manager = std::make_unique<DomainLocalizationManager>(domain);
     return *manager;
+}
+
+std::string ThreeLetterLanguageCode(const std::string& code)
+{
+    std::string key = code;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const auto it = ThreeLetterCodes().find(key);
+    return it != ThreeLetterCodes().end() ? it->second : code;
 }
 
 } // namespace Core

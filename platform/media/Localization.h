@@ -26,5 +26,9 @@ private:
 // The manager of a domain; lives as long as the process.
 const DomainLocalizationManager& GetLocalizationManagerForDomain(const std::string& domain);
 
+// The three-letter (ISO 639-2, bibliographic) code of a two-letter ISO 639-1 language code, as
+// Matroska and MP4 store a stream's language ("de" -> "ger"); any other code is returned as it is.
+std::string ThreeLetterLanguageCode(const std::string& code);
+
 } // namespace Core
 } // namespace Brenic

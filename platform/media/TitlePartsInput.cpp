@@ -18,7 +18,7 @@ namespace {
 const int kBufferSize = 64 * 1024;
 
 // The parts as one byte range: reads cross from one file into the next.
-class TitleParts : public CustomInputSource {
+class TitleParts : public CustomIoSource {
 public:
     bool Open(const std::vector<ioPath>& parts, std::string& error)
     {
@@ -82,11 +82,11 @@ public:
 
     static int ReadPacket(void* opaque, uint8_t* buffer, int size)
     {
-        return static_cast<TitleParts*>(static_cast<CustomInputSource*>(opaque))->Read(buffer, size);
+        return static_cast<TitleParts*>(static_cast<CustomIoSource*>(opaque))->Read(buffer, size);
     }
     static int64_t SeekPacket(void* opaque, int64_t offset, int whence)
     {
-        return static_cast<TitleParts*>(static_cast<CustomInputSource*>(opaque))->Seek(offset, whence);
+        return static_cast<TitleParts*>(static_cast<CustomIoSource*>(opaque))->Seek(offset, whence);
     }
 
 private:
@@ -115,8 +115,7 @@ InputFormatPtr OpenTitlePartsInput(const std::vector<ioPath>& parts, std::string
     auto source = std::make_unique<TitleParts>();
     if (!source->Open(parts, error))
         return nullptr;
-    CustomInputIoPtr io = MakeCustomInputIo(std::move(source), kBufferSize, &TitleParts::ReadPacket,
-                                            &TitleParts::SeekPacket);
+    CustomIoPtr io = MakeCustomIo(std::move(source), kBufferSize, &TitleParts::ReadPacket, &TitleParts::SeekPacket);
     if (!io) {
         error = "Out of memory";
         return nullptr;

@@ -418,9 +418,9 @@ TEST(CompositionSubtitleConverter, DvdCueLengthComesFromItsOwnCommands)
 
 TEST(CompositionSubtitleConverter, CopiedDvdCuesAreWholeAndOnTheKeptTimeLine)
 {
-    AVFormatContext* ctx = avformat_alloc_context();
+    const OutputFormatPtr ctx(avformat_alloc_context());
     ASSERT_TRUE(ctx);
-    AVStream* st = avformat_new_stream(ctx, nullptr);
+    AVStream* st = avformat_new_stream(ctx.get(), nullptr);
     ASSERT_TRUE(st);
     st->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
     st->codecpar->codec_id = AV_CODEC_ID_DVD_SUBTITLE;
@@ -454,7 +454,6 @@ TEST(CompositionSubtitleConverter, CopiedDvdCuesAreWholeAndOnTheKeptTimeLine)
     EXPECT_EQ(queue[1]->pts, 2000000);
     EXPECT_EQ(queue[1]->size, 300);
     EXPECT_EQ(copier.LostCues(), 1);
-    avformat_free_context(ctx);
 }
 
 } // namespace

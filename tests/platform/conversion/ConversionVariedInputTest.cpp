@@ -432,21 +432,21 @@ const std::vector<Cue>& PgsCues()
 bool MakePgsMatroska(const QString& path)
 {
     const std::string clip = MakeClip(path + "-clip.mkv", "320x240", 3.0);
-    AVFormatContext* in = nullptr;
-    if (avformat_open_input(&in, clip.c_str(), nullptr, nullptr) < 0)
+    const Media::InputFormatPtr in = OpenOutput(clip);
+    if (!in)
         return false;
-    avformat_find_stream_info(in, nullptr);
-    AVFormatContext* out = nullptr;
-    bool ok = avformat_alloc_output_context2(&out, nullptr, "matroska", path.toStdString().c_str()) >= 0;
+    AVFormatContext* made = nullptr;
+    bool ok = avformat_alloc_output_context2(&made, nullptr, "matroska", path.toStdString().c_str()) >= 0;
+    const Media::OutputFormatPtr out(made);
     for (unsigned i = 0; ok && i < in->nb_streams; ++i) {
-        AVStream* st = avformat_new_stream(out, nullptr);
+        AVStream* st = avformat_new_stream(out.get(), nullptr);
         ok = st && avcodec_parameters_copy(st->codecpar, in->streams[i]->codecpar) >= 0;
         if (ok) {
             st->codecpar->codec_tag = 0;
             st->time_base = in->streams[i]->time_base;
         }
     }
-    AVStream* subs = ok ? avformat_new_stream(out, nullptr) : nullptr;
+    AVStream* subs = ok ? avformat_new_stream(out.get(), nullptr) : nullptr;
     ok = subs != nullptr;
     if (ok) {
         subs->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
@@ -454,37 +454,32 @@ bool MakePgsMatroska(const QString& path)
         subs->time_base = AVRational{1, 1000};
         subs->disposition = AV_DISPOSITION_FORCED;
         av_dict_set(&subs->metadata, "language", "fre", 0);
-        ok = avio_open(&out->pb, path.toStdString().c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+        ok = avio_open(&out->pb, path.toStdString().c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out.get(), nullptr) >= 0;
     }
     const uint8_t displaySet[] = {0x16, 0x00, 0x0b, 0x07, 0x80, 0x04, 0x38, 0x10, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00,
                                   0x80, 0x00, 0x00};
-    AVPacket* p = av_packet_alloc();
+    const Media::PacketPtr p = Media::MakePacket();
     size_t next = 0;
-    while (ok && av_read_frame(in, p) >= 0) {
+    while (ok && av_read_frame(in.get(), p.get()) >= 0) {
         const double t = p->pts * av_q2d(in->streams[p->stream_index]->time_base);
         while (next < PgsCues().size() && PgsCues()[next].start <= t) {
-            AVPacket* cue = av_packet_alloc();
-            ok = ok && av_new_packet(cue, sizeof(displaySet)) >= 0;
+            const Media::PacketPtr cue = Media::MakePacket();
+            ok = ok && av_new_packet(cue.get(), sizeof(displaySet)) >= 0;
             if (ok) {
                 std::copy(std::begin(displaySet), std::end(displaySet), cue->data);
                 cue->pts = cue->dts = int64_t(PgsCues()[next].start * 1000);
                 cue->stream_index = subs->index;
-                ok = av_interleaved_write_frame(out, cue) >= 0;
+                ok = av_interleaved_write_frame(out.get(), cue.get()) >= 0;
             }
-            av_packet_free(&cue);
             ++next;
         }
-        av_packet_rescale_ts(p, in->streams[p->stream_index]->time_base, out->streams[p->stream_index]->time_base);
-        ok = ok && av_interleaved_write_frame(out, p) >= 0;
-        av_packet_unref(p);
+        av_packet_rescale_ts(p.get(), in->streams[p->stream_index]->time_base, out->streams[p->stream_index]->time_base);
+        ok = ok && av_interleaved_write_frame(out.get(), p.get()) >= 0;
+        av_packet_unref(p.get());
     }
-    av_packet_free(&p);
-    ok = ok && av_write_trailer(out) >= 0;
-    if (out)
-        avio_closep(&out->pb);
-    avformat_free_context(out);
-    avformat_close_input(&in);
-    return ok;
+    ok = ok && av_write_trailer(out.get()) >= 0;
+    // Closing the file reports the write of its last bytes.
+    return Media::CloseOutputFile(out.get()) >= 0 && ok;
 }
 
 // Where the picture subtitles come from.
@@ -543,20 +538,17 @@ std::string PictureSubtitleInput(SubtitleSource from)
 std::vector<Cue> SubtitleCues(const std::string& path)
 {
     std::vector<Cue> cues;
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+    const Media::InputFormatPtr ctx = OpenOutput(path);
+    if (!ctx)
         return cues;
-    avformat_find_stream_info(ctx, nullptr);
-    const int index = av_find_best_stream(ctx, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
-    AVPacket* p = av_packet_alloc();
-    while (index >= 0 && av_read_frame(ctx, p) >= 0) {
+    const int index = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+    const Media::PacketPtr p = Media::MakePacket();
+    while (index >= 0 && av_read_frame(ctx.get(), p.get()) >= 0) {
         const double tb = av_q2d(ctx->streams[index]->time_base);
         if (p->stream_index == index)
             cues.push_back({p->pts * tb, (p->pts + p->duration) * tb});
-        av_packet_unref(p);
+        av_packet_unref(p.get());
     }
-    av_packet_free(&p);
-    avformat_close_input(&ctx);
     return cues;
 }
 
@@ -570,11 +562,10 @@ struct SubtitleHeader {
 SubtitleHeader ReadSubtitleHeader(const std::string& path)
 {
     SubtitleHeader header;
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+    const Media::InputFormatPtr ctx = OpenOutput(path);
+    if (!ctx)
         return header;
-    avformat_find_stream_info(ctx, nullptr);
-    const int index = av_find_best_stream(ctx, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+    const int index = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
     if (index >= 0) {
         const AVStream* st = ctx->streams[index];
         header.text.assign(reinterpret_cast<const char*>(st->codecpar->extradata), size_t(st->codecpar->extradata_size));
@@ -582,7 +573,6 @@ SubtitleHeader ReadSubtitleHeader(const std::string& path)
             header.language = e->value;
         header.disposition = st->disposition;
     }
-    avformat_close_input(&ctx);
     return header;
 }
 
@@ -676,9 +666,8 @@ TEST_P(PictureSubtitles, CopiedWhereTheContainerHoldsThemLeftOutElsewhere)
     EXPECT_NE(header.text.find("size: 720x576"), std::string::npos) << header.text;
     const std::vector<uint32_t> colours = HeaderColours(header.text);
     if (dvd) {
-        if (matroska) {
-            EXPECT_EQ(header.language, "de");
-        }
+        // The DVD's two-letter code becomes the three-letter one both containers store.
+        EXPECT_EQ(header.language, "ger");
         ASSERT_EQ(colours.size(), DvdColours().size()) << header.text;
         for (size_t k = 0; k < colours.size(); ++k)
             for (int shift : {16, 8, 0})
