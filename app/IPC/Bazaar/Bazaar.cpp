@@ -1,0 +1,310 @@
+#include "IPC/Bazaar/Bazaar.h"
+
+#include "IPC/Bazaar/BazaarPrivate.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QMetaObject>
+#include <QMutex>
+#include <QSet>
+#include <chrono>
+#include <glog/logging.h>
+
+namespace Brenic {
+namespace Bazaar {
+
+namespace {
+QSet<QPair<QString, QString>> usedContextAndClientPairs;
+QMutex usedContextAndClientPairsMutex;
+
+std::atomic<int> g_stallLimitMs{30000};
+
+// After a failed attempt at hosting, the next connection waits this long, so that contexts that lose
+// the race do not spin while the winner starts listening.
+constexpr int hostingBackOffMs = 50;
+
+void RegisterMetaTypes()
+{
+    qRegisterMetaType<Brenic::Bazaar::ErrorCode>("Brenic::Bazaar::ErrorCode");
+    qRegisterMetaType<Brenic::Bazaar::MessageId>("Brenic::Bazaar::MessageId");
+}
+
+// Runs the thread's events until the condition holds or the limit passes; a limit of 0 checks once.
+template <typename Condition>
+bool WaitFor(qint64 limitMs, Condition condition)
+{
+    const qint64 start = SteadyNowMs();
+    while (!condition()) {
+        const qint64 left = limitMs - (SteadyNowMs() - start);
+        if (left <= 0)
+            break;
+        QEventLoop loop;
+        QTimer::singleShot(int(qMin<qint64>(left, 5)), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
+
+// Deletes a worker on its own thread after it has let go of its sockets, then ends the thread.
+template <typename Worker>
+void EndWorker(QPointer<Worker>& worker, QThread* thread)
+{
+    if (worker) {
+        if (thread && thread->isRunning() && worker->thread() == thread) {
+            QMetaObject::invokeMethod(worker.data(), "Shutdown", Qt::BlockingQueuedConnection);
+            worker->deleteLater();
+        } else {
+            delete worker.data();
+        }
+        worker = nullptr;
+    }
+    if (thread) {
+        thread->quit();
+        thread->wait();
+    }
+}
+} // namespace
+
+int StallLimitMs()
+{
+    return g_stallLimitMs;
+}
+
+void SetStallLimitMsForTest(int ms)
+{
+    g_stallLimitMs = ms;
+}
+
+qint64 SteadyNowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+Context::Impl::Impl(Context* owner_, const QString& contextName_, const QString& memberName_, int flags_)
+    : owner(owner_), flags(flags_), contextName(contextName_.toUtf8()), memberName(memberName_.toUtf8()),
+      socketPath(SocketPathFor(contextName_))
+{
+}
+
+Context::Impl::~Impl()
+{
+    delete serverThread;
+}
+
+QPair<QString, QString> Context::Impl::GetContextAndClientPair() const
+{
+    return qMakePair(QString::fromUtf8(contextName), QString::fromUtf8(memberName));
+}
+
+void Context::Impl::InitClient()
+{
+    if (closing)
+        return;
+    if (clientWorker) {
+        emit ReadyForClient();
+        return;
+    }
+    {
+        QMutexLocker lock(&usedContextAndClientPairsMutex);
+        const auto pair = GetContextAndClientPair();
+        if (usedContextAndClientPairs.contains(pair)) {
+            LOG(ERROR) << "The context name " << pair.first.toStdString() << " is already in use with the client name "
+                       << pair.second.toStdString();
+            return;
+        }
+        usedContextAndClientPairs.insert(pair);
+        registered = true;
+    }
+    if (socketPath.isEmpty()) {
+        LOG(ERROR) << "No private folder for the bus socket; " << memberName.toStdString()
+                   << " stays off the bus";
+        return;
+    }
+    clientWorker = new ClientWorker(this);
+    clientWorker->moveToThread(&clientThread);
+    ClientWorker* worker = clientWorker;
+    connect(worker, &ClientWorker::Connected, this, [this] {
+        lastConnectionTime = SteadyNowMs();
+        LOG(INFO) << memberName.toStdString() << " is ready (" << socketPath.toStdString() << ")";
+    });
+    connect(worker, &ClientWorker::NotConnected, this, &Impl::InitServer);
+    connect(worker, &ClientWorker::Disconnected, this, &Impl::InitServerAndDeferStatus);
+    connect(worker, &ClientWorker::MembersChanged, this,
+            [this](const QStringList& newMembers, const QStringList& oldMembers) {
+                for (const QString& who : oldMembers) {
+                    emit owner->MemberQuit(who);
+                    ForAllListeners([&](const std::shared_ptr<Listener>& l) { l->OnMemberQuit(who); });
+                }
+                for (const QString& who : newMembers) {
+                    emit owner->MemberJoined(who);
+                    ForAllListeners([&](const std::shared_ptr<Listener>& l) { l->OnNewMember(who); });
+                }
+                emit ReadyForSending();
+            });
+    connect(worker, &ClientWorker::GotMessage, owner, &Context::GotMessage);
+    connect(worker, &ClientWorker::GotResult, owner, &Context::GotResult);
+    connect(worker, &ClientWorker::Error, this, [this](const QString& errorInfo) {
+        LOG(ERROR) << "[" << memberName.toStdString() << "] " << errorInfo.toStdString();
+    });
+    connect(this, &Impl::ReadyForClient, worker, &ClientWorker::Connect);
+    connect(this, &Impl::ReadyForSending, worker, &ClientWorker::SendOutgoingMessages);
+    clientThread.start();
+    emit ReadyForClient();
+}
+
+void Context::Impl::InitServer()
+{
+    if (closing)
+        return;
+    LOG(INFO) << "Initializing a server on " << memberName.toStdString() << ": " << socketPath.toStdString();
+    if (flags & NoServer) {
+        LOG(WARNING) << "Can't connect to a server and the NO SERVER flag is set (" << memberName.toStdString()
+                     << "): " << (QFile::exists(socketPath) ? 1 : 0);
+        return;
+    }
+    if (serverWorker) {
+        serverWorker->disconnect();
+        serverWorker->deleteLater();
+        serverWorker = nullptr;
+    }
+    if (!serverThread) {
+        serverThread = new QThread();
+        connect(serverThread, &QThread::finished, this, [] { LOG(INFO) << "The server thread has finished"; },
+                Qt::DirectConnection);
+    }
+    serverWorker = new ServerWorker(this);
+    serverWorker->moveToThread(serverThread);
+    ServerWorker* worker = serverWorker;
+    connect(worker, &ServerWorker::Ready, this, [this] {
+        LOG(INFO) << "A server has been initialized on " << memberName.toStdString() << " ("
+                  << socketPath.toStdString() << ")";
+        InitClient();
+    });
+    connect(worker, &ServerWorker::Error, this, [this, worker] {
+        if (serverWorker == worker)
+            serverWorker = nullptr;
+        worker->deleteLater();
+        QTimer::singleShot(hostingBackOffMs, this, &Impl::InitClient);
+    });
+    connect(this, &Impl::ReadyForServer, worker, &ServerWorker::Listen);
+    serverThread->start();
+    emit ReadyForServer();
+}
+
+void Context::Impl::InitServerAndDeferStatus()
+{
+    statusDelay = 1000;
+    sendingDelay = 1200;
+    InitServer();
+}
+
+void Context::Impl::Cleanup()
+{
+    closing = true;
+    EndWorker(clientWorker, &clientThread);
+    EndWorker(serverWorker, serverThread);
+}
+
+Context::Context(const QString& contextName, const QString& memberName, std::shared_ptr<Listener> listener, int flags)
+    : m_impl(new Impl(this, contextName, memberName, flags))
+{
+    RegisterMetaTypes();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, m_impl, [impl = m_impl] { impl->closing = true; });
+    connect(
+        this, &Context::GotMessage, m_impl,
+        [impl = m_impl](const QString& from, const QByteArray& what) {
+            impl->ForAllListeners([&](const std::shared_ptr<Listener>& l) { l->OnMessage(from, what); });
+        },
+        Qt::DirectConnection);
+    connect(
+        this, &Context::GotResult, m_impl,
+        [impl = m_impl](MessageId msgId, ErrorCode errorCode, const QString& errorDescription) {
+            impl->ForAllListeners(
+                [&](const std::shared_ptr<Listener>& l) { l->OnResult(msgId, errorCode, errorDescription); });
+            if (impl->clientWorker)
+                impl->clientWorker->ResultDelivered(msgId);
+        },
+        Qt::DirectConnection);
+    Listen(listener);
+    m_impl->InitClient();
+}
+
+Context::~Context()
+{
+    blockSignals(true);
+    m_impl->Cleanup();
+    if (m_impl->registered) {
+        QMutexLocker lock(&usedContextAndClientPairsMutex);
+        usedContextAndClientPairs.remove(m_impl->GetContextAndClientPair());
+    }
+    delete m_impl;
+}
+
+void Context::Listen(std::shared_ptr<Listener> listener)
+{
+    if (listener)
+        m_impl->listeners.append(listener);
+}
+
+MessageId Context::Say(const QByteArray& data)
+{
+    return Say(QString(), data);
+}
+
+MessageId Context::Say(const QString& recipient, const QByteArray& data)
+{
+    if (!m_impl->clientWorker)
+        return 0;
+    const MessageId id = m_impl->clientWorker->PostMessage(recipient, data);
+    emit m_impl->ReadyForSending();
+    return id;
+}
+
+bool Context::WaitForAllMessagesSent(qint64 limitMs)
+{
+    return WaitFor(limitMs, [this] {
+        const auto* worker = m_impl->clientWorker.data();
+        return !worker || (!worker->HasOutgoingMessages() && !worker->HasOutstandingResults());
+    });
+}
+
+bool Context::WaitForAllMessagesSentIgnoringResults(qint64 limitMs)
+{
+    return WaitFor(limitMs, [this] {
+        const auto* worker = m_impl->clientWorker.data();
+        return !worker || !worker->HasOutgoingMessages();
+    });
+}
+
+bool Context::WaitMember(const QString& name, qint64 limitMs)
+{
+    return WaitFor(limitMs, [&] { return HasMember(name); });
+}
+
+bool Context::HasMember(const QString& name) const
+{
+    return m_impl->clientWorker && m_impl->clientWorker->HasMember(name);
+}
+
+QStringList Context::Members() const
+{
+    QStringList names;
+    if (m_impl->clientWorker)
+        for (const QByteArray& name : m_impl->clientWorker->Members()) {
+            const int zero = name.indexOf('\0');
+            names << QString::fromUtf8(zero < 0 ? name : name.left(zero));
+        }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString Context::SocketPath() const
+{
+    return m_impl->socketPath;
+}
+
+} // namespace Bazaar
+} // namespace Brenic

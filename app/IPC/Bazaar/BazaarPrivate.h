@@ -1,0 +1,202 @@
+// The implementation of a bus context: the context's own state, the client worker on the client
+// thread and the server worker on the server thread. Nothing here waits on a peer: every connection's
+// bytes are read as they come and taken apart by a PacketReader, under a time limit per packet.
+#pragma once
+
+#include "IPC/Bazaar/Bazaar.h"
+#include "IPC/Bazaar/Wire.h"
+
+#include <QHash>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMap>
+#include <QMutex>
+#include <QPointer>
+#include <QReadWriteLock>
+#include <QThread>
+#include <QTimer>
+#include <QVector>
+#include <atomic>
+#include <map>
+#include <memory>
+
+namespace Brenic {
+namespace Bazaar {
+
+// How long a begun packet, or the greeting of a new connection, may take to arrive whole before that
+// connection is dropped. Tests shorten it to see a stalled peer dropped.
+int StallLimitMs();
+void SetStallLimitMsForTest(int ms);
+
+// Milliseconds of a steady clock.
+qint64 SteadyNowMs();
+
+// The longest member name the server registers.
+constexpr int maxMemberNameSize = 256;
+
+class Context::Impl : public QObject {
+    Q_OBJECT
+public:
+    class ClientWorker;
+    class ServerWorker;
+
+    struct OutgoingMessage {
+        MessageId id = 0;
+        QByteArray recipient;
+        QByteArray packet;
+    };
+
+    Impl(Context* owner, const QString& contextName, const QString& memberName, int flags);
+    ~Impl() override;
+
+    void InitClient();
+    void InitServer();
+    void InitServerAndDeferStatus();
+    void Cleanup();
+    template <typename F>
+    void ForAllListeners(F function);
+    QPair<QString, QString> GetContextAndClientPair() const;
+
+    Context* owner;
+    const int flags;
+    const QByteArray contextName;
+    const QByteArray memberName;
+    const QString socketPath;
+    std::atomic<bool> closing{false};
+    QVector<std::weak_ptr<Listener>> listeners;
+    QPointer<ClientWorker> clientWorker;
+    QThread clientThread;
+    std::atomic<qint64> lastConnectionTime{0};
+    std::atomic<int> sendingDelay{0};
+    QPointer<ServerWorker> serverWorker;
+    QThread* serverThread = nullptr;
+    std::atomic<qint64> listeningTime{0};
+    std::atomic<int> statusDelay{0};
+    // Whether this context holds its pair in the process's registry.
+    bool registered = false;
+
+signals:
+    void ReadyForClient();
+    void ReadyForServer();
+    void ReadyForSending();
+};
+
+class Context::Impl::ClientWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit ClientWorker(Impl* owner);
+    ~ClientWorker() override;
+
+    // Any thread.
+    MessageId PostMessage(const QString& recipient, const QByteArray& data);
+    bool HasOutgoingMessages() const;
+    QVector<QByteArray> Members() const;
+    bool HasMember(const QString& name) const;
+    void CancelMessagaesWithoutRecipient();
+    // Whether results of written messages are still to come.
+    bool HasOutstandingResults() const;
+    // The context has passed a result of the message to its listeners.
+    void ResultDelivered(MessageId id);
+
+public slots:
+    void Connect();
+    void SendOutgoingMessages();
+    // Drops the connection without telling anyone; the context is going.
+    void Shutdown();
+
+signals:
+    void BeforeConnected();
+    void Connected();
+    void NotConnected();
+    void Disconnected();
+    void MembersChanged(const QStringList& newMembers, const QStringList& oldMembers);
+    void GotMessage(const QString& from, const QByteArray& what);
+    void GotResult(Brenic::Bazaar::MessageId msgId, Brenic::Bazaar::ErrorCode errorCode,
+                   const QString& errorDescription);
+    void Error(const QString& errorInfo);
+
+private:
+    enum class Phase { Idle, Connecting, Greeting, Active };
+
+    void OnConnected();
+    void ReadIncomingMessages();
+    void HandlePacket(PacketReader::Outcome outcome, const Packet& packet);
+    void UpdateMembers(const BodyStatus& members);
+    void FailAttempt();
+    void DropConnection();
+    void Fail(const QString& errorInfo);
+
+    Impl* const m_owner;
+    QLocalSocket* m_socket = nullptr;
+    PacketReader m_reader;
+    Phase m_phase = Phase::Idle;
+    QTimer* m_attemptTimer;
+    QTimer* m_stallTimer;
+
+    QVector<OutgoingMessage> m_queue;
+    mutable QMutex m_queueLock;
+    MessageId m_counter = 0;
+    // Results still to come per written message: one, or for a message to all one per member.
+    QHash<MessageId, int> m_awaiting;
+    mutable QMutex m_awaitingLock;
+
+    QVector<QByteArray> m_members;
+    mutable QReadWriteLock m_membersLock;
+};
+
+class Context::Impl::ServerWorker : public QObject {
+    Q_OBJECT
+public:
+    explicit ServerWorker(Impl* owner);
+    ~ServerWorker() override;
+
+public slots:
+    void Listen();
+    void SendStatus();
+    // Closes the server and every connection and gives up the bus; the context is going.
+    void Shutdown();
+
+signals:
+    void Ready();
+    void Error();
+
+private:
+    struct Connection {
+        PacketReader reader;
+        QByteArray name;
+        bool registered = false;
+        QTimer* stallTimer = nullptr;
+    };
+
+    void AddClient(QLocalSocket* socket);
+    void ReadClient(QLocalSocket* socket);
+    void Register(QLocalSocket* socket, Connection& connection, const Packet& hello);
+    void DropClient(QLocalSocket* socket);
+    void RemoveDisconnectedClients();
+    void SendMessage(const QByteArray& sender, const QByteArray& recipient, const QByteArray& data, MessageId id);
+    void DeliverTo(const QByteArray& sender, const QByteArray& recipient, const QByteArray& data, MessageId id);
+    void SendResult(QLocalSocket* socket, MessageId id, const QByteArray& codeName);
+
+    Impl* const m_owner;
+    QLocalServer* m_server = nullptr;
+    // The lock on "<socket path>.lock" that makes this worker the bus's only host; -1 when not held.
+    int m_lockFd = -1;
+    QMap<QByteArray, QPointer<QLocalSocket>> m_clients;
+    std::map<QLocalSocket*, std::unique_ptr<Connection>> m_connections;
+};
+
+template <typename F>
+void Context::Impl::ForAllListeners(F function)
+{
+    for (int i = 0; i < listeners.size();) {
+        if (std::shared_ptr<Listener> listener = listeners[i].lock()) {
+            function(listener);
+            ++i;
+        } else {
+            listeners.remove(i);
+        }
+    }
+}
+
+} // namespace Bazaar
+} // namespace Brenic

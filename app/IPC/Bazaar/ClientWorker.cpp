@@ -1,0 +1,305 @@
+#include "IPC/Bazaar/BazaarPrivate.h"
+#include "IPC/Bazaar/LocalAccess.h"
+
+#include <glog/logging.h>
+
+namespace Brenic {
+namespace Bazaar {
+
+namespace {
+constexpr int connectLimitMs = 3000;
+constexpr qint64 readChunk = 64 * 1024;
+
+QString Decoded(const QByteArray& bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
+} // namespace
+
+Context::Impl::ClientWorker::ClientWorker(Impl* owner)
+    : m_owner(owner), m_attemptTimer(new QTimer(this)), m_stallTimer(new QTimer(this))
+{
+    m_attemptTimer->setSingleShot(true);
+    m_stallTimer->setSingleShot(true);
+    connect(m_attemptTimer, &QTimer::timeout, this, &ClientWorker::FailAttempt);
+    connect(m_stallTimer, &QTimer::timeout, this, [this] {
+        if (m_phase == Phase::Greeting)
+            Fail("Can't read the first status message from the server");
+        else if (m_phase == Phase::Active && m_reader.InPacket())
+            Fail("Can't read a packet");
+    });
+}
+
+Context::Impl::ClientWorker::~ClientWorker()
+{
+    Shutdown();
+}
+
+void Context::Impl::ClientWorker::Shutdown()
+{
+    m_attemptTimer->stop();
+    m_stallTimer->stop();
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    m_phase = Phase::Idle;
+}
+
+void Context::Impl::ClientWorker::Connect()
+{
+    if (m_owner->closing)
+        return;
+    Shutdown();
+    m_reader = PacketReader();
+    m_phase = Phase::Connecting;
+    m_socket = new QLocalSocket(this);
+    QLocalSocket* socket = m_socket;
+    connect(socket, &QLocalSocket::connected, this, &ClientWorker::OnConnected);
+    connect(socket, &QLocalSocket::disconnected, this, [this] {
+        if (m_phase == Phase::Connecting)
+            FailAttempt();
+        else
+            DropConnection();
+    });
+    connect(socket, &QLocalSocket::errorOccurred, this, [this, socket](QLocalSocket::LocalSocketError) {
+        if (socket != m_socket)
+            return;
+        if (m_phase == Phase::Connecting)
+            FailAttempt();
+        else if (socket->state() != QLocalSocket::ConnectedState)
+            DropConnection();
+    });
+    connect(socket, &QLocalSocket::readyRead, this, &ClientWorker::ReadIncomingMessages);
+    m_attemptTimer->start(connectLimitMs);
+    socket->connectToServer(m_owner->socketPath, QIODevice::ReadWrite);
+}
+
+void Context::Impl::ClientWorker::FailAttempt()
+{
+    if (m_phase != Phase::Connecting)
+        return;
+    Shutdown();
+    emit NotConnected();
+}
+
+void Context::Impl::ClientWorker::DropConnection()
+{
+    if (!m_socket)
+        return;
+    Shutdown();
+    {
+        // What was written to the lost server earns no results any more.
+        QMutexLocker lock(&m_awaitingLock);
+        m_awaiting.clear();
+    }
+    emit Disconnected();
+}
+
+void Context::Impl::ClientWorker::Fail(const QString& errorInfo)
+{
+    emit Error(errorInfo);
+    DropConnection();
+}
+
+void Context::Impl::ClientWorker::OnConnected()
+{
+    if (m_phase != Phase::Connecting || !m_socket)
+        return;
+    m_attemptTimer->stop();
+    uid_t peer = 0;
+    if (!PeerAllowed(int(m_socket->socketDescriptor()), &peer)) {
+        Fail(QString("The bus server runs under another user id (%1); the connection is refused").arg(peer));
+        return;
+    }
+    m_phase = Phase::Greeting;
+    emit BeforeConnected();
+    const QByteArray hello =
+        CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(0, QByteArray(), m_owner->memberName));
+    m_socket->write(hello);
+    m_socket->flush();
+    m_stallTimer->start(StallLimitMs());
+    ReadIncomingMessages();
+}
+
+void Context::Impl::ClientWorker::ReadIncomingMessages()
+{
+    while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) && m_socket->bytesAvailable() > 0) {
+        m_reader.Append(m_socket->read(readChunk));
+        Packet packet;
+        PacketReader::Outcome outcome;
+        while (m_socket && (outcome = m_reader.Next(packet)) != PacketReader::Outcome::NeedMore)
+            HandlePacket(outcome, packet);
+    }
+    if (m_socket && m_phase == Phase::Active) {
+        if (!m_reader.InPacket())
+            m_stallTimer->stop();
+        else if (!m_stallTimer->isActive())
+            m_stallTimer->start(StallLimitMs());
+    }
+}
+
+void Context::Impl::ClientWorker::HandlePacket(PacketReader::Outcome outcome, const Packet& packet)
+{
+    const bool valid = outcome == PacketReader::Outcome::Packet && IsValid(packet);
+    if (m_phase == Phase::Greeting) {
+        if (!valid)
+            return Fail("Can't read a packet");
+        if (packet.command != commandStatus)
+            return Fail(QString("Expected ") + QString::fromLatin1(commandStatus) + " got " +
+                        QString::fromUtf8(packet.command));
+        const BodyStatus members = ParseBodyStatus(packet.body);
+        if (members.isEmpty())
+            return Fail("Can't parse a body of the command " + QString::fromUtf8(packet.command));
+        m_stallTimer->stop();
+        m_phase = Phase::Active;
+        UpdateMembers(members);
+        SendOutgoingMessages();
+        emit Connected();
+        return;
+    }
+    if (!valid) {
+        emit Error("Can't read a packet");
+        return;
+    }
+    if (packet.command == commandMessage) {
+        const BodyMessage message = ParseBodyMessage(packet.body);
+        emit GotMessage(Decoded(message.name), message.data);
+    } else if (packet.command == commandStatus) {
+        const BodyStatus members = ParseBodyStatus(packet.body);
+        if (members.isEmpty())
+            emit Error("Can't parse a body of the command " + QString::fromUtf8(packet.command));
+        else
+            UpdateMembers(members);
+    } else if (packet.command == commandResult) {
+        const BodyResult result = ParseBodyResult(packet.body);
+        emit GotResult(result.id, result.code, result.description);
+    } else {
+        emit Error("Unexpected command \"" + QString::fromUtf8(packet.command) + "\"");
+    }
+}
+
+void Context::Impl::ClientWorker::UpdateMembers(const BodyStatus& members)
+{
+    QStringList departed;
+    QStringList joined;
+    {
+        QReadLocker lock(&m_membersLock);
+        for (const QByteArray& name : m_members)
+            if (!members.contains(name))
+                departed << Decoded(name);
+        for (const QByteArray& name : members)
+            if (!m_members.contains(name))
+                joined << Decoded(name);
+    }
+    {
+        QWriteLocker lock(&m_membersLock);
+        m_members = members;
+    }
+    emit MembersChanged(joined, departed);
+}
+
+MessageId Context::Impl::ClientWorker::PostMessage(const QString& recipient, const QByteArray& data)
+{
+    QMutexLocker lock(&m_queueLock);
+    const MessageId id = m_counter + 1;
+    const QByteArray name = recipient.toUtf8();
+    m_queue.append({id, name, CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(id, name, data))});
+    m_counter = id;
+    return id;
+}
+
+void Context::Impl::ClientWorker::SendOutgoingMessages()
+{
+    if (!m_socket || m_phase != Phase::Active || m_socket->state() != QLocalSocket::ConnectedState)
+        return;
+    const qint64 elapsed = SteadyNowMs() - m_owner->lastConnectionTime;
+    const int delay = m_owner->sendingDelay;
+    if (delay > elapsed) {
+        QTimer::singleShot(int(delay - elapsed + 1), this, &ClientWorker::SendOutgoingMessages);
+        return;
+    }
+    m_owner->sendingDelay = 0;
+    const bool hold = (m_owner->flags & HoldForMembers) != 0;
+    bool wrote = false;
+    QMutexLocker lock(&m_queueLock);
+    for (int i = 0; i < m_queue.size();) {
+        const OutgoingMessage& message = m_queue[i];
+        if (!message.recipient.isEmpty() && hold && !m_members.contains(message.recipient)) {
+            ++i;
+            continue;
+        }
+        const MessageId id = message.id;
+        {
+            QMutexLocker results(&m_awaitingLock);
+            m_awaiting[id] = message.recipient.isEmpty() ? m_members.size() : 1;
+        }
+        const qint64 written = m_socket->write(message.packet);
+        const bool whole = written == message.packet.size();
+        m_queue.remove(i);
+        wrote = true;
+        if (!whole) {
+            {
+                QMutexLocker results(&m_awaitingLock);
+                m_awaiting[id] = 1;
+            }
+            emit GotResult(id, ErrorNotSent, QString());
+        }
+    }
+    lock.unlock();
+    if (wrote)
+        m_socket->flush();
+}
+
+bool Context::Impl::ClientWorker::HasOutgoingMessages() const
+{
+    QMutexLocker lock(&m_queueLock);
+    return !m_queue.isEmpty();
+}
+
+bool Context::Impl::ClientWorker::HasOutstandingResults() const
+{
+    QMutexLocker lock(&m_awaitingLock);
+    return !m_awaiting.isEmpty();
+}
+
+void Context::Impl::ClientWorker::ResultDelivered(MessageId id)
+{
+    QMutexLocker lock(&m_awaitingLock);
+    auto it = m_awaiting.find(id);
+    if (it == m_awaiting.end())
+        return;
+    if (--it.value() <= 0)
+        m_awaiting.erase(it);
+}
+
+QVector<QByteArray> Context::Impl::ClientWorker::Members() const
+{
+    QReadLocker lock(&m_membersLock);
+    return m_members;
+}
+
+bool Context::Impl::ClientWorker::HasMember(const QString& name) const
+{
+    const QByteArray bytes = name.toUtf8();
+    QReadLocker lock(&m_membersLock);
+    return m_members.contains(bytes);
+}
+
+void Context::Impl::ClientWorker::CancelMessagaesWithoutRecipient()
+{
+    QMutexLocker lock(&m_queueLock);
+    for (int i = 0; i < m_queue.size();) {
+        QReadLocker members(&m_membersLock);
+        if (!m_members.contains(m_queue[i].recipient))
+            m_queue.remove(i);
+        else
+            ++i;
+    }
+}
+
+} // namespace Bazaar
+} // namespace Brenic

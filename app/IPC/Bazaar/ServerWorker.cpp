@@ -1,0 +1,325 @@
+#include "IPC/Bazaar/BazaarPrivate.h"
+#include "IPC/Bazaar/LocalAccess.h"
+
+#include <QFile>
+#include <QTextCodec>
+#include <fcntl.h>
+#include <glog/logging.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace Brenic {
+namespace Bazaar {
+
+namespace {
+constexpr qint64 readChunk = 64 * 1024;
+
+bool IsAcceptableName(const QByteArray& name)
+{
+    if (name.isEmpty() || name.size() > maxMemberNameSize || name.contains('\0'))
+        return false;
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(name.constData(), name.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+std::string Quoted(const QByteArray& bytes)
+{
+    return "\"" + bytes.toStdString() + "\"";
+}
+} // namespace
+
+Context::Impl::ServerWorker::ServerWorker(Impl* owner) : m_owner(owner) {}
+
+Context::Impl::ServerWorker::~ServerWorker()
+{
+    Shutdown();
+}
+
+void Context::Impl::ServerWorker::Shutdown()
+{
+    for (auto& entry : m_connections) {
+        entry.first->disconnect(this);
+        entry.first->abort();
+        entry.first->deleteLater();
+    }
+    m_connections.clear();
+    m_clients.clear();
+    if (m_server) {
+        m_server->disconnect(this);
+        delete m_server;
+        m_server = nullptr;
+    }
+    if (m_lockFd >= 0) {
+        // Only the holder of the lock ever listened on the path: what is left there is its own.
+        const QString& path = m_owner->socketPath;
+        if (QFile::exists(path) && !QFile::remove(path))
+            LOG(ERROR) << "Can't remove an old local socket file: " << path.toStdString();
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+void Context::Impl::ServerWorker::Listen()
+{
+    const QString& path = m_owner->socketPath;
+    // One host per bus: whoever holds the lock beside the socket. A socket file found by the holder is
+    // a dead host's (the kernel freed its lock) and is removed; nobody else ever removes one.
+    const QByteArray lockPath = QFile::encodeName(path + ".lock");
+    const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        emit Error();
+        return;
+    }
+    m_lockFd = fd;
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (m_server && m_server->hasPendingConnections())
+            AddClient(m_server->nextPendingConnection());
+    });
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path)) {
+        LOG(ERROR) << "Can't listen on " << path.toStdString() << ": " << m_server->errorString().toStdString();
+        delete m_server;
+        m_server = nullptr;
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        emit Error();
+        return;
+    }
+    m_owner->listeningTime = SteadyNowMs();
+    emit Ready();
+}
+
+void Context::Impl::ServerWorker::AddClient(QLocalSocket* socket)
+{
+    if (!socket)
+        return;
+    uid_t peer = 0;
+    if (!PeerAllowed(int(socket->socketDescriptor()), &peer)) {
+        LOG(WARNING) << "Refused a connection from a process of another user id (" << peer << ")";
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    auto connection = std::make_unique<Connection>();
+    connection->stallTimer = new QTimer(socket);
+    connection->stallTimer->setSingleShot(true);
+    connect(connection->stallTimer, &QTimer::timeout, this, [this, socket] {
+        LOG(ERROR) << "Can't read a packet";
+        DropClient(socket);
+    });
+    connection->stallTimer->start(StallLimitMs());
+    m_connections[socket] = std::move(connection);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadClient(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { DropClient(socket); });
+    ReadClient(socket);
+}
+
+void Context::Impl::ServerWorker::ReadClient(QLocalSocket* socket)
+{
+    while (socket->bytesAvailable() > 0) {
+        auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return;
+        it->second->reader.Append(socket->read(readChunk));
+        for (;;) {
+            // Deliveries may drop connections, this one included: look it up for every packet.
+            it = m_connections.find(socket);
+            if (it == m_connections.end())
+                return;
+            Connection& connection = *it->second;
+            Packet packet;
+            const PacketReader::Outcome outcome = connection.reader.Next(packet);
+            if (outcome == PacketReader::Outcome::NeedMore)
+                break;
+            if (outcome == PacketReader::Outcome::Oversized) {
+                LOG(ERROR) << "Closed the connection of " << Quoted(connection.name)
+                           << ", which sent a packet over the size limits";
+                DropClient(socket);
+                return;
+            }
+            if (outcome != PacketReader::Outcome::Packet || !IsValid(packet)) {
+                LOG(ERROR) << "Can't read a packet";
+                if (!connection.registered) {
+                    DropClient(socket);
+                    return;
+                }
+                continue;
+            }
+            if (!connection.registered) {
+                Register(socket, connection, packet);
+                continue;
+            }
+            if (packet.command != commandMessage) {
+                LOG(ERROR) << "Unexpected command " << Quoted(packet.command) << " from the client "
+                           << connection.name.toStdString();
+                continue;
+            }
+            const BodyMessage message = ParseBodyMessage(packet.body);
+            SendMessage(connection.name, message.name, message.data, message.id);
+        }
+    }
+    auto it = m_connections.find(socket);
+    if (it != m_connections.end() && it->second->registered) {
+        QTimer* timer = it->second->stallTimer;
+        if (!it->second->reader.InPacket())
+            timer->stop();
+        else if (!timer->isActive())
+            timer->start(StallLimitMs());
+    }
+}
+
+void Context::Impl::ServerWorker::Register(QLocalSocket* socket, Connection& connection, const Packet& hello)
+{
+    if (hello.command != commandMessage) {
+        LOG(ERROR) << "Got the command " << hello.command.toStdString() << " (expected: "
+                   << commandMessage.toStdString() << ")";
+        DropClient(socket);
+        return;
+    }
+    const BodyMessage message = ParseBodyMessage(hello.body);
+    if (message.id != 0 || !message.name.isEmpty())
+        LOG(WARNING) << "Something strange with the initial message (MESSAGE ID: " << message.id
+                     << "; RECIPIENT NAME: " << Quoted(message.name) << "; MESSAGE: " << Quoted(message.data) << ")";
+    const QByteArray& name = message.data;
+    if (!IsAcceptableName(name)) {
+        LOG(ERROR) << "Refused a member name that is empty, longer than " << maxMemberNameSize
+                   << " bytes or not UTF-8 text";
+        DropClient(socket);
+        return;
+    }
+    RemoveDisconnectedClients();
+    if (m_clients.value(name)) {
+        LOG(ERROR) << "The client with the name " << Quoted(name) << " has alredy connected";
+        DropClient(socket);
+        return;
+    }
+    LOG(INFO) << "The client " << name.toStdString() << " has been added into the server client list ("
+              << m_owner->socketPath.toStdString() << ")";
+    connection.registered = true;
+    connection.name = name;
+    connection.stallTimer->stop();
+    m_clients[name] = socket;
+    SendStatus();
+}
+
+void Context::Impl::ServerWorker::DropClient(QLocalSocket* socket)
+{
+    auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    const bool registered = it->second->registered;
+    const QByteArray name = it->second->name;
+    it->second->stallTimer->stop();
+    m_connections.erase(it);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    if (registered && m_clients.value(name) == socket) {
+        m_clients.remove(name);
+        if (!m_owner->closing)
+            SendStatus();
+    }
+}
+
+void Context::Impl::ServerWorker::RemoveDisconnectedClients()
+{
+    if (m_owner->closing || !m_server)
+        return;
+    bool removed = false;
+    for (auto it = m_clients.begin(); it != m_clients.end();) {
+        QLocalSocket* socket = it.value();
+        if (!socket || socket->state() != QLocalSocket::ConnectedState) {
+            it = m_clients.erase(it);
+            if (socket) {
+                m_connections.erase(socket);
+                socket->disconnect(this);
+                socket->deleteLater();
+            }
+            removed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (removed)
+        SendStatus();
+}
+
+void Context::Impl::ServerWorker::SendStatus()
+{
+    const qint64 elapsed = SteadyNowMs() - m_owner->listeningTime;
+    const int delay = m_owner->statusDelay;
+    if (elapsed < delay) {
+        QTimer::singleShot(int(delay - elapsed + 1), this, &ServerWorker::SendStatus);
+        return;
+    }
+    m_owner->statusDelay = 0;
+    const QByteArray packet = CreatePacket(m_owner->contextName, commandStatus, CreateBodyStatus(m_clients.keys().toVector()));
+    for (const QPointer<QLocalSocket>& socket : qAsConst(m_clients))
+        if (socket && socket->state() == QLocalSocket::ConnectedState) {
+            socket->write(packet);
+            socket->flush();
+        }
+}
+
+void Context::Impl::ServerWorker::SendMessage(const QByteArray& sender, const QByteArray& recipient,
+                                              const QByteArray& data, MessageId id)
+{
+    if (!recipient.isEmpty()) {
+        DeliverTo(sender, recipient, data, id);
+        return;
+    }
+    if (m_clients.isEmpty())
+        return;
+    // Deliveries may drop members: walk on by name from the entries present at each step.
+    QByteArray name = m_clients.firstKey();
+    for (;;) {
+        DeliverTo(sender, name, data, id);
+        auto next = m_clients.upperBound(name);
+        if (next == m_clients.end())
+            break;
+        name = next.key();
+    }
+}
+
+void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByteArray& recipient,
+                                            const QByteArray& data, MessageId id)
+{
+    QLocalSocket* senderSocket = m_clients.value(sender);
+    const QPointer<QLocalSocket> target = m_clients.value(recipient);
+    if (!target) {
+        if (senderSocket && senderSocket->state() == QLocalSocket::ConnectedState)
+            SendResult(senderSocket, id, "NO RECIPIENT");
+        return;
+    }
+    if (target->state() != QLocalSocket::ConnectedState) {
+        m_clients.remove(recipient);
+        m_connections.erase(target.data());
+        target->disconnect(this);
+        target->deleteLater();
+        LOG(WARNING) << "Client " << recipient.toStdString() << " is not connected";
+        return;
+    }
+    const QByteArray packet =
+        CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(0, sender, data));
+    const bool whole = target->write(packet) == packet.size();
+    target->flush();
+    senderSocket = m_clients.value(sender);
+    if (senderSocket)
+        SendResult(senderSocket, id, whole ? "OK" : "NOT WRITTEN");
+}
+
+void Context::Impl::ServerWorker::SendResult(QLocalSocket* socket, MessageId id, const QByteArray& codeName)
+{
+    if (m_owner->closing || socket->state() != QLocalSocket::ConnectedState)
+        return;
+    socket->write(CreatePacket(m_owner->contextName, commandResult, CreateBodyResult(id, codeName)));
+    socket->flush();
+}
+
+} // namespace Bazaar
+} // namespace Brenic

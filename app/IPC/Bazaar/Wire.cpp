@@ -1,0 +1,282 @@
+#include "IPC/Bazaar/Wire.h"
+
+#include "IPC/Bazaar/IOUtils.h"
+#include "IPC/Bazaar/LocalAccess.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QMap>
+#include <glog/logging.h>
+#include <unistd.h>
+
+namespace Brenic {
+namespace Bazaar {
+
+namespace {
+const char rawSignature[] = "<BRENIC:BAZAAR:IPC:1.0>";
+
+const QByteArray noError("OK");
+const QByteArray errorUnknown("UNKNOWN");
+const QByteArray errorNotSent("NOT SENT");
+const QByteArray errorNotWritten("NOT WRITTEN");
+const QByteArray errorNoRecipient("NO RECIPIENT");
+
+QMap<QString, ErrorCode> GetErrorCodes()
+{
+    return {{QString::fromLatin1(noError), NoError},
+            {QString::fromLatin1(errorNotSent), ErrorNotSent},
+            {QString::fromLatin1(errorNotWritten), ErrorNotWritten},
+            {QString::fromLatin1(errorNoRecipient), ErrorNoRecipient}};
+}
+const QMap<QString, ErrorCode> errorCodes = GetErrorCodes();
+
+// A field of a 4-byte length and that many bytes at the offset, which moves past it. False when the
+// length is negative or runs past the bytes.
+bool TakeSized(const QByteArray& bytes, int& offset, QByteArray& field, qint32 cap = maxBodySize)
+{
+    if (qint64(offset) + 4 > bytes.size())
+        return false;
+    const qint32 length = UnpackNumber<qint32>(bytes.constData() + offset);
+    if (length < 0 || length > cap || qint64(offset) + 4 + length > bytes.size())
+        return false;
+    field = bytes.mid(offset + 4, length);
+    offset += 4 + length;
+    return true;
+}
+
+QByteArray Sized(const QByteArray& bytes)
+{
+    return PackNumber<qint32>(bytes.size()) + bytes;
+}
+
+QString UpToZero(const QByteArray& bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero < 0 ? bytes : bytes.left(zero));
+}
+} // namespace
+
+const QByteArray signature(rawSignature, int(sizeof(rawSignature)) - 1);
+const QString serverNamePrefix = QStringLiteral("brenic:bazaar:ipc:1.0");
+const QByteArray commandStatus("STATUS");
+const QByteArray commandResult("RESULT");
+const QByteArray commandMessage("MESSAGE");
+
+QString GetErrorString(ErrorCode code)
+{
+    for (auto it = errorCodes.cbegin(); it != errorCodes.cend(); ++it)
+        if (it.value() == code)
+            return it.key();
+    return QString::fromLatin1(errorUnknown);
+}
+
+ErrorCode ConvertErrorCode(const QByteArray& name)
+{
+    return errorCodes.value(UpToZero(name), ErrorUnknown);
+}
+
+bool IsValid(const Packet& packet)
+{
+    return packet.headerSize >= minHeaderSize && !packet.command.isEmpty() && packet.bodySize >= 4 &&
+           packet.body.size() >= 4;
+}
+
+QByteArray CreateBodyMessage(MessageId id, const QByteArray& name, const QByteArray& data)
+{
+    return PackNumber<qint64>(id) + Sized(name) + Sized(data);
+}
+
+QByteArray CreateBodyStatus(const QVector<QByteArray>& names)
+{
+    QByteArray body = PackNumber<qint32>(names.size());
+    for (const QByteArray& name : names)
+        body += Sized(name);
+    return body;
+}
+
+QByteArray CreateBodyResult(MessageId id, const QByteArray& codeName, const QByteArray& description)
+{
+    return PackNumber<qint64>(id) + Sized(codeName) + Sized(description);
+}
+
+QByteArray CreatePacket(const QByteArray& contextName, const QByteArray& command, const QByteArray& body)
+{
+    const QByteArray header = Sized(contextName) + Sized(command) + PackNumber<qint32>(body.size()) + CalcCRC(body);
+    return signature + PackNumber<qint32>(header.size()) + CalcCRC(header) + header + body;
+}
+
+BodyMessage ParseBodyMessage(const QByteArray& body)
+{
+    BodyMessage message;
+    if (body.size() >= 8)
+        message.id = UnpackNumber<qint64>(body.constData());
+    int offset = 8;
+    if (body.size() < 8 || !TakeSized(body, offset, message.name)) {
+        LOG(ERROR) << "Can't parse a client name";
+        return message;
+    }
+    if (!TakeSized(body, offset, message.data)) {
+        LOG(ERROR) << "Can't parse a message";
+        return message;
+    }
+    return message;
+}
+
+BodyStatus ParseBodyStatus(const QByteArray& body)
+{
+    if (body.size() < 4)
+        return {};
+    const qint32 count = UnpackNumber<qint32>(body.constData());
+    if (count <= 0 || 4 + 4 * qint64(count) > body.size())
+        return {};
+    BodyStatus names;
+    int offset = 4;
+    for (qint32 i = 0; i < count; ++i) {
+        QByteArray name;
+        if (!TakeSized(body, offset, name))
+            return {};
+        names.append(name);
+    }
+    return names;
+}
+
+BodyResult ParseBodyResult(const QByteArray& body)
+{
+    BodyResult result;
+    if (body.size() >= 8)
+        result.id = UnpackNumber<qint64>(body.constData());
+    int offset = 8;
+    QByteArray code;
+    if (body.size() < 8 || !TakeSized(body, offset, code)) {
+        LOG(ERROR) << "Can't parse an error code";
+        return result;
+    }
+    result.code = ConvertErrorCode(code);
+    QByteArray description;
+    if (!TakeSized(body, offset, description)) {
+        LOG(ERROR) << "Can't parse an error description";
+        return result;
+    }
+    result.description = UpToZero(description);
+    return result;
+}
+
+void PacketReader::Append(const QByteArray& bytes)
+{
+    if (m_pos > 0 && m_pos >= m_buffer.size() / 2) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    m_buffer += bytes;
+}
+
+void PacketReader::Consume(int count)
+{
+    m_pos += count;
+    if (m_pos >= m_buffer.size()) {
+        m_buffer.clear();
+        m_pos = 0;
+    }
+}
+
+bool PacketReader::InPacket() const
+{
+    return m_buffer.indexOf(signature, m_pos) >= 0;
+}
+
+PacketReader::Outcome PacketReader::Next(Packet& packet)
+{
+    packet = Packet();
+    const int start = m_buffer.indexOf(signature, m_pos);
+    if (start < 0) {
+        // Keep only what may be the beginning of a signature.
+        const int keep = qMin(int(m_buffer.size() - m_pos), int(signature.size()) - 1);
+        Consume(int(m_buffer.size() - m_pos) - keep);
+        return Outcome::NeedMore;
+    }
+    Consume(start - m_pos);
+    const qint64 available = m_buffer.size() - m_pos;
+    if (available < frameSize)
+        return Outcome::NeedMore;
+    const char* frame = m_buffer.constData() + m_pos;
+    packet.headerSize = UnpackNumber<qint32>(frame + 23);
+    packet.headerCRC = UnpackNumber<quint16>(frame + 27);
+    if (packet.headerSize < minHeaderSize) {
+        Consume(frameSize);
+        return Outcome::Invalid;
+    }
+    if (packet.headerSize > maxHeaderSize) {
+        LOG(ERROR) << "Refused a packet with a header of " << packet.headerSize << " bytes";
+        Consume(frameSize);
+        return Outcome::Oversized;
+    }
+    if (available < frameSize + qint64(packet.headerSize))
+        return Outcome::NeedMore;
+    const QByteArray header = m_buffer.mid(m_pos + frameSize, packet.headerSize);
+    const quint16 headerCRC = Crc16(header);
+    if (headerCRC != packet.headerCRC) {
+        LOG(ERROR) << "Invalid header checksum " << headerCRC << " (expected: " << packet.headerCRC << ")";
+        Consume(frameSize + packet.headerSize);
+        return Outcome::Invalid;
+    }
+    int offset = 0;
+    if (!TakeSized(header, offset, packet.contextName, maxHeaderSize)) {
+        LOG(ERROR) << "Can't parse a context name";
+        Consume(frameSize + packet.headerSize);
+        return Outcome::Invalid;
+    }
+    if (!TakeSized(header, offset, packet.command, maxHeaderSize)) {
+        LOG(ERROR) << "Can't parse a command";
+        Consume(frameSize + packet.headerSize);
+        return Outcome::Invalid;
+    }
+    if (header.size() - offset >= 6) {
+        packet.bodySize = UnpackNumber<qint32>(header.constData() + offset);
+        packet.bodyCRC = UnpackNumber<quint16>(header.constData() + offset + 4);
+    }
+    if (packet.command.isEmpty() || packet.bodySize < 4) {
+        Consume(frameSize + packet.headerSize);
+        return Outcome::Invalid;
+    }
+    if (packet.bodySize > maxBodySize) {
+        LOG(ERROR) << "Refused a packet with a body of " << packet.bodySize << " bytes";
+        Consume(frameSize + packet.headerSize);
+        return Outcome::Oversized;
+    }
+    const qint64 total = frameSize + qint64(packet.headerSize) + packet.bodySize;
+    if (available < total)
+        return Outcome::NeedMore;
+    const QByteArray body = m_buffer.mid(m_pos + frameSize + packet.headerSize, packet.bodySize);
+    Consume(int(total));
+    const quint16 bodyCRC = Crc16(body);
+    if (bodyCRC != packet.bodyCRC) {
+        LOG(ERROR) << "Invalid body checksum " << bodyCRC << " (expected: " << packet.bodyCRC << ")";
+        return Outcome::Invalid;
+    }
+    packet.body = body;
+    return Outcome::Packet;
+}
+
+QString SocketNameFor(const QString& contextName)
+{
+    const QString baseServerName = serverNamePrefix + QString::number(qulonglong(::getuid()));
+    return QString::fromLatin1(
+        QCryptographicHash::hash((baseServerName + ":" + contextName).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+QString SocketPathFor(const QString& contextName)
+{
+    const QString folder = PrivateSocketFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + "/" + SocketNameFor(contextName);
+    // A local socket address holds at most 107 bytes of path.
+    if (QFile::encodeName(path).size() > 107) {
+        LOG(ERROR) << "The bus socket path is too long for a local socket: " << path.toStdString();
+        return QString();
+    }
+    return path;
+}
+
+} // namespace Bazaar
+} // namespace Brenic
