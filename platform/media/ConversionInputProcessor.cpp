@@ -1,5 +1,7 @@
 #include "media/ConversionInputProcessor.h"
 
+#include "media/CompositionChainBuilder.h"
+
 #include "media/ConversionError.h"
 #include "media/MediaDuration.h"
 #include "media/FormatHandles.h"
@@ -281,30 +283,8 @@ void ConversionInputProcessor::PrepareVideoChain(const AVFrame* frame)
     m_videoSource.sampleAspect = sar;
     m_videoSource.timeBase = AV_TIME_BASE_Q;
 
-    CompositionVideoTarget target;
-    target.pixelFormat = m_out.pixelFormat;
-    target.frameRate = m_out.frameRate;
-    const CompositionGeometry& frameGeometry = m_out.geometry;
-    if (m_out.fitEveryInput) {
-        target.geometry = CompositionGeometry::FitInto(frame->width, frame->height, sar.num, sar.den,
-                                                       frameGeometry.width, frameGeometry.height,
-                                                       CompositionGeometry::NeedsEvenSize(m_out.pixelFormat));
-        if (frame->width == frameGeometry.width && frame->height == frameGeometry.height) {
-            // Already the frame's size: no scaling, whatever its pixel aspect.
-            target.geometry.contentWidth = frame->width;
-            target.geometry.contentHeight = frame->height;
-        }
-    } else {
-        const AVCodecParameters* par = m_videoDecoder->Stream()->codecpar;
-        if (frame->width == par->width && frame->height == par->height) {
-            target.geometry = frameGeometry;
-        } else {
-            // The picture changed size inside the stream: fit it into the frame the encoder has.
-            target.geometry = CompositionGeometry::FitInto(frame->width, frame->height, sar.num, sar.den,
-                                                           frameGeometry.width, frameGeometry.height,
-                                                       CompositionGeometry::NeedsEvenSize(m_out.pixelFormat));
-        }
-    }
+    const CompositionVideoTarget target = CompositionChainBuilder::VideoTarget(
+        m_out.videoPlan, m_videoDecoder->Stream()->codecpar, frame->width, frame->height, sar);
     m_videoChain = std::make_unique<CompositionVideoChain>(m_videoSource, target);
 }
 

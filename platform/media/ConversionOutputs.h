@@ -4,6 +4,7 @@
 
 #include "media/CompositionAudioOutput.h"
 #include "media/CompositionGeometry.h"
+#include "media/CompositionVideoPlan.h"
 #include "media/CompositionMuxer.h"
 #include "media/CompositionVideoOutput.h"
 #include "media/FormatHandles.h"
@@ -21,10 +22,7 @@ struct ConversionOutputs {
     std::unique_ptr<CompositionMuxer> muxer;
 
     std::unique_ptr<CompositionVideoOutput> video;
-    CompositionGeometry geometry;          // the output frame
-    AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
-    AVRational frameRate{0, 1};            // a forced rate (the preset's, or the joined output's); 0/1 keeps timing
-    bool fitEveryInput = false;            // joining: every input is fitted into the frame
+    CompositionVideoPlan videoPlan;        // the output picture
     bool singleImage = false;
     bool imageWritten = false;
 

@@ -4,3 +4,4 @@ reelsmith_worker_test(platform/conversion/ConversionJoinRemuxTest.cpp LIBS rs_me
 reelsmith_worker_test(platform/conversion/ConversionJobRunnerTest.cpp LIBS rs_engine)
 reelsmith_worker_test(platform/conversion/CatalogueConversionTest.cpp LIBS rs_presets)
 reelsmith_worker_test(platform/conversion/ConversionVariedInputTest.cpp LIBS rs_engine rs_presets)
+reelsmith_worker_test(platform/conversion/ConversionSameAsReferenceTest.cpp LIBS rs_presets)
