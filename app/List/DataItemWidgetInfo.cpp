@@ -3,6 +3,7 @@
 
 #include "List/DataItemTexts.h"
 #include "List/MediaFileItemRole.h"
+#include "List/MediaFileListModel.h"
 #include "ui_DataItemJoinedPage.h"
 #include "ui_DataItemWidget.h"
 
@@ -145,9 +146,13 @@ void DataItemWidget::UpdateFileStreams()
     isUpdatingStreams = true;
 
     const QVariant video = Role(VideoStreamListRole);
-    ui->inputPresetNameLabel->SetOriginalText(ListSize(video) > 1 ? video.toStringList().first() : tr("no video"));
-
     const QVariant audio = Role(AudioStreamListRole);
+    // A song's cover is no video: such an input is described by its sound.
+    if (Role(MediaFileListModel::CoverArtOnlyRole).toBool() && ListSize(audio) > 1)
+        ui->inputPresetNameLabel->SetOriginalText(audio.toStringList().first());
+    else
+        ui->inputPresetNameLabel->SetOriginalText(ListSize(video) > 1 ? video.toStringList().first() : tr("no video"));
+
     const QVariant limit = Role(AudioStreamLimitRole);
     if (ListSize(audio) >= 2 && limit.isValid() && limit.toInt() > 0) {
         ui->audioStreamPanel->setCurrentWidget(ui->audioStreamPage);

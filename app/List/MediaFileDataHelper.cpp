@@ -4,6 +4,7 @@
 #include "EngineBridge/TranscoderModelGuiErrorReporter.h"
 #include "engine/ItemOutputBitrate.h"
 #include "engine/TranscoderModel.h"
+#include "media/StreamInfoVideo.h"
 #include "presets/FormatConfiguration.h"
 #include "presets/IFormatFile.h"
 #include "proc/FilterClassIds.h"
@@ -188,6 +189,19 @@ bool MediaFileDataHelper::SetDataUnchecked(int role, const QVariant& value)
     case RejectChangesRole: return FlushLocaleCaches();
     default: return false;
     }
+}
+
+bool MediaFileDataHelper::HasOnlyCoverArt() const
+{
+    const ClientAPI::ConstStreamInfoList videos = m_record.GetVideoStreamList();
+    if (videos.empty())
+        return false;
+    for (const SP<const ClientAPI::StreamInfoBase>& stream : videos) {
+        const auto* video = dynamic_cast<const ClientAPI::StreamInfoVideo*>(stream.get());
+        if (!video || !video->IsAttachedPicture())
+            return false;
+    }
+    return true;
 }
 
 std::string MediaFileDataHelper::GetContainerId() const

@@ -43,6 +43,8 @@ public:
     // The container id (not its display name) of the item's preset; empty without a valid
     // record or preset. For deciding on image, GIF or audio output.
     std::string GetContainerId() const;
+    // The input has video streams and every one of them is an attached picture.
+    bool HasOnlyCoverArt() const;
 
     // The thumbnail of the source's preview children (RGBA8888): an image over the source's own
     // bytes (no copy; it keeps the source alive), null unless the buffer holds the whole picture.

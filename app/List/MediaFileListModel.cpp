@@ -456,6 +456,8 @@ QVariant MediaFileListModel::DataUnchecked(const QModelIndex& index, int role) c
         return QVariant();
     if (role == OutputContainerRole)
         return Utf8(found->second->GetContainerId());
+    if (role == CoverArtOnlyRole)
+        return found->second->HasOnlyCoverArt();
     return found->second->GetData(role);
 }
 

@@ -36,6 +36,9 @@ public:
     // The container id of the row's output format (not its display name), for telling picture,
     // GIF and audio outputs apart; answered by the model beside the item-data roles.
     static constexpr int OutputContainerRole = Qt::UserRole + 43;
+    // True when the input's only pictures are cover art (a song's attached picture): the row
+    // describes such an input by its sound.
+    static constexpr int CoverArtOnlyRole = Qt::UserRole + 44;
 
     MediaFileListModel(TranscoderModel& model, SP<const ClientAPI::PresetStorage> presetStorage,
                        QObject* parent = nullptr);

@@ -128,6 +128,9 @@ public:
     // --- Window state, tray and quitting (MainFormWindowState.cpp)
     void RestoreGeometry();
     void SaveGeometry();
+    // Where the window opens when no geometry is stored: most of the screen's free area, centred,
+    // never below the window's minimum size.
+    static QRect FirstWindowGeometry(const QRect& available, const QSize& minimum);
     void ShowContactSupportOnCrash();
     bool CanQuit();
     void Warning();

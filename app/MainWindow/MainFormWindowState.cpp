@@ -66,11 +66,30 @@ void MainForm::RestoreGeometry()
                 showMaximized();
         }
     } else {
-        adjustSize();
+        const QScreen* const screen = QGuiApplication::primaryScreen();
+        if (screen)
+            setGeometry(FirstWindowGeometry(screen->availableGeometry(), minimumSize()));
+        else
+            adjustSize();
     }
     const QByteArray state = m_settings->GetByteArray(kState, QByteArray());
     if (!state.isEmpty())
         restoreState(state, 0);
+}
+
+QRect MainForm::FirstWindowGeometry(const QRect& available, const QSize& minimum)
+{
+    // A tenth of the free area is left round the window, so that it reads as a window and the
+    // desktop stays reachable; a screen too small for the minimum gets the minimum at its corner.
+    const QSize wanted(available.width() * 9 / 10, available.height() * 9 / 10);
+    const QSize size = wanted.expandedTo(minimum);
+    QRect rect(QPoint(0, 0), size);
+    rect.moveCenter(available.center());
+    if (rect.left() < available.left())
+        rect.moveLeft(available.left());
+    if (rect.top() < available.top())
+        rect.moveTop(available.top());
+    return rect;
 }
 
 void MainForm::SaveGeometry()

@@ -118,9 +118,11 @@ void TranscoderMediator::OnRemoveSelectedFiles()
 
     emit CurrentItemChanged(CurrentRowUid());
     OnSelectedRowsChanged();
+    // The view moves its current row, and with it a selection, onto the row that slid into the
+    // removed one's place; only the row above the removed ones stays selected, and becomes current.
     const QModelIndex next = m_listModel->index(lowest < 0 ? 0 : std::max(lowest - 1, 0), 0);
     if (next.isValid() && view->selectionModel())
-        view->selectionModel()->select(next, QItemSelectionModel::Select);
+        view->selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TranscoderMediator::OnRemoveAllFiles()

@@ -27,6 +27,12 @@ OutputPathEditor::OutputPathEditor(TranscoderModel& model, QWidget* parent)
     m_ui->outputFilename->setValidator(Util::GetFilenameValidator(this));
     m_ui->outputFilename->setAttribute(Qt::WA_MacShowFocusRect, false);
     connect(m_ui->outputFilename, &QLineEdit::textChanged, this, &OutputPathEditor::OnNameEdited);
+    // A popup has no default button: Enter in the name field presses Ok, when Ok takes the name.
+    connect(m_ui->outputFilename, &QLineEdit::returnPressed, this, [this] {
+        QPushButton* const ok = m_ui->buttonBox->button(QDialogButtonBox::Ok);
+        if (ok && ok->isEnabled())
+            ok->click();
+    });
     OnNameEdited(m_ui->outputFilename->text());
 }
 

@@ -63,7 +63,8 @@ const std::map<std::string, std::string>& LanguageNames()
         {"tur", "Turkish"}, {"tr", "Turkish"},
         {"ukr", "Ukrainian"}, {"uk", "Ukrainian"},
         {"vie", "Vietnamese"}, {"vi", "Vietnamese"},
-        {"und", "Undetermined"},
+        // "Undetermined" says nothing: a stream without a known language is shown without one.
+        {"und", ""},
     };
     return names;
 }
@@ -111,16 +112,54 @@ const std::map<std::string, std::string>& InterfaceLanguageNames()
     return names;
 }
 
-// An interface locale's language, else a codec id's long name, else a layout's description, else
-// the text.
+// The names users know the common codecs by, where FFmpeg's long names list every alias
+// ("H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10") or spell the name out.
+const std::map<std::string, std::string>& ShortCodecNames()
+{
+    static const std::map<std::string, std::string> names = {
+        {"h264", "H.264"}, {"hevc", "HEVC"}, {"mpeg4", "MPEG-4"}, {"mpeg2video", "MPEG-2"},
+        {"mpeg1video", "MPEG-1"}, {"msmpeg4v3", "DivX 3"}, {"h263", "H.263"}, {"flv1", "Flash Video"},
+        {"vp8", "VP8"}, {"vp9", "VP9"}, {"av1", "AV1"}, {"theora", "Theora"}, {"wmv1", "WMV 7"},
+        {"wmv2", "WMV 8"}, {"wmv3", "WMV 9"}, {"vc1", "VC-1"}, {"prores", "ProRes"}, {"dvvideo", "DV"},
+        {"mjpeg", "JPEG"}, {"png", "PNG"}, {"gif", "GIF"}, {"webp", "WebP"}, {"tiff", "TIFF"},
+        {"bmp", "BMP"}, {"rawvideo", "Uncompressed video"},
+        {"aac", "AAC"}, {"mp3", "MP3"}, {"mp2", "MP2"}, {"mp1", "MP1"}, {"ac3", "AC-3"},
+        {"eac3", "E-AC-3"}, {"dts", "DTS"}, {"truehd", "Dolby TrueHD"}, {"opus", "Opus"},
+        {"vorbis", "Vorbis"}, {"flac", "FLAC"}, {"alac", "ALAC"}, {"wmav1", "WMA"}, {"wmav2", "WMA"},
+        {"wmapro", "WMA Pro"}, {"amr_nb", "AMR"}, {"amr_wb", "AMR-WB"}, {"pcm_s16le", "PCM"},
+        {"pcm_s16be", "PCM"}, {"pcm_s24le", "PCM"}, {"pcm_s24be", "PCM"}, {"pcm_s32le", "PCM"},
+        {"pcm_f32le", "PCM"}, {"pcm_u8", "PCM"}, {"pcm_alaw", "A-law"}, {"pcm_mulaw", "\u00b5-law"},
+        {"subrip", "SubRip"}, {"srt", "SubRip"}, {"ass", "ASS"}, {"ssa", "SSA"}, {"webvtt", "WebVTT"},
+        {"mov_text", "MP4 text"}, {"dvd_subtitle", "DVD subtitles"}, {"dvb_subtitle", "DVB subtitles"},
+        {"hdmv_pgs_subtitle", "Blu-ray subtitles"}, {"text", "Text"},
+    };
+    return names;
+}
+
+// A long name without its aliases and explanations: "X / Y / Z" gives "X", "Opus (Opus
+// Interactive Audio Codec)" gives "Opus".
+std::string FirstName(const std::string& longName)
+{
+    std::string name = longName.substr(0, longName.find(" / "));
+    const size_t bracket = name.find(" (");
+    if (bracket != std::string::npos && bracket > 0)
+        name.erase(bracket);
+    return name;
+}
+
+// An interface locale's language, else a codec id's short name, else a layout's description,
+// else the text.
 std::string TranslateCore(const std::string& text)
 {
     const auto language = InterfaceLanguageNames().find(text);
     if (language != InterfaceLanguageNames().end())
         return language->second;
+    const auto known = ShortCodecNames().find(text);
+    if (known != ShortCodecNames().end())
+        return known->second;
     if (const AVCodecDescriptor* desc = avcodec_descriptor_get_by_name(text.c_str())) {
         if (desc->long_name && *desc->long_name)
-            return desc->long_name;
+            return FirstName(desc->long_name);
         return text;
     }
     AVChannelLayout layout{};
@@ -156,6 +195,40 @@ const DomainLocalizationManager& GetLocalizationManagerForDomain(const std::stri
     if (!manager)
         manager = std::make_unique<DomainLocalizationManager>(domain);
     return *manager;
+}
+
+std::string ContainerDisplayName(const std::string& formatId, const std::string& longName,
+                                 const std::string& extension)
+{
+    std::string ext = extension;
+    if (!ext.empty() && ext.front() == '.')
+        ext.erase(0, 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    static const std::map<std::string, std::map<std::string, std::string>> byDemuxer = {
+        {"mov,mp4,m4a,3gp,3g2,mj2",
+         {{"mp4", "MP4"}, {"m4v", "MP4"}, {"m4a", "M4A (MP4 audio)"}, {"m4b", "M4B (MP4 audio book)"},
+          {"mov", "QuickTime (MOV)"}, {"qt", "QuickTime (MOV)"}, {"3gp", "3GP"}, {"3g2", "3G2"},
+          {"mj2", "Motion JPEG 2000"}}},
+        {"matroska,webm", {{"mkv", "Matroska (MKV)"}, {"mka", "Matroska audio (MKA)"}, {"webm", "WebM"}}},
+    };
+    const auto demuxer = byDemuxer.find(formatId);
+    if (demuxer != byDemuxer.end()) {
+        const auto name = demuxer->second.find(ext);
+        if (name != demuxer->second.end())
+            return name->second;
+    }
+    static const std::map<std::string, std::string> names = {
+        {"avi", "AVI"}, {"mpegts", "MPEG transport stream"}, {"mpeg", "MPEG program stream"},
+        {"flv", "Flash Video (FLV)"}, {"asf", "Windows Media (ASF)"}, {"ogg", "Ogg"}, {"mp3", "MP3"},
+        {"wav", "WAV"}, {"flac", "FLAC"}, {"aac", "AAC (ADTS)"}, {"ac3", "AC-3"}, {"jpeg_pipe", "JPEG"},
+        {"png_pipe", "PNG"}, {"gif", "GIF"}, {"webp_pipe", "WebP"}, {"bmp_pipe", "BMP"},
+        {"tiff_pipe", "TIFF"}, {"mpegvideo", "MPEG video"}, {"h264", "H.264 stream"},
+        {"hevc", "HEVC stream"},
+    };
+    const auto known = names.find(formatId);
+    if (known != names.end())
+        return known->second;
+    return longName.empty() ? formatId : FirstName(longName);
 }
 
 std::string ThreeLetterLanguageCode(const std::string& code)

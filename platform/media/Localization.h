@@ -30,5 +30,10 @@ const DomainLocalizationManager& GetLocalizationManagerForDomain(const std::stri
 // Matroska and MP4 store a stream's language ("de" -> "ger"); any other code is returned as it is.
 std::string ThreeLetterLanguageCode(const std::string& code);
 
+// The container's name as users know it: FFmpeg reads several containers with one demuxer
+// ("mov,mp4,m4a,3gp,3g2,mj2", "QuickTime / MOV"), so the file's extension tells which one it is.
+std::string ContainerDisplayName(const std::string& formatId, const std::string& longName,
+                                 const std::string& extension);
+
 } // namespace Core
 } // namespace Brenic

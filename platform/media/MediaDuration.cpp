@@ -47,6 +47,8 @@ int64_t ScanPacketsEnd(const ioPath& path)
     return first == INT64_MAX ? 0 : std::max<int64_t>(end - first, 0);
 }
 
+} // namespace
+
 // FFmpeg's picture demuxers ("image2" and the "<codec>_pipe" ones) read still pictures, which have
 // no duration of their own: the packet scan would give them one frame's.
 bool IsStillPictureFormat(const AVFormatContext* ctx)
@@ -54,8 +56,6 @@ bool IsStillPictureFormat(const AVFormatContext* ctx)
     const std::string name = ctx->iformat && ctx->iformat->name ? ctx->iformat->name : "";
     return name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0);
 }
-
-} // namespace
 
 bool IsDurationEstimated(const AVFormatContext* ctx)
 {

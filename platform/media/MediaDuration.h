@@ -22,5 +22,8 @@ int64_t MediaDuration(const AVFormatContext* ctx, const ioPath& path);
 // True when libavformat's duration of ctx is only the file size over the bit rate.
 bool IsDurationEstimated(const AVFormatContext* ctx);
 
+// True when ctx is read by one of FFmpeg's still-picture demuxers ("image2", "<codec>_pipe").
+bool IsStillPictureFormat(const AVFormatContext* ctx);
+
 } // namespace Media
 } // namespace Brenic

@@ -214,16 +214,28 @@ ProbeResult ProbeMediaFile(const ioPath& path, const ThumbnailParams& params, bo
     info->SetFormat(ctx->iformat->name, ctx->iformat->long_name ? ctx->iformat->long_name : "");
     info->SetFileSize(size);
     info->SetFileDuration(MediaDuration(ctx, path));
-    info->SetBitrate(ctx->bit_rate);
+    // A duration libavformat guessed from an assumed bit rate gives that bit rate back: with the
+    // duration found by reading the packets, the file's size tells the real one.
+    int64_t measuredBitrate = 0;
+    if (IsDurationEstimated(ctx) && info->GetFileDuration() > 0 && !IsStillPictureFormat(ctx))
+        measuredBitrate = av_rescale(int64_t(size) * 8, AV_TIME_BASE, info->GetFileDuration());
+    info->SetBitrate(measuredBitrate > 0 ? measuredBitrate : ctx->bit_rate);
 
     bool decodable = false;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream* st = ctx->streams[i];
         const AVMediaType type = st->codecpar->codec_type;
+        // The one stream of an elementary-stream file has the file's measured bit rate.
+        auto common = [&](MediaType kind) {
+            Core::Property described = DescribeCommon(st, kind);
+            if (measuredBitrate > 0 && ctx->nb_streams == 1)
+                described.SetChildT(Keys::BITRATE, (long long)measuredBitrate);
+            return described;
+        };
         if (type == AVMEDIA_TYPE_VIDEO) {
-            info->AddStream(DescribeVideo(path, st, DescribeCommon(st, MEDIA_TYPE_VIDEO)));
+            info->AddStream(DescribeVideo(path, st, common(MEDIA_TYPE_VIDEO)));
         } else if (type == AVMEDIA_TYPE_AUDIO) {
-            info->AddStream(DescribeAudio(path, st, DescribeCommon(st, MEDIA_TYPE_AUDIO)));
+            info->AddStream(DescribeAudio(path, st, common(MEDIA_TYPE_AUDIO)));
         } else if (type == AVMEDIA_TYPE_SUBTITLE) {
             info->AddStream(DescribeSubtitle(path, st, DescribeCommon(st, MEDIA_TYPE_SUBTITLE), false));
         }

@@ -1,6 +1,7 @@
 #include "media/Thumbnail.h"
 
 #include "media/FormatHandles.h"
+#include "media/MediaDuration.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -151,6 +152,10 @@ Thumbnail MakeThumbnail(AVFormatContext* ctx, int streamIndex, int rotation, int
     if (!frame) {
         // Decode from the beginning: the first picture.
         av_seek_frame(ctx, -1, ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0, AVSEEK_FLAG_BACKWARD);
+        // A picture demuxer reads the whole file as its one packet, and its seek leaves the file
+        // where the stream analysis stopped reading: at the end, so nothing would be read again.
+        if (IsStillPictureFormat(ctx) && ctx->pb)
+            avio_seek(ctx->pb, 0, SEEK_SET);
         avcodec_flush_buffers(dec.get());
         frame = DecodeFrameAt(ctx, dec.get(), streamIndex, 0);
     }

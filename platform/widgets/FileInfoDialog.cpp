@@ -1,6 +1,7 @@
 #include "widgets/FileInfoDialog.h"
 
 #include "media/MediaInfoKeys.h"
+#include "media/Localization.h"
 #include "util/FormatBitrate.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,8 @@ FileInfoDialog::FileInfoDialog(const QString& title, const SP<const ClientAPI::M
     if (info) {
         addSection(Tr("General"));
         add(Tr("File"), info->GetSourcePath().ToQString());
-        add(Tr("Format"), QString::fromStdString(info->GetFormatName().empty() ? info->GetFormatId() : info->GetFormatName()));
+        add(Tr("Format"), QString::fromStdString(Core::ContainerDisplayName(
+                              info->GetFormatId(), info->GetFormatName(), info->GetSourcePath().extension().utf8string())));
         add(Tr("Duration"), DurationText(info->GetFileDuration()));
         add(Tr("Size"), SizeText(info->GetFileSize()));
         add(Tr("Bitrate"), Util::FormatBitrate(info->GetBitrate()));
@@ -138,7 +140,11 @@ FileInfoDialog::FileInfoDialog(const QString& title, const SP<const ClientAPI::M
             }
             const QString codecId = Value(codec, ClientAPI::Keys::CODEC_ID);
             const QString codecName = Value(codec, ClientAPI::Keys::CODEC_NAME);
-            add(Tr("Codec"), codecName.isEmpty() || codecName == codecId ? codecId : codecId + " (" + codecName + ")");
+            // The name users know the codec by; FFmpeg's own name for it in brackets.
+            const QString shortName =
+                QString::fromStdString(Core::GetLocalizationManagerForDomain("core").Translate(codecId.toStdString()));
+            add(Tr("Codec"), shortName.isEmpty() || shortName == codecId ? codecId : shortName + " (" + codecId + ")");
+            (void)codecName;
             const QString w = Value(codec, ClientAPI::Keys::WIDTH), h = Value(codec, ClientAPI::Keys::HEIGHT);
             if (!w.isEmpty() && !h.isEmpty())
                 add(Tr("Frame size"), w + QString::fromUtf8("\u00d7") + h);
@@ -152,7 +158,9 @@ FileInfoDialog::FileInfoDialog(const QString& title, const SP<const ClientAPI::M
             if (bitrate && bitrate->IsInt64())
                 add(Tr("Bitrate"), Util::FormatBitrate(bitrate->GetInt64()));
             add(Tr("Duration"), DurationText(stream->GetDuration()));
-            add(Tr("Language"), MetadataValue(codec, ClientAPI::Keys::LANGUAGE));
+            // A language code is shown by its name; "und" (undetermined) not at all.
+            add(Tr("Language"), QString::fromStdString(Core::GetLocalizationManagerForDomain("languages").Translate(
+                                    MetadataValue(codec, ClientAPI::Keys::LANGUAGE).toStdString())));
             add(Tr("Title"), MetadataValue(codec, ClientAPI::Keys::TITLE));
         }
     }

@@ -20,8 +20,15 @@ TEST(Localization, DomainsTranslateTheirOwnTextsAndPassOthersThrough)
         const char* expected;
     };
     const Case cases[] = {
-        {core, "h264", "H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10"},
-        {core, "subrip", "SubRip subtitle"},
+        // The names users know, not FFmpeg's lists of aliases and spelt-out names.
+        {core, "h264", "H.264"},
+        {core, "aac", "AAC"},
+        {core, "mjpeg", "JPEG"},
+        {core, "hevc", "HEVC"},
+        {core, "subrip", "SubRip"},
+        // A codec without a name of its own here: FFmpeg's first name for it.
+        {core, "cinepak", "Cinepak"},
+        {core, "h261", "H.261"},
         {core, "stereo", "stereo"},
         {core, "5.1(side)", "5.1(side)"},
         {core, "not-a-codec", "not-a-codec"},
@@ -34,11 +41,19 @@ TEST(Localization, DomainsTranslateTheirOwnTextsAndPassOthersThrough)
         {languages, "deu", "German"},
         {languages, "FRE", "French"},
         {languages, "xyz", "xyz"},
+        // Undetermined: no language to show.
+        {languages, "und", ""},
         {other, "h264", "h264"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.domain.Translate(c.text), c.expected) << c.domain.GetDomain() << ": " << c.text;
 
     EXPECT_EQ(FormatLayout("mono"), "mono");
+    // Containers by the names users know, the demuxer shared by several told apart by extension.
+    EXPECT_EQ(Core::ContainerDisplayName("mov,mp4,m4a,3gp,3g2,mj2", "QuickTime / MOV", ".mp4"), "MP4");
+    EXPECT_EQ(Core::ContainerDisplayName("mov,mp4,m4a,3gp,3g2,mj2", "QuickTime / MOV", ".MOV"), "QuickTime (MOV)");
+    EXPECT_EQ(Core::ContainerDisplayName("matroska,webm", "Matroska / WebM", ".webm"), "WebM");
+    EXPECT_EQ(Core::ContainerDisplayName("jpeg_pipe", "piped jpeg sequence", ".jpg"), "JPEG");
+    EXPECT_EQ(Core::ContainerDisplayName("xyz", "Some / Other", ".xyz"), "Some");
     EXPECT_EQ(FormatLayout(""), "");
 }

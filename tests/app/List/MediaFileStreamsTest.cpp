@@ -24,9 +24,9 @@ namespace {
 
 namespace Keys = ClientAPI::Keys;
 
-const char* const H264 = "H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10";
-const char* const AAC = "AAC (Advanced Audio Coding)";
-const char* const SUBRIP = "SubRip subtitle";
+const char* const H264 = "H.264";
+const char* const AAC = "AAC";
+const char* const SUBRIP = "SubRip";
 
 QStringList Labels(const MediaFileDataHelper& helper, int role)
 {
@@ -288,7 +288,7 @@ TEST(MediaFileStreamLabels, MissingPartsLeaveNoBlanks)
     Core::Property bare;
     bare.SetChildT(Keys::CODEC_ID, std::string("opus"));
     const auto audio = MakeSP<ClientAPI::StreamInfoAudio>(source, 1, 0, bare);
-    EXPECT_EQ(MediaFileStreams::GetLabelForAudioStream(source, core, languages, audio, 1), "Opus (Opus Interactive Audio Codec)");
+    EXPECT_EQ(MediaFileStreams::GetLabelForAudioStream(source, core, languages, audio, 1), "Opus");
 
     Core::Property full = bare;
     full.SetChildT(Keys::BITRATE, 96000LL);
@@ -298,7 +298,7 @@ TEST(MediaFileStreamLabels, MissingPartsLeaveNoBlanks)
     full.SetChild(metadata);
     const auto french = MakeSP<ClientAPI::StreamInfoAudio>(source, 2, 0, full);
     EXPECT_EQ(MediaFileStreams::GetLabelForAudioStream(source, core, languages, french, 2),
-              "French Opus (Opus Interactive Audio Codec) 96 kbps 5.1(side)");
+              "French Opus 96 kbps 5.1(side)");
 
     Core::Property video;
     video.SetChildT(Keys::CODEC_ID, std::string("vp9"));
@@ -306,7 +306,7 @@ TEST(MediaFileStreamLabels, MissingPartsLeaveNoBlanks)
     video.SetChildT(Keys::HEIGHT, 1080);
     video.SetChildT(Keys::BITRATE, 2500000LL);
     const auto picture = MakeSP<ClientAPI::StreamInfoVideo>(source, 0, 0, video);
-    EXPECT_EQ(MediaFileStreams::GetLabelForVideoStream(source, core, languages, picture, 1), "Google VP9 1920x1080 2.5 Mbps");
+    EXPECT_EQ(MediaFileStreams::GetLabelForVideoStream(source, core, languages, picture, 1), "VP9 1920x1080 2.5 Mbps");
 
     const auto external = MakeSP<ClientAPI::StreamInfoSubtt>(ioPath("/elsewhere/film.en.srt"), 0, 0, bare, true);
     EXPECT_EQ(MediaFileStreams::GetLabelForSubtitleStream(source, core, languages, external, 3), "film.en.srt");

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLockFile>
 #include <QMenu>
 #include <QPushButton>
@@ -342,6 +344,28 @@ TEST(MainFormWindowState, GeometryIsKeptAndAPositionOnNoScreenIsNotApplied)
     fourth.RestoreGeometry();
     EXPECT_GE(fourth.width(), fourth.minimumWidth());
     EXPECT_GE(fourth.height(), fourth.minimumHeight());
+    EXPECT_EQ(fourth.geometry(), MainForm::FirstWindowGeometry(QGuiApplication::primaryScreen()->availableGeometry(),
+                                                               fourth.minimumSize()));
+}
+
+TEST(MainFormWindowState, TheFirstWindowUsesTheScreenAndKeepsItsMinimum)
+{
+    const QSize minimum(1134, 690);
+    const struct {
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        // A 1600x1000 screen: the window takes nine tenths of it, centred, not the bare minimum.
+        {QRect(0, 0, 1600, 1000), QRect(80, 50, 1440, 900)},
+        // A panel at the top leaves less room; the window stays inside what is left.
+        {QRect(0, 32, 1920, 1048), QRect(96, 84, 1728, 943)},
+        // A small screen: the minimum, at the free area's corner rather than off the screen.
+        {QRect(0, 0, 1024, 600), QRect(0, 0, 1134, 690)},
+        // A second screen to the right.
+        {QRect(1600, 0, 1280, 800), QRect(1600 + 64, 40, 1152, 720)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MainForm::FirstWindowGeometry(c.available, minimum), c.expected) << c.available.width();
 }
 
 TEST(MainFormWindowState, TheCrashPromptOffersTheLocalReport)

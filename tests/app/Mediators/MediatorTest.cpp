@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Brenic;
@@ -235,6 +236,39 @@ TEST_F(MediatorTest, RemovingSelectedRowsKeepsTheOthersAndSelectsTheRowAbove)
     EXPECT_EQ(Rows().size(), 4);
     EXPECT_TRUE(boxes.isEmpty());
     window->GetPlayerWidget()->hide();
+}
+
+TEST_F(MediatorTest, AfterRemovingRowsPickedWithTheMouseOnlyTheRowAboveIsSelected)
+{
+    // Picked as a user picks them, with a click on the row, so the view has a current row that the
+    // removal takes away.
+    window->resize(1200, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList names = AddPictures(6);
+    auto click = [&](int row) {
+        // The view lays its rows out again on a later turn of the event loop after a removal.
+        QCoreApplication::processEvents();
+        const QRect rect = view->visualRect(list->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
+    };
+    click(3);
+    ASSERT_EQ(SelectedRows(), QList<int>{3});
+    emit window->RemoveSelectedFilesClicked();
+    EXPECT_EQ(Rows(), (QStringList{names[0], names[1], names[2], names[4], names[5]}));
+    EXPECT_EQ(SelectedRows(), QList<int>{2}) << "only the row above the removed one";
+    EXPECT_EQ(view->currentIndex().row(), 2) << "and it is the current row";
+
+    click(0);
+    ASSERT_EQ(SelectedRows(), QList<int>{0});
+    emit window->RemoveSelectedFilesClicked();
+    EXPECT_EQ(Rows(), (QStringList{names[1], names[2], names[4], names[5]}));
+    EXPECT_EQ(SelectedRows(), QList<int>{0}) << "the former row 1";
+
+    // A second Remove deletes only what is now shown selected.
+    emit window->RemoveSelectedFilesClicked();
+    EXPECT_EQ(Rows(), (QStringList{names[2], names[4], names[5]}));
+    EXPECT_EQ(SelectedRows(), QList<int>{0});
 }
 
 TEST_F(MediatorTest, RemoveAllAsksAndOnlyYesEmptiesTheList)

@@ -120,3 +120,34 @@ TEST_F(OutputPathEditorTest, TheTitleIsPlainText)
 {
     EXPECT_EQ(m_input->textFormat(), Qt::PlainText);
 }
+
+TEST_F(OutputPathEditorTest, EnterInTheNameFieldActsAsOkAndEscapeAsCancel)
+{
+    ASSERT_TRUE(m_editor->SetItemUid(m_uid));
+    m_editor->setWindowFlags(Qt::Popup);
+    m_editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_editor.get()));
+    m_name->setText("Typed");
+    QTest::keyClick(m_name, Qt::Key_Return);
+    EXPECT_FALSE(m_editor->isVisible());
+    EXPECT_EQ(OutputFile(), "Typed.mp4");
+
+    ASSERT_TRUE(m_editor->SetItemUid(m_uid));
+    m_editor->show();
+    m_name->setText("Keypad");
+    QTest::keyClick(m_name, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(OutputFile(), "Keypad.mp4");
+
+    // A name Ok refuses is refused on Enter too: the popup stays open.
+    ASSERT_TRUE(m_editor->SetItemUid(m_uid));
+    m_editor->show();
+    m_name->setText("");
+    QTest::keyClick(m_name, Qt::Key_Return);
+    EXPECT_TRUE(m_editor->isVisible());
+    EXPECT_EQ(OutputFile(), "Keypad.mp4");
+
+    m_name->setText("Escaped");
+    QTest::keyClick(m_name, Qt::Key_Escape);
+    EXPECT_FALSE(m_editor->isVisible());
+    EXPECT_EQ(OutputFile(), "Keypad.mp4");
+}

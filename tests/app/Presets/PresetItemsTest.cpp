@@ -85,7 +85,7 @@ Texts TextsOf(const QListWidgetItem& item)
 
 TEST(PresetItems, CataloguePresetsBecomeEntriesWithTheirTexts)
 {
-    const QString h264 = "H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10";
+    const QString h264 = "H.264";
     struct Case {
         const char* id;
         QString format, resolution, video;
@@ -93,7 +93,7 @@ TEST(PresetItems, CataloguePresetsBecomeEntriesWithTheirTexts)
     } const cases[] = {
         {"mp4", "MP4", "Original", h264, true},
         {"switch_720p", "MP4", "fit to 1280x720", h264, true},
-        {"jpg_720p", "JPG", "up to 1280x720", "Motion JPEG", false},
+        {"jpg_720p", "JPG", "up to 1280x720", "JPEG", false},
         {"mp3_320", "MP3", "", "No video", true},
         {"appletv_1080p", "M4V", "up to 1920x1080", h264, true},
     };
@@ -119,7 +119,7 @@ TEST(PresetItems, CataloguePresetsBecomeEntriesWithTheirTexts)
     }
     EXPECT_EQ(TextsOf(*std::unique_ptr<QListWidgetItem>(
                           creator.CreatePresetItem(Catalogued("mp3_320"), "x", PresetGroupType::Audio))).audio,
-              "MP3 (MPEG audio layer 3)");
+              "MP3");
 }
 
 TEST(PresetItems, FixturePresetsGiveTheTextsOfTheirLastStreamOfEachKind)
@@ -140,7 +140,7 @@ TEST(PresetItems, FixturePresetsGiveTheTextsOfTheirLastStreamOfEachKind)
     two->AddStream(VideoStream(CustomSize("stretch", Core::Property("width", 640LL)), "vp9"));
     const Texts second = texts(two);
     EXPECT_EQ(second.resolution, "640x360") << "a mode other than fit and up-to gives the size alone";
-    EXPECT_EQ(second.video, "Google VP9");
+    EXPECT_EQ(second.video, "VP9");
 }
 
 TEST(PresetItems, MalformedStreamsAreLoggedAndTheEntryIsStillMade)
