@@ -80,6 +80,22 @@ QString GenericOpenFailureText(const LinkSnapshot& links)
         .arg(Attr(links.formatsPage), Attr(links.style));
 }
 
+// What the analysis found out about a file it could not open, where that says more than the
+// generic text: an empty file, or one whose content is of no media format at all.
+QString OpenFailureReasonText(const Proc::ProcessingError& error)
+{
+    const std::vector<std::string>& details = error.GetDetails();
+    const std::string reason = details.empty() ? std::string() : details.front();
+    if (reason == "The file is empty")
+        return Tr(QStringLiteral("The file is empty."));
+    if (reason == "Invalid data found when processing input")
+        return Tr(QStringLiteral("The file is not a video, audio or picture file: its content is of no known "
+                                 "media format."));
+    if (reason == "No such file")
+        return Tr(QStringLiteral("The input file is missing from the specified location."));
+    return QString();
+}
+
 QString ResolutionText()
 {
     return Tr(QStringLiteral("This codec does not support the selected resolution. Please choose another resolution "
@@ -261,8 +277,10 @@ QString ErrorText(const TranscoderDataItemInfo& item, const LinkSnapshot& links)
         return code != Proc::TE_NO_ERROR ? GenericOpenFailureText(links) : QString();
     case ITranscoderDataItemInfo::STATUS_FAILED:
         return TranscodingErrorText(item, links);
-    case ITranscoderDataItemInfo::STATUS_CANNOT_OPEN:
-        return GenericOpenFailureText(links);
+    case ITranscoderDataItemInfo::STATUS_CANNOT_OPEN: {
+        const QString reason = OpenFailureReasonText(item.GetProcessingError());
+        return reason.isEmpty() ? GenericOpenFailureText(links) : reason;
+    }
     case ITranscoderDataItemInfo::STATUS_DAMAGED:
         return Tr(QStringLiteral("Sorry, this file is damaged or DRM-protected."));
     case ITranscoderDataItemInfo::STATUS_COPY_PROTECTED:

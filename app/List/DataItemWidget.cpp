@@ -8,7 +8,10 @@
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QPainter>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -214,9 +217,33 @@ void DataItemWidget::resizeEvent(QResizeEvent* event)
     FollowTheView();
 }
 
+void DataItemWidget::PaintRowState()
+{
+    const QWidget* const viewport = parentWidget();
+    const auto* const view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    const QItemSelectionModel* const selection = view ? view->selectionModel() : nullptr;
+    const bool selected = selection && index.isValid() && selection->isSelected(index);
+    const QWidget* const focus = QApplication::focusWidget();
+    const bool current = view && index.isValid() && view->currentIndex() == index &&
+                         (view->hasFocus() || (focus && view->isAncestorOf(focus)));
+
+    QPainter painter(this);
+    const QColor base = m_rowColor.isValid() ? m_rowColor : palette().color(QPalette::Base);
+    const QColor marked = m_selectedRowColor.isValid() ? m_selectedRowColor : palette().color(QPalette::Highlight);
+    painter.fillRect(rect(), selected ? marked : base);
+    if (current) {
+        const QColor frame =
+            m_currentRowColor.isValid() ? m_currentRowColor : palette().color(QPalette::Highlight).lighter(140);
+        painter.setPen(QPen(frame, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
 void DataItemWidget::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
+    PaintRowState();
     // A row uncovered without moving (the view grew) builds its form on the next turn.
     if (!ui && !m_buildPlanned) {
         m_buildPlanned = true;

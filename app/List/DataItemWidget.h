@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QPersistentModelIndex>
+#include <QColor>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,11 @@ class DataItemWidget : public QWidget {
     Q_PROPERTY(QPixmap previewAudio READ previewAudio WRITE setPreviewAudio)
     Q_PROPERTY(QPixmap previewUnknown READ previewUnknown WRITE setPreviewUnknown)
     Q_PROPERTY(QPixmap previewInvalid READ previewInvalid WRITE setPreviewInvalid)
+    // The row's background, a selected row's, and the frame of the list's current row (shown while
+    // the list has the focus); the style sheet sets them, the palette stands in where it does not.
+    Q_PROPERTY(QColor rowColor MEMBER m_rowColor DESIGNABLE true)
+    Q_PROPERTY(QColor selectedRowColor MEMBER m_selectedRowColor DESIGNABLE true)
+    Q_PROPERTY(QColor currentRowColor MEMBER m_currentRowColor DESIGNABLE true)
 
 public:
     DataItemWidget(const QModelIndex& index, QWidget* parent = nullptr);
@@ -145,6 +151,12 @@ private:
     // Whether the row offers its subtitle chooser, and the entries it gets.
     bool SubtitlesOffered(QStringList* entries) const;
 
+    // Paints the row's background as its selection and the list's current row and focus say.
+    void PaintRowState();
+
+    QColor m_rowColor;
+    QColor m_selectedRowColor;
+    QColor m_currentRowColor;
     QPixmap m_previewVideo;
     QPixmap m_previewAudio;
     QPixmap m_previewUnknown;

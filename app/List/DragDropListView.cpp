@@ -1,5 +1,7 @@
 #include "List/DragDropListView.h"
 
+#include <QApplication>
+
 #include "widgets/IDragDropEventFilterObserver.h"
 
 #include <QDrag>
@@ -24,6 +26,7 @@ std::string LocalPath(const QUrl& url)
 DragDropListView::DragDropListView(QWidget* parent)
     : QListView(parent)
 {
+    connect(qApp, &QApplication::focusChanged, this, &DragDropListView::OnFocusChanged);
 }
 
 void DragDropListView::InstallDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer)
@@ -168,6 +171,8 @@ void DragDropListView::currentChanged(const QModelIndex& current, const QModelIn
 {
     emit currentRowChanged(current.row());
     QListView::currentChanged(current, previous);
+    RepaintRow(previous);
+    RepaintRow(current);
 }
 
 void DragDropListView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
@@ -175,7 +180,28 @@ void DragDropListView::selectionChanged(const QItemSelection& selected, const QI
     if (!currentIndex().isValid() && !selected.indexes().isEmpty())
         selectionModel()->setCurrentIndex(selected.indexes().first(), QItemSelectionModel::Current);
     QListView::selectionChanged(selected, deselected);
+    // The row widgets cover the rows and paint their selection themselves.
+    for (const QItemSelection* changed : {&selected, &deselected})
+        for (const QModelIndex& index : changed->indexes())
+            RepaintRow(index);
     emit selectedRowsChanged();
+}
+
+void DragDropListView::RepaintRow(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    if (QWidget* const row = indexWidget(index))
+        row->update();
+}
+
+void DragDropListView::OnFocusChanged(QWidget* old, QWidget* now)
+{
+    // The current row shows its frame while the focus is in the list.
+    const bool had = old && (old == this || isAncestorOf(old));
+    const bool has = now && (now == this || isAncestorOf(now));
+    if (had != has)
+        RepaintRow(currentIndex());
 }
 
 void DragDropListView::OnElementDropped(const QModelIndex& index)

@@ -45,6 +45,7 @@ protected:
 
 private slots:
     void OnElementDropped(const QModelIndex& index);
+    void OnFocusChanged(QWidget* old, QWidget* now);
 
 private:
     // Offers the drag's local files to the observers; true when one of them accepts it.
@@ -52,6 +53,8 @@ private:
     // Accepts a file drag an observer takes and refuses row drags from elsewhere; false leaves
     // the event to the view.
     bool SettleDrag(QDragMoveEvent* event) const;
+    // Repaints the widget that covers the row, if it has one.
+    void RepaintRow(const QModelIndex& index);
 
     QList<Brenic::Gui::IDragDropEventFilterObserver*> m_observers;
     QColor m_backgroundColor;

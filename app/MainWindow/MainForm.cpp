@@ -21,6 +21,7 @@
 #include "ui_MainForm.h"
 #include "widgets/TimeEdit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QListWidgetItem>
 #include <QPalette>
@@ -67,6 +68,8 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     m_playerWidget = std::make_shared<PlayerWidget>(nullptr);
 
     m_ui->setupUi(this);
+    // The form set its title before its menus' texts: the About entry gets the product's name now.
+    UpdateWindowTitle();
 
     m_localesMenu = new QMenu(QCoreApplication::translate("MainFormClass", " Language"), m_ui->settingsButton);
     m_addMediaMenu = new QMenu(m_ui->addMediaButton);
@@ -244,6 +247,10 @@ void MainForm::UpdateWindowTitle()
         title = FALLBACK_TITLE;
     if (title != windowTitle())
         setWindowTitle(title);
+    // The form calls the product "product": the About entry names it.
+    QAction* const about = m_ui->action_About_Brenic_Clip_wright;
+    if (about->text().contains(QLatin1String("product")))
+        about->setText(about->text().replace(QLatin1String("product"), title));
 }
 
 void MainForm::showEvent(QShowEvent* event)

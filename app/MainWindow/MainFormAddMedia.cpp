@@ -114,9 +114,13 @@ void MainForm::RememberFolder(const std::string& key, const QString& folder)
 void MainForm::OpenMediaFiles(const std::vector<std::string>& groups, const std::string& selectedGroup,
                               const std::string& folderKey, const QString& defaultFolder)
 {
-    QString selectedFilter = GetGroupExtFilter(selectedGroup);
+    (void)selectedGroup;
+    // The dialog starts on the entry of every kind the program reads: on the entry of one kind it
+    // hides the others' files and refuses a typed name of another kind without a word.
+    const QString filter = GetExtFilterForDialog(groups);
+    QString selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
     const QStringList files = Gui::StandardDialogs::getOpenFileNames(
-        this, tr("Open File"), LastFolder(folderKey, defaultFolder), GetExtFilterForDialog(groups), &selectedFilter,
+        this, tr("Open File"), LastFolder(folderKey, defaultFolder), filter, &selectedFilter,
         QFileDialog::HideNameFilterDetails);
     if (files.isEmpty())
         return;
@@ -138,7 +142,9 @@ void MainForm::OnAddAudioClicked()
 
 void MainForm::OnAddImageClicked()
 {
-    OpenMediaFiles({ImagesGroup()}, ImagesGroup(), Settings::lastImageDirectory, PicturesFolder());
+    // Every kind, as the other dialogs: a picture folder may hold the clips and songs to add too.
+    OpenMediaFiles({VideoGroup(), AudioGroup(), ImagesGroup()}, ImagesGroup(), Settings::lastImageDirectory,
+                   PicturesFolder());
 }
 
 void MainForm::OnAddFolderClicked()

@@ -329,6 +329,14 @@ void PresetsWidget::SetDetectButtonTooltip()
                                             "conversion settings for this device."));
 }
 
+QString PresetsWidget::ConnectLinkText() const
+{
+    // "Connect link" names the text for the translations; English has no translation file, so the
+    // key would be shown as it is.
+    const QString text = tr("Connect link");
+    return text == QLatin1String("Connect link") ? tr("How device detection works") : text;
+}
+
 void PresetsWidget::ShowAutoDetectTooltip()
 {
     QString url;
@@ -339,7 +347,7 @@ void PresetsWidget::ShowAutoDetectTooltip()
     // Without a page to point at, the tip offers no link.
     if (!url.isEmpty())
         body += QString("<p><a href=\"%1\" style=\"%2\">%3</a></p>")
-                    .arg(url.toHtmlEscaped(), "color: #24946C; font-size: 14px;", tr("Connect link"));
+                    .arg(url.toHtmlEscaped(), "color: #24946C; font-size: 14px;", ConnectLinkText());
     m_tooltip->SetBodyText(body);
     m_tooltip->Show();
 }

@@ -60,6 +60,8 @@ public:
     void ShowPresetGroup(const std::vector<std::string>& presetIds, const QRect& itemRect);
     void SetDisplayMode(DisplayMode mode);
     void ShowAutoDetectTooltip();
+    // The text of the tip's link.
+    QString ConnectLinkText() const;
     void ShowDeviceNotFoundTooltip();
 
     // The main window's state changes (maximized windows spread the tiles).

@@ -1,5 +1,8 @@
 #include "Presets/ToolTipWidget.h"
 
+#include <QApplication>
+#include <QEvent>
+
 #include "ui_ToolTipWidget.h"
 
 namespace Brenic {
@@ -50,6 +53,30 @@ void ToolTipWidget::Show()
     setFocus(Qt::OtherFocusReason);
     m_mayClose = false;
     m_timer.start();
+}
+
+void ToolTipWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+void ToolTipWidget::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool ToolTipWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* const widget = static_cast<QWidget*>(watched);
+        if (widget->window() != this) {
+            m_mayClose = true;
+            hide();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ToolTipWidget::focusOutEvent(QFocusEvent*)

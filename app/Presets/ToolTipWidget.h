@@ -1,5 +1,7 @@
 // The small window with a device-detection hint above the browser's detect button. Once shown it
-// holds the focus for two seconds, then closes at the next loss of focus or by its close button.
+// holds the focus for two seconds, then closes at the next loss of focus or by its close button;
+// a click anywhere else in the program closes it at once (a desktop without a window manager
+// never takes its focus away, and it must not stay over the rows).
 #pragma once
 
 #include <QTimer>
@@ -32,6 +34,9 @@ public slots:
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     std::unique_ptr<Ui::ToolTipWidget> m_ui;

@@ -6,7 +6,8 @@ namespace Brenic {
 namespace Util {
 
 namespace {
-const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB"};
+// "kB": the kilo of the metric system is a small k, as the rows write it.
+const char* const kUnits[] = {"B", "kB", "MB", "GB", "TB"};
 constexpr int kLastUnit = 4;
 } // namespace
 

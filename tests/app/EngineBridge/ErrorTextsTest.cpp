@@ -437,3 +437,23 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// What the analysis found out about a file it could not open reaches the row: an empty file and a
+// text file with a video's name are told apart from a damaged video.
+TEST_F(ErrorTextsTest, AnEmptyFileAndATextFileSayWhatTheyAre)
+{
+    s_dir->WriteText("empty.mp4", "");
+    s_dir->WriteText("notes.mkv", "this is not a video, only a few words\n");
+    const size_t before = m_model->GetItemCount();
+    m_model->AddItem(s_dir->File("empty.mp4"));
+    m_model->AddItem(s_dir->File("notes.mkv"));
+    m_model->WaitForAnalysis();
+    ASSERT_EQ(m_model->GetItemCount(), before + 2);
+    const TranscoderDataItemInfo empty = m_model->GetItemByIndex(before);
+    const TranscoderDataItemInfo text = m_model->GetItemByIndex(before + 1);
+    ASSERT_EQ(empty.GetStatus(), Item::STATUS_CANNOT_OPEN);
+    ASSERT_EQ(text.GetStatus(), Item::STATUS_CANNOT_OPEN);
+    EXPECT_EQ(TranscoderModelGuiErrorReporter::GetErrorMessage(empty), "The file is empty.");
+    EXPECT_EQ(TranscoderModelGuiErrorReporter::GetErrorMessage(text),
+              "The file is not a video, audio or picture file: its content is of no known media format.");
+}

@@ -1,15 +1,21 @@
 // The whole list over the real engine: view, model, delegate and row widgets. Row widgets per row,
 // row heights, removal during the row-widget pass, reordering, the choosers reaching the engine,
 // the delegate's fan of signals, and files dropped on the main window's list.
+#include "Application/ApplicationResources.h"
 #include "List/DataItemDelegate.h"
 #include "List/DataItemWidget.h"
 #include "List/DragDropListView.h"
 #include "ListFixtures.h"
 #include "MainWindow/MainForm.h"
 #include "List/MediaFileItemRole.h"
+#include "framework/ResourcePaths.h"
 #include "ui_DataItemWidget.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -131,6 +137,69 @@ TEST_F(FileListTest, ReorderingKeepsRowWidgetsAndSelectsTheMovedRow)
     EXPECT_EQ(RowWidget(2)->GetUi()->inputNameLabel->GetOriginalText(), "clip");
     EXPECT_EQ(view->currentIndex().row(), 2);
     EXPECT_TRUE(view->selectionModel()->isRowSelected(2, QModelIndex()));
+}
+
+// The pixels of the row's picture in exactly that colour.
+static int PixelsOf(QWidget* row, const QColor& colour)
+{
+    const QImage image = row->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y).rgb() == colour.rgb();
+    return count;
+}
+
+TEST_F(FileListTest, TheSelectedRowAndTheCurrentRowLookSo)
+{
+    // In the program's own theme, whose row pages cover the list.
+    InitializeApplicationResources();
+    QFile sheet((App::GetPathToResources() / ioPath("themes/Dark/style.qss")).ToQString());
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    struct PlainAgain {
+        ~PlainAgain() { qApp->setStyleSheet(QString()); }
+    } plainAgain;
+
+    AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
+    view->show();
+    QApplication::setActiveWindow(view.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(RowWidget(row) && RowWidget(row)->HasForm()) << "each row shows its form";
+    const QColor selected("#34527a");
+    const QColor frame("#7fb0ff");
+    const int area = RowWidget(0)->width() * RowWidget(0)->height();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(PixelsOf(RowWidget(row), selected), 0) << row << ": nothing is selected yet";
+
+    // A click on the second row, as a user picks a row: it is selected, and framed as the current row.
+    const QRect rect = view->visualRect(m_list->index(1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.left() + 3, rect.center().y()));
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_GT(PixelsOf(RowWidget(1), selected), area / 4) << "the selected row's background";
+    EXPECT_GT(PixelsOf(RowWidget(1), frame), RowWidget(1)->width()) << "the current row's frame";
+    for (int row : {0, 2}) {
+        EXPECT_EQ(PixelsOf(RowWidget(row), selected), 0) << row;
+        EXPECT_EQ(PixelsOf(RowWidget(row), frame), 0) << row;
+    }
+
+    // The focus leaves the list: the frame goes, the selection stays.
+    QLineEdit elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    ASSERT_TRUE(elsewhere.hasFocus());
+    EXPECT_EQ(PixelsOf(RowWidget(1), frame), 0);
+    EXPECT_GT(PixelsOf(RowWidget(1), selected), area / 4);
+
+    // The keyboard moves both to the next row.
+    QApplication::setActiveWindow(view.get());
+    view->setFocus();
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(PixelsOf(RowWidget(1), selected), 0);
+    EXPECT_GT(PixelsOf(RowWidget(2), selected), area / 4);
+    EXPECT_GT(PixelsOf(RowWidget(2), frame), RowWidget(2)->width());
 }
 
 TEST_F(FileListTest, ChoosersChangeTheEngineItemsStreams)

@@ -132,7 +132,7 @@ TEST_F(AddMedia, TheOpenFileDialogsStartInTheirFolderAndRememberWhereFilesCameFr
     const Case cases[] = {
         {"video", [&] { form.OnAddVideoClicked(); }, Settings::lastVideoDirectory, movies, ALL_GROUPS, ALL_GROUPS[0]},
         {"audio", [&] { form.OnAddAudioClicked(); }, Settings::lastAudioDirectory, movies, ALL_GROUPS, ALL_GROUPS[1]},
-        {"image", [&] { form.OnAddImageClicked(); }, Settings::lastImageDirectory, pictures, {ALL_GROUPS[2]}, ALL_GROUPS[2]},
+        {"image", [&] { form.OnAddImageClicked(); }, Settings::lastImageDirectory, pictures, ALL_GROUPS, ALL_GROUPS[2]},
         {"empty page", [&] { emptyPageButton->click(); }, Settings::lastVideoDirectory, movies, ALL_GROUPS, ALL_GROUPS[0]},
     };
     for (const Case& c : cases) {
@@ -149,7 +149,14 @@ TEST_F(AddMedia, TheOpenFileDialogsStartInTheirFolderAndRememberWhereFilesCameFr
         EXPECT_EQ(request.caption, "Open File");
         EXPECT_EQ(request.folder, c.defaultFolder);
         EXPECT_EQ(request.filter, form.GetExtFilterForDialog(c.groups));
-        EXPECT_EQ(request.selectedFilter, form.GetGroupExtFilter(c.selected));
+        // Every dialog starts on the entry of all the kinds, so no file of another kind is hidden or
+        // refused (a typed song's name in the video dialog).
+        EXPECT_TRUE(request.selectedFilter.startsWith("All Media Files (*.mp4;*.avi;*.mp3;...) (")) << request.selectedFilter.toStdString();
+        for (const std::string& group : ALL_GROUPS)
+            EXPECT_TRUE(request.selectedFilter.contains(Patterns(group))) << group;
+        EXPECT_TRUE(request.selectedFilter.contains("*.oga ") && request.selectedFilter.contains("*.jpg ") &&
+                    request.selectedFilter.contains("*.mkv "));
+        EXPECT_TRUE(request.filter.startsWith(request.selectedFilter + ";;"));
         EXPECT_EQ(request.options, QFileDialog::HideNameFilterDetails);
         EXPECT_EQ(Stored(c.key), "<unset>") << "a cancelled dialog changes nothing";
         EXPECT_EQ(seen.Seen().size(), before);

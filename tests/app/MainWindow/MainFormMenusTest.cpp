@@ -213,7 +213,8 @@ TEST(MainFormMenus, MenuBarTitlesItemsOrderAndShortcuts)
         "  -",
         "  action_Check_For_Updates_mac |  Check for Updates |  |  | ",
         "  -",
-        "  action_About_Brenic_Clip_wright |  About product |  |  | ",
+        // The product's name in place of the form's "product".
+        "  action_About_Brenic_Clip_wright |  About Reelsmith |  |  | ",
         "(no menu) actionHelp_Topics | Help Topics | Help | F1 | Show help | hidden",
         "(no menu) actionFAQ2 | FAQ | #FAQ |  | Show FAQ | hidden",
         "(no menu) actionVisit_Homepage | Visit Homepage | ShowAbout |  | Show about",

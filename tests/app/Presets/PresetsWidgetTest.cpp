@@ -523,6 +523,23 @@ TEST_F(Browser, TheDetectButtonAndItsTips)
     widget.ShowAutoDetectTooltip();
     app.SetCustomizationManager(nullptr);
     EXPECT_TRUE(tip->findChild<QLabel*>("bodyTextLabel")->text().contains("README.md#questions-and-answers\""));
+    // The link reads as a sentence, not as the key of its translations.
+    EXPECT_FALSE(tip->findChild<QLabel*>("bodyTextLabel")->text().contains("Connect link"));
+    EXPECT_TRUE(tip->findChild<QLabel*>("bodyTextLabel")->text().contains(">How device detection works</a>"));
+    ASSERT_TRUE(tip->isVisible());
+
+    // A click anywhere else in the program closes the tip at once, focus or not: it must not stay
+    // over the rows of the list on a desktop whose window manager never takes its focus away.
+    QWidget elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    QTest::mouseClick(&elsewhere, Qt::LeftButton);
+    EXPECT_FALSE(tip->isVisible());
+    // A click on the tip itself leaves it open.
+    widget.ShowAutoDetectTooltip();
+    ASSERT_TRUE(tip->isVisible());
+    QTest::mouseClick(tip->findChild<QLabel*>("headerTextLabel"), Qt::LeftButton);
+    EXPECT_TRUE(tip->isVisible());
     tip->hide();
 }
 

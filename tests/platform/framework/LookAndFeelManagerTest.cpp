@@ -3,7 +3,10 @@
 #include "TestEnvironment.h"
 #include "core/Exception.h"
 #include "framework/ResourcePaths.h"
+#include "framework/StyledPalette.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -111,3 +114,19 @@ TEST(LookAndFeelManagerTest, InterfaceConstants)
 }
 
 } // namespace
+
+// The theme's link colour reaches the palette, where the links of rich texts take theirs from:
+// a style sheet alone leaves them the light theme's dark blue.
+TEST(StyledPaletteTest, TheThemesLinkColourBecomesThePalettes)
+{
+    const QPalette before = QApplication::palette();
+    qApp->setStyleSheet("Brenic--Util--StyledPalette { qproperty-linkColor: #6fa8ff; }");
+    {
+        Brenic::Util::StyledPalette palette(nullptr);
+        EXPECT_EQ(palette.GetLinkColor(), QColor("#6fa8ff"));
+    }
+    EXPECT_EQ(QApplication::palette().color(QPalette::Link), QColor("#6fa8ff"));
+    EXPECT_EQ(QApplication::palette().color(QPalette::LinkVisited), QColor("#6fa8ff"));
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(before);
+}

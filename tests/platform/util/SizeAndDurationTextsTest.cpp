@@ -18,14 +18,15 @@ TEST(FormatFileSize, NumberBlankUnitAndTheUnitsBytes)
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, 1000, "0 B"},           {999, 0, 1000, "999 B"},        {1000, 0, 1000, "1.00 KB"},
-        {40000000, 0, 1000, "40.00 MB"}, {1234567890, 0, 1000, "1.23 GB"}, {1536, 0, 1024, "1.50 KB"},
-        {5000000, 1, 1000, "5000.00 KB"}, {-7, 0, 1000, "0 B"},         {3000000000000000, 0, 1000, "3000.00 TB"},
+        {0, 0, 1000, "0 B"},           {999, 0, 1000, "999 B"},        {1000, 0, 1000, "1.00 kB"},
+        {40000000, 0, 1000, "40.00 MB"}, {1234567890, 0, 1000, "1.23 GB"}, {1536, 0, 1024, "1.50 kB"},
+        {5000000, 1, 1000, "5000.00 kB"}, {-7, 0, 1000, "0 B"},         {3000000000000000, 0, 1000, "3000.00 TB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Util::FormatFileSize(c.bytes, 2, c.unit, c.kilo).toStdString(), c.text) << c.bytes;
 
     EXPECT_EQ(Util::SizeSuffixToMultipler("B"), 1);
+    EXPECT_EQ(Util::SizeSuffixToMultipler("kB"), 1000);
     EXPECT_EQ(Util::SizeSuffixToMultipler("KB"), 1000);
     EXPECT_EQ(Util::SizeSuffixToMultipler("MB"), 1000000);
     EXPECT_EQ(Util::SizeSuffixToMultipler("gb"), 1000000000);
