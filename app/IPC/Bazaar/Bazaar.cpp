@@ -20,9 +20,11 @@ QMutex usedContextAndClientPairsMutex;
 
 std::atomic<int> g_stallLimitMs{30000};
 
-// After a failed attempt at hosting, the next connection waits this long, so that contexts that lose
-// the race do not spin while the winner starts listening.
+// After a failed attempt at hosting, the next connection waits, so that contexts that lose the race do
+// not spin while the winner starts listening; the wait doubles with every round that fails again (a
+// server that keeps refusing this member, say because its name is taken), up to a few seconds.
 constexpr int hostingBackOffMs = 50;
+constexpr int maxHostingBackOffMs = 5000;
 
 void RegisterMetaTypes()
 {
@@ -127,6 +129,7 @@ void Context::Impl::InitClient()
     ClientWorker* worker = clientWorker;
     connect(worker, &ClientWorker::Connected, this, [this] {
         lastConnectionTime = SteadyNowMs();
+        failedRounds = 0;
         LOG(INFO) << memberName.toStdString() << " is ready (" << socketPath.toStdString() << ")";
     });
     connect(worker, &ClientWorker::NotConnected, this, &Impl::InitServer);
@@ -186,7 +189,9 @@ void Context::Impl::InitServer()
         if (serverWorker == worker)
             serverWorker = nullptr;
         worker->deleteLater();
-        QTimer::singleShot(hostingBackOffMs, this, &Impl::InitClient);
+        const int backOff = qMin(maxHostingBackOffMs, hostingBackOffMs << qMin(failedRounds, 7));
+        ++failedRounds;
+        QTimer::singleShot(backOff, this, &Impl::InitClient);
     });
     connect(this, &Impl::ReadyForServer, worker, &ServerWorker::Listen);
     serverThread->start();
@@ -229,6 +234,10 @@ Context::Context(const QString& contextName, const QString& memberName, std::sha
         },
         Qt::DirectConnection);
     Listen(listener);
+    if (!QCoreApplication::instance()) {
+        LOG(ERROR) << "The bus needs an application object; " << memberName.toStdString() << " stays off the bus";
+        return;
+    }
     m_impl->InitClient();
 }
 

@@ -74,6 +74,8 @@ public:
     std::atomic<int> statusDelay{0};
     // Whether this context holds its pair in the process's registry.
     bool registered = false;
+    // Rounds of a failed connection and a failed attempt at hosting since the last connection.
+    int failedRounds = 0;
 
 signals:
     void ReadyForClient();

@@ -36,3 +36,12 @@ if(REELSMITH_BUILD_FUZZ)
         message(STATUS "clang++ not found: the bus packet reader's fuzz target is not built")
     endif()
 endif()
+
+# The text protocol, the IPC controller with a peer process, and the program itself on the bus.
+reelsmith_test(app/IPC/Protocols/DefaultProtocolTest.cpp LIBS rs_app_ipc_protocol rs_testsupport_plain)
+reelsmith_test(app/IPC/IPCController/IPCControllerTest.cpp LIBS rs_app_ipc_controller rs_testsupport_qtapp)
+target_compile_definitions(test_app_IPC_IPCController_IPCControllerTest PRIVATE BUS_PEER_PATH="$<TARGET_FILE:test-bus-peer>")
+add_dependencies(test_app_IPC_IPCController_IPCControllerTest test-bus-peer)
+reelsmith_test(app/IPC/ProgramBusTest.cpp LIBS rs_app rs_testsupport_plain)
+target_compile_definitions(test_app_IPC_ProgramBusTest PRIVATE BUS_PEER_PATH="$<TARGET_FILE:test-bus-peer>")
+add_dependencies(test_app_IPC_ProgramBusTest test-bus-peer)

@@ -26,6 +26,9 @@ void PrepareTestEnvironment(const char* argv0)
     set("XDG_CONFIG_HOME", "/.config");
     set("XDG_DATA_HOME", "/.local/share");
     set("XDG_CACHE_HOME", "/.cache");
+    // A private message bus: programs started by the tests meet only each other.
+    set("XDG_RUNTIME_DIR", "/.runtime");
+    QFile::setPermissions(home + "/.runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCoreApplication::setOrganizationName("Brenic");
     QCoreApplication::setApplicationName("Reelsmith");
     FLAGS_logtostderr = true;
