@@ -111,7 +111,7 @@ void Context::Impl::ClientWorker::OnConnected()
         return;
     m_attemptTimer->stop();
     uid_t peer = 0;
-    if (!PeerAllowed(int(m_socket->socketDescriptor()), &peer)) {
+    if (!PeerAllowed(int(m_socket->socketDescriptor()), CheckingEnd::Client, &peer)) {
         Fail(QString("The bus server runs under another user id (%1); the connection is refused").arg(peer));
         return;
     }

@@ -14,7 +14,7 @@ namespace Brenic {
 namespace Bazaar {
 
 namespace {
-std::atomic<long long> g_expectedUid{-1};
+std::atomic<long long> g_expectedUid[2] = {{-1}, {-1}};
 } // namespace
 
 bool IsPrivateFolder(const QString& path, uid_t uid)
@@ -63,30 +63,37 @@ bool PeerUid(int socketDescriptor, uid_t& uid)
     return true;
 }
 
-uid_t ExpectedPeerUid()
+uid_t ExpectedPeerUid(CheckingEnd end)
 {
-    const long long forced = g_expectedUid.load();
+    const long long forced = g_expectedUid[int(end)].load();
     return forced >= 0 ? uid_t(forced) : ::getuid();
+}
+
+void SetExpectedPeerUidForTest(CheckingEnd end, uid_t uid)
+{
+    g_expectedUid[int(end)] = (long long)uid;
 }
 
 void SetExpectedPeerUidForTest(uid_t uid)
 {
-    g_expectedUid = (long long)uid;
+    SetExpectedPeerUidForTest(CheckingEnd::Server, uid);
+    SetExpectedPeerUidForTest(CheckingEnd::Client, uid);
 }
 
 void ResetExpectedPeerUidForTest()
 {
-    g_expectedUid = -1;
+    g_expectedUid[0] = -1;
+    g_expectedUid[1] = -1;
 }
 
-bool PeerAllowed(int socketDescriptor, uid_t* peerUid)
+bool PeerAllowed(int socketDescriptor, CheckingEnd end, uid_t* peerUid)
 {
     uid_t uid = 0;
     if (!PeerUid(socketDescriptor, uid))
         return false;
     if (peerUid)
         *peerUid = uid;
-    return uid == ExpectedPeerUid();
+    return uid == ExpectedPeerUid(end);
 }
 
 } // namespace Bazaar

@@ -19,13 +19,18 @@ bool IsPrivateFolder(const QString& path, uid_t uid);
 // The user id of the process at the other end of a connected local socket; false when it can't be told.
 bool PeerUid(int socketDescriptor, uid_t& uid);
 
-// The user id a peer must have: the process's own. Tests may stand in another to see a peer refused.
-uid_t ExpectedPeerUid();
+// Which end of a connection checks its peer: the server its clients, or a client its server.
+enum class CheckingEnd { Server, Client };
+
+// The user id a peer must have: the process's own. Tests may stand in another, for one end or both,
+// to see a peer refused.
+uid_t ExpectedPeerUid(CheckingEnd end);
 void SetExpectedPeerUidForTest(uid_t uid);
+void SetExpectedPeerUidForTest(CheckingEnd end, uid_t uid);
 void ResetExpectedPeerUidForTest();
 
-// Whether the peer on the descriptor runs under the expected user id.
-bool PeerAllowed(int socketDescriptor, uid_t* peerUid = nullptr);
+// Whether the peer on the descriptor runs under the user id the checking end expects.
+bool PeerAllowed(int socketDescriptor, CheckingEnd end, uid_t* peerUid = nullptr);
 
 } // namespace Bazaar
 } // namespace Brenic

@@ -99,7 +99,7 @@ void Context::Impl::ServerWorker::AddClient(QLocalSocket* socket)
     if (!socket)
         return;
     uid_t peer = 0;
-    if (!PeerAllowed(int(socket->socketDescriptor()), &peer)) {
+    if (!PeerAllowed(int(socket->socketDescriptor()), CheckingEnd::Server, &peer)) {
         LOG(WARNING) << "Refused a connection from a process of another user id (" << peer << ")";
         socket->abort();
         socket->deleteLater();

@@ -1,6 +1,6 @@
 // A member of a bus for the tests, in a process of its own. Arguments: context name, member name, then
-// optionally "--stall-ms N" (time limit for a begun packet) and "--expect-uid N" (the user id a peer
-// must have). Commands on standard input, one a line: "say NAME DATA" ("*" as NAME says it to all),
+// optionally "--stall-ms N" (time limit for a begun packet), "--server-expects-uid N" and
+// "--client-expects-uid N" (the user id a peer must have, at that end). Commands on standard input, one a line: "say NAME DATA" ("*" as NAME says it to all),
 // "members", "wait-sent MS", "exit". Replies and events on standard output, one a line:
 // "HOSTING", "JOINED who", "QUIT who", "MESSAGE from data", "RESULT id code", "MEMBERS a,b,c",
 // "SENT true|false".
@@ -62,8 +62,10 @@ int main(int argc, char** argv)
     for (int i = 3; i + 1 < args.size(); i += 2) {
         if (args[i] == "--stall-ms")
             SetStallLimitMsForTest(args[i + 1].toInt());
-        else if (args[i] == "--expect-uid")
-            SetExpectedPeerUidForTest(uid_t(args[i + 1].toUInt()));
+        else if (args[i] == "--server-expects-uid")
+            SetExpectedPeerUidForTest(CheckingEnd::Server, uid_t(args[i + 1].toUInt()));
+        else if (args[i] == "--client-expects-uid")
+            SetExpectedPeerUidForTest(CheckingEnd::Client, uid_t(args[i + 1].toUInt()));
     }
     HostingSink sink;
     google::AddLogSink(&sink);

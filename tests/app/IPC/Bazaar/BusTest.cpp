@@ -33,7 +33,8 @@ namespace {
 // A client that speaks the bus from its byte layout alone.
 class RawClient {
 public:
-    explicit RawClient(const QString& path)
+    // Retrying, it tries again until a connection is made (for a server that comes and goes).
+    explicit RawClient(const QString& path, bool retrying = false)
     {
         QObject::connect(&m_socket, &QLocalSocket::readyRead, [this] {
             const QByteArray bytes = m_socket.readAll();
@@ -42,6 +43,14 @@ public:
             while (RawWire::TakePacket(m_stream, packet))
                 m_packets.push_back(packet);
         });
+        if (retrying) {
+            EXPECT_TRUE(WaitUntil([&] {
+                m_socket.abort();
+                m_socket.connectToServer(path);
+                return m_socket.waitForConnected(1000);
+            }));
+            return;
+        }
         m_socket.connectToServer(path);
         EXPECT_TRUE(m_socket.waitForConnected(5000));
     }
@@ -239,10 +248,12 @@ TEST_F(BusTest, APeerOfAnotherUserIdIsRefusedAtBothEnds)
 {
     const QString otherUid = QString::number(::getuid() + 1);
     {
-        // A server that expects another user id refuses this process's client before any STATUS.
-        Peer host(m_context, "host", {"--expect-uid", otherUid});
+        // A server that expects another user id refuses this process's client before any STATUS. (It
+        // refuses its own process's client too, which makes it host again and again: the raw client
+        // connects to whichever of its servers listens.)
+        Peer host(m_context, "host", {"--server-expects-uid", otherUid});
         ASSERT_TRUE(host.WaitFor("HOSTING"));
-        RawClient raw(Path());
+        RawClient raw(Path(), true);
         raw.Hello("raw");
         EXPECT_TRUE(raw.WaitClosed());
         EXPECT_EQ(raw.PacketCount(), 0u);
@@ -252,7 +263,7 @@ TEST_F(BusTest, APeerOfAnotherUserIdIsRefusedAtBothEnds)
         // A client that expects another user id refuses the server it reaches and never becomes a member.
         Peer host(m_context, "host");
         ASSERT_TRUE(host.WaitMembers("host"));
-        Peer wary(m_context, "wary", {"--expect-uid", otherUid});
+        Peer wary(m_context, "wary", {"--client-expects-uid", otherUid});
         QElapsedTimer settle;
         settle.start();
         while (settle.elapsed() < 1500)
@@ -306,7 +317,7 @@ TEST_F(BusTest, AProcessOfTheUserNobodyIsSeenAsSuchAndCannotReachTheBus)
     uid_t peer = 0;
     ASSERT_TRUE(Brenic::Bazaar::PeerUid(int(socket->socketDescriptor()), peer));
     EXPECT_EQ(peer, uid);
-    EXPECT_FALSE(Brenic::Bazaar::PeerAllowed(int(socket->socketDescriptor())));
+    EXPECT_FALSE(Brenic::Bazaar::PeerAllowed(int(socket->socketDescriptor()), Brenic::Bazaar::CheckingEnd::Server));
     int status = 0;
     ::waitpid(child, &status, 0);
 
