@@ -60,6 +60,15 @@ TEST(BusWire, ChecksumIsCrc16X25)
     EXPECT_EQ(RawWire::Crc("123456789"), 0x906E);
     EXPECT_EQ(CalcCRC("123456789"), QByteArray::fromHex("6e90"));
     EXPECT_EQ(Crc16(QByteArray()), RawWire::Crc(""));
+    // The same value as Qt's checksum on every length and alignment.
+    QByteArray bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes.append(char((i * 131 + 7) ^ (i >> 3)));
+    for (int offset : {0, 1, 3})
+        for (int length : {0, 1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 1000, 4093})
+            EXPECT_EQ(Crc16(bytes.mid(offset, length)),
+                      qChecksum(bytes.constData() + offset, uint(length), Qt::ChecksumIso3309))
+                << offset << " " << length;
 }
 
 TEST(BusWire, PacketsMatchTheByteLayout)
