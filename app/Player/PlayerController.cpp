@@ -1,0 +1,484 @@
+#include "Player/PlayerController.h"
+
+#include "Player/PlayerSettings.h"
+#include "core/Exception.h"
+#include "engine/TranscoderJobBuilder.h"
+#include "framework/ISettingsManager.h"
+#include "player/VideoPlaybackWindow.h"
+#include "presets/MakeOutputSettings.h"
+
+#include <glog/logging.h>
+
+#include <QLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace Brenic {
+
+namespace {
+
+const Player::avTime kUnbounded = 2592000000000LL;  // 30 days: no duration
+
+} // namespace
+
+Player::PlaybackItem PlayerController::ReadItem(const TranscoderDataItemInfo& item)
+{
+    Player::PlaybackItem out;
+    SP<const Conf::IPreset> preset = item.GetPreset();
+    if (preset)
+        out.settings = Conf::MakeOutputSettings(*preset);
+    // The source's streams whatever the preset takes: the input view shows them all.
+    Media::OutputSettings everything = out.settings;
+    everything.video.enabled = everything.audio.enabled = true;
+    const Media::ConversionInput input = MakeConversionInput(item, everything);
+    out.path = input.parts.empty() ? input.path : ioPath(input.parts.front());
+    out.videoStream = input.videoStream >= 0 ? input.videoStream : input.coverStream;
+    out.audioStream = input.audioStreams.empty() ? -1 : input.audioStreams.front();
+    out.keptIntervals = input.keptIntervals;
+    return out;
+}
+
+PlayerController::PlayerController(const ITranscoderItemInfoSource& source, App::ISettingsManager* settings,
+                                   std::shared_ptr<Player::AudioOutputDevice> audio, ItemReader reader)
+    : m_source(source), m_settings(settings), m_reader(std::move(reader)), m_audio(std::move(audio)),
+      m_surface(std::make_shared<Player::VideoSurface>())
+{
+    if (!m_audio)
+        m_audio = Player::AudioOutputDevice::Create();
+    m_muted = m_settings && m_settings->GetBool(Settings::audioIsMuted, Settings::audioIsMutedDefault);
+    m_surface->SetBackgroundColor(QColor(28, 32, 42));
+    m_system = Player::PlayerSystem::Create();
+    m_system->RegisterObserver(this);
+    m_system->SetAudioRenderer(m_audio);
+    m_system->SetVideoRenderer(m_surface);
+}
+
+PlayerController::~PlayerController()
+{
+    // The engine's thread calls into this object: it stops first.
+    m_system.reset();
+}
+
+void PlayerController::SetPlayerStackedWidget(QStackedWidget* stack)
+{
+    m_stack = stack;
+}
+
+void PlayerController::Initialize()
+{
+    if (m_stack && m_stack->count() > 1) {
+        QWidget* page = m_stack->widget(1);
+        if (!page->layout()) {
+            auto* layout = new QVBoxLayout(page);
+            layout->setSpacing(0);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        page->layout()->addWidget(Player::CreateVideoView(m_surface, page));
+    }
+    m_audio->SetVolume(m_muted ? 0 : StoredVolume());
+}
+
+int PlayerController::StoredVolume() const
+{
+    return m_settings ? m_settings->GetInt(Settings::audioVolume, Settings::audioVolumeDefault)
+                      : Settings::audioVolumeDefault;
+}
+
+PlayState PlayerController::GetStatus() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_playState;
+}
+
+void PlayerController::SetState(PlayState state)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_playState = state;
+}
+
+void PlayerController::SetFileForPlayback(const std::string& uid)
+{
+    PrepareFile(uid, true, true);
+}
+
+void PlayerController::UpdateFileForPlayback(const std::string& uid, bool rebuild)
+{
+    PrepareFile(uid, false, rebuild);
+}
+
+bool PlayerController::VideoShown() const
+{
+    return m_hasVideo && (m_viewMode == PlayerViewMode::Input || m_videoInPreset);
+}
+
+bool PlayerController::AudioShown() const
+{
+    return m_hasAudio && (m_viewMode == PlayerViewMode::Input || m_audioInPreset);
+}
+
+void PlayerController::ShowPage(int page)
+{
+    if (!m_stack || page >= m_stack->count())
+        return;
+    m_stack->setCurrentIndex(page);
+    m_stack->setVisible(true);
+}
+
+bool PlayerController::NeedToRebuildPlaybackNet(const Player::PlaybackItem& item) const
+{
+    // Only the effects and the volume are updated in place; anything else builds a new net.
+    const Media::OutputSettings& a = item.settings;
+    const Media::OutputSettings& b = m_item.settings;
+    return !m_net.source || item.path != m_item.path || item.videoStream != m_item.videoStream ||
+           item.audioStream != m_item.audioStream || !(item.keptIntervals == m_item.keptIntervals) ||
+           a.video.encoder != b.video.encoder || a.video.width != b.video.width ||
+           a.video.height != b.video.height || a.video.sizeMode != b.video.sizeMode ||
+           a.audio.encoder != b.audio.encoder || a.video.enabled != b.video.enabled ||
+           a.audio.enabled != b.audio.enabled;
+}
+
+void PlayerController::InitializePlaybackNet(const Player::PlaybackItem& item)
+{
+    // The old streams go first, so that nothing reads them while the new net is built.
+    m_system->SetStreams(nullptr, nullptr);
+    m_net = Player::PlaybackNet();
+    m_effects.reset();
+    m_volume.reset();
+    Player::PlaybackIntermediatePinRegistrar registrar;
+    Player::PlaybackNet net = Player::PlaybackNet::Build(item, registrar);
+    m_net = std::move(net);
+    m_item = item;
+    m_effects = registrar.ApplyEffectsVideo();
+    m_volume = registrar.AudioVolume();
+    m_hasVideo = m_net.video != nullptr;
+    m_hasAudio = m_net.audio != nullptr;
+    m_videoInPreset = m_net.videoInPreset;
+    m_audioInPreset = m_net.audioInPreset;
+    SetPlayerViewModeInternal(m_viewMode, false);
+    m_system->SetStreams(m_net.video, m_net.audio);
+    emit EffectPanelUpdate();
+}
+
+void PlayerController::PrepareFile(const std::string& uid, bool fromStart, bool forceRebuild)
+{
+    PlayState old;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        old = m_playState;
+        const bool wasPlaying = old == PlayState::ReloadingPlaying || old == PlayState::Playing;
+        m_playState = wasPlaying ? PlayState::ReloadingPlaying : PlayState::ReloadingPaused;
+    }
+    const bool wasPlaying = old == PlayState::ReloadingPlaying || old == PlayState::Playing;
+    const TranscoderDataItemInfo snapshot = m_source.GetItem(uid);
+    if (snapshot.GetUid().empty() || !snapshot.GetSourceMetadata()) {
+        // Nothing to load: the state goes back to what it was, not stuck at reloading.
+        SetState(old);
+        return;
+    }
+    if (!snapshot.GetPreset()) {
+        SetState(old);
+        LOG(ERROR) << "The item " << uid << " has no preset to preview";
+        return;
+    }
+    m_currentUid = uid;
+    Player::PlaybackItem item;
+    try {
+        item = m_reader(snapshot);
+        if (forceRebuild || NeedToRebuildPlaybackNet(item)) {
+            InitializePlaybackNet(item);
+        } else if (m_effectsChanged) {
+            // In place: the kept filters take the new settings; a paused picture is redrawn.
+            if (m_volume)
+                m_volume->Initialize(item.volume);
+            if (m_effects) {
+                m_effects->Initialize(item.effects);
+                if (old != PlayState::Playing)
+                    m_system->Redraw();
+            }
+            m_item.effects = item.effects;
+            m_item.volume = item.volume;
+            m_effectsChanged = false;
+            if (wasPlaying)
+                m_system->Play();
+            ShowPage(VideoShown() ? 1 : 0);
+            emit PlayingFileChanged(QString::fromStdString(snapshot.GetTitle()), VideoShown());
+            return;
+        }
+    } catch (const Core::IOException& e) {
+        LOG(ERROR) << "Cannot preview " << uid << ": " << e.what();
+        SetState(PlayState::NotPlayable);
+        emit InputFileIOError();
+        Clear();
+        if (m_stack && m_stack->count() > 2)
+            ShowPage(2);
+        return;
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "Cannot preview " << uid << ": " << e.what();
+        SetState(PlayState::NotPlayable);
+        emit PlaybackError();
+        Clear();
+        if (m_stack && m_stack->count() > 2)
+            ShowPage(2);
+        return;
+    }
+    const Player::avTime position = fromStart ? 0 : m_position.load();
+    m_system->Seek(position);
+    HandlePosChange(position);
+    if (wasPlaying)
+        m_system->Play();
+    ShowPage(VideoShown() ? 1 : 0);
+    emit PlayingFileChanged(QString::fromStdString(snapshot.GetTitle()), VideoShown());
+}
+
+void PlayerController::Clear()
+{
+    m_system->SetStreams(nullptr, nullptr);
+    m_system->Reset();
+    m_net = Player::PlaybackNet();
+    m_effects.reset();
+    m_volume.reset();
+    m_hasVideo = m_hasAudio = false;
+    m_currentUid.clear();
+    m_item = Player::PlaybackItem();
+    ShowPage(0);
+    emit PlayingFileChanged(QString(), false);
+}
+
+void PlayerController::SetPlayerViewMode(PlayerViewMode mode)
+{
+    if (mode == m_viewMode)
+        return;
+    SetPlayerViewModeInternal(mode, true);
+    m_effectsChanged = true;
+    if (!m_currentUid.empty())
+        PrepareFile(m_currentUid, false, true);
+    m_outputViewPause = mode == PlayerViewMode::Output;
+}
+
+void PlayerController::SetPlayerViewModeInternal(PlayerViewMode mode, bool reseek)
+{
+    m_viewMode = mode;
+    UpdatePanelDuration();
+    if (!m_currentUid.empty()) {
+        const unsigned index = unsigned(mode);
+        const PlayState state = GetStatus();
+        const bool playing = state == PlayState::ReloadingPlaying || state == PlayState::Playing;
+        if (m_net.video) {
+            if (VideoShown()) {
+                m_surface->SetResizeMode(mode == PlayerViewMode::Output ? Player::ResizeKeepOutputAspect
+                                                                       : Player::ResizeKeepSourceAspect);
+                const bool wasDisabled = m_net.video->IsDisabled();
+                m_net.video->SelectStream(index);
+                if (wasDisabled && reseek)
+                    m_system->Seek(m_position);
+                if (!playing)
+                    m_system->Redraw();
+            } else {
+                m_net.video->SetDisabled(true);
+            }
+        }
+        if (m_net.audio) {
+            if (AudioShown()) {
+                m_net.audio->SelectStream(index);
+                if (reseek)
+                    m_system->Seek(m_position);
+            } else {
+                m_net.audio->SetDisabled(true);
+            }
+        }
+        ShowPage(VideoShown() ? 1 : 0);
+    }
+    emit PlayingModeChanged(int(mode));
+}
+
+void PlayerController::UpdatePanelDuration()
+{
+    Player::avTime video = kUnbounded;
+    if (m_net.video && VideoShown()) {
+        const Player::avTime duration = m_net.video->GetStream(unsigned(m_viewMode))->GetDuration();
+        // A single still picture (one frame long, or a cover) has no length on the panel.
+        const AVStream* st = m_net.source->Context()->streams[m_item.videoStream];
+        const AVRational rate = st->avg_frame_rate.num > 0 ? st->avg_frame_rate : st->r_frame_rate;
+        const Player::avTime frame = rate.num > 0 ? Player::avTime(rate.den) * 1000000 / rate.num : 0;
+        const bool still = duration == frame || (st->disposition & AV_DISPOSITION_ATTACHED_PIC);
+        video = still ? 0 : duration;
+    }
+    Player::avTime audio = kUnbounded;
+    if (m_net.audio && AudioShown())
+        audio = m_net.audio->GetStream(unsigned(m_viewMode))->GetDuration();
+    m_panelDuration = video == kUnbounded && audio == kUnbounded ? 0 : std::min(video, audio);
+    if (m_position >= m_panelDuration)
+        emit StopPlbck();
+    emit DurationChanged(m_panelDuration);
+}
+
+void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses status)
+{
+    LOG(INFO) << "The player status is now [" << Player::IPlayerControl::StatusName(status) << "].";
+    switch (status) {
+    case Player::IPlayerControl::psPlaybackStopped: {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_playState = m_playState == PlayState::ReloadingPlaying ? PlayState::Playing : PlayState::Paused;
+        break;
+    }
+    case Player::IPlayerControl::psPlaybackStarted:
+        emit PlayPlbck();
+        SetState(PlayState::Playing);
+        break;
+    case Player::IPlayerControl::psPlaybackStoppedOnEOS:
+        emit StopPlbck();
+        SetState(PlayState::Stopped);
+        m_system->Seek(0);
+        break;
+    default:
+        break;
+    }
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_engineStatus = status;
+}
+
+void PlayerController::HandlePosChange(Player::avTime position)
+{
+    if (position == Player::AV_TIME_NONE)
+        position = 0;
+    emit PositionChanged(position);
+    // The end of the transcoding range pauses the output view once per crossing.
+    const Player::avTime previous = m_position;
+    const Player::avTime point = m_pausePoint;
+    if (previous < point && position >= point && m_outputViewPause && playbackEnabled &&
+        GetStatus() != PlayState::Paused) {
+        m_system->Pause();
+        emit PausePlbck();
+        SetState(PlayState::Paused);
+    }
+    m_position = position;
+}
+
+void PlayerController::StartPlayback()
+{
+    if (!playbackEnabled)
+        return;
+    const PlayState state = GetStatus();
+    if (state == PlayState::NotPlayable || state == PlayState::Playing)
+        return;
+    m_system->Play();
+    emit PlayPlbck();
+    SetState(PlayState::Playing);
+}
+
+void PlayerController::PausePlayback()
+{
+    if (!playbackEnabled || GetStatus() == PlayState::Paused)
+        return;
+    m_system->Pause();
+    emit PausePlbck();
+    SetState(PlayState::Paused);
+}
+
+void PlayerController::HandlePlayPauseClick()
+{
+    Player::IPlayerControl::Statuses status;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        status = m_engineStatus;
+    }
+    if (status != Player::IPlayerControl::psPlaybackStarted)
+        StartPlayback();
+    else
+        PausePlayback();
+}
+
+void PlayerController::HandleStopClick()
+{
+    m_system->Pause();
+    m_system->Seek(0);
+    emit StopPlbck();
+    SetState(PlayState::Stopped);
+}
+
+void PlayerController::HandleFrameStep(bool forward)
+{
+    Player::IPlayerControl::Statuses status;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        status = m_engineStatus;
+    }
+    if (status != Player::IPlayerControl::psPlaybackStopped &&
+        status != Player::IPlayerControl::psStreamVideoHasBeenSet &&
+        status != Player::IPlayerControl::psStreamAudioHasBeenSet)
+        return;
+    forward ? m_system->NextFrame() : m_system->PrevFrame();
+}
+
+void PlayerController::OnButtonClicked(int code)
+{
+    LOG(INFO) << "Handling the click for button " << code << ".";
+    switch (code) {
+    case BtnPlayPause: HandlePlayPauseClick(); break;
+    case BtnStop: HandleStopClick(); break;
+    case BtnNextFrame: HandleFrameStep(true); break;
+    case BtnPrevFrame: HandleFrameStep(false); break;
+    default: break;
+    }
+}
+
+void PlayerController::OnPositionChanged(Player::avTime position)
+{
+    LOG(INFO) << "Setting the playback position to " << position << " us";
+    m_position = position;
+    m_system->Seek(position);
+}
+
+void PlayerController::OnVisibleEffectChange(const std::string& itemUid)
+{
+    if (m_currentUid.empty() || m_currentUid != itemUid)
+        return;
+    m_effectsChanged = true;
+    PrepareFile(itemUid, false, false);
+}
+
+void PlayerController::OnNeedRebuildNet()
+{
+    m_effectsChanged = true;
+    if (!m_currentUid.empty())
+        PrepareFile(m_currentUid, false, true);
+}
+
+void PlayerController::OnPresetChangedForItem(const std::string& itemUid)
+{
+    if (m_currentUid.empty() || m_currentUid != itemUid)
+        return;
+    const TranscoderDataItemInfo snapshot = m_source.GetItem(itemUid);
+    if (!snapshot.GetPreset())
+        return;
+    ShowPage(Player::PlaybackNet::VideoAvailableInPreset(Conf::MakeOutputSettings(*snapshot.GetPreset())) ? 1 : 0);
+    PrepareFile(itemUid, false, true);
+}
+
+void PlayerController::changeTranscodingRange(Player::avTime, Player::avTime right)
+{
+    m_pausePoint = right;
+}
+
+void PlayerController::AudioVolumeSet(int volume)
+{
+    if (m_currentUid.empty() || volume == StoredVolume())
+        return;
+    if (m_settings)
+        m_settings->SetInt(Settings::audioVolume, volume);
+    m_audio->SetVolume(volume);
+    emit AudioVolumeChanged(volume);
+}
+
+void PlayerController::AudioMute(bool muted)
+{
+    if (m_currentUid.empty() || muted == m_muted)
+        return;
+    m_muted = muted;
+    if (m_settings)
+        m_settings->SetBool(Settings::audioIsMuted, muted);
+    m_audio->SetVolume(muted ? 0 : StoredVolume());
+    emit AudioMuteChanged(muted);
+}
+
+} // namespace Brenic

@@ -1,0 +1,334 @@
+// The player controller over the real engine and the real item model on generated clips: its play
+// states, play and pause by the engine's status, the pause at the end of the transcoding range,
+// the panel's durations, the output view of a preset without video, volume and mute, an in-place
+// effect update, and positions reported on a foreign thread reaching the GUI thread.
+#include "Player/PlayerController.h"
+#include "Player/PlayerSettings.h"
+#include "support/ClipSuite.h"
+#include "support/TestCatalogue.h"
+#include "support/WaitUntil.h"
+
+#include "engine/TranscoderModel.h"
+#include "framework/SettingsManager.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Brenic;
+using Player::IPlayerControl;
+
+namespace {
+
+class PlayerControllerTest : public Test::ClipSuite<PlayerControllerTest> {
+public:
+    static bool MakeClips(const TestClips::Folder& dir)
+    {
+        return dir.MakeClip("clip.mkv", 1.0, "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac") &&
+               TestClips::Ffmpeg("-f lavfi -i sine=frequency=440:duration=1 -c:a aac " + dir.Quoted("tone.m4a"));
+    }
+
+protected:
+    void SetUp() override
+    {
+        ClipSuite::SetUp();
+        if (NotSetUp())
+            return;
+        m_settings = std::make_unique<App::SettingsManager>("PlayerControllerTest", "Reelsmith", false);
+        m_settings->Remove(Settings::audioVolume);
+        m_settings->Remove(Settings::audioIsMuted);
+        m_model = std::make_unique<TranscoderModel>(1);
+        m_stack = std::make_unique<QStackedWidget>();
+        for (int i = 0; i < 3; ++i)
+            m_stack->addWidget(new QLabel(QString("page %1").arg(i)));
+        m_controller = std::make_unique<PlayerController>(*m_model, m_settings.get(),
+                                                          Player::AudioOutputDevice::Create(true), [this](const TranscoderDataItemInfo& item) {
+                                                              Player::PlaybackItem p = PlayerController::ReadItem(item);
+                                                              p.effects = m_effects;
+                                                              return p;
+                                                          });
+        m_controller->SetPlayerStackedWidget(m_stack.get());
+        m_controller->Initialize();
+        m_controller->playbackEnabled = true;
+    }
+    void TearDown() override
+    {
+        m_controller.reset();
+        m_stack.reset();
+        m_model.reset();
+    }
+
+    std::string Add(const std::string& clip, const std::string& presetId = "mp4")
+    {
+        SP<const Conf::IPreset> preset = Brenic::Test::Catalogue()->GetPreset(presetId);
+        m_model->AddItem(P(clip), ioPath(s_dir->Path().string()), "", preset);
+        m_model->WaitForAnalysis();
+        return m_model->GetItemUids().back();
+    }
+    // Loads the item and waits until the engine has settled.
+    void Load(const std::string& uid)
+    {
+        m_controller->SetFileForPlayback(uid);
+        m_controller->Engine().WaitIdle();
+        QCoreApplication::processEvents();
+    }
+
+    Player::VideoEffects m_effects;
+    std::unique_ptr<App::SettingsManager> m_settings;
+    std::unique_ptr<TranscoderModel> m_model;
+    std::unique_ptr<QStackedWidget> m_stack;
+    std::unique_ptr<PlayerController> m_controller;
+};
+
+} // namespace
+
+TEST_F(PlayerControllerTest, PlayStatesFollowLoadsAndTheTransport)
+{
+    if (NotSetUp())
+        return;
+    const std::string uid = Add("clip.mkv");
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Initial);
+    Load(uid);
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused);  // status 0 settled the load
+    EXPECT_EQ(m_stack->currentIndex(), 1);
+
+    QSignalSpy stops(m_controller.get(), &PlayerController::StopPlbck);
+    m_controller->StartPlayback();
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
+    // A reload while playing plays on once the engine settled it.
+    m_controller->UpdateFileForPlayback(uid, true);
+    m_controller->Engine().WaitIdle();
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return stops.count() > 0; }));  // the end of the stream
+    m_controller->Engine().WaitIdle();
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Stopped);
+
+    // A reload while paused stays paused.
+    m_controller->PausePlayback();
+    m_controller->UpdateFileForPlayback(uid, true);
+    m_controller->Engine().WaitIdle();
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused);
+}
+
+TEST_F(PlayerControllerTest, EngineStatusesMoveThePlayStateAsTheTableSays)
+{
+    if (NotSetUp())
+        return;
+    // Nothing loaded: the engine has no streams and reports nothing of its own, so each row's
+    // state is reached by the transport alone, and the status comes from a foreign thread.
+    const PlayState starts[] = {PlayState::Playing, PlayState::Paused, PlayState::Stopped};
+    const struct {
+        IPlayerControl::Statuses status;
+        int to;  // -1: unchanged
+    } statuses[] = {
+        {IPlayerControl::psPlaybackStopped, int(PlayState::Paused)},
+        {IPlayerControl::psPlaybackBeingStopped, -1},
+        {IPlayerControl::psPlaybackStarted, int(PlayState::Playing)},
+        {IPlayerControl::psPlaybackBeingStarted, -1},
+        {IPlayerControl::psStreamVideoHasBeenSet, -1},
+        {IPlayerControl::psStreamAudioHasBeenSet, -1},
+        {IPlayerControl::psPlaybackStoppedOnEOS, int(PlayState::Stopped)},
+    };
+    for (PlayState from : starts) {
+        for (const auto& row : statuses) {
+            if (from == PlayState::Playing)
+                m_controller->StartPlayback();
+            else if (from == PlayState::Paused)
+                m_controller->PausePlayback();
+            else
+                m_controller->OnButtonClicked(BtnStop);
+            m_controller->Engine().WaitIdle();
+            ASSERT_EQ(m_controller->GetStatus(), from);
+            QSignalSpy stops(m_controller.get(), &PlayerController::StopPlbck);
+            std::thread engine([&] { m_controller->HandleStatusChange(row.status); });
+            engine.join();
+            EXPECT_EQ(int(m_controller->GetStatus()), row.to < 0 ? int(from) : row.to)
+                << "from " << int(from) << " on " << row.status;
+            EXPECT_EQ(stops.count(), row.status == IPlayerControl::psPlaybackStoppedOnEOS ? 1 : 0);
+            // Back to a settled engine status for the next row.
+            m_controller->HandleStatusChange(IPlayerControl::psPlaybackStopped);
+        }
+    }
+}
+
+TEST_F(PlayerControllerTest, PlayPauseClickDecidesByTheEngineStatus)
+{
+    if (NotSetUp())
+        return;
+    // Nothing loaded, so the engine adds no reports of its own; the stopped state lets either
+    // branch act. Only "psPlaybackStarted" pauses; every other status starts.
+    for (int status = 0; status <= 6; ++status) {
+        m_controller->OnButtonClicked(BtnStop);
+        m_controller->Engine().WaitIdle();
+        m_controller->HandleStatusChange(IPlayerControl::Statuses(status));
+        m_controller->Engine().WaitIdle();
+        m_controller->OnButtonClicked(BtnStop);  // the end-of-stream status seeks; the state is reset
+        m_controller->Engine().WaitIdle();
+        QSignalSpy plays(m_controller.get(), &PlayerController::PlayPlbck);
+        QSignalSpy pauses(m_controller.get(), &PlayerController::PausePlbck);
+        m_controller->OnButtonClicked(BtnPlayPause);
+        const bool started = status == IPlayerControl::psPlaybackStarted;
+        EXPECT_EQ(pauses.count(), started ? 1 : 0) << status;
+        EXPECT_EQ(plays.count(), started ? 0 : 1) << status;
+        EXPECT_EQ(m_controller->GetStatus(), started ? PlayState::Paused : PlayState::Playing) << status;
+    }
+}
+
+TEST_F(PlayerControllerTest, PlayAndPauseDoNothingUntilPlaybackIsEnabledButStopStops)
+{
+    if (NotSetUp())
+        return;
+    Load(Add("clip.mkv"));
+    m_controller->playbackEnabled = false;
+    m_controller->StartPlayback();
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused);
+    m_controller->OnButtonClicked(BtnStop);
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Stopped);
+    m_controller->PausePlayback();
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Stopped);
+}
+
+TEST_F(PlayerControllerTest, AFailedLoadIsNotPlayableAndAMissingItemKeepsTheState)
+{
+    if (NotSetUp())
+        return;
+    const std::string uid = Add("clip.mkv");
+    Load(uid);
+    // An item that is not held leaves the state as it was (not stuck at reloading).
+    m_controller->SetFileForPlayback("no such item");
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused);
+
+    QSignalSpy failures(m_controller.get(), &PlayerController::InputFileIOError);
+    const std::string copy = s_dir->File("gone.mkv");
+    ASSERT_TRUE(TestClips::Ffmpeg("-i " + s_dir->Quoted("clip.mkv") + " -c copy " + s_dir->Quoted("gone.mkv")));
+    const std::string gone = Add("gone.mkv");
+    std::remove(copy.c_str());
+    m_controller->SetFileForPlayback(gone);
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::NotPlayable);
+    EXPECT_EQ(failures.count(), 1);
+    EXPECT_EQ(m_stack->currentIndex(), 2);
+    m_controller->StartPlayback();
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::NotPlayable);
+}
+
+TEST_F(PlayerControllerTest, TheRangeEndPausesTheOutputViewOncePerCrossing)
+{
+    if (NotSetUp())
+        return;
+    Load(Add("clip.mkv"));
+    m_controller->changeTranscodingRange(0, 500000);
+    QSignalSpy pauses(m_controller.get(), &PlayerController::PausePlbck);
+    auto playTo = [&](Player::avTime position) {
+        if (m_controller->GetStatus() != PlayState::Playing)
+            m_controller->HandleStatusChange(IPlayerControl::psPlaybackStarted);
+        std::thread engine([&] { m_controller->HandlePosChange(position); });
+        engine.join();
+    };
+    playTo(400000);
+    playTo(600000);
+    EXPECT_EQ(pauses.count(), 1);
+    playTo(700000);
+    EXPECT_EQ(pauses.count(), 1);
+    playTo(300000);  // a seek back, then across again
+    playTo(520000);
+    EXPECT_EQ(pauses.count(), 2);
+
+    m_controller->SetPlayerViewMode(PlayerViewMode::Input);
+    m_controller->Engine().WaitIdle();
+    playTo(100000);
+    playTo(900000);
+    EXPECT_EQ(pauses.count(), 2);
+}
+
+TEST_F(PlayerControllerTest, PositionsFromTheEngineThreadReachTheGuiThread)
+{
+    if (NotSetUp())
+        return;
+    Load(Add("clip.mkv"));
+    QThread* gui = QThread::currentThread();
+    std::vector<qint64> received;
+    bool onGui = true;
+    QObject receiver;
+    QObject::connect(m_controller.get(), &PlayerController::PositionChanged, &receiver, [&](qint64 position) {
+        received.push_back(position);
+        onGui = onGui && QThread::currentThread() == gui;
+    });
+    std::thread engine([&] {
+        m_controller->HandlePosChange(Player::AV_TIME_NONE);
+        m_controller->HandlePosChange(480000);
+    });
+    engine.join();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return received.size() >= 2; }));
+    EXPECT_TRUE(onGui);
+    EXPECT_EQ(received, (std::vector<qint64>{0, 480000}));  // no time shows as 0
+}
+
+TEST_F(PlayerControllerTest, PanelDurationsAndAPresetWithoutVideo)
+{
+    if (NotSetUp())
+        return;
+    Load(Add("clip.mkv"));
+    EXPECT_NEAR(double(m_controller->GetPanelDuration()), 1e6, 50000);
+
+    // Sound alone: the sound's length.
+    Load(Add("tone.m4a"));
+    EXPECT_NEAR(double(m_controller->GetPanelDuration()), 1e6, 50000);
+    EXPECT_EQ(m_stack->currentIndex(), 0);
+
+    // The output view of a sound preset shows no picture: the selector is off, page 0 shows.
+    QSignalSpy files(m_controller.get(), &PlayerController::PlayingFileChanged);
+    const std::string uid = Add("clip.mkv", "mp3_128");
+    Load(uid);
+    ASSERT_FALSE(files.isEmpty());
+    EXPECT_FALSE(files.last().at(1).toBool());
+    EXPECT_EQ(m_stack->currentIndex(), 0);
+    // The input view shows it again.
+    m_controller->SetPlayerViewMode(PlayerViewMode::Input);
+    m_controller->Engine().WaitIdle();
+    EXPECT_EQ(m_stack->currentIndex(), 1);
+}
+
+TEST_F(PlayerControllerTest, VolumeAndMuteAreStoredAndApplied)
+{
+    if (NotSetUp())
+        return;
+    QSignalSpy volumes(m_controller.get(), &PlayerController::AudioVolumeChanged);
+    m_controller->AudioVolumeSet(40);  // nothing loaded: nothing happens
+    EXPECT_EQ(volumes.count(), 0);
+    Load(Add("clip.mkv"));
+    m_controller->AudioVolumeSet(40);
+    m_controller->AudioVolumeSet(40);
+    EXPECT_EQ(volumes.count(), 1);
+    EXPECT_EQ(m_settings->GetInt(Settings::audioVolume, -1), 40);
+    QSignalSpy mutes(m_controller.get(), &PlayerController::AudioMuteChanged);
+    m_controller->AudioMute(true);
+    m_controller->AudioMute(true);
+    EXPECT_EQ(mutes.count(), 1);
+    EXPECT_TRUE(m_settings->GetBool(Settings::audioIsMuted, false));
+}
+
+TEST_F(PlayerControllerTest, AVisibleEffectChangeUpdatesInPlaceAndRedrawsTurned)
+{
+    if (NotSetUp())
+        return;
+    const std::string uid = Add("clip.mkv");
+    Load(uid);
+    m_controller->Engine().Seek(200000);
+    m_controller->Engine().WaitIdle();
+    ASSERT_EQ(m_controller->Surface()->CurrentImage().size(), QSize(320, 240));
+    QSignalSpy builds(m_controller.get(), &PlayerController::EffectPanelUpdate);
+    m_effects.rotation = 1;
+    m_controller->OnVisibleEffectChange("another item");
+    m_controller->Engine().WaitIdle();
+    EXPECT_EQ(m_controller->Surface()->CurrentImage().size(), QSize(320, 240));
+    m_controller->OnVisibleEffectChange(uid);
+    m_controller->Engine().WaitIdle();
+    EXPECT_EQ(m_controller->Surface()->CurrentImage().size(), QSize(240, 320));
+    EXPECT_EQ(builds.count(), 0);  // no new net
+}

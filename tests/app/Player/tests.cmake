@@ -1,0 +1,1 @@
+reelsmith_test(app/Player/PlayerControllerTest.cpp LIBS rs_app_player rs_testsupport_qtapp Qt5::Test)
