@@ -6,7 +6,6 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
-#include <QPointer>
 
 #include <atomic>
 #include <mutex>
@@ -18,19 +17,13 @@ namespace {
 
 std::atomic<bool> g_usesOpenGL{false};
 
-// Repaints the view from any thread, and not after the view is gone.
+// Repaints the view from any thread. The surface calls this under its lock, and the view drops
+// it (under the same lock) before it goes, so the view exists while the repaint is queued; Qt
+// drops queued calls to a receiver deleted meanwhile.
 template <class View>
 std::function<void()> Repainter(View* view)
 {
-    QPointer<View> guard(view);
-    return [guard]() {
-        QMetaObject::invokeMethod(
-            guard.data(), [guard]() {
-                if (guard)
-                    guard->update();
-            },
-            Qt::QueuedConnection);
-    };
+    return [view]() { QMetaObject::invokeMethod(view, "update", Qt::QueuedConnection); };
 }
 
 bool OpenGLWorks()

@@ -7,16 +7,13 @@ namespace Player {
 
 void VideoSurface::RenderFrame(const QImage& image, double displayAspect)
 {
-    std::function<void()> listener;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_image = image;
-        m_aspect = displayAspect;
-        ++m_frames;
-        listener = m_listener;
-    }
-    if (listener)
-        listener();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_image = image;
+    m_aspect = displayAspect;
+    ++m_frames;
+    // Under the lock: the view cannot go while it is told (it drops the listener first).
+    if (m_listener)
+        m_listener();
 }
 
 void VideoSurface::SetListener(std::function<void()> listener)

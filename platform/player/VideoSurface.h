@@ -25,7 +25,8 @@ class VideoSurface : public IVideoRenderer {
 public:
     void RenderFrame(const QImage& image, double displayAspect) override;
 
-    // Called (on the engine's thread) after each new frame; the view schedules a repaint.
+    // Called (on the engine's thread, under the surface's lock) after each new frame; the view
+    // schedules a repaint there and must not call back into the surface.
     void SetListener(std::function<void()> listener);
     void SetBackgroundColor(const QColor& colour);
     void SetResizeMode(ViewResizeMode mode);

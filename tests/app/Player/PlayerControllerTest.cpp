@@ -98,14 +98,18 @@ TEST_F(PlayerControllerTest, PlayStatesFollowLoadsAndTheTransport)
     EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused);  // status 0 settled the load
     EXPECT_EQ(m_stack->currentIndex(), 1);
 
-    QSignalSpy stops(m_controller.get(), &PlayerController::StopPlbck);
+    // The end of the stream is reported on the engine's thread: counted on this one.
+    int stops = 0;
+    QObject receiver;
+    QObject::connect(m_controller.get(), &PlayerController::StopPlbck, &receiver, [&] { ++stops; },
+                     Qt::QueuedConnection);
     m_controller->StartPlayback();
     EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
     // A reload while playing plays on once the engine settled it.
     m_controller->UpdateFileForPlayback(uid, true);
     m_controller->Engine().WaitIdle();
     EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return stops.count() > 0; }));  // the end of the stream
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return stops > 0; }));  // the end of the stream
     m_controller->Engine().WaitIdle();
     EXPECT_EQ(m_controller->GetStatus(), PlayState::Stopped);
 
