@@ -308,6 +308,7 @@ Clock::time_point PlayerSystem::PlayTurn()
                 LOG(INFO) << "The preview left out a late picture (" << m_dropped << " so far)";
             m_current = due;
             m_next.reset();
+            ReportPosition(m_current);  // the time line moves on all the same
             return now;
         }
         if (due > m_current)
