@@ -214,6 +214,7 @@ void CompositionChainBuilder::AddVideoOutput(ConversionOutputs& outputs, AVForma
     params.globalHeader = muxer.NeedsGlobalHeader();
     auto encoder = CompositionEncoder::OpenVideo(plan.codec, settings.video, params);
     const int index = muxer.AddStream(encoder->Get());
+    muxer.CopyLanguage(index, ctx->streams[streamIndex]);
     outputs.video = std::make_unique<CompositionVideoOutput>(std::move(encoder), muxer, index);
 }
 
@@ -244,6 +245,7 @@ std::vector<std::vector<int>> CompositionChainBuilder::AddAudioOutputs(Conversio
         auto encoder = CompositionEncoder::OpenAudio(codec, settings.audio, format, muxer.NeedsGlobalHeader());
         av_channel_layout_uninit(&format.layout);
         const int index = muxer.AddStream(encoder->Get());
+        muxer.CopyLanguage(index, inputs[first]->streams[firstStreams[t]]);
         outputs.audio.push_back(std::make_unique<CompositionAudioOutput>(std::move(encoder), muxer, index));
     }
     for (size_t i = 0; i < inputs.size(); ++i) {
@@ -278,6 +280,7 @@ std::unique_ptr<CompositionDecoder> CompositionChainBuilder::AddSubtitleOutput(
         auto decoder = std::make_unique<CompositionDecoder>(source.stream);
         outputs.subtitleEncoder = CompositionEncoder::OpenSubtitle(codec, decoder->Get(), muxer.NeedsGlobalHeader());
         outputs.subtitleStream = muxer.AddStream(outputs.subtitleEncoder->Get());
+        muxer.CopyLanguage(outputs.subtitleStream, source.stream);
         return decoder;
     }
     return nullptr;

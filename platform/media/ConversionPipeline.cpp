@@ -144,6 +144,7 @@ void ConversionPipeline::RunRemux()
     if (settings.subtitles && Chains::IsStream(input.get(), choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE))
         map[choice.subtitleStream] = muxer.AddCopiedStream(input->streams[choice.subtitleStream]);
     const int cover = choice.videoStream < 0 ? AddCover(muxer, settings.container, input.get(), choice.coverStream) : -1;
+    muxer.CopyTags(input.get(), audio.empty() ? -1 : audio.front());
     muxer.Open();
     WriteCover(muxer, input.get(), choice.coverStream, cover);
 
@@ -257,6 +258,9 @@ void ConversionPipeline::RunTranscode()
     if (!join && !outputs.video && m_job.inputs[0].videoStream < 0)
         coverOut = AddCover(muxer, settings.container, inputs[0].get(), m_job.inputs[0].coverStream);
 
+    // The tags of the (first) input.
+    const std::vector<int> firstAudio = Chains::AudioStreams(inputs[0].get(), m_job.inputs[0]);
+    muxer.CopyTags(inputs[0].get(), firstAudio.empty() ? -1 : firstAudio.front());
     muxer.Open();
     WriteCover(muxer, inputs[0].get(), m_job.inputs[0].coverStream, coverOut);
 
