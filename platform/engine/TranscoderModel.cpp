@@ -1153,6 +1153,16 @@ void TranscoderModel::SetTranscodingFeaturesCapabilitiesForItem(const std::strin
     });
 }
 
+void TranscoderModel::SetCopiedStreamsForItem(const std::string& uid, std::map<int, int64_t> streams)
+{
+    Modify(uid, [&](Item& item) {
+        if (item.m_d.copiedStreams == streams)
+            return false;
+        item.m_d.copiedStreams = std::move(streams);
+        return true;
+    });
+}
+
 void TranscoderModel::SetRunStatusBits(unsigned set, unsigned clear)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

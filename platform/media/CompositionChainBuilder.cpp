@@ -221,7 +221,8 @@ void CompositionChainBuilder::AddVideoOutput(ConversionOutputs& outputs, AVForma
 std::vector<std::vector<int>> CompositionChainBuilder::AddAudioOutputs(ConversionOutputs& outputs,
                                                                        const std::vector<AVFormatContext*>& inputs,
                                                                        const std::vector<ConversionInput>& choices,
-                                                                       const OutputSettings& settings, bool join)
+                                                                       const OutputSettings& settings, bool join,
+                                                                       const std::vector<int>& copied)
 {
     CompositionMuxer& muxer = *outputs.muxer;
     std::vector<std::vector<int>> audioOfInput(inputs.size());
@@ -234,7 +235,14 @@ std::vector<std::vector<int>> CompositionChainBuilder::AddAudioOutputs(Conversio
     if (!join && firstStreams.size() > tracks && outputs.onWarning)
         outputs.onWarning("Only " + std::to_string(tracks) + " audio tracks fit the output; the others are left out");
     const AVCodec* codec = CompositionEncoder::Find(settings.audio.encoder, AVMEDIA_TYPE_AUDIO);
+    std::vector<int> encoded;  // the first input's streams that are encoded, in track order
     for (size_t t = 0; t < tracks; ++t) {
+        if (std::find(copied.begin(), copied.end(), firstStreams[t]) != copied.end()) {
+            outputs.copiedStreams.emplace_back(firstStreams[t],
+                                               muxer.AddCopiedStream(inputs[first]->streams[firstStreams[t]]));
+            continue;
+        }
+        encoded.push_back(firstStreams[t]);
         const AVCodecParameters* par = inputs[first]->streams[firstStreams[t]]->codecpar;
         CompositionAudioFormat source;
         source.sampleRate = par->sample_rate;
@@ -251,7 +259,7 @@ std::vector<std::vector<int>> CompositionChainBuilder::AddAudioOutputs(Conversio
     for (size_t i = 0; i < inputs.size(); ++i) {
         std::vector<int> streams = AudioStreams(inputs[i], choices[i]);
         streams.resize(std::min(streams.size(), tracks));
-        audioOfInput[i] = streams;
+        audioOfInput[i] = copied.empty() ? streams : encoded;
     }
     return audioOfInput;
 }

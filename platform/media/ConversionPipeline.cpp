@@ -118,7 +118,12 @@ void ConversionPipeline::Run()
             RunRemux();
             return;
         }
-        if (m_onWarning)
+        // Copy what fits, convert the rest in the same run.
+        if (m_job.inputs.size() == 1)
+            m_copy = ConversionRemuxDecision::PlanCopy(m_job.inputs[0], m_job.settings);
+        // Copying some streams and converting the others is what the mode asks for, no fault: only
+        // an input of which nothing can be copied is worth a warning.
+        if (!m_copy.Any() && m_onWarning)
             m_onWarning("The streams cannot be copied (" + reason + "); converting instead");
         m_job.mode = ConversionMode::Transcode;
     }
@@ -229,7 +234,11 @@ void ConversionPipeline::RunTranscode()
         muxer.SetOption("update", "1");  // image2: exactly this file name, no numbering
 
     // Video: sized from the first input that has a picture.
-    if (withVideo) {
+    if (withVideo && m_copy.video && !join) {
+        // Copied as it is: its packets keep their times on the output's time line.
+        const int source = m_job.inputs[0].videoStream;
+        outputs.copiedStreams.emplace_back(source, muxer.AddCopiedStream(inputs[0]->streams[source]));
+    } else if (withVideo) {
         size_t first = 0;
         while (m_job.inputs[first].videoStream < 0)
             ++first;
@@ -243,7 +252,8 @@ void ConversionPipeline::RunTranscode()
         contexts.push_back(input.get());
     std::vector<std::vector<int>> audioOfInput(inputs.size());
     if (withAudio)
-        audioOfInput = Chains::AddAudioOutputs(outputs, contexts, m_job.inputs, settings, join);
+        audioOfInput = Chains::AddAudioOutputs(outputs, contexts, m_job.inputs, settings, join,
+                                               join ? std::vector<int>() : m_copy.audio);
 
     // Subtitles of a single input.
     std::unique_ptr<CompositionDecoder> subtitleDecoder;
