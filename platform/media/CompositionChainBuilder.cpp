@@ -84,6 +84,10 @@ int AddPictureSubtitles(CompositionMuxer& muxer, const AVFormatContext* ctx, con
     if (fromDvd && number >= 0 && size_t(number) < tables.languages.size() && !tables.languages[number].empty() &&
         !av_dict_get(st->metadata, "language", nullptr, 0))
         av_dict_set(&st->metadata, "language", Core::ThreeLetterLanguageCode(tables.languages[number]).c_str(), 0);
+    // A VobSub index names its language with two letters; containers store three.
+    const AVDictionaryEntry* language = av_dict_get(st->metadata, "language", nullptr, 0);
+    if (language && std::string(language->value).size() == 2)
+        av_dict_set(&st->metadata, "language", Core::ThreeLetterLanguageCode(language->value).c_str(), 0);
     return out;
 }
 
@@ -276,7 +280,9 @@ std::unique_ptr<CompositionDecoder> CompositionChainBuilder::AddSubtitleOutput(
             outputs.onWarning("The output format holds no subtitles; they are left out");
     } else if (!source.text) {
         // Pictures cannot become text: copied as they are where the container holds them.
-        const int copied = in.externalSubtitles.empty() ? AddPictureSubtitles(muxer, input, in, source.stream) : -1;
+        // A subtitle file of pictures (a VobSub .idx with its .sub) carries its own header.
+        const int copied =
+            AddPictureSubtitles(muxer, source.file ? source.file.get() : input, in, source.stream);
         if (copied >= 0) {
             outputs.subtitleStream = copied;
             outputs.copySubtitles = true;

@@ -143,9 +143,20 @@ ConversionInputProcessor::~ConversionInputProcessor()
 
 void ConversionInputProcessor::ReadExternalSubtitles(AVFormatContext* file)
 {
-    if (!m_subtitles || !file)
+    if (!file)
         return;
-    const int index = m_subtitleDecoder->Stream()->index;
+    int index = -1;
+    if (!m_subtitles && m_out.copySubtitles && !m_choice.externalSubtitles.empty()) {
+        // Pictures from a subtitle file (VobSub): copied cue for cue onto this input's time line.
+        index = av_find_best_stream(file, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+        if (index < 0)
+            return;
+        m_subtitles = std::make_unique<CompositionSubtitleConverter>(file->streams[index], m_cuts, m_start, m_offset);
+    } else if (m_subtitles && m_subtitleDecoder) {
+        index = m_subtitleDecoder->Stream()->index;
+    } else {
+        return;
+    }
     PacketPtr packet = MakePacket();
     for (;;) {
         const int rc = av_read_frame(file, packet.get());

@@ -7,3 +7,4 @@ reelsmith_worker_test(platform/conversion/ConversionVariedInputTest.cpp LIBS rs_
 reelsmith_worker_test(platform/conversion/ConversionSameAsReferenceTest.cpp LIBS rs_presets)
 reelsmith_worker_test(platform/conversion/ConversionTagsTest.cpp LIBS rs_media)
 reelsmith_worker_test(platform/conversion/ConversionLosslessTest.cpp LIBS rs_engine rs_presets)
+reelsmith_worker_test(platform/conversion/ConversionVobSubTest.cpp LIBS rs_engine rs_presets)
