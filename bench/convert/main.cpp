@@ -1,12 +1,21 @@
 // Measures, in one run, the wall time of reelsmith-convert over that of the ffmpeg program with the
-// same encoder settings on the same 10-second 1080p clip, and of a remux against "ffmpeg -c copy".
+// same encoder settings on the same 10-second 1080p clip, of a remux against "ffmpeg -c copy", and
+// of the lossless mode on a 30-second 720p clip whose sound (44.1 kHz mono) does not fit the preset
+// against "ffmpeg -c:v copy -c:a aac" with the preset's sound settings; there the copied video's
+// packets must be the input's.
 // The two sides run as pairs (at least seven); the median of the pairs' ratios is the verdict,
 // printed with the smallest and largest ratio.
 //   bench_convert [pairs]
 
 #include "media/ConversionJob.h"
+#include "media/FormatHandles.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,6 +82,28 @@ void Compare(const char* name, Media::ConversionJob job, const QString& output, 
                 name, pairs, Median(ours), Median(theirs), ratio, *lo, *hi, goal, ratio <= goal ? "ok" : "MISSED");
 }
 
+// The video packets of a file: their count, times and a hash of their data.
+QByteArray VideoPackets(const QString& path, int& count)
+{
+    count = 0;
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, path.toUtf8().constData(), nullptr, nullptr) < 0)
+        return {};
+    Media::InputFormatPtr ctx(opened);
+    avformat_find_stream_info(ctx.get(), nullptr);
+    const int video = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const Media::PacketPtr p = Media::MakePacket();
+    while (video >= 0 && av_read_frame(ctx.get(), p.get()) >= 0) {
+        if (p->stream_index == video) {
+            hash.addData(reinterpret_cast<const char*>(p->data), p->size);
+            ++count;
+        }
+        av_packet_unref(p.get());
+    }
+    return hash.result();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,5 +145,38 @@ int main(int argc, char** argv)
             {"-nostdin", "-y", "-loglevel", "error", "-i", clip, "-map", "0:v:0", "-map", "0:a:0", "-c", "copy",
              dir.filePath("theirs.mkv")},
             runs, 1.1);
-    return 0;
+
+    // The mixed case: the picture fits "MP4 H.264 Same as source", the sound does not.
+    const QString phone = dir.filePath("phone.mp4");
+    std::printf("making a 30-second 720p clip with 44.1 kHz mono sound...\n");
+    RunTimed("ffmpeg", {"-nostdin", "-y", "-loglevel", "error", "-f", "lavfi", "-i",
+                        "testsrc2=size=1280x720:rate=30:duration=30", "-f", "lavfi", "-i",
+                        "sine=frequency=440:sample_rate=44100:duration=30", "-c:v", "libx264", "-preset",
+                        "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "1", phone});
+    Media::ConversionJob mixed;
+    input.path = ioPath(phone.toStdString());
+    mixed.inputs = {input};
+    mixed.mode = Media::ConversionMode::Remux;
+    mixed.settings.container = "mp4";
+    mixed.settings.extension = "mp4";
+    mixed.settings.video.encoder = "libx264";
+    mixed.settings.video.encoderPreset = "medium";
+    mixed.settings.video.quality = 23;
+    mixed.settings.video.pixelFormat = "yuv420p";
+    mixed.settings.audio.encoder = "aac";
+    mixed.settings.audio.bitrate = 160000;
+    mixed.settings.audio.sampleRate = 48000;
+    mixed.settings.audio.channels = 2;
+    Compare("mixed", mixed, dir.filePath("ours-mixed.mp4"), dir.filePath("mixed.job"),
+            {"-nostdin", "-y", "-loglevel", "error", "-i", phone, "-map", "0:v:0", "-map", "0:a:0", "-c:v", "copy",
+             "-c:a", "aac", "-b:a", "160k", "-ar", "48000", "-ac", "2", dir.filePath("theirs-mixed.mp4")},
+            runs, 1.1);
+    int sourceCount = 0;
+    int outputCount = 0;
+    const QByteArray source = VideoPackets(phone, sourceCount);
+    const QByteArray output = VideoPackets(dir.filePath("ours-mixed.mp4"), outputCount);
+    const bool same = !source.isEmpty() && source == output && sourceCount == outputCount;
+    std::printf("mixed     video packets %s the input's (%d of %d)\n", same ? "identical to" : "DIFFER from",
+                outputCount, sourceCount);
+    return same ? 0 : 1;
 }

@@ -10,18 +10,20 @@
 
 namespace Brenic {
 
-bool ItemStreamsFitForCopy(const TranscoderDataItemInfo& item)
+ItemCopy PlanItemCopy(const TranscoderDataItemInfo& item)
 {
+    ItemCopy copy;
     if (!HasValidMetadata(item) || item.IsDVD() || !item.GetPreset())
-        return false;
+        return copy;
     try {
         const Media::OutputSettings settings = Conf::MakeOutputSettings(*item.GetPreset());
         const Media::ConversionInput input = MakeConversionInput(item, settings);
-        return Media::ConversionRemuxDecision::StreamsFit(input, settings);
+        const Media::StreamCopyPlan plan = Media::ConversionRemuxDecision::PlanCopy(input, settings, &copy.streams);
+        copy.original = Media::ConversionRemuxDecision::KeepsOriginal(input, settings, plan);
     } catch (const std::exception& e) {
         LOG(WARNING) << "Cannot decide packet copy for item " << item.GetUid() << ": " << e.what();
-        return false;
     }
+    return copy;
 }
 
 } // namespace Brenic

@@ -9,6 +9,8 @@
 #include "presets/IPreset.h"
 #include "proc/TranscodingErrors.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,9 @@ public:
     // The feature the item would use now, and the one its last conversion used.
     virtual TranscodingFeatures GetTranscodingFeatures() const = 0;
     virtual TranscodingFeatures GetLastUsedTranscodingFeatures() const = 0;
+    // The source streams (by index in the file) that the fast lossless mode copies as they are,
+    // with their bit rates (bit/s, 0 when unknown); empty when it is off or copies nothing.
+    virtual std::map<int, int64_t> GetCopiedStreams() const { return {}; }
     // Items that convert themselves (watch folder) take no effects.
     virtual bool IsAutoConvertation() const = 0;
 };

@@ -9,7 +9,8 @@ namespace Brenic {
 
 // (lower, upper) in bit/s over every output stream: the preset's k-th video (audio) description
 // is fed by the item's k-th enabled video (audio) stream; descriptions without a source stream
-// give nothing. (0, 0) without a preset.
+// give nothing. A stream the fast lossless mode copies counts at its source bit rate. (0, 0)
+// without a preset.
 std::pair<long long, long long> GetTranscoderDataItemTotalOutputBitrate(const TranscoderDataItemInfo& item);
 
 } // namespace Brenic

@@ -39,6 +39,7 @@ TranscoderDataItemInfo::TranscoderDataItemInfo(const ITranscoderDataItemInfo& ot
     m_d.enabledSubtitles = other.GetEnabledSubtitleStreams();
     m_d.features = other.GetTranscodingFeatures();
     m_d.lastUsedFeatures = other.GetLastUsedTranscodingFeatures();
+    m_d.copiedStreams = other.GetCopiedStreams();
     m_d.autoConvert = other.IsAutoConvertation();
 }
 

@@ -52,6 +52,7 @@ public:
     ClientAPI::ConstStreamInfoList GetEnabledSubtitleStreams() const override { return m_d.enabledSubtitles; }
     TranscodingFeatures GetTranscodingFeatures() const override { return m_d.features; }
     TranscodingFeatures GetLastUsedTranscodingFeatures() const override { return m_d.lastUsedFeatures; }
+    std::map<int, int64_t> GetCopiedStreams() const override { return m_d.copiedStreams; }
     bool IsAutoConvertation() const override { return m_d.autoConvert; }
 
     // Output name chosen by the user (no folder, no extension); empty for the source's name.
@@ -91,6 +92,7 @@ private:
         TranscodingFeatures features = FEATURE_NONE;
         TranscodingFeatures lastUsedFeatures = FEATURE_NONE;
         std::vector<TranscodingFeatures> capabilities;  // features the item may use
+        std::map<int, int64_t> copiedStreams;           // source streams the lossless mode copies, bit rates
         bool autoConvert = false;
     };
     Data m_d;

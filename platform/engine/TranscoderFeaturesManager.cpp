@@ -171,9 +171,12 @@ void TranscoderFeaturesManager::UpdateItem(const std::string& uid, bool force)
     if (!force && it != m_items.end() && it->second.inputs == inputs)
         return;
     // Copy is decided only while it may be used: lossless conversion on and an item that opens.
-    const bool rapidcopy = inputs.lossless && inputs.usable && ItemStreamsFitForCopy(item);
+    const ItemCopy copy = inputs.lossless && inputs.usable ? PlanItemCopy(item) : ItemCopy();
+    const bool rapidcopy = copy.original;
     const bool changed = it == m_items.end() || it->second.rapidcopy != rapidcopy;
     m_items[uid] = ItemState{std::move(inputs), rapidcopy};
+    // The streams copied, for the row's size estimate (the model tells only of a change).
+    m_model.SetCopiedStreamsForItem(uid, copy.streams);
     if (force || changed)
         ReportItem(uid, ITranscoderDataItemInfo::FEATURE_RAPIDCOPY, rapidcopy);
 }

@@ -14,6 +14,34 @@
 
 namespace Brenic {
 
+namespace {
+
+// Whether the user changed the item's streams of that kind (a size or quality chosen for the
+// item): its customised preset describes them otherwise than the preset it was made from.
+bool ChangedByUser(const TranscoderDataItemInfo& item, const std::string& type)
+{
+    const SP<const Conf::IPreset> customized = item.GetCustomizedPreset();
+    SP<const Conf::IPreset> base = item.GetIndividualPreset();
+    if (!base)
+        base = item.GetGeneralPreset();
+    if (!customized || !base)
+        return false;
+    const std::vector<int> mine = customized->GetStreamIndexes(type);
+    const std::vector<int> theirs = base->GetStreamIndexes(type);
+    if (mine.size() != theirs.size())
+        return true;
+    for (size_t k = 0; k < mine.size(); ++k) {
+        if (mine[k] < 0 || theirs[k] < 0 || size_t(mine[k]) >= customized->GetStreamCount() ||
+            size_t(theirs[k]) >= base->GetStreamCount())
+            continue;
+        if (customized->GetStream(size_t(mine[k])) != base->GetStream(size_t(theirs[k])))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings)
 {
     Media::ConversionInput input;
@@ -39,6 +67,8 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
     if (settings.audio.enabled)
         for (const auto& audio : item.GetEnabledAudioStreams())
             input.audioStreams.push_back(audio->GetIndex());
+    input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO);
+    input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO);
     const auto subtitles = item.GetEnabledSubtitleStreams();
     if (settings.subtitles && !subtitles.empty()) {
         const ClientAPI::StreamInfoPtr& s = subtitles.front();
@@ -97,9 +127,11 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
         task.job.outputPath = outputFor(item);
         task.duration = model.GetMediaDuration(item.GetUid());
         if (model.IsLosslessConversionEnabled()) {
-            std::string why;
-            task.rapidcopy = Media::ConversionRemuxDecision::StreamsFit(task.job.inputs.front(), task.job.settings, &why);
-            if (task.rapidcopy)
+            // The streams that fit are copied, the others converted in the same run.
+            const Media::ConversionInput& input = task.job.inputs.front();
+            const Media::StreamCopyPlan plan = Media::ConversionRemuxDecision::PlanCopy(input, task.job.settings);
+            task.rapidcopy = Media::ConversionRemuxDecision::KeepsOriginal(input, task.job.settings, plan);
+            if (plan.Any())
                 task.job.mode = Media::ConversionMode::Remux;
         }
         tasks.push_back(std::move(task));

@@ -316,16 +316,18 @@ void TranscoderModel::ReadDvdAndAdd(AnalysisHelper& helper, const ioPath& folder
     Media::DvdInfo dvd;
     Media::ProbeResult probe;
     std::string error;
+    // Code 43 tells the user to move the files to another path: only where the path is the cause.
+    // Damaged tables, a helper that failed on them, an unreadable title get the general text.
     if (!helper.ProbeDvd(folder, GetPreviewParams(), dvd, probe, error)) {
         LOG(WARNING) << "Cannot open the DVD in " << folder.utf8string() << ": " << error;
         if (onFailure)
-            onFailure(folder, Proc::TE_DVD_OPEN_FAILED);
+            onFailure(folder, Media::IsDvdPathFault(folder, error) ? Proc::TE_DVD_OPEN_FAILED : Proc::TE_CANNOT_OPEN_FILE);
         return;
     }
     if (probe.outcome != Media::ProbeOutcome::OK || !probe.info) {
         LOG(WARNING) << "Cannot read the main title of the DVD in " << folder.utf8string() << ": " << probe.reason;
         if (onFailure)
-            onFailure(folder, Proc::TE_DVD_OPEN_FAILED);
+            onFailure(folder, Proc::TE_CANNOT_OPEN_FILE);
         return;
     }
     // The title's length comes from the DVD's own tables; the first VOB holds only a part.
@@ -1149,6 +1151,16 @@ void TranscoderModel::SetTranscodingFeaturesCapabilitiesForItem(const std::strin
                     break;
                 }
         item.m_d.features = now;
+        return true;
+    });
+}
+
+void TranscoderModel::SetCopiedStreamsForItem(const std::string& uid, std::map<int, int64_t> streams)
+{
+    Modify(uid, [&](Item& item) {
+        if (item.m_d.copiedStreams == streams)
+            return false;
+        item.m_d.copiedStreams = std::move(streams);
         return true;
     });
 }

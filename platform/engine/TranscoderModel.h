@@ -180,6 +180,8 @@ public:
     void SetLastUsedTranscodingFeatures(const std::string& uid, TranscodingFeatures features);
     // Whether the item may use the feature; the item's current feature follows.
     void SetTranscodingFeaturesCapabilitiesForItem(const std::string& uid, TranscodingFeatures feature, bool capable);
+    // The source streams the fast lossless mode would copy (an item reported changed when they change).
+    void SetCopiedStreamsForItem(const std::string& uid, std::map<int, int64_t> streams);
     // Sets and clears the run bits (STATUS_RUNNING, STATUS_PAUSED); fires OnModelStatusChanged
     // when the status changes.
     void SetRunStatusBits(unsigned set, unsigned clear);

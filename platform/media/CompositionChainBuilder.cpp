@@ -84,6 +84,10 @@ int AddPictureSubtitles(CompositionMuxer& muxer, const AVFormatContext* ctx, con
     if (fromDvd && number >= 0 && size_t(number) < tables.languages.size() && !tables.languages[number].empty() &&
         !av_dict_get(st->metadata, "language", nullptr, 0))
         av_dict_set(&st->metadata, "language", Core::ThreeLetterLanguageCode(tables.languages[number]).c_str(), 0);
+    // A VobSub index names its language with two letters; containers store three.
+    const AVDictionaryEntry* language = av_dict_get(st->metadata, "language", nullptr, 0);
+    if (language && std::string(language->value).size() == 2)
+        av_dict_set(&st->metadata, "language", Core::ThreeLetterLanguageCode(language->value).c_str(), 0);
     return out;
 }
 
@@ -214,13 +218,15 @@ void CompositionChainBuilder::AddVideoOutput(ConversionOutputs& outputs, AVForma
     params.globalHeader = muxer.NeedsGlobalHeader();
     auto encoder = CompositionEncoder::OpenVideo(plan.codec, settings.video, params);
     const int index = muxer.AddStream(encoder->Get());
+    muxer.CopyLanguage(index, ctx->streams[streamIndex]);
     outputs.video = std::make_unique<CompositionVideoOutput>(std::move(encoder), muxer, index);
 }
 
 std::vector<std::vector<int>> CompositionChainBuilder::AddAudioOutputs(ConversionOutputs& outputs,
                                                                        const std::vector<AVFormatContext*>& inputs,
                                                                        const std::vector<ConversionInput>& choices,
-                                                                       const OutputSettings& settings, bool join)
+                                                                       const OutputSettings& settings, bool join,
+                                                                       const std::vector<int>& copied)
 {
     CompositionMuxer& muxer = *outputs.muxer;
     std::vector<std::vector<int>> audioOfInput(inputs.size());
@@ -233,7 +239,14 @@ std::vector<std::vector<int>> CompositionChainBuilder::AddAudioOutputs(Conversio
     if (!join && firstStreams.size() > tracks && outputs.onWarning)
         outputs.onWarning("Only " + std::to_string(tracks) + " audio tracks fit the output; the others are left out");
     const AVCodec* codec = CompositionEncoder::Find(settings.audio.encoder, AVMEDIA_TYPE_AUDIO);
+    std::vector<int> encoded;  // the first input's streams that are encoded, in track order
     for (size_t t = 0; t < tracks; ++t) {
+        if (std::find(copied.begin(), copied.end(), firstStreams[t]) != copied.end()) {
+            outputs.copiedStreams.emplace_back(firstStreams[t],
+                                               muxer.AddCopiedStream(inputs[first]->streams[firstStreams[t]]));
+            continue;
+        }
+        encoded.push_back(firstStreams[t]);
         const AVCodecParameters* par = inputs[first]->streams[firstStreams[t]]->codecpar;
         CompositionAudioFormat source;
         source.sampleRate = par->sample_rate;
@@ -244,12 +257,13 @@ std::vector<std::vector<int>> CompositionChainBuilder::AddAudioOutputs(Conversio
         auto encoder = CompositionEncoder::OpenAudio(codec, settings.audio, format, muxer.NeedsGlobalHeader());
         av_channel_layout_uninit(&format.layout);
         const int index = muxer.AddStream(encoder->Get());
+        muxer.CopyLanguage(index, inputs[first]->streams[firstStreams[t]]);
         outputs.audio.push_back(std::make_unique<CompositionAudioOutput>(std::move(encoder), muxer, index));
     }
     for (size_t i = 0; i < inputs.size(); ++i) {
         std::vector<int> streams = AudioStreams(inputs[i], choices[i]);
         streams.resize(std::min(streams.size(), tracks));
-        audioOfInput[i] = streams;
+        audioOfInput[i] = copied.empty() ? streams : encoded;
     }
     return audioOfInput;
 }
@@ -266,7 +280,9 @@ std::unique_ptr<CompositionDecoder> CompositionChainBuilder::AddSubtitleOutput(
             outputs.onWarning("The output format holds no subtitles; they are left out");
     } else if (!source.text) {
         // Pictures cannot become text: copied as they are where the container holds them.
-        const int copied = in.externalSubtitles.empty() ? AddPictureSubtitles(muxer, input, in, source.stream) : -1;
+        // A subtitle file of pictures (a VobSub .idx with its .sub) carries its own header.
+        const int copied =
+            AddPictureSubtitles(muxer, source.file ? source.file.get() : input, in, source.stream);
         if (copied >= 0) {
             outputs.subtitleStream = copied;
             outputs.copySubtitles = true;
@@ -278,6 +294,7 @@ std::unique_ptr<CompositionDecoder> CompositionChainBuilder::AddSubtitleOutput(
         auto decoder = std::make_unique<CompositionDecoder>(source.stream);
         outputs.subtitleEncoder = CompositionEncoder::OpenSubtitle(codec, decoder->Get(), muxer.NeedsGlobalHeader());
         outputs.subtitleStream = muxer.AddStream(outputs.subtitleEncoder->Get());
+        muxer.CopyLanguage(outputs.subtitleStream, source.stream);
         return decoder;
     }
     return nullptr;

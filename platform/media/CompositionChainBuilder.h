@@ -69,11 +69,13 @@ public:
     static void AddVideoOutput(ConversionOutputs& outputs, AVFormatContext* input, int streamIndex,
                                const OutputSettings& settings, bool join);
     // Audio: up to the output's track limit (one track when joining), from the first input with
-    // sound; returns, per input, the streams feeding the tracks.
+    // sound; returns, per input, the streams feeding the encoded tracks. The first input's streams
+    // named in copied become copied tracks (outputs.copiedStreams) instead of encoded ones.
     static std::vector<std::vector<int>> AddAudioOutputs(ConversionOutputs& outputs,
                                                          const std::vector<AVFormatContext*>& inputs,
                                                          const std::vector<ConversionInput>& choices,
-                                                         const OutputSettings& settings, bool join);
+                                                         const OutputSettings& settings, bool join,
+                                                         const std::vector<int>& copied = {});
     // Subtitles of a single input: text ones into the container's kind, picture ones copied;
     // returns the decoder of text subtitles (null otherwise).
     static std::unique_ptr<CompositionDecoder> AddSubtitleOutput(ConversionOutputs& outputs, AVFormatContext* input,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string>
 
 namespace Brenic {
 namespace Media {
@@ -130,6 +131,38 @@ int CompositionMuxer::AddCopiedStream(const AVStream* source, const AVCodecParam
     st->disposition = source->disposition;
     av_dict_copy(&st->metadata, source->metadata, 0);
     return st->index;
+}
+
+void CompositionMuxer::CopyTags(const AVFormatContext* source, int soundStream)
+{
+    static const char* const keys[] = {"title", "artist", "album", "date", "track", "comment"};
+    const AVDictionary* streamTags =
+        soundStream >= 0 && unsigned(soundStream) < source->nb_streams ? source->streams[soundStream]->metadata : nullptr;
+    const bool tagsOnSound = std::string(m_ctx->oformat->name) == "ogg" || std::string(m_ctx->oformat->name) == "oga" ||
+                             std::string(m_ctx->oformat->name) == "opus" || std::string(m_ctx->oformat->name) == "spx";
+    for (const char* key : keys) {
+        const AVDictionaryEntry* tag = av_dict_get(source->metadata, key, nullptr, 0);
+        if (!tag && streamTags)
+            tag = av_dict_get(streamTags, key, nullptr, 0);
+        if (!tag || !tag->value || !*tag->value)
+            continue;
+        av_dict_set(&m_ctx->metadata, key, tag->value, AV_DICT_DONT_OVERWRITE);
+        if (!tagsOnSound)
+            continue;
+        for (unsigned i = 0; i < m_ctx->nb_streams; ++i) {
+            if (m_ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+                av_dict_set(&m_ctx->streams[i]->metadata, key, tag->value, AV_DICT_DONT_OVERWRITE);
+        }
+    }
+}
+
+void CompositionMuxer::CopyLanguage(int index, const AVStream* source)
+{
+    if (index < 0 || unsigned(index) >= m_ctx->nb_streams || !source)
+        return;
+    const AVDictionaryEntry* language = av_dict_get(source->metadata, "language", nullptr, 0);
+    if (language && language->value && *language->value && std::string(language->value) != "und")
+        av_dict_set(&m_ctx->streams[index]->metadata, "language", language->value, AV_DICT_DONT_OVERWRITE);
 }
 
 void CompositionMuxer::Open()

@@ -37,6 +37,13 @@ public:
     // A copied stream with other parameters than its source's (the extradata a container needs).
     int AddCopiedStream(const AVStream* source, const AVCodecParameters* par);
     AVStream* Stream(int index) const { return m_ctx->streams[index]; }
+    // Takes the source's tags a user knows (title, artist, album, date, track, comment): the
+    // file's, else its sound stream's (Ogg and FLAC keep them there). Containers that keep them
+    // on the sound stream (Ogg) get them there too; the muxer writes what its container holds.
+    // Call after the streams were added, before Open.
+    void CopyTags(const AVFormatContext* source, int soundStream = -1);
+    // A stream's language, from the stream it was made from (an encoded one has none of its own).
+    void CopyLanguage(int index, const AVStream* source);
 
     // Opens the file and writes the header: 33 when the folder is not writable, 22 when full,
     // 6 when the container refuses a stream.

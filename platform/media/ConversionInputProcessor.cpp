@@ -21,6 +21,7 @@ namespace {
 const int kRoleNone = -1;
 const int kRoleVideo = -2;
 const int kRoleSubtitles = -3;
+const int kRoleCopied = -4;
 
 // A clock that moves back by more than this, or forward by more than the other, restarted.
 const int64_t kClockJumpBack = 1000000;
@@ -71,6 +72,13 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
                 duration = input->duration;
             if (m_cuts.KeepsAll() && duration > 0)
                 m_cuts = CompositionCutList({{0, duration}});
+        }
+    }
+    m_copyTarget.assign(input->nb_streams, -1);
+    for (const auto& [source, target] : m_out.copiedStreams) {
+        if (source >= 0 && unsigned(source) < input->nb_streams) {
+            m_streamRole[source] = kRoleCopied;
+            m_copyTarget[source] = target;
         }
     }
     if (m_videoDecoder)
@@ -135,9 +143,20 @@ ConversionInputProcessor::~ConversionInputProcessor()
 
 void ConversionInputProcessor::ReadExternalSubtitles(AVFormatContext* file)
 {
-    if (!m_subtitles || !file)
+    if (!file)
         return;
-    const int index = m_subtitleDecoder->Stream()->index;
+    int index = -1;
+    if (!m_subtitles && m_out.copySubtitles && !m_choice.externalSubtitles.empty()) {
+        // Pictures from a subtitle file (VobSub): copied cue for cue onto this input's time line.
+        index = av_find_best_stream(file, AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+        if (index < 0)
+            return;
+        m_subtitles = std::make_unique<CompositionSubtitleConverter>(file->streams[index], m_cuts, m_start, m_offset);
+    } else if (m_subtitles && m_subtitleDecoder) {
+        index = m_subtitleDecoder->Stream()->index;
+    } else {
+        return;
+    }
     PacketPtr packet = MakePacket();
     for (;;) {
         const int rc = av_read_frame(file, packet.get());
@@ -177,7 +196,9 @@ void ConversionInputProcessor::Run()
                 break;
             }
         }
-        if (role == kRoleVideo)
+        if (role == kRoleCopied)
+            WriteCopied(packet);
+        else if (role == kRoleVideo)
             Decode(*m_videoDecoder, packet, true, nullptr);
         else if (role >= 0)
             Decode(*m_audio[role].decoder, packet, false, &m_audio[role]);
@@ -231,6 +252,25 @@ void ConversionInputProcessor::MendDiscontinuity(AVPacket* packet)
         packet->pts += shift;
     const int64_t length = packet->duration > 0 ? av_rescale_q(packet->duration, tb, AV_TIME_BASE_Q) : 0;
     last = std::max(last, t + length);
+}
+
+void ConversionInputProcessor::WriteCopied(AVPacket* packet)
+{
+    // The packet keeps its time on the input's time line, moved as the decoded streams are (by the
+    // input's start), so that copied and converted streams stay together.
+    const AVRational tb = m_input->streams[packet->stream_index]->time_base;
+    const int64_t shift = av_rescale_q(m_start - m_offset, AV_TIME_BASE_Q, tb);
+    if (packet->pts != AV_NOPTS_VALUE)
+        packet->pts -= shift;
+    if (packet->dts != AV_NOPTS_VALUE)
+        packet->dts -= shift;
+    const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (time != AV_NOPTS_VALUE)
+        m_out.copiedEnd = std::max(m_out.copiedEnd, av_rescale_q(time + std::max<int64_t>(packet->duration, 0), tb,
+                                                                 AV_TIME_BASE_Q));
+    packet->pos = -1;
+    m_out.muxer->Write(packet, m_copyTarget[packet->stream_index], tb);
+    Progress();
 }
 
 void ConversionInputProcessor::Decode(CompositionDecoder& decoder, const AVPacket* packet, bool video,

@@ -57,6 +57,7 @@ private:
     void Progress();
     void StartWithThePicture(int64_t firstPicture);
     void MendDiscontinuity(AVPacket* packet);
+    void WriteCopied(AVPacket* packet);
 
     AVFormatContext* m_input;
     ConversionInput m_choice;
@@ -75,7 +76,8 @@ private:
     int64_t m_videoShift = 0;    // how far every picture moves back so that the first starts the output
     int64_t m_videoNext = 0;
     std::vector<AudioTrack> m_audio;
-    std::vector<int> m_streamRole;  // per input stream: -1 none, -2 video, -3 subtitles, k >= 0 audio track k
+    std::vector<int> m_streamRole;  // per input stream: -1 none, -2 video, -3 subtitles, -4 copied, k >= 0 audio track k
+    std::vector<int> m_copyTarget;  // per input stream: the output stream its packets are copied into, or -1
     std::unique_ptr<CompositionDecoder> m_subtitleDecoder;
     std::unique_ptr<CompositionSubtitleConverter> m_subtitles;
     FramePtr m_frame;

@@ -72,6 +72,8 @@ Core::Property InputToProperty(const ConversionInput& input)
         parts.CreateChildT(std::string(), part.utf8string());
     node.SetChild(parts);
     node.SetChildT("duration", (long long)input.duration);
+    node.SetChildT("encodeVideo", input.encodeVideo);
+    node.SetChildT("encodeAudio", input.encodeAudio);
     return node;
 }
 
@@ -105,6 +107,10 @@ ConversionInput InputFromProperty(const Core::Property& node)
         }
     }
     input.duration = std::max<int64_t>(ReadInt(node, "duration", 0), 0);
+    const Core::Property* encodeVideo = node.FindChild("encodeVideo");
+    input.encodeVideo = encodeVideo && encodeVideo->IsBool() && encodeVideo->GetBool();
+    const Core::Property* encodeAudio = node.FindChild("encodeAudio");
+    input.encodeAudio = encodeAudio && encodeAudio->IsBool() && encodeAudio->GetBool();
     return input;
 }
 

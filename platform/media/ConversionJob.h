@@ -29,11 +29,13 @@ struct ConversionInput {
     std::vector<KeptInterval> keptIntervals;  // empty keeps the whole input
     std::vector<ioPath> parts;             // files read in order as one input (a DVD title's VOB files); empty: path
     int64_t duration = 0;                  // the input's known duration in microseconds (a DVD title's); 0: from the file
+    bool encodeVideo = false;              // the user chose the picture's size or quality: never copied
+    bool encodeAudio = false;              // the same for the sound
 };
 
 enum class ConversionMode {
     Transcode,  // decode, process, encode
-    Remux,      // copy the packets of the chosen streams
+    Remux,      // copy the packets of the chosen streams that fit the output, convert the others
     Join,       // every input, fitted to one picture and sound, one after another
 };
 

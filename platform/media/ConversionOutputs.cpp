@@ -17,7 +17,7 @@ ConversionOutputs::~ConversionOutputs()
 
 int64_t ConversionOutputs::EndTime() const
 {
-    int64_t end = video ? video->EndTime() : 0;
+    int64_t end = std::max<int64_t>(video ? video->EndTime() : 0, copiedEnd);
     for (const auto& track : audio)
         end = std::max(end, track->EndTime());
     return end;

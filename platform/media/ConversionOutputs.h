@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Brenic {
@@ -32,6 +33,10 @@ struct ConversionOutputs {
     int subtitleStream = -1;
     bool copySubtitles = false;              // picture subtitles: copied as they are, no encoder
     std::deque<PacketPtr> pendingSubtitles;  // encoded ahead (external files), written as time passes
+
+    // Streams of the (single) input whose packets are copied: input stream, output stream.
+    std::vector<std::pair<int, int>> copiedStreams;
+    int64_t copiedEnd = 0;  // output time after the last copied packet, in microseconds
 
     int64_t inputOffset = 0;  // output time at which the current input starts (joining)
 

@@ -118,7 +118,12 @@ void ConversionPipeline::Run()
             RunRemux();
             return;
         }
-        if (m_onWarning)
+        // Copy what fits, convert the rest in the same run.
+        if (m_job.inputs.size() == 1)
+            m_copy = ConversionRemuxDecision::PlanCopy(m_job.inputs[0], m_job.settings);
+        // Copying some streams and converting the others is what the mode asks for, no fault: only
+        // an input of which nothing can be copied is worth a warning.
+        if (!m_copy.Any() && m_onWarning)
             m_onWarning("The streams cannot be copied (" + reason + "); converting instead");
         m_job.mode = ConversionMode::Transcode;
     }
@@ -144,6 +149,7 @@ void ConversionPipeline::RunRemux()
     if (settings.subtitles && Chains::IsStream(input.get(), choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE))
         map[choice.subtitleStream] = muxer.AddCopiedStream(input->streams[choice.subtitleStream]);
     const int cover = choice.videoStream < 0 ? AddCover(muxer, settings.container, input.get(), choice.coverStream) : -1;
+    muxer.CopyTags(input.get(), audio.empty() ? -1 : audio.front());
     muxer.Open();
     WriteCover(muxer, input.get(), choice.coverStream, cover);
 
@@ -228,7 +234,11 @@ void ConversionPipeline::RunTranscode()
         muxer.SetOption("update", "1");  // image2: exactly this file name, no numbering
 
     // Video: sized from the first input that has a picture.
-    if (withVideo) {
+    if (withVideo && m_copy.video && !join) {
+        // Copied as it is: its packets keep their times on the output's time line.
+        const int source = m_job.inputs[0].videoStream;
+        outputs.copiedStreams.emplace_back(source, muxer.AddCopiedStream(inputs[0]->streams[source]));
+    } else if (withVideo) {
         size_t first = 0;
         while (m_job.inputs[first].videoStream < 0)
             ++first;
@@ -242,7 +252,8 @@ void ConversionPipeline::RunTranscode()
         contexts.push_back(input.get());
     std::vector<std::vector<int>> audioOfInput(inputs.size());
     if (withAudio)
-        audioOfInput = Chains::AddAudioOutputs(outputs, contexts, m_job.inputs, settings, join);
+        audioOfInput = Chains::AddAudioOutputs(outputs, contexts, m_job.inputs, settings, join,
+                                               join ? std::vector<int>() : m_copy.audio);
 
     // Subtitles of a single input.
     std::unique_ptr<CompositionDecoder> subtitleDecoder;
@@ -257,6 +268,9 @@ void ConversionPipeline::RunTranscode()
     if (!join && !outputs.video && m_job.inputs[0].videoStream < 0)
         coverOut = AddCover(muxer, settings.container, inputs[0].get(), m_job.inputs[0].coverStream);
 
+    // The tags of the (first) input.
+    const std::vector<int> firstAudio = Chains::AudioStreams(inputs[0].get(), m_job.inputs[0]);
+    muxer.CopyTags(inputs[0].get(), firstAudio.empty() ? -1 : firstAudio.front());
     muxer.Open();
     WriteCover(muxer, inputs[0].get(), m_job.inputs[0].coverStream, coverOut);
 

@@ -1,9 +1,10 @@
 // One whole conversion as the worker runs it: opens the inputs, sets up the outputs from the
-// settings (or copies packets in the fast lossless mode), runs every input through, and finishes
-// the file. Failures are thrown as ConversionError.
+// settings (or, in the fast lossless mode, copies the packets of the streams that fit them and
+// converts the others alongside), runs every input through, and finishes the file. Failures are thrown as ConversionError.
 #pragma once
 
 #include "media/ConversionJob.h"
+#include "media/ConversionRemuxDecision.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@ private:
     void RunTranscode();
 
     ConversionJob m_job;
+    StreamCopyPlan m_copy;  // the streams a conversion copies instead of encoding them
     ProgressHandler m_onProgress;
     WarningHandler m_onWarning;
 };

@@ -166,7 +166,7 @@ bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error)
     }
     std::unique_ptr<dvd_reader_t, DvdCloser> dvd(DVDOpen(info.videoTsFolder.utf8string().c_str()));
     if (!dvd) {
-        error = "The DVD cannot be opened";
+        error = DVD_FOLDER_NOT_OPENED;
         return false;
     }
     std::unique_ptr<ifo_handle_t, IfoCloser> vmg(ifoOpen(dvd.get(), 0));
@@ -214,6 +214,13 @@ bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error)
     std::snprintf(first, sizeof(first), "VTS_%02d_1.VOB", info.titles[info.mainTitle].titleSet);
     info.vobFiles = TitleSetParts(ioPath(info.videoTsFolder.native() / first));
     return true;
+}
+
+bool IsDvdPathFault(const ioPath& path, const std::string& error)
+{
+    std::error_code ec;
+    const fs::file_type type = fs::status(path.native(), ec).type();
+    return ec || type == fs::file_type::not_found || error == DVD_FOLDER_NOT_OPENED;
 }
 
 } // namespace Media

@@ -33,8 +33,15 @@ ioPath FindVideoTsFolder(const ioPath& path);
 // (VTS_nn_1.VOB to VTS_nn_9.VOB, up to the first missing); empty for any other name.
 std::vector<ioPath> TitleSetParts(const ioPath& vob);
 
-// False with error set when the folder is not a readable DVD.
+// False with error set when the folder is not a readable DVD. Where the reader cannot open the
+// folder by its name, error is DVD_FOLDER_NOT_OPENED.
 bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error);
+inline constexpr const char* DVD_FOLDER_NOT_OPENED = "The DVD cannot be opened";
+
+// Whether the path is the cause when a DVD cannot be read: its name leads nowhere that can be
+// opened (missing, too long, a loop of links, no access), or the reader failed to open it by it
+// (error as ReadDvd gave it). False for a folder that opens but holds no readable DVD.
+bool IsDvdPathFault(const ioPath& path, const std::string& error);
 
 // What a title set's tables say of its picture subtitles: their 16 colours (the subtitle colour
 // table of the set's longest program chain, the title played, as 0xRRGGBB) and the language of

@@ -153,7 +153,9 @@ TEST_F(ConversionJoinRemux, RemuxThatDoesNotFitIsConvertedWithAWarning)
 {
     const std::string source = MakeClip(s_dir.filePath("remux-src2.mp4"), "320x240", 1.0);
     Media::ConversionJob job = RemuxOf(source);
+    // Neither the picture (half its size) nor the sound (mono, stereo asked for) can be copied.
     job.settings.video.sizeMode = Media::FrameSizeMode::Half;
+    job.settings.audio.channels = 2;
     const WorkerResult r = Run(job, "not-remuxed.mp4");
     ASSERT_EQ(r.exitCode, 1) << r.errors;
     EXPECT_TRUE(r.Has("WARNING"));

@@ -5,3 +5,6 @@ reelsmith_worker_test(platform/conversion/ConversionJobRunnerTest.cpp LIBS rs_en
 reelsmith_worker_test(platform/conversion/CatalogueConversionTest.cpp LIBS rs_presets)
 reelsmith_worker_test(platform/conversion/ConversionVariedInputTest.cpp LIBS rs_engine rs_presets)
 reelsmith_worker_test(platform/conversion/ConversionSameAsReferenceTest.cpp LIBS rs_presets)
+reelsmith_worker_test(platform/conversion/ConversionTagsTest.cpp LIBS rs_media)
+reelsmith_worker_test(platform/conversion/ConversionLosslessTest.cpp LIBS rs_engine rs_presets)
+reelsmith_worker_test(platform/conversion/ConversionVobSubTest.cpp LIBS rs_engine rs_presets)

@@ -155,6 +155,8 @@ TEST_F(AnalysisIsolationTest, FfmpegsMessagesReachOurLogAsWarnings)
     EXPECT_TRUE(warnings.Has("Analysis of " + P("truncated.mp4").utf8string(), "moov atom not found"));
 }
 
+// Damaged tables and a helper that fails on them are no fault of the folder's path: they are told
+// with the general DVD failure, not the code that asks the user to move the files.
 TEST_F(AnalysisIsolationTest, ADvdWhoseTablesAreDamagedIsRefusedAndTheOthersAreAnalysed)
 {
     for (unsigned helpers : {1u, 3u}) {
@@ -164,9 +166,9 @@ TEST_F(AnalysisIsolationTest, ADvdWhoseTablesAreDamagedIsRefusedAndTheOthersAreA
         const auto refused = AddDvdsAndWait(model, {"cut-tables", "disc", "lying-title-table", "overwritten-title-set"},
                                             {"clip.mp4", "picture.png"});
         const std::vector<std::pair<std::string, Proc::TranscodingErrors>> expected = {
-            {"cut-tables", Proc::TE_DVD_OPEN_FAILED},
-            {"lying-title-table", Proc::TE_DVD_OPEN_FAILED},
-            {"overwritten-title-set", Proc::TE_DVD_OPEN_FAILED}};
+            {"cut-tables", Proc::TE_CANNOT_OPEN_FILE},
+            {"lying-title-table", Proc::TE_CANNOT_OPEN_FILE},
+            {"overwritten-title-set", Proc::TE_CANNOT_OPEN_FILE}};
         EXPECT_EQ(refused, expected);
         for (const auto& r : expected)
             EXPECT_TRUE(warnings.Has("Cannot open the DVD in " + P(r.first).utf8string())) << r.first;
@@ -193,7 +195,7 @@ TEST_F(AnalysisIsolationTest, AHelperThatCrashesOrHangsOnADvdCostsOnlyThatDvd)
     // The DVD and the file after the crash need the restarted helper.
     auto refused = AddDvdsAndWait(model, {"crash-the-analysis-disc", "disc"}, {"clip.mp4"});
     const std::vector<std::pair<std::string, Proc::TranscodingErrors>> crashed = {
-        {"crash-the-analysis-disc", Proc::TE_DVD_OPEN_FAILED}};
+        {"crash-the-analysis-disc", Proc::TE_CANNOT_OPEN_FILE}};
     EXPECT_EQ(refused, crashed);
     EXPECT_TRUE(warnings.Has("Cannot open the DVD in " + P("crash-the-analysis-disc").utf8string(), "crashed"));
     // A short limit only for the DVD that never ends.
@@ -201,7 +203,7 @@ TEST_F(AnalysisIsolationTest, AHelperThatCrashesOrHangsOnADvdCostsOnlyThatDvd)
     refused = AddDvdsAndWait(model, {"hang-the-analysis-disc"}, {});
     model.SetAnalysisTimeout(std::chrono::seconds(60));
     const std::vector<std::pair<std::string, Proc::TranscodingErrors>> hung = {
-        {"hang-the-analysis-disc", Proc::TE_DVD_OPEN_FAILED}};
+        {"hang-the-analysis-disc", Proc::TE_CANNOT_OPEN_FILE}};
     EXPECT_EQ(refused, hung);
     EXPECT_TRUE(warnings.Has("Cannot open the DVD in " + P("hang-the-analysis-disc").utf8string(), "longer"));
     EXPECT_TRUE(AddDvdsAndWait(model, {"disc"}, {"picture.png"}).empty());

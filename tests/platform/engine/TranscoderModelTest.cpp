@@ -585,9 +585,13 @@ TEST_F(TranscoderModelTest, SelectionStatusesAndAutoConvert)
     EXPECT_TRUE(m_model->GetStatus() & TranscoderModel::STATUS_CAN_START);
 }
 
+// A folder that opens but holds no DVD (an empty VIDEO_TS, a file) gets the general failure; one
+// whose name leads nowhere the reader can open (gone, a loop of links) gets the path's code 43.
 TEST_F(TranscoderModelTest, DvdFolderThatIsNotADvdAddsNothing)
 {
     fs::create_directories(s_dir->File("notadvd/VIDEO_TS"));
+    std::error_code ec;
+    fs::create_directory_symlink(s_dir->File("looped"), s_dir->File("looped"), ec);
     std::mutex mutex;
     std::condition_variable cv;
     std::vector<std::pair<ioPath, Proc::TranscodingErrors>> failures;
@@ -596,14 +600,18 @@ TEST_F(TranscoderModelTest, DvdFolderThatIsNotADvdAddsNothing)
         failures.emplace_back(folder, code);
         cv.notify_all();
     };
-    m_model->AddDVD(P("notadvd"), ioPath(), {}, onFailure);
-    m_model->AddDVD(P("clip.mp4"), ioPath(), {}, onFailure);
+    const std::map<std::string, Proc::TranscodingErrors> expected{{"notadvd", Proc::TE_CANNOT_OPEN_FILE},
+                                                                  {"clip.mp4", Proc::TE_CANNOT_OPEN_FILE},
+                                                                  {"gone", Proc::TE_DVD_OPEN_FAILED},
+                                                                  {"looped", Proc::TE_DVD_OPEN_FAILED}};
+    for (const auto& e : expected)
+        m_model->AddDVD(P(e.first), ioPath(), {}, onFailure);
     m_model->WaitForAnalysis();
     std::unique_lock<std::mutex> lock(mutex);
-    cv.wait_for(lock, std::chrono::seconds(30), [&] { return failures.size() == 2; });
-    ASSERT_EQ(failures.size(), 2u);
+    cv.wait_for(lock, std::chrono::seconds(30), [&] { return failures.size() == expected.size(); });
+    ASSERT_EQ(failures.size(), expected.size());
     for (const auto& f : failures)
-        EXPECT_EQ(f.second, Proc::TE_DVD_OPEN_FAILED);
+        EXPECT_EQ(f.second, expected.at(f.first.filename().utf8string())) << f.first.utf8string();
     EXPECT_EQ(m_model->GetItemCount(), 0u);
     EXPECT_TRUE(m_recorder.Lines().empty());
 }
