@@ -275,6 +275,8 @@ private:
     // Hides the window where a tray can bring it back; elsewhere the window is minimised instead,
     // so that it can always be reached.
     void HideToTray();
+    // Watch-folder mode: hidden in the tray where one exists, otherwise shown.
+    void StayForWatchFolder();
     void ShowWatchFolderBanner(bool show);
     // Menus: opens a link of the customization in the desktop's browser.
     void OpenLink(int key) const;

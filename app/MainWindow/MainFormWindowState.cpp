@@ -225,6 +225,16 @@ void MainForm::HideToTray()
         showMinimized();
 }
 
+void MainForm::StayForWatchFolder()
+{
+    // A window hidden or minimised where no tray exists may have no way back (a desktop without a
+    // window list): it stays shown, and its banner says that the watch folder is on.
+    if (IsSystemTrayAvailable())
+        hide();
+    else if (!isVisible())
+        show();
+}
+
 void MainForm::ShowWatchFolderBanner(bool show)
 {
     if (!show) {
@@ -323,7 +333,7 @@ void MainForm::OnWatchFolderEnabled(bool enabled)
     InitTrayMenu();
     ShowTrayIcon();
     UpdateSystrayIcon(m_totalPercent);
-    HideToTray();
+    StayForWatchFolder();
     UpdateSystrayIcon(0);
 }
 

@@ -285,8 +285,9 @@ TEST(MainFormWindowState, TheWatchFolderSwitchesTheWindowInAndOut)
     form.disconnect(&watchFolder);
 }
 
-// Without a tray nothing could bring a hidden window back: it stays (minimised), says that the
-// watch folder is on, and its own button ends the mode.
+// Without a tray nothing could bring a hidden window back: the minimise button only minimises, the
+// mode leaves the window shown with a banner that says the watch folder is on, and its own button
+// ends the mode.
 TEST(MainFormWindowState, WithoutATrayTheWindowStaysWithinReach)
 {
     Product product;
@@ -306,7 +307,7 @@ TEST(MainFormWindowState, WithoutATrayTheWindowStaysWithinReach)
     emit form.EnableWatchFolder();
     ASSERT_TRUE(watchFolder.IsEnabled());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.isMinimized());
+    EXPECT_FALSE(form.isMinimized());
     auto* banner = form.findChild<QWidget*>("watchFolderBanner");
     ASSERT_TRUE(banner);
     EXPECT_FALSE(banner->isHidden());
@@ -314,6 +315,7 @@ TEST(MainFormWindowState, WithoutATrayTheWindowStaysWithinReach)
     EXPECT_TRUE(form.findChild<QLabel*>("watchFolderBannerText")->text().contains(lock.dir.path()));
 
     // A later start brings the window up; the mode goes on.
+    form.showMinimized();
     form.OnShowRequested(QStringList());
     EXPECT_FALSE(form.isMinimized());
     EXPECT_TRUE(watchFolder.IsEnabled());
