@@ -261,6 +261,10 @@ void WatchFolder::ShowSettingsDialog()
     if (folder.isEmpty())
         return;
     LOG(INFO) << "Update settings and start watch folder";
+    // A mode that runs on another folder starts again on the new one.
+    const bool restart = IsEnabled() && QDir::cleanPath(folder) != QDir::cleanPath(GetWatchedFolder());
+    if (restart)
+        Enable(false);
     if (const std::shared_ptr<App::ISettingsManager> settings = MainSettings())
         settings->SetString(Settings::watchFolderDirectory, QDir::cleanPath(folder).toStdString());
     InitSettings();
