@@ -5,6 +5,7 @@
 #include "IPC/IPCController/Controller.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/Mediator.h"
+#include "WatchFolder/WatchFolder.h"
 #include "core/AppLocations.h"
 #include "core/CallStack.h"
 #include "core/Exception.h"
@@ -31,6 +32,7 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
 #include <boost/exception/diagnostic_information.hpp>
@@ -69,12 +71,33 @@ void ShowConfigurationErrorBox()
     App::AlertBox::Exec(1, QString(), text, QMessageBox::Ok, nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 }
 
+// While another process holds watch-folder mode, a start in that mode ends with the message that
+// it already runs, and any other start asks the running process to come forward with its files
+// (ending with the same message); only a start that cannot reach it runs beside it.
+bool HandOverToRunningWatchFolder(int argc, char** argv)
+{
+    if (!WatchFolder::WatchFolder::HeldByAnotherProcess())
+        return false;
+    const bool watchFolder = HasWatchFolderCommandLine(argc, argv);
+    QStringList files;
+    for (const QString& arg : GetAddFileListFromCommandLine(argc, argv))
+        if (QFileInfo::exists(arg))
+            files << QFileInfo(arg).absoluteFilePath();
+    if (!watchFolder && !WatchFolder::WatchFolder::AskRunningToShow(files))
+        return false;
+    LOG(INFO) << "The watch folder runs in another process; this start hands over to it and ends";
+    WatchFolder::WatchFolder::ShowAlreadyRunningDialog();
+    return true;
+}
+
 // Steps 14 to 21 and the shutdown up to "Terminating...". The objects made here go in reverse order
 // of creation, also when an exception leaves.
 int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& transcoder, int argc, char** argv,
                   const StartUpSteps& steps)
 {
     int exitCode = 0;
+    if (HandOverToRunningWatchFolder(argc, argv))
+        return exitCode;
     {
         MainForm mainForm(nullptr, Qt::WindowFlags());
         app.SetMainWindow(&mainForm);

@@ -13,6 +13,7 @@
 #include "widgets/DragDropEventFilter.h"
 #include "widgets/IDragDropEventFilterObserver.h"
 
+#include <functional>
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
@@ -87,6 +88,10 @@ public:
     // The preview player's window; the window never shows it itself.
     std::shared_ptr<PlayerWidget> GetPlayerWidget() const { return m_playerWidget; }
     QAction* GetQuitAction() const;
+    // Whether the desktop has a system tray (QSystemTrayIcon::isSystemTrayAvailable); tests give
+    // their own answer, an empty function restores the desktop's.
+    static bool IsSystemTrayAvailable();
+    static void SetSystemTrayAvailability(std::function<bool()> available);
 
     QString GetLinkStyle() const;
     void SetLinkStyle(const QString& style);
@@ -196,6 +201,8 @@ public slots:
     void OnWatchFolderEnabled(bool enabled);
     void ShowTrayMessage(const QString& title, const QString& text);
     void OnFailToMoveFile();
+    // A later start of the program asked this one to come forward (with the files it was given).
+    void OnShowRequested(const QStringList& files);
 
 signals:
     void ItemClicked(QModelIndex index);
@@ -265,6 +272,12 @@ private:
     void UpdateWindowTitle();
     // Window state: shows the tray icon, with the window's icon until the progress picture comes.
     void ShowTrayIcon();
+    // Hides the window where a tray can bring it back; elsewhere the window is minimised instead,
+    // so that it can always be reached.
+    void HideToTray();
+    // Watch-folder mode: hidden in the tray where one exists, otherwise shown.
+    void StayForWatchFolder();
+    void ShowWatchFolderBanner(bool show);
     // Menus: opens a link of the customization in the desktop's browser.
     void OpenLink(int key) const;
     // Menus: the three "When complete" items of a set, in the order do nothing, shut down, hibernate.
@@ -319,6 +332,8 @@ private:
     // The list row under the pointer when the context menu opened.
     QModelIndex m_contextMenuIndex;
     QSystemTrayIcon m_trayIcon;
+    // Shown while watch-folder mode runs on a desktop without a tray, where the window stays.
+    QWidget* m_watchFolderBanner = nullptr;
     QMenu* m_trayMenu = nullptr;
     QAction* m_watchFolderAction = nullptr;
     QMenu* m_localesMenu = nullptr;

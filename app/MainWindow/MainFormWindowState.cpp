@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +39,12 @@ constexpr int TRAY_MESSAGE_MS = 10000;
 constexpr int ALERT_QUESTION = 2;
 constexpr int ALERT_WARNING = 3;
 const Qt::WindowFlags FIXED_DIALOG = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
+std::function<bool()>& TrayAvailability()
+{
+    static std::function<bool()> available;
+    return available;
+}
 
 bool OnSomeScreen(const QPoint& point)
 {
@@ -198,12 +207,84 @@ void MainForm::ShowTrayIcon()
     m_trayIcon.show();
 }
 
+bool MainForm::IsSystemTrayAvailable()
+{
+    return TrayAvailability() ? TrayAvailability()() : QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void MainForm::SetSystemTrayAvailability(std::function<bool()> available)
+{
+    TrayAvailability() = std::move(available);
+}
+
+void MainForm::HideToTray()
+{
+    if (IsSystemTrayAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void MainForm::StayForWatchFolder()
+{
+    // A window hidden or minimised where no tray exists may have no way back (a desktop without a
+    // window list): it stays shown, and its banner says that the watch folder is on.
+    if (IsSystemTrayAvailable())
+        hide();
+    else if (!isVisible())
+        show();
+}
+
+void MainForm::ShowWatchFolderBanner(bool show)
+{
+    if (!show) {
+        if (m_watchFolderBanner)
+            m_watchFolderBanner->hide();
+        return;
+    }
+    if (!m_watchFolderBanner) {
+        m_watchFolderBanner = new QFrame(m_ui->centralWidget);
+        m_watchFolderBanner->setObjectName("watchFolderBanner");
+        auto* layout = new QHBoxLayout(m_watchFolderBanner);
+        layout->setContentsMargins(13, 8, 13, 8);
+        auto* text = new QLabel(m_watchFolderBanner);
+        text->setObjectName("watchFolderBannerText");
+        text->setWordWrap(true);
+        layout->addWidget(text, 1);
+        auto* stop = new QPushButton(tr("Stop watching"), m_watchFolderBanner);
+        stop->setObjectName("watchFolderBannerStop");
+        layout->addWidget(stop);
+        connect(stop, &QPushButton::clicked, this, &MainForm::RestoreFromTray);
+        m_ui->centralLayout->insertWidget(0, m_watchFolderBanner);
+    }
+    const QString folder = WatchFolder::WatchFolder::GetInstance().GetWatchedFolder();
+    m_watchFolderBanner->findChild<QLabel*>("watchFolderBannerText")
+        ->setText(tr("Watch Folder is on: new files in %1 are converted with the chosen preset.")
+                      .arg(QDir::toNativeSeparators(folder)));
+    m_watchFolderBanner->show();
+}
+
 void MainForm::OnMinimizeToTray()
 {
     InitTrayMenu();
     ShowTrayIcon();
     UpdateSystrayIcon(m_totalPercent);
-    hide();
+    HideToTray();
+}
+
+void MainForm::OnShowRequested(const QStringList& files)
+{
+    LOG(INFO) << "A later start asked the running program to come forward";
+    if (IsSystemTrayAvailable() && !isVisible()) {
+        RestoreFromTray();
+    } else {
+        if (isMinimized() || !isVisible())
+            showNormal();
+        raise();
+        activateWindow();
+    }
+    if (!files.isEmpty())
+        AddFiles(files);
 }
 
 void MainForm::RestoreFromTray()
@@ -237,6 +318,8 @@ void MainForm::OnWatchFolderEnabled(bool enabled)
     m_watchFolderMode = enabled;
     if (m_watchFolderAction)
         m_watchFolderAction->setVisible(enabled);
+    // Without a tray the window stays within reach and says that the watch folder is on.
+    ShowWatchFolderBanner(enabled && !IsSystemTrayAvailable());
     if (!enabled)
         return;
     if (!m_ui->resume->isHidden()) {
@@ -250,7 +333,7 @@ void MainForm::OnWatchFolderEnabled(bool enabled)
     InitTrayMenu();
     ShowTrayIcon();
     UpdateSystrayIcon(m_totalPercent);
-    hide();
+    StayForWatchFolder();
     UpdateSystrayIcon(0);
 }
 

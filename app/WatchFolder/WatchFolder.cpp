@@ -1,16 +1,21 @@
 #include "WatchFolder/WatchFolder.h"
 
+#include "EngineBridge/TranscoderModelGuiErrorReporter.h"
+#include "WatchFolder/WatchFolderInstance.h"
 #include "core/AppLocations.h"
 #include "engine/EngineSettings.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
+#include "framework/ICustomizationManager.h"
 #include "framework/ISettingsManager.h"
+#include "util/SystemServices.h"
 #include "widgets/StandardDialogs.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
 #include <glog/logging.h>
 #include <limits>
 
@@ -18,6 +23,8 @@ namespace Brenic {
 namespace WatchFolder {
 
 namespace {
+const Qt::WindowFlags FIXED_DIALOG = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
+
 QString& LockPathOverride()
 {
     static QString path;
@@ -34,12 +41,59 @@ QString Tr(const char* text)
 {
     return QCoreApplication::translate("WatchFolder", text);
 }
+
+QString DataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+}
+
+// Whether this process holds the lock (a lock file cannot tell its own holder from another).
+bool s_heldHere = false;
+
+std::unique_ptr<QLockFile> MakeLock()
+{
+    auto lock = std::make_unique<QLockFile>(WatchFolder::LockFilePath());
+    // A lock left by a process that is gone is taken over; a live holder keeps it.
+    lock->setStaleLockTime(std::numeric_limits<int>::max());
+    return lock;
+}
 } // namespace
 
 WatchFolder& WatchFolder::GetInstance()
 {
     static WatchFolder instance;
     return instance;
+}
+
+WatchFolder::WatchFolder()
+    : m_engine(std::make_unique<WatchFolderEngine>(GetLogFilename(), DataFolder() + "/watchfolder-finished.json")),
+      m_door(std::make_unique<WatchFolderInstance>())
+{
+    connect(m_engine.get(), &WatchFolderEngine::ConvertFile, this, &WatchFolder::ConvertFile);
+    connect(m_engine.get(), &WatchFolderEngine::RemoveFile, this, &WatchFolder::RemoveFile);
+    connect(m_engine.get(), &WatchFolderEngine::StartConvertation, this, &WatchFolder::StartConvertation);
+    connect(m_engine.get(), &WatchFolderEngine::ShowTrayMessage, this, &WatchFolder::ShowTrayMessage);
+    connect(m_engine.get(), &WatchFolderEngine::LogUpdated, this, &WatchFolder::LogUpdated);
+    connect(m_engine.get(), &WatchFolderEngine::FailedToMoveFile, this, &WatchFolder::OnFailedToMoveFile);
+    connect(m_door.get(), &WatchFolderInstance::ShowRequested, this, &WatchFolder::ShowRequested);
+    m_engine->SetErrorText(&TranscoderModelGuiErrorReporter::GetErrorMessage);
+    LOG(INFO) << "Watch Folder created";
+}
+
+WatchFolder::~WatchFolder()
+{
+    if (m_lock) {
+        m_engine->SetEnabled(false);
+        m_door->Close();
+        m_lock.reset();
+        s_heldHere = false;
+    }
+    LOG(INFO) << "Watch Folder destroyed";
+}
+
+QString WatchFolder::GetLogFilename()
+{
+    return DataFolder() + QDir::separator() + QStringLiteral("Log.txt");
 }
 
 void WatchFolder::SetLockFilePath(const QString& path)
@@ -53,19 +107,28 @@ QString WatchFolder::LockFilePath()
         return LockPathOverride();
     const QString folder = Core::AppLocations::GetLocations().dataDirectory.ToQString();
     QDir().mkpath(folder);
-    return folder + "/watchfolder.lock";
+    return folder + "/" + QString::fromStdString(WatchFolderMutex) + ".lock";
+}
+
+bool WatchFolder::HeldByAnotherProcess()
+{
+    if (s_heldHere)
+        return false;
+    std::unique_ptr<QLockFile> probe = MakeLock();
+    if (!probe->tryLock(0))
+        return true;
+    probe->unlock();
+    return false;
+}
+
+bool WatchFolder::AskRunningToShow(const QStringList& files)
+{
+    return WatchFolderInstance::AskToShow(LockFilePath(), files);
 }
 
 bool WatchFolder::IsWatchFolderAvailable() const
 {
-    if (m_lock)
-        return true;
-    QLockFile probe(LockFilePath());
-    probe.setStaleLockTime(std::numeric_limits<int>::max());
-    if (!probe.tryLock(0))
-        return false;
-    probe.unlock();
-    return true;
+    return m_lock || !HeldByAnotherProcess();
 }
 
 bool WatchFolder::IsWatchFolderConfigured() const
@@ -76,8 +139,19 @@ bool WatchFolder::IsWatchFolderConfigured() const
 QString WatchFolder::GetWatchedFolder() const
 {
     const std::shared_ptr<App::ISettingsManager> settings = MainSettings();
-    return settings ? QString::fromStdString(settings->GetString(Settings::watchFolderDirectory, std::string()))
+    return settings ? QString::fromStdString(
+                          settings->GetString(Settings::watchFolderDirectory, Settings::watchFolderDirectoryDefault))
                     : QString();
+}
+
+void WatchFolder::ShowAlreadyRunningDialog()
+{
+    const App::Application* app = App::Application::Instance();
+    const auto customization = app ? app->GetCustomizationManager() : nullptr;
+    const QString title = customization ? QString::fromStdString(customization->GetProductTitle()) : QString();
+    LOG(INFO) << "Watch Folder is already running";
+    App::AlertBox::Exec(1, title, Tr("Watch Folder is already running"), QMessageBox::Ok, nullptr, FIXED_DIALOG,
+                        QMessageBox::Ok);
 }
 
 void WatchFolder::Enable(bool enable)
@@ -85,27 +159,33 @@ void WatchFolder::Enable(bool enable)
     if (enable == IsEnabled())
         return;
     if (enable) {
-        auto lock = std::make_unique<QLockFile>(LockFilePath());
-        // A lock left by a process that is gone is taken over; a live holder keeps it.
-        lock->setStaleLockTime(std::numeric_limits<int>::max());
+        std::unique_ptr<QLockFile> lock = MakeLock();
         if (lock->tryLock(0)) {
             m_lock = std::move(lock);
-            LOG(INFO) << "Watch folder mode on";
+            s_heldHere = true;
+            m_door->Listen(LockFilePath());
         } else {
-            App::Application* app = App::Application::Instance();
-            App::AlertBox::Exec(1, QString(), Tr("Watch Folder is already running"), QMessageBox::Ok,
-                                app ? app->GetMainWindow() : nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint,
-                                QMessageBox::Ok);
+            ShowAlreadyRunningDialog();
+            enable = false;
         }
     } else {
+        m_door->Close();
         m_lock.reset();
-        LOG(INFO) << "Watch folder mode off";
+        s_heldHere = false;
     }
+    LOG(INFO) << "Switching state of Watch folder to" << (IsEnabled() ? 1 : 0);
     emit WatchFolderEnabled(IsEnabled());
+    if (IsEnabled())
+        m_engine->SetEnabled(true);
+    else if (m_engine->IsEnabled())
+        m_engine->SetEnabled(false);
+    else
+        m_engine->LogStopped();
 }
 
 void WatchFolder::Initialize(QObject* mainWindow)
 {
+    m_mainWindow = mainWindow;
     const bool connected =
         connect(this, SIGNAL(WatchFolderEnabled(bool)), mainWindow, SLOT(OnWatchFolderEnabled(bool))) &&
         connect(this, SIGNAL(StartConvertation()), mainWindow, SLOT(OnConvertStartClicked())) &&
@@ -116,19 +196,62 @@ void WatchFolder::Initialize(QObject* mainWindow)
         connect(mainWindow, SIGNAL(OpenWatchFolder()), this, SLOT(OnOpenWatchFolder()));
     if (!connected)
         LOG(ERROR) << "The watch folder could not be connected to the main window";
+    // Older main windows may lack the slot; the request is then only logged.
+    if (mainWindow->metaObject()->indexOfSlot("OnShowRequested(QStringList)") >= 0)
+        connect(this, SIGNAL(ShowRequested(QStringList)), mainWindow, SLOT(OnShowRequested(QStringList)));
 }
 
 void WatchFolder::Initialize(QObject* mainWindow, TranscoderModel* model, SP<ClientAPI::PresetStorage> presetStorage)
 {
+    LOG(INFO) << "Watch Folder initialization";
     m_model = model;
     m_presetStorage = std::move(presetStorage);
+    m_engine->SetModel(model);
     Initialize(mainWindow);
+    emit WatchFolderEnabled(false);
+    LOG(INFO) << "Watch Folder initialization complete";
+    InitSettings();
+}
+
+void WatchFolder::InitSettings()
+{
+    LOG(INFO) << "Loading settings from registry";
+    const std::shared_ptr<App::ISettingsManager> settings = MainSettings();
+    if (!settings)
+        return;
+    m_engine->SetMoveOriginals(
+        settings->GetBool(Settings::watchFolderMoveOriginals, Settings::watchFolderMoveOriginalsDefault));
+    m_engine->SetShowTrayMessages(
+        settings->GetBool(Settings::watchFolderShowTrayMessages, Settings::watchFolderShowTrayMessagesDefault));
+    const QString root = GetWatchedFolder();
+    if (!root.isEmpty())
+        SetWatchFolder(root);
+}
+
+void WatchFolder::SetWatchFolder(const QString& path)
+{
+    m_engine->SetWatchFolder(path);
+}
+
+void WatchFolder::OnSaveLog(const QString& path)
+{
+    QString error;
+    if (!m_engine->UserLog().SaveTo(path, &error))
+        LOG(WARNING) << "The watch folder's log could not be saved to " << path.toStdString() << ": "
+                     << error.toStdString();
+}
+
+void WatchFolder::OnClearLog()
+{
+    m_engine->UserLog().Clear();
 }
 
 void WatchFolder::ShowSettingsDialog()
 {
-    if (!IsWatchFolderAvailable()) {
-        Enable(true);  // explains that another process runs it
+    LOG(INFO) << "Showing settings dialog";
+    std::unique_ptr<QLockFile> lock = m_lock ? nullptr : MakeLock();
+    if (lock && !lock->tryLock(0)) {
+        ShowAlreadyRunningDialog();
         return;
     }
     App::Application* app = App::Application::Instance();
@@ -137,8 +260,15 @@ void WatchFolder::ShowSettingsDialog()
         IsWatchFolderConfigured() ? GetWatchedFolder() : QDir::homePath(), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return;
+    LOG(INFO) << "Update settings and start watch folder";
+    // A mode that runs on another folder starts again on the new one.
+    const bool restart = IsEnabled() && QDir::cleanPath(folder) != QDir::cleanPath(GetWatchedFolder());
+    if (restart)
+        Enable(false);
     if (const std::shared_ptr<App::ISettingsManager> settings = MainSettings())
         settings->SetString(Settings::watchFolderDirectory, QDir::cleanPath(folder).toStdString());
+    InitSettings();
+    lock.reset();
     Enable(true);
 }
 
@@ -149,18 +279,38 @@ void WatchFolder::OnEnableWatchFolder()
 
 void WatchFolder::OnMainFormRestored()
 {
-    if (IsEnabled())
-        Enable(false);
+    if (!IsEnabled())
+        return;
+    LOG(INFO) << "Сonverter shows up! Stop watching.";
+    Enable(false);
 }
 
 void WatchFolder::OnOpenWatchFolder()
 {
-    if (IsWatchFolderConfigured())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(GetWatchedFolder()));
+    const QString root = m_engine->RootFolder();
+    if (!root.isEmpty())
+        Util::ExploreFile(ioPath().innerFrom(root), PathList());
 }
 
 void WatchFolder::OnTrayMessageClicked()
 {
+    if (m_engine->LastResultSuccess()) {
+        const QString output = m_engine->LastOutputPath();
+        ioPath file;
+        file.innerFrom(output);
+        Util::ExploreFile(ioPath().innerFrom(QFileInfo(output).absolutePath()), PathList{file});
+    } else {
+        App::AlertBox::Exec(1, QString(), m_engine->LastErrorText(), QMessageBox::NoButton, nullptr, FIXED_DIALOG);
+    }
+}
+
+void WatchFolder::OnFailedToMoveFile()
+{
+    QPointer<QObject> window = m_mainWindow;
+    QTimer::singleShot(0, this, [window] {
+        if (window)
+            QMetaObject::invokeMethod(window, "OnFailToMoveFile");
+    });
 }
 
 } // namespace WatchFolder

@@ -66,6 +66,16 @@ inline const std::string dontShowCloseDialog = "dontShowCloseDialog";
 inline constexpr bool dontShowCloseDialogDefault = false;
 // The folder the watch folder watches (UTF-8); empty when none is chosen.
 inline const std::string watchFolderDirectory = "watchFolderDirectory";
+inline const std::string watchFolderDirectoryDefault = "";
+// After a conversion the watch folder moves the original into "Original files" (true) or deletes it.
+inline const std::string watchFolderMoveOriginals = "watchFolderMoveOriginals";
+inline constexpr bool watchFolderMoveOriginalsDefault = true;
+// The watch folder announces each result in the tray.
+inline const std::string watchFolderShowTrayMessages = "watchFolderShowTrayMessages";
+inline constexpr bool watchFolderShowTrayMessagesDefault = true;
+// How many lines of the watch folder's log the user has seen (spelled so).
+inline const std::string watchFolderLogEntryes = "watchFolderLogEntryes";
+inline constexpr int watchFolderLogEntryesDefault = 0;
 
 // Output folder history: a serialized property tree and its length.
 inline const std::string targetHistory = "targetHistory";

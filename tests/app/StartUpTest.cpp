@@ -2,6 +2,7 @@
 // the configuration-error box and the last-resort handlers.
 #include "support/LogCapture.h"
 #include "StartUp.h"
+#include "WatchFolder/WatchFolder.h"
 
 #include "MainWindow/MainForm.h"
 #include "IPC/IPCController/Controller.h"
@@ -223,10 +224,16 @@ TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolde
 {
     const struct {
         std::vector<std::string> args;
+        bool tray;
         int enabled;
         bool shown;
-    } cases[] = {{{"--watch-folder"}, 1, false}, {{"--watch-folder-x"}, 0, true}, {{}, 0, true}};
+    } cases[] = {{{"--watch-folder"}, true, 1, false},
+                 // Without a tray the window stays within reach (minimised).
+                 {{"--watch-folder"}, false, 1, true},
+                 {{"--watch-folder-x"}, true, 0, true},
+                 {{}, true, 0, true}};
     for (const auto& c : cases) {
+        MainForm::SetSystemTrayAvailability([&c] { return c.tray; });
         int enabled = 0;
         steps.mainWindowMade = [&](MainForm& form) {
             QObject::connect(&form, &MainForm::EnableWatchFolder, [&] { ++enabled; });
@@ -235,7 +242,10 @@ TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolde
         EXPECT_EQ(0, Run(c.args));
         EXPECT_EQ(c.enabled, enabled);
         EXPECT_EQ(c.shown, windowShown);
+        // The mode belongs to the process, which the next run stands for anew.
+        WatchFolder::WatchFolder::GetInstance().Enable(false);
     }
+    MainForm::SetSystemTrayAvailability(nullptr);
 }
 
 TEST_F(StartUpTest, InputsNamedOnTheCommandLineAreAddedLikeAnyOthers)

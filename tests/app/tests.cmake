@@ -23,3 +23,8 @@ set_tests_properties(EndToEndTest.DropChoosePresetRenameChangeQualityConvert PRO
 # click on Convert (xdotool) converts them into the output folder the window shows.
 add_test(NAME DesktopConvert COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-desktop-convert $<TARGET_FILE:reelsmith>)
 set_tests_properties(DesktopConvert PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 RESOURCE_LOCK virtual-display)
+
+# The real program in watch-folder mode on a temporary folder (offscreen, no tray).
+reelsmith_test(app/WatchFolderProgramTest.cpp LIBS Qt5::Core)
+target_compile_definitions(test_app_WatchFolderProgramTest PRIVATE REELSMITH_PROGRAM="$<TARGET_FILE:reelsmith>")
+add_dependencies(test_app_WatchFolderProgramTest reelsmith reelsmith-convert reelsmith-analyse)

@@ -54,6 +54,12 @@ struct WatchFolderLock {
     QTemporaryDir dir;
 };
 
+// The desktop's tray as a test wants it, for one test.
+struct Tray {
+    explicit Tray(bool available) { MainForm::SetSystemTrayAvailability([available] { return available; }); }
+    ~Tray() { MainForm::SetSystemTrayAvailability(nullptr); }
+};
+
 enum class Choice { None, Minimize, Exit, Cancel };
 
 // Answers the close dialog when it opens: picks the choice, ticks "Remember my choice" if asked.
@@ -197,6 +203,7 @@ TEST(MainFormWindowState, TrayAndWatchFolderMode)
 {
     Product product;
     WatchFolderLock lock;
+    Tray tray(true);
     MainForm form;
     form.show();
     QSignalSpy restored(&form, &MainForm::RestoredFromTray);
@@ -249,6 +256,7 @@ TEST(MainFormWindowState, TheWatchFolderSwitchesTheWindowInAndOut)
 {
     Product product;
     WatchFolderLock lock;
+    Tray tray(true);
     MainForm form;
     form.show();
     WatchFolder::WatchFolder& watchFolder = WatchFolder::WatchFolder::GetInstance();
@@ -277,9 +285,69 @@ TEST(MainFormWindowState, TheWatchFolderSwitchesTheWindowInAndOut)
     form.disconnect(&watchFolder);
 }
 
+// Without a tray nothing could bring a hidden window back: the minimise button only minimises, the
+// mode leaves the window shown with a banner that says the watch folder is on, and its own button
+// ends the mode.
+TEST(MainFormWindowState, WithoutATrayTheWindowStaysWithinReach)
+{
+    Product product;
+    WatchFolderLock lock;
+    Tray tray(false);
+    product.settings->SetString(Settings::watchFolderDirectory, lock.dir.path().toStdString());
+    MainForm form;
+    form.show();
+    WatchFolder::WatchFolder& watchFolder = WatchFolder::WatchFolder::GetInstance();
+    watchFolder.Initialize(&form);
+
+    form.OnMinimizeToTray();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.isMinimized());
+    form.showNormal();
+
+    emit form.EnableWatchFolder();
+    ASSERT_TRUE(watchFolder.IsEnabled());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.isMinimized());
+    auto* banner = form.findChild<QWidget*>("watchFolderBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_TRUE(form.findChild<QLabel*>("watchFolderBannerText")->text().startsWith("Watch Folder is on"));
+    EXPECT_TRUE(form.findChild<QLabel*>("watchFolderBannerText")->text().contains(lock.dir.path()));
+
+    // A later start brings the window up; the mode goes on.
+    form.showMinimized();
+    form.OnShowRequested(QStringList());
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_TRUE(watchFolder.IsEnabled());
+
+    form.findChild<QPushButton*>("watchFolderBannerStop")->click();
+    EXPECT_FALSE(watchFolder.IsEnabled());
+    EXPECT_TRUE(banner->isHidden());
+    EXPECT_TRUE(form.isVisible());
+    watchFolder.disconnect(&form);
+    form.disconnect(&watchFolder);
+}
+
+// The quit box asks its question above the two choices.
+TEST(MainFormQuit, TheCloseDialogCarriesItsQuestion)
+{
+    Product product;
+    WatchFolderLock lock;
+    product.settings->SetString(Settings::watchFolderDirectory, lock.dir.path().toStdString());
+    MainForm form;
+    CloseConformationDialog dialog(&form);
+    auto* question = dialog.findChild<QLabel*>("questionLabel");
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(question->text().endsWith("?"));
+    dialog.show();
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_GE(dialog.height(), question->geometry().bottom());
+}
+
 TEST(MainFormWindowState, FromFullScreenTheWindowFirstBecomesNormal)
 {
     Product product;
+    Tray tray(true);
     MainForm form;
     form.showFullScreen();
     ASSERT_TRUE(WaitUntil([&] { return form.isFullScreen(); }));

@@ -2,3 +2,4 @@ reelsmith_test(platform/util/FunctorExecutionForwarderTest.cpp LIBS rs_util Qt5:
 reelsmith_test(platform/util/StringSerializationTest.cpp LIBS rs_util Qt5::Gui)
 reelsmith_test(platform/util/SystemServicesTest.cpp LIBS rs_util)
 reelsmith_test(platform/util/SizeAndDurationTextsTest.cpp LIBS rs_util Qt5::Gui)
+reelsmith_test(platform/util/AutoLauncherTest.cpp LIBS rs_util)

@@ -1,0 +1,2 @@
+reelsmith_worker_test(app/WatchFolderCore/WatchFolderEngineTest.cpp LIBS rs_app_watchfolder_core rs_testsupport_plain)
+reelsmith_test(app/WatchFolderCore/WatchFolderPiecesTest.cpp LIBS rs_app_watchfolder_core rs_testsupport_plain)
