@@ -100,7 +100,7 @@ TranscoderMediator::TranscoderMediator(QObject* parent, MainForm& mainWindow,
     if (ConverterApplication* app = ConverterApplication::Instance())
         app->SetPresetsController(m_presetsController);
     const SP<ClientAPI::PresetStorage> storage = m_presetsController->GetPresetStorage();
-    m_statisticsHandler->m_presetStorage = storage;
+    m_statisticsHandler->SetPresetStorage(storage);
 
     m_listModel = new MediaFileListModel(model, storage, this);
     m_delegate = new DataItemDelegate(this);

@@ -137,7 +137,7 @@ void TranscoderMediator::OnWhenCompleteModeChanged(WhenCompleteMode mode)
     default:
         break;
     }
-    m_statisticsHandler->m_whenCompleteMode = mode;
+    m_statisticsHandler->SetAfterConversionMode(mode);
 }
 
 void TranscoderMediator::OnTranscodingTaskComplete(const std::string& uid)

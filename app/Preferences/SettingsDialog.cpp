@@ -438,7 +438,7 @@ void SettingsDialog::Save()
         main->SetString(Settings::deinterlaceMethod, method);
 
     WriteChanged(product, App::ISettingsManager::KEY_AUTOUPDATE, m_choices.autoUpdate, m_loaded.autoUpdate);
-    // The usage statistics read this once at start-up, so a change takes effect at the next start.
+    // Unticking stops the usage statistics at once; ticking takes effect at the next start.
     WriteChanged(product, App::ISettingsManager::KEY_STATISTICS, m_choices.sendStatistics, m_loaded.sendStatistics);
     WriteChanged(main, Settings::deviceAutoDetect, m_choices.autoDetect, m_loaded.autoDetect);
 

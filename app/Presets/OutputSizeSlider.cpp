@@ -366,6 +366,9 @@ void OutputSizeSlider::Accept()
         if (!base)
             base = m_item.GetPreset();
         m_workingPreset->SetName(ClientAPI::PresetStorage::UserPresetName(base));
+        // The statistics compare a customised preset with the one it was made from.
+        if (base && Conf::BasePresetId(*m_workingPreset).empty())
+            m_workingPreset->AddTag(Conf::BASE_PRESET_TAG_PREFIX + base->GetId());
         m_workingPreset->AddTag(Conf::IPreset::KEY_USER_PRESET);
         m_workingPreset->AddTag(Conf::IPreset::IS_TEMPORARY);
         m_workingPreset->RemoveTag(Conf::IPreset::KEY_DEFAULT_PRESET);

@@ -1,9 +1,9 @@
-// Analysis speed of the item model against the ffmpeg programs doing the same work: generated
-// files of several kinds, sizes and lengths; the model (its helper processes started afresh each
-// run) against, file by file, ffprobe for the container and streams plus ffmpeg for one thumbnail,
-// run as many at a time as the model analyses. Paired runs in alternating order; prints each
-// side's median, minimum and maximum and the median ratio with its range. Then the model's memory
-// with 1,000 items.
+// Analysis speed of the item model against the ffmpeg programs doing the same work: 60 distinct
+// generated files of six kinds, each with its own picture, tone, size and length; the model (its
+// helper processes started afresh each run) against, file by file, ffprobe for the container and
+// streams plus ffmpeg for one thumbnail, run as many at a time as the model analyses and decoding
+// with one thread as the helpers do. Paired runs in alternating order; prints each side's median,
+// minimum and maximum and the median ratio with its range. Then the model's memory with 1,000 items.
 #include "engine/TranscoderModel.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int RUNS = 7;
-constexpr int COPIES = 6;  // of each generated kind
+constexpr int VARIANTS = 10;  // distinct files of each kind
 constexpr int ITEMS = 1000;
 
 struct Clip {
@@ -79,36 +79,40 @@ long ResidentKiB()
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Clips of several kinds, sizes and lengths, as a user's folder holds them.
+// Distinct clips of several kinds, sizes and lengths, as a user's folder holds them: each file has
+// its own picture source, tone, frame size and length.
 bool MakeFiles(const fs::path& dir, std::vector<Clip>& clips)
 {
     struct Kind {
         const char* ext;
         const char* codecs;
-        const char* size;
-        double seconds;
+        int width, height;
+        double seconds;  // the longest of the kind; the variants run from a tenth of it up
     };
     const Kind kinds[] = {
-        {"mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac", "320x240", 2},
-        {"mkv", "-c:v mpeg4 -c:a libmp3lame", "640x360", 10},
-        {"mov", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac", "1280x720", 30},
-        {"avi", "-c:v mpeg4 -c:a libmp3lame", "320x240", 60},
-        {"webm", "-c:v libvpx -deadline realtime -cpu-used 8 -b:v 500k -c:a libopus", "640x360", 5},
-        {"mp3", "-vn -c:a libmp3lame", "320x240", 180},
+        {"mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac", 320, 240, 8},
+        {"mkv", "-c:v mpeg4 -c:a libmp3lame", 640, 360, 20},
+        {"mov", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac", 1280, 720, 30},
+        {"avi", "-c:v mpeg4 -c:a libmp3lame", 320, 240, 60},
+        {"webm", "-c:v libvpx -deadline realtime -cpu-used 8 -b:v 500k -c:a libopus", 640, 360, 10},
+        {"mp3", "-vn -c:a libmp3lame", 320, 240, 240},
     };
-    int k = 0;
+    const char* pictures[] = {"testsrc", "testsrc2", "smptebars", "smptehdbars", "rgbtestsrc",
+                              "yuvtestsrc", "pal75bars", "pal100bars", "testsrc", "testsrc2"};
     for (const Kind& kind : kinds) {
-        const fs::path seed = dir / ("seed" + std::to_string(k++) + "." + kind.ext);
-        const std::string d = std::to_string(kind.seconds);
-        const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::string(kind.size) +
-                                ":rate=25:duration=" + d + " -f lavfi -i sine=duration=" + d + " " + kind.codecs +
-                                " -shortest '" + seed.string() + "'";
-        if (!Shell(cmd))
-            return false;
-        for (int c = 0; c < COPIES; ++c) {
+        for (int v = 0; v < VARIANTS; ++v) {
+            const double seconds = kind.seconds * (0.1 + 0.9 * v / (VARIANTS - 1));
+            // Sizes from half to the full size, even numbers.
+            const int w = (kind.width * (2 + v % 3) / 4) & ~1, h = (kind.height * (2 + v % 3) / 4) & ~1;
             const fs::path file = dir / ("file" + std::to_string(clips.size()) + "." + kind.ext);
-            fs::copy_file(seed, file, fs::copy_options::overwrite_existing);
-            clips.push_back({file, kind.seconds});
+            const std::string d = std::to_string(seconds);
+            const std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(pictures[v]) + "=size=" +
+                                    std::to_string(w) + "x" + std::to_string(h) + ":rate=" + std::to_string(20 + v) +
+                                    ":duration=" + d + " -f lavfi -i sine=frequency=" + std::to_string(220 + 110 * v) +
+                                    ":duration=" + d + " " + kind.codecs + " -shortest '" + file.string() + "'";
+            if (!Shell(cmd))
+                return false;
+            clips.push_back({file, seconds});
         }
     }
     return true;
@@ -128,8 +132,9 @@ double BaselineRun(const std::vector<Clip>& clips, unsigned threads, int& failur
                 bool ok = Run({"ffprobe", "-v", "error", "-show_format", "-show_streams", file});
                 // Audio-only files have no picture to take.
                 if (clips[i].path.extension() != ".mp3")
-                    ok = Run({"ffmpeg", "-nostdin", "-v", "error", "-ss", std::to_string(clips[i].seconds * 0.1), "-i",
-                              file, "-frames:v", "1", "-vf", "scale=146:105:force_original_aspect_ratio=decrease",
+                    // One decoding thread, as the helpers take the thumbnail.
+                    ok = Run({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-filter_threads", "1", "-ss",
+                              std::to_string(clips[i].seconds * 0.1), "-i", file, "-frames:v", "1", "-vf", "scale=146:105:force_original_aspect_ratio=decrease",
                               "-pix_fmt", "rgba", "-f", "rawvideo", "-y", "/dev/null"}) &&
                          ok;
                 if (!ok)
@@ -213,8 +218,8 @@ int main()
         ratio.push_back(b / m);
     }
     const Spread sb = Of(base), sm = Of(model), sr = Of(ratio);
-    std::printf("%zu files (%.1f MiB; 2 s to 180 s; 320x240 to 1280x720; mp4 mkv mov avi webm mp3), "
-                "%u at a time, %d paired runs\n",
+    std::printf("%zu distinct files (%.1f MiB; 0.8 s to 240 s; 160x120 to 1280x720; mp4 mkv mov avi webm mp3), "
+                "%u at a time, one decoding thread each, %d paired runs\n",
                 files.size(), bytes / 1048576.0, threads, RUNS);
     std::printf("model analysed %zu of %zu (streams, thumbnail, sound level); ffmpeg programs failed on %d\n",
                 ready, files.size(), failures);

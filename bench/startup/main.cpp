@@ -1,15 +1,17 @@
 // bench_startup [pairs]
 //
-// Launches, alternately, a minimal Qt Widgets program (a QMainWindow) and the whole program
-// (RunApplication with its default steps), each as a fresh process of this executable, and takes the
-// time from launching the process until its main window has been painted for the first time. Each
-// child then idles for a moment and reports its resident memory before quitting. Prints every pair,
-// the medians, the ratio whole/minimal (median with minimum and maximum over the pairs; the goal is at
-// most 2) and the idle window's memory.
+// Launches, alternately, a separate minimal Qt Widgets program (bench_startup_minimal, built beside
+// this one and linked against Qt Widgets only: a QMainWindow with a label) and the whole program
+// (RunApplication with its default steps, as a fresh process of this executable), and takes the time
+// from launching the process until its main window has been painted for the first time. Each child
+// then idles for a moment and reports its resident memory before quitting. Prints every pair, the
+// medians, the ratio whole/minimal (median with minimum and maximum over the pairs) with its verdict
+// against the goal of at most 1.5, and the idle windows' memory. Exits 1 when the goal is missed.
 //
 // The children run in a private home folder (settings, data, cache) that the first, unmeasured run of
 // each kind fills, so the measured runs start as a user's usual start does. Run it under a display
 // (xvfb-run) or with QT_QPA_PLATFORM=offscreen.
+#include "FirstPaint.h"
 #include "MainWindow/MainForm.h"
 #include "StartUp.h"
 
@@ -19,9 +21,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMainWindow>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -33,62 +32,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kIdleMilliseconds = 1500;
-
-long ResidentKiB()
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Prints "shown" once the first widget of the watched window has been painted, then, after an idle
-// moment, "rss <KiB>", and quits.
-class FirstPaintReporter : public QObject {
-public:
-    explicit FirstPaintReporter(QWidget* window) : QObject(window), m_window(window) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_reported && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == m_window) {
-            m_reported = true;
-            // Reported after the paint is through, from the next turn of the event loop.
-            QTimer::singleShot(0, [] {
-                std::printf("shown\n");
-                std::fflush(stdout);
-            });
-            QTimer::singleShot(kIdleMilliseconds, [] {
-                std::printf("rss %ld\n", ResidentKiB());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QWidget> m_window;
-    bool m_reported = false;
-};
-
-int RunMinimal(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setCentralWidget(new QLabel("Hello"));
-    window.resize(1000, 700);
-    app.installEventFilter(new FirstPaintReporter(&window));
-    window.show();
-    return app.exec();
-}
 
 int RunWhole(char** argv)
 {
@@ -102,7 +45,7 @@ int RunWhole(char** argv)
     google::InitGoogleLogging(argv[0]);
     Brenic::StartUpSteps steps = Brenic::StartUpSteps::Default();
     steps.beforeEventLoop = [](Brenic::MainForm& form) {
-        qApp->installEventFilter(new FirstPaintReporter(&form));
+        qApp->installEventFilter(new StartupBench::FirstPaintReporter(&form));
     };
     // The program sees no arguments of its own (the mode argument is not an input to add).
     int programArgc = 1;
@@ -116,7 +59,9 @@ struct Run {
     long rssKiB = -1;
 };
 
-Run Launch(const QString& self, const QString& mode, const QString& home)
+constexpr double kGoal = 1.5;
+
+Run Launch(const QString& program, const QStringList& args, const QString& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home);
@@ -130,7 +75,7 @@ Run Launch(const QString& self, const QString& mode, const QString& home)
     Run run;
     QElapsedTimer clock;
     clock.start();
-    child.start(self, {mode});
+    child.start(program, args);
     if (!child.waitForStarted())
         return run;
     QByteArray out;
@@ -164,18 +109,26 @@ int RunParent(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int pairs = argc > 1 ? std::max(1, QString(argv[1]).toInt()) : 7;
     const QString self = QCoreApplication::applicationFilePath();
+    const QString minimalProgram = QCoreApplication::applicationDirPath() + "/bench_startup_minimal";
     QTemporaryDir home;
-    if (!home.isValid())
-        return 1;
+    if (!home.isValid() || !QFile::exists(minimalProgram))
+        return 2;
     // Unmeasured first runs fill the private home folder (settings stores, caches).
-    Launch(self, "--minimal", home.path());
-    Launch(self, "--whole", home.path());
+    Launch(minimalProgram, {}, home.path());
+    Launch(self, {"--whole"}, home.path());
 
     std::vector<double> minimal, whole, ratios, minimalRss, wholeRss;
     std::printf("pair  minimal(ms)  whole(ms)  ratio\n");
     for (int i = 0; i < pairs; ++i) {
-        const Run m = Launch(self, "--minimal", home.path());
-        const Run w = Launch(self, "--whole", home.path());
+        // Alternating order, so that neither side always follows the other.
+        Run m, w;
+        if (i % 2) {
+            w = Launch(self, {"--whole"}, home.path());
+            m = Launch(minimalProgram, {}, home.path());
+        } else {
+            m = Launch(minimalProgram, {}, home.path());
+            w = Launch(self, {"--whole"}, home.path());
+        }
         if (m.shownMs <= 0 || w.shownMs <= 0) {
             std::fprintf(stderr, "pair %d: a window was never shown\n", i + 1);
             return 1;
@@ -188,19 +141,19 @@ int RunParent(int argc, char** argv)
         std::printf("%4d  %11.1f  %9.1f  %5.2f\n", i + 1, m.shownMs, w.shownMs, ratios.back());
     }
     std::printf("median: minimal %.1f ms, whole %.1f ms\n", Median(minimal), Median(whole));
-    std::printf("ratio whole/minimal: median %.2f (min %.2f, max %.2f); goal: at most 2\n", Median(ratios),
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
-    std::printf("idle window resident memory (median): minimal %.1f MiB, whole %.1f MiB\n",
-                Median(minimalRss) / 1024, Median(wholeRss) / 1024);
-    return 0;
+    const double ratio = Median(ratios);
+    std::printf("ratio whole/minimal: median %.2f (min %.2f, max %.2f); goal: at most %.1f: %s\n", ratio,
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()), kGoal,
+                ratio <= kGoal ? "met" : "missed");
+    std::printf("idle window resident memory (median): minimal %.1f MiB, whole %.1f MiB (%.1f MiB more)\n",
+                Median(minimalRss) / 1024, Median(wholeRss) / 1024, (Median(wholeRss) - Median(minimalRss)) / 1024);
+    return ratio <= kGoal ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && QByteArray(argv[1]) == "--minimal")
-        return RunMinimal(argc, argv);
     if (argc > 1 && QByteArray(argv[1]) == "--whole")
         return RunWhole(argv);
     return RunParent(argc, argv);

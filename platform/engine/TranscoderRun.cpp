@@ -5,9 +5,49 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <cctype>
 #include <glog/logging.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 namespace Brenic {
+
+namespace {
+
+// The encoders a transcoding job builds, each as its FFmpeg name, "_CODEC_ID_" and the codec's
+// name in capitals ("libx264_CODEC_ID_H264"): the video, audio and subtitle encoders of its
+// settings for the kinds of stream its inputs give.
+std::vector<std::string> JobEncoders(const Media::ConversionJob& job)
+{
+    bool video = false, audio = false, subtitles = false;
+    for (const Media::ConversionInput& input : job.inputs) {
+        video = video || input.videoStream >= 0 || input.coverStream >= 0;
+        audio = audio || !input.audioStreams.empty();
+        subtitles = subtitles || input.subtitleStream >= 0 || !input.externalSubtitles.empty();
+    }
+    std::vector<std::string> texts;
+    const auto add = [&texts](const std::string& name) {
+        if (name.empty())
+            return;
+        std::string id;
+        if (const AVCodec* codec = avcodec_find_encoder_by_name(name.c_str()))
+            id = avcodec_get_name(codec->id);
+        for (char& ch : id)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        texts.push_back(name + "_CODEC_ID_" + id);
+    };
+    if (video && job.settings.video.enabled)
+        add(job.settings.video.encoder);
+    if (audio && job.settings.audio.enabled)
+        add(job.settings.audio.encoder);
+    if (subtitles && job.settings.subtitles)
+        add(job.settings.subtitleEncoder);
+    return texts;
+}
+
+} // namespace
 
 using Outcome = ConversionJobRunner::Outcome;
 
@@ -103,6 +143,9 @@ void TranscoderRun::StartPending()
             m_model.SetItemStatus(uid, ITranscoderDataItemInfo::STATUS_CONVERTING);
             m_model.SetItemProgress(uid, Progress());
         }
+        // A packet copy builds no encoder.
+        if (!task.rapidcopy)
+            m_model.NotifyTranscodingTaskCompositionCreated(task.uids.front(), JobEncoders(task.job));
         m_running.push_back({index, runner, 0.0});
         LOG(INFO) << "Converting \"" << task.job.inputs.front().path.utf8string() << "\" into \""
                   << task.job.outputPath.utf8string() << "\"" << (task.rapidcopy ? " (packet copy)" : "");

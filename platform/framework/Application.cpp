@@ -154,6 +154,21 @@ bool Application::HasUnreportedCrash() const
     return CrashlyticsTracker::HasUnreportedCrash();
 }
 
+std::string Application::SessionId() const
+{
+    return CrashlyticsTracker::GetSessionId();
+}
+
+std::vector<std::string> Application::GetCrashedSessions() const
+{
+    return CrashlyticsTracker::GetCrashedSessions();
+}
+
+int Application::GetLaunchType() const
+{
+    return CheckFirstLaunch() ? LAUNCH_FIRST : LAUNCH_AGAIN;
+}
+
 void Application::ClearApplicationTemporaryFiles(int days) const
 {
     // Only our own 0700 folder, never following links, so nothing outside it can be reached.

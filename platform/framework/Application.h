@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Brenic {
 
@@ -55,6 +57,12 @@ public:
     bool IsStarted() const { return m_started; }
     bool TryToQuit();
     bool HasUnreportedCrash() const;
+    // This run's session id, and those of the earlier runs that crashed (oldest first).
+    std::string SessionId() const;
+    std::vector<std::string> GetCrashedSessions() const;
+    // LAUNCH_FIRST on the first start with these settings, else LAUNCH_AGAIN (read before Start()).
+    enum LaunchType { LAUNCH_FIRST = 1, LAUNCH_AGAIN = 2 };
+    int GetLaunchType() const;
     // The product's name and version as the About box shows them ("Reelsmith 1.0.0").
     QString GetFullApplicationName() const;
     // Removes files older than the given number of days from the application's own temporary folder.

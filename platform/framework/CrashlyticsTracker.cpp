@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 #include <fcntl.h>
 #include <glog/logging.h>
 #include <mutex>
@@ -15,9 +16,17 @@ namespace Brenic {
 
 namespace {
 const char* const kCurrentLog = "current-run.log";
+const char* const kCurrentSession = "current-run.sid";
 std::mutex g_mutex;
 std::string g_folder;
 int g_fd = -1;
+std::vector<std::string> g_crashedSessions;
+
+const std::string& SessionId()
+{
+    static const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    return id;
+}
 
 // Runs inside the signal handler: only write(2) on descriptors opened beforehand.
 void WriteCrashReport(const char* data, size_t size)
@@ -45,9 +54,16 @@ void CrashlyticsTracker::Initialize(const std::string& folder)
     const QString dir = QString::fromUtf8(folder.c_str());
     QDir().mkpath(dir);
     const QString current = dir + "/" + kCurrentLog;
+    const QString session = dir + "/" + kCurrentSession;
     // A non-empty report of the previous run means it crashed: keep it under its own name.
     const QFileInfo previous(current);
     if (previous.exists() && previous.size() > 0) {
+        QFile sid(session);
+        if (sid.open(QIODevice::ReadOnly)) {
+            const QByteArray id = sid.read(64).trimmed();
+            if (!id.isEmpty())
+                g_crashedSessions.push_back(id.toStdString());
+        }
         const QString kept = dir + "/crash-" + previous.lastModified().toString("yyyyMMdd-hhmmss") + ".log";
         QFile::remove(kept);
         if (!QFile::rename(current, kept))
@@ -58,6 +74,9 @@ void CrashlyticsTracker::Initialize(const std::string& folder)
     g_fd = ::open(QFile::encodeName(current).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (g_fd < 0)
         LOG(ERROR) << "Cannot open the crash report file " << current.toStdString();
+    QFile sid(session);
+    if (sid.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        sid.write(QByteArray::fromStdString(SessionId()));
     google::InstallFailureSignalHandler();
     google::InstallFailureWriter(&WriteCrashReport);
 }
@@ -79,6 +98,17 @@ void CrashlyticsTracker::MarkCrashesReported()
     QDir dir(QString::fromUtf8(g_folder.c_str()));
     for (const QString& name : dir.entryList({"crash-*.log"}, QDir::Files))
         dir.rename(name, name + ".reported");
+}
+
+std::string CrashlyticsTracker::GetSessionId()
+{
+    return SessionId();
+}
+
+std::vector<std::string> CrashlyticsTracker::GetCrashedSessions()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_crashedSessions;
 }
 
 std::string CrashlyticsTracker::GetFolder()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace Brenic {
 
@@ -19,6 +20,13 @@ public:
     // Marks every crash log as reported.
     static void MarkCrashesReported();
     static std::string GetFolder();
+
+    // This process's session id (made once, a UUID without braces); Initialize keeps it beside the
+    // report of this run, so that the next start can name the session that crashed.
+    static std::string GetSessionId();
+    // The session ids of the earlier runs that crashed, as found by Initialize: each crashed run is
+    // listed by the one start that follows it.
+    static std::vector<std::string> GetCrashedSessions();
 };
 
 } // namespace Brenic

@@ -12,7 +12,8 @@ namespace App {
 const std::string ISettingsManager::KEY_AUTOUPDATE = "autoUpdate";
 const bool ISettingsManager::DEFAULT_AUTOUPDATE = true;
 const std::string ISettingsManager::KEY_STATISTICS = "sendStatistics";
-const bool ISettingsManager::DEFAULT_STATISTICS = true;
+// Off until the user ticks the box: nothing is recorded without consent.
+const bool ISettingsManager::DEFAULT_STATISTICS = false;
 const std::string ISettingsManager::NAME_EMAIL_SETTINGS = "Mail";
 
 namespace {

@@ -18,5 +18,16 @@ const std::string IPreset::STREAM_TYPE_AUDIO = "audio";
 const std::string IPreset::KEY_FILTER_VIDEO_CODEC = "videoCodec";
 const std::string IPreset::KEY_FILTER_AUDIO_CODEC = "audioCodec";
 
+const std::string BASE_PRESET_TAG_PREFIX = "base_";
+
+std::string BasePresetId(const IPreset& preset)
+{
+    for (const std::string& tag : preset.GetTags()) {
+        if (tag.compare(0, BASE_PRESET_TAG_PREFIX.size(), BASE_PRESET_TAG_PREFIX) == 0)
+            return tag.substr(BASE_PRESET_TAG_PREFIX.size());
+    }
+    return std::string();
+}
+
 } // namespace Conf
 } // namespace Brenic

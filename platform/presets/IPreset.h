@@ -59,5 +59,11 @@ public:
 
 using PresetPtr = SP<const IPreset>;
 
+// A customised preset names the preset it was made from by a tag of this prefix followed by the
+// base preset's id.
+extern const std::string BASE_PRESET_TAG_PREFIX;  // "base_"
+// The id of the preset it was made from; empty when it names none.
+std::string BasePresetId(const IPreset& preset);
+
 } // namespace Conf
 } // namespace Brenic

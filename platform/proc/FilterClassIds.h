@@ -22,6 +22,53 @@ public:
     inline static const std::string CLASS_ID = "IFilterAudioVolume";
     // bool: the volume is normalised.
     inline static const std::string NORMALIZE_MODE = "normalizeMode";
+    // int64: the volume in per cent of the source's.
+    inline static const std::string VOLUME_VALUE = "volumeValue";
+    // The filter's settings when the user changed nothing.
+    inline static const long long DEFAULT_VOLUME_VALUE = 100;
+    inline static const bool DEFAULT_NORMALIZE_MODE = false;
+};
+
+// Effects inside the combined video and audio effect filters (children of their entries).
+class SettingsEffectTranspose {
+public:
+    inline static const std::string CLASS_ID = "SettingsEffectTranspose";
+};
+
+class SettingsEffectStabilizer {
+public:
+    inline static const std::string CLASS_ID = "SettingsEffectStabilizer";
+};
+
+class SettingsEffectDenoiseChromaLuma {
+public:
+    inline static const std::string CLASS_ID = "SettingsEffectDenoiseChromaLuma";
+};
+
+class SettingsEffectColorBalance {
+public:
+    inline static const std::string CLASS_ID = "SettingsEffectColorBalance";
+};
+
+class IEffectMagicEnhance {
+public:
+    inline static const std::string CLASS_ID = "IEffectMagicEnhance";
+};
+
+class SettingsEffectFlip {
+public:
+    inline static const std::string CLASS_ID = "SettingsEffectFlip";
+};
+
+// The crop of the combined video effects.
+class IResize {
+public:
+    inline static const std::string CLASS_ID = "IResize";
+};
+
+class SettingsAudioNoiseGate {
+public:
+    inline static const std::string CLASS_ID = "SettingsAudioNoiseGate";
 };
 
 class IFilterVideoMixer {

@@ -1,5 +1,6 @@
 #include "tracking/ApplicationTrackerFactory.h"
 
+#include "tracking/GeneralBrenicTracker.h"
 #include "tracking/LocalApplicationTracker.h"
 
 #include <mutex>
@@ -14,6 +15,7 @@ struct State {
     std::string filePath;
     bool consentAtStart = false;
     std::shared_ptr<IApplicationTracker> tracker;
+    std::vector<std::weak_ptr<GeneralBrenicTracker>> wrappers;
 };
 State& GetState()
 {
@@ -48,6 +50,7 @@ void ApplicationTrackerFactory::Reset()
     s.filePath.clear();
     s.consentAtStart = false;
     s.tracker.reset();
+    s.wrappers.clear();
 }
 
 std::shared_ptr<IApplicationTracker> ApplicationTrackerFactory::GetApplicationTracker()
@@ -59,6 +62,32 @@ std::shared_ptr<IApplicationTracker> ApplicationTrackerFactory::GetApplicationTr
     if (!s.tracker)
         s.tracker = std::make_shared<LocalApplicationTracker>(s.filePath);
     return s.tracker;
+}
+
+} // namespace Tracking
+} // namespace Brenic
+
+namespace Brenic {
+namespace Tracking {
+
+void ApplicationTrackerFactory::AddWrapper(const std::shared_ptr<GeneralBrenicTracker>& tracker)
+{
+    State& s = GetState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (tracker)
+        s.wrappers.push_back(tracker);
+}
+
+std::vector<std::shared_ptr<GeneralBrenicTracker>> ApplicationTrackerFactory::GetWrappers()
+{
+    State& s = GetState();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    std::vector<std::shared_ptr<GeneralBrenicTracker>> alive;
+    for (const auto& w : s.wrappers) {
+        if (auto t = w.lock())
+            alive.push_back(t);
+    }
+    return alive;
 }
 
 } // namespace Tracking

@@ -5,6 +5,8 @@
 
 #include "tracking/IApplicationTracker.h"
 
+#include <vector>
+
 #include <functional>
 #include <memory>
 
@@ -19,6 +21,9 @@ public:
     // Forgets the configuration and the tracker (the next Configure starts a new run).
     static void Reset();
     static std::shared_ptr<IApplicationTracker> GetApplicationTracker();
+    // The event trackers that record through this factory (kept until Reset, not owned).
+    static void AddWrapper(const std::shared_ptr<class GeneralBrenicTracker>& tracker);
+    static std::vector<std::shared_ptr<class GeneralBrenicTracker>> GetWrappers();
 };
 
 } // namespace Tracking

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -66,6 +67,17 @@ protected:
         argv.push_back(nullptr);
         int argc = static_cast<int>(args.size());
         return RunApplication(argc, argv.data(), steps);
+    }
+
+    // The consent as the product store keeps it for the next start (unset: never asked).
+    static void StoreConsent(const char* value)
+    {
+        QSettings product(QSettings::IniFormat, QSettings::UserScope, "Brenic", "ReelsmithProduct");
+        if (value)
+            product.setValue(QString::fromStdString(App::ISettingsManager::KEY_STATISTICS), QString(value));
+        else
+            product.remove(QString::fromStdString(App::ISettingsManager::KEY_STATISTICS));
+        product.sync();
     }
 
     static QString TrackerFile()
@@ -126,6 +138,7 @@ TEST_F(StartUpTest, ARunningInstallerEndsTheProcessAtOnceWithZero)
 
 TEST_F(StartUpTest, AFailedCoreStartIsAConfigurationErrorAndReleasesWhatWasEntered)
 {
+    StoreConsent("true");
     QFile::remove(TrackerFile());
     steps.initializeOpengl = [this] {
         calls.push_back("opengl enter");
@@ -145,14 +158,29 @@ TEST_F(StartUpTest, AFailedCoreStartIsAConfigurationErrorAndReleasesWhatWasEnter
 
 TEST_F(StartUpTest, WithoutConsentNothingIsRecorded)
 {
+    // Never asked: the stored default is off.
+    StoreConsent(nullptr);
+    steps.beforeEventLoop = [](MainForm&) { throw std::runtime_error("late failure"); };
+    QFile::remove(TrackerFile());
+    EXPECT_EQ(1, Run());
+    EXPECT_FALSE(QFile::exists(TrackerFile()));
+
+    // Withdrawn while the program runs: the start was recorded, the later failure is not.
+    StoreConsent("true");
     steps.beforeEventLoop = [](MainForm&) {
         App::Application::Instance()->GetProductSettingsManager()->SetBool(App::ISettingsManager::KEY_STATISTICS, false);
         throw std::runtime_error("late failure");
     };
     QFile::remove(TrackerFile());
     EXPECT_EQ(1, Run());
-    EXPECT_FALSE(QFile::exists(TrackerFile()));
+    const auto recorded = [this] {
+        QFile events(TrackerFile());
+        return events.open(QIODevice::ReadOnly) ? events.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(recorded().contains("_START"));
+    EXPECT_FALSE(recorded().contains("MAIN_STD_EXCEPTION"));
     // Consent given again counts from the next start.
+    QFile::remove(TrackerFile());
     steps.beforeEventLoop = [](MainForm&) {
         App::Application::Instance()->GetProductSettingsManager()->SetBool(App::ISettingsManager::KEY_STATISTICS, true);
         throw std::runtime_error("late failure");
@@ -161,7 +189,7 @@ TEST_F(StartUpTest, WithoutConsentNothingIsRecorded)
     EXPECT_FALSE(QFile::exists(TrackerFile()));
     steps.beforeEventLoop = [](MainForm&) { throw std::runtime_error("late failure"); };
     EXPECT_EQ(1, Run());
-    EXPECT_TRUE(QFile::exists(TrackerFile()));
+    EXPECT_TRUE(recorded().contains("MAIN_STD_EXCEPTION"));
 }
 
 TEST_F(StartUpTest, QuittingDuringTheOpenglSetUpEndsWithMinusOneWithoutTheWindow)
@@ -188,6 +216,7 @@ TEST_F(StartUpTest, ExceptionsReachingMainEndWithOneAfterTheShutdown)
          "MAIN_STD_EXCEPTION"},
         {[] { throw 42; }, "An unknown exception has been caught", "MAIN_UNKNOWN_EXCEPTION"},
     };
+    StoreConsent("true");
     for (const auto& c : cases) {
         QFile::remove(TrackerFile());
         LogCapture caseLog;
@@ -204,7 +233,7 @@ TEST_F(StartUpTest, ExceptionsReachingMainEndWithOneAfterTheShutdown)
         EXPECT_FALSE(IPC::Controller::Exists());
         EXPECT_TRUE(boxes.empty());
         QFile events(TrackerFile());
-        ASSERT_TRUE(events.open(QIODevice::ReadOnly)) << "statistics are allowed by default";
+        ASSERT_TRUE(events.open(QIODevice::ReadOnly)) << "statistics are allowed";
         EXPECT_TRUE(events.readAll().contains(c.event.c_str())) << c.event;
     }
 }

@@ -28,3 +28,17 @@ set_tests_properties(DesktopConvert PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 R
 reelsmith_test(app/WatchFolderProgramTest.cpp LIBS Qt5::Core)
 target_compile_definitions(test_app_WatchFolderProgramTest PRIVATE REELSMITH_PROGRAM="$<TARGET_FILE:reelsmith>")
 add_dependencies(test_app_WatchFolderProgramTest reelsmith reelsmith-convert reelsmith-analyse)
+
+# Usage statistics through the whole program, one process per case (each is a start of the
+# program); built beside the program so that it finds the conversion worker.
+add_executable(test_app_StatisticsRunTest app/StatisticsRunTest.cpp)
+target_include_directories(test_app_StatisticsRunTest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_app_StatisticsRunTest PRIVATE rs_app GTest::gtest GTest::gtest_main PkgConfig::FFMPEG)
+set_target_properties(test_app_StatisticsRunTest PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app)
+add_dependencies(test_app_StatisticsRunTest reelsmith-convert)
+foreach(case WithConsentOneConversionIsRecordedInOrder OnAFirstStartWithFreshSettingsTheFileGetsNothing
+        WithConsentOffTheFileGetsNothing SwitchingStatisticsOffMidRunStopsRecordingAtOnce)
+    add_test(NAME StatisticsRunTest.${case}
+        COMMAND $<TARGET_FILE:test_app_StatisticsRunTest> --gtest_filter=StatisticsRunTest.${case})
+    set_tests_properties(StatisticsRunTest.${case} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endforeach()

@@ -170,7 +170,7 @@ TEST_F(SettingsDialogTest, EachOptionIsWrittenUnderItsKeyAndNothingElseIs)
         {"update check", {"autoUpdateCheckBox"},
          {{Product, App::ISettingsManager::KEY_AUTOUPDATE, "false"}}},
         {"statistics", {"statisticsCheckBox"},
-         {{Product, App::ISettingsManager::KEY_STATISTICS, "false"}}},
+         {{Product, App::ISettingsManager::KEY_STATISTICS, "true"}}},
         {"statistics switched and switched back",
          {"statisticsCheckBox", "statisticsCheckBox"}, {}},
         {"low volume", {"detectVolumeCheckBox"},

@@ -71,6 +71,9 @@ TEST(ApplicationTest, TheTrackerExistsOnlyWithTheUsersConsent)
     EXPECT_EQ(nullptr, Tracking::ApplicationTrackerFactory::GetApplicationTracker()) << "no product store yet";
 
     auto product = std::make_shared<SettingsManager>("ConsentStore", "Brenic", false);
+    product->Remove(ISettingsManager::KEY_STATISTICS);
+    app.SetProductSettingsManager(product);
+    EXPECT_EQ(nullptr, Tracking::ApplicationTrackerFactory::GetApplicationTracker()) << "nobody was asked yet";
     product->SetBool(ISettingsManager::KEY_STATISTICS, false);
     app.SetProductSettingsManager(product);
     EXPECT_EQ(nullptr, Tracking::ApplicationTrackerFactory::GetApplicationTracker());

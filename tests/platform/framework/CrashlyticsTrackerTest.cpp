@@ -32,6 +32,11 @@ TEST(CrashlyticsTrackerDeathTest, ACrashLeavesAReportThatTheNextStartSees)
     QFile report(Folder() + "/" + reports.first());
     ASSERT_TRUE(report.open(QIODevice::ReadOnly));
     EXPECT_TRUE(report.readAll().contains("SIGSEGV"));
+    // The crashed run is named by its own session id, not this one's.
+    const std::vector<std::string> crashed = CrashlyticsTracker::GetCrashedSessions();
+    ASSERT_EQ(1u, crashed.size());
+    EXPECT_EQ(36u, crashed.front().size()) << crashed.front();
+    EXPECT_NE(CrashlyticsTracker::GetSessionId(), crashed.front());
 
     CrashlyticsTracker::MarkCrashesReported();
     EXPECT_FALSE(CrashlyticsTracker::HasUnreportedCrash());

@@ -128,7 +128,7 @@ TEST(SettingsManagerTest, FrameworkKeys)
     EXPECT_EQ("autoUpdate", ISettingsManager::KEY_AUTOUPDATE);
     EXPECT_TRUE(ISettingsManager::DEFAULT_AUTOUPDATE);
     EXPECT_EQ("sendStatistics", ISettingsManager::KEY_STATISTICS);
-    EXPECT_TRUE(ISettingsManager::DEFAULT_STATISTICS);
+    EXPECT_FALSE(ISettingsManager::DEFAULT_STATISTICS) << "statistics only once the user allows them";
     EXPECT_EQ("Mail", ISettingsManager::NAME_EMAIL_SETTINGS);
 }
 

@@ -1,1 +1,2 @@
 reelsmith_test(platform/tracking/ApplicationTrackerFactoryTest.cpp LIBS rs_tracking)
+reelsmith_test(platform/tracking/GeneralBrenicTrackerTest.cpp LIBS rs_tracking)

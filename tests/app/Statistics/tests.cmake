@@ -1,0 +1,1 @@
+reelsmith_test(app/Statistics/StatisticsHandlerTest.cpp LIBS rs_app_statistics rs_testsupport_frameworkapp)
