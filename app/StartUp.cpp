@@ -1,5 +1,11 @@
 #include "StartUp.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <map>
+
 #include "Application/Constants.h"
 #include "Application/ConverterApplication.h"
 #include "IPC/IPCController/Controller.h"
@@ -290,6 +296,32 @@ void InitializeLookAndFeelManager(std::shared_ptr<App::ICustomizationManager> cu
     if (product)
         product->SetString(App::ILookAndFeelManager::locale, lookAndFeel->GetCurrentLocale());
     qApp->setStyleSheet(QString::fromLatin1(lookAndFeel->GetStyleSheet().c_str()));
+}
+
+void RemoveOldLogFiles(const QString& folder, int keep)
+{
+    // glog names them "<program>.<host>.<user>.log.<KIND>.<date>-<time>.<pid>", the date and time
+    // written so that the names sort as the times; "<program>.<KIND>" is a link to the newest.
+    const QDir dir(folder);
+    std::map<QString, QStringList> byKind;
+    const QFileInfoList files = dir.entryInfoList(QStringList{"*.log.*"}, QDir::Files | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& file : files) {
+        const QString name = file.fileName();
+        const int at = name.indexOf(QLatin1String(".log."));
+        const QString kind = name.mid(at + 5).section('.', 0, 0);
+        if (!kind.isEmpty())
+            byKind[name.left(at) + "." + kind] << name;
+    }
+    for (auto& entry : byKind) {
+        QStringList& names = entry.second;
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            // By the date and time part, then by the whole name.
+            const QString ta = a.section('.', -2, -2), tb = b.section('.', -2, -2);
+            return ta != tb ? ta < tb : a < b;
+        });
+        for (int i = 0; i + keep < names.size(); ++i)
+            QFile::remove(dir.filePath(names[i]));
+    }
 }
 
 QStringList GetAddFileListFromCommandLine(int argc, char** argv)

@@ -26,6 +26,10 @@ QStringList GetAddFileListFromCommandLine(int argc, char** argv);
 // True when an argument after the program name equals the watch-folder key exactly.
 bool HasWatchFolderCommandLine(int argc, char** argv);
 
+// The log files of the runs before: of each kind (INFO, WARNING, ERROR, ...) the newest `keep` stay,
+// the older ones are removed, so that a new set of files at every start does not pile up.
+void RemoveOldLogFiles(const QString& folder, int keep);
+
 // The steps RunApplication takes from the framework; tests replace some of them.
 struct StartUpSteps {
     std::function<bool()> checkRunnedInstaller;

@@ -12,6 +12,8 @@ void InitializeLogging(const char* argv0)
 {
     const QString logs = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/logs";
     QDir().mkpath(logs);
+    // The files of the last runs stay for a report; older ones go.
+    Brenic::RemoveOldLogFiles(logs, 9);
     FLAGS_log_dir = QDir::toNativeSeparators(logs).toStdString();
     FLAGS_alsologtostderr = true;
     google::InitGoogleLogging(argv0);

@@ -99,7 +99,15 @@ std::vector<Device> DeviceDetector::FindDevices()
     if (!m_bus || !m_bus->IsAvailable())
         return {};
     std::vector<UsbDeviceId> ids;
-    if (m_bus->ListDevices(ids) < 1) {
+    const long listed = m_bus->ListDevices(ids);
+    if (listed == 0) {
+        // No USB device at all is a machine's state, not an error: told once a run.
+        if (!m_toldNoDevice)
+            LOG(INFO) << "No USB device is connected";
+        m_toldNoDevice = true;
+        return {};
+    }
+    if (listed < 0) {
         LOG(ERROR) << "Error enumerating devices";
         return {};
     }

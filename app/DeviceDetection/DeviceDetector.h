@@ -45,4 +45,5 @@ private:
     std::deque<Device> m_disabledDevices;
     std::unique_ptr<Brenic::IUsbBus> m_bus;
     Brenic::ioPath m_tableFile;
+    bool m_toldNoDevice = false;
 };

@@ -183,9 +183,17 @@ QString Ac3Text(const TranscoderDataItemInfo& item)
                              "output audio codec."));
 }
 
+QString TranscodingErrorText(const TranscoderDataItemInfo& item, const Proc::ProcessingError& error,
+                             const LinkSnapshot& links);
+
 QString TranscodingErrorText(const TranscoderDataItemInfo& item, const LinkSnapshot& links)
 {
-    const Proc::ProcessingError error = item.GetProcessingError();
+    return TranscodingErrorText(item, item.GetProcessingError(), links);
+}
+
+QString TranscodingErrorText(const TranscoderDataItemInfo& item, const Proc::ProcessingError& error,
+                             const LinkSnapshot& links)
+{
     const std::string& codec = error.GetCodecID();
     switch (error.GetErrorCode()) {
     case Proc::TE_NO_ELIGIBLE_STREAMS:
@@ -351,6 +359,12 @@ QString TranscoderModelGuiErrorReporter::GetErrorMessage(const TranscoderDataIte
 QString TranscoderModelGuiErrorReporter::GetTranscodingErrorMessage(const TranscoderDataItemInfo& item)
 {
     return TranscodingErrorText(item, CurrentLinks());
+}
+
+QString TranscoderModelGuiErrorReporter::GetTranscodingErrorMessage(const TranscoderDataItemInfo& item,
+                                                                    Proc::TranscodingErrors code)
+{
+    return TranscodingErrorText(item, Proc::ProcessingError(code), CurrentLinks());
 }
 
 void TranscoderModelGuiErrorReporter::OnModelStatusChanged(unsigned status)

@@ -31,6 +31,8 @@ public:
     static QString GetErrorMessage(const TranscoderDataItemInfo& item);
     // The text for a failed item (status 5), by its processing error.
     static QString GetTranscodingErrorMessage(const TranscoderDataItemInfo& item);
+    // The text a conversion failing with the code would give the item (known before it is tried).
+    static QString GetTranscodingErrorMessage(const TranscoderDataItemInfo& item, Proc::TranscodingErrors code);
 
     // Re-reads the application's "linkStyle" property and the link addresses into the snapshot
     // that every thread's texts use. GUI thread only; does nothing elsewhere. Called by the

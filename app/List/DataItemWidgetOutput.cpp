@@ -34,7 +34,10 @@ void DataItemWidget::UpdateOutputFileSize()
         sizeValue.userType() == qMetaTypeId<SizePair>() ? sizeValue.value<SizePair>() : SizePair(0, 0);
     const QString low = DataItemTexts::FileSize(size.first);
     const QString high = DataItemTexts::FileSize(size.second);
-    const QString sizeText = low == high ? low : QString("%1 - %2").arg(low, high);
+    // No estimate where none can be trusted (pictures, an output that cannot be made): no text
+    // rather than a wrong size.
+    const bool estimated = sizeValue.userType() == qMetaTypeId<SizePair>();
+    const QString sizeText = !estimated ? QString() : low == high ? low : QString("%1 - %2").arg(low, high);
     ui->qualityWidget->GetOutputFilesize()->setText(sizeText);
     OutputSizeWidget* const joinedSize = m_joined ? m_joined->joinedOutputSizeWidget : nullptr;
     if (joinedSize)
@@ -64,7 +67,11 @@ void DataItemWidget::UpdateOutputFileSize()
     const int acceleration = Role(AccelerationRole).toInt(&ok);
     const QString quality = ok && acceleration == ITranscoderDataItemInfo::FEATURE_RAPIDCOPY ? tr("Original")
                                                     : GetQualityLevelName(Role(BitrateQualityRole).toInt());
-    ui->qualityWidget->GetQualityLabel()->SetOriginalText("(" + quality + ")");
+    const int level = Role(BitrateQualityRole).toInt();
+    // Without an estimate, an undefined quality says nothing either.
+    const bool qualityKnown = estimated || (ok && acceleration == ITranscoderDataItemInfo::FEATURE_RAPIDCOPY) ||
+                              (level >= 1 && level <= 5);
+    ui->qualityWidget->GetQualityLabel()->SetOriginalText(qualityKnown ? "(" + quality + ")" : QString());
 }
 
 void DataItemWidget::OnOutputFileSizeClicked()

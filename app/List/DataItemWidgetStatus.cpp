@@ -2,6 +2,8 @@
 // behind a clickable status.
 #include "List/DataItemWidget.h"
 
+#include <QTextDocumentFragment>
+
 #include "List/MediaFileItemRole.h"
 #include "framework/AlertBox.h"
 #include "ui_DataItemJoinedPage.h"
@@ -150,6 +152,15 @@ void DataItemWidget::UpdateLowVolumeStatus()
     const QVariant lowVolume = Role(LowVolumeRole);
     const bool quiet = lowVolume.isValid() && lowVolume.toBool();
     Ui_DataItemJoinedPage* const joined = m_joined;
+    // A ready item without an error of its own has a text only when its output is known to fail:
+    // the row says so before CONVERT, with the text the conversion would give.
+    const QString known = QTextDocumentFragment::fromHtml(Role(ErrorMessageRole).toString()).toPlainText();
+    if (!known.isEmpty()) {
+        ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
+        ui->clickableStatus->SetOriginalText(known);
+        ui->statusWarningIcon->show();
+        return;
+    }
     if (quiet) {
         ui->statusStack->setCurrentWidget(ui->clickableStatusPage);
         const QString text = tr("Low volume", statusContext);

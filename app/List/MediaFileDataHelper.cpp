@@ -354,8 +354,30 @@ QVariant MediaFileDataHelper::GetAcceleration() const
     return QVariant::fromValue(m_record.GetTranscodingFeatures());
 }
 
+Proc::TranscodingErrors MediaFileDataHelper::GetKnownConversionError() const
+{
+    if (m_record.GetUid().empty() || !HasValidMetadata(m_record) ||
+        m_record.GetStatus() != ITranscoderDataItemInfo::STATUS_READY)
+        return Proc::TE_NO_ERROR;
+    const std::string container = GetContainerId();
+    // What the conversion refuses at its start, known as soon as the output is chosen: a sound
+    // format for an input without sound, a picture for one with neither picture nor cover.
+    if (Conf::IsAudioContainer(container) && m_record.GetAudioStreamList().empty())
+        return Proc::TE_NO_AUDIO_FOR_AUDIO_PRESET;
+    if ((Conf::IsImageContainer(container) || container == Conf::IFormatFile::FORMAT_GIF) &&
+        m_record.GetVideoStreamList().empty())
+        return Proc::TE_NO_ELIGIBLE_STREAMS;
+    return Proc::TE_NO_ERROR;
+}
+
 QVariant MediaFileDataHelper::GetOutputSize() const
 {
+    // A picture's size follows its content far more than its settings, and an output that cannot be
+    // made has none: no estimate rather than a wrong one.
+    const std::string container = GetContainerId();
+    if (Conf::IsImageContainer(container) || container == Conf::IFormatFile::FORMAT_GIF ||
+        GetKnownConversionError() != Proc::TE_NO_ERROR)
+        return QVariant();
     return QVariant::fromValue(
         ComputeOutputSize(GetTranscoderDataItemTotalOutputBitrate(m_record), m_model.GetMediaDuration(m_uid)));
 }
@@ -418,6 +440,9 @@ QVariant MediaFileDataHelper::GetGeneralPresetName() const
 
 QVariant MediaFileDataHelper::GetErrorMessage() const
 {
+    const Proc::TranscodingErrors known = GetKnownConversionError();
+    if (known != Proc::TE_NO_ERROR)
+        return TranscoderModelGuiErrorReporter::GetTranscodingErrorMessage(m_record, known);
     return TranscoderModelGuiErrorReporter::GetErrorMessage(m_record);
 }
 

@@ -3,6 +3,8 @@
 // GUI thread only; not a QObject.
 #pragma once
 
+#include "proc/TranscodingErrors.h"
+
 #include "List/MediaFileItemRole.h"
 #include "core/RefCount.h"
 #include "engine/TranscoderDataItemInfo.h"
@@ -45,6 +47,9 @@ public:
     std::string GetContainerId() const;
     // The input has video streams and every one of them is an attached picture.
     bool HasOnlyCoverArt() const;
+    // The error a conversion of the ready item into its output would stop with at its start, known
+    // from the input's streams and the output's kind; TE_NO_ERROR when none is known.
+    Proc::TranscodingErrors GetKnownConversionError() const;
 
     // The thumbnail of the source's preview children (RGBA8888): an image over the source's own
     // bytes (no copy; it keeps the source alive), null unless the buffer holds the whole picture.

@@ -253,7 +253,8 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
             &ConversionJobRunner::OnProcessFinished);
     connect(m_process, &QProcess::errorOccurred, this, &ConversionJobRunner::OnProcessError);
     connect(m_process, &QProcess::started, this, &ConversionJobRunner::OnProcessStarted);
-    LOG(INFO) << "Converting into " << m_finalPath.utf8string();
+    // The run names the input and the output already; this is for tracing the runner only.
+    VLOG(1) << "Converting into " << m_finalPath.utf8string();
     m_process->start();
     return true;
 }

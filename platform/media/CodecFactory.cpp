@@ -110,9 +110,7 @@ bool CodecFactory::CanRun(const Entry& entry) const
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_devices.find(entry.device);
     if (it == m_devices.end()) {
-        const bool opens = Media::HardwareDeviceOpens(entry.device);
-        LOG(INFO) << "Hardware device " << av_hwdevice_get_type_name(entry.device)
-                  << (opens ? " opens" : " is not available");
+        const bool opens = Media::HardwareDeviceOpens(entry.device);  // logs what it finds
         it = m_devices.emplace(entry.device, opens).first;
     }
     return it->second;

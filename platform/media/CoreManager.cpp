@@ -17,26 +17,69 @@ namespace Core {
 const std::string CoreManager::MESSAGE_DOMAIN = "core";
 
 namespace {
+
+thread_local int t_quiet = 0;
+
+struct PendingLine {
+    std::string text;
+    int level = AV_LOG_QUIET;
+};
+thread_local PendingLine t_pending;
+
+// The longest piece of a line kept waiting for its end.
+constexpr size_t kMaxPendingLine = 4096;
+
 void AvLogToGlog(void* avcl, int level, const char* fmt, va_list args)
 {
     if (level > AV_LOG_INFO)
         return;
-    char line[1024];
+    char piece[1024];
     static thread_local int printPrefix = 1;
-    av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &printPrefix);
-    std::string text(line);
+    av_log_format_line2(avcl, level, fmt, args, piece, sizeof piece, &printPrefix);
+    std::string text;
+    int lineLevel = level;
+    if (!CollectFfmpegLine(piece, level, text, lineLevel))
+        return;
+    if (t_quiet > 0 || lineLevel > AV_LOG_WARNING)
+        VLOG(1) << "ffmpeg: " << text;
+    else if (lineLevel <= AV_LOG_ERROR)
+        LOG(ERROR) << "ffmpeg: " << text;
+    else
+        LOG(WARNING) << "ffmpeg: " << text;
+}
+} // namespace
+
+QuietFfmpegMessages::QuietFfmpegMessages()
+{
+    ++t_quiet;
+}
+
+QuietFfmpegMessages::~QuietFfmpegMessages()
+{
+    --t_quiet;
+}
+
+bool CollectFfmpegLine(const char* piece, int level, std::string& line, int& lineLevel)
+{
+    PendingLine& pending = t_pending;
+    pending.text += piece ? piece : "";
+    // The most severe level of its pieces is the line's.
+    if (pending.level == AV_LOG_QUIET || level < pending.level)
+        pending.level = level;
+    const bool ended = !pending.text.empty() && (pending.text.back() == '\n' || pending.text.back() == '\r');
+    if (!ended && pending.text.size() < kMaxPendingLine)
+        return false;
+    std::string text;
+    text.swap(pending.text);
+    lineLevel = pending.level;
+    pending.level = AV_LOG_QUIET;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     if (text.empty())
-        return;
-    if (level <= AV_LOG_ERROR)
-        LOG(ERROR) << "ffmpeg: " << text;
-    else if (level <= AV_LOG_WARNING)
-        LOG(WARNING) << "ffmpeg: " << text;
-    else
-        VLOG(1) << "ffmpeg: " << text;
+        return false;
+    line = std::move(text);
+    return true;
 }
-} // namespace
 
 CoreManager& CoreManager::Instance()
 {

@@ -21,6 +21,20 @@ public:
     PluginManager() = default;
 };
 
+// While one lives, FFmpeg's messages from its thread go to the verbose log only: for probes whose
+// failure is an answer, not an error (hardware that is simply absent).
+class QuietFfmpegMessages {
+public:
+    QuietFfmpegMessages();
+    ~QuietFfmpegMessages();
+    QuietFfmpegMessages(const QuietFfmpegMessages&) = delete;
+    QuietFfmpegMessages& operator=(const QuietFfmpegMessages&) = delete;
+};
+
+// FFmpeg's message as one log line: FFmpeg may hand a line over in pieces, which are kept per
+// thread until the line ends. Returns the finished line, or nothing while it goes on.
+bool CollectFfmpegLine(const char* piece, int level, std::string& line, int& lineLevel);
+
 class CoreManager {
 public:
     static const std::string MESSAGE_DOMAIN;

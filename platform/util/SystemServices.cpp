@@ -6,11 +6,14 @@
 #include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QSoundEffect>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <glog/logging.h>
+
+#include <unistd.h>
 
 namespace Brenic {
 namespace Util {
@@ -39,8 +42,33 @@ bool ExploreFile(const ioPath& folder, const PathList& files)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
 }
 
+bool SoundServerReachable()
+{
+    // Qt's sound effects go to the PulseAudio protocol (PulseAudio or PipeWire's stand-in for it),
+    // which complains on the terminal at every sound when no server listens.
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    if (!server.isEmpty())
+        return true;
+    QStringList sockets;
+    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (!runtime.isEmpty())
+        sockets << runtime + "/pulse/native";
+    sockets << QString("/run/user/%1/pulse/native").arg(::getuid()) << "/run/pulse/native" << "/var/run/pulse/native";
+    for (const QString& socket : sockets)
+        if (QFileInfo::exists(socket))
+            return true;
+    return false;
+}
+
 void PlaySoundFromResourceFile(const QString& resourcePath)
 {
+    if (!SoundServerReachable()) {
+        static bool told = false;
+        if (!told)
+            LOG(INFO) << "No sound server is running: the program plays no sounds";
+        told = true;
+        return;
+    }
     // The effect deletes itself when it has played (or failed to load).
     auto* effect = new QSoundEffect(QCoreApplication::instance());
     QString url = resourcePath;

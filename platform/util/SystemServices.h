@@ -13,8 +13,11 @@ namespace Util {
 // opens the folder when no file manager answers. Returns whether something was asked to show it.
 bool ExploreFile(const ioPath& folder, const PathList& files);
 
-// Plays a sound from the resources (":/Sounds/..."); silent where no sound device exists.
+// Plays a sound from the resources (":/Sounds/..."); silent where no sound device exists, and
+// where no sound server runs (told once, as information).
 void PlaySoundFromResourceFile(const QString& resourcePath);
+// Whether a sound server listens (the PulseAudio protocol's socket or address is there).
+bool SoundServerReachable();
 
 // Power actions through logind; false when the system refused or could not be asked.
 bool TurnOffSystem();

@@ -359,3 +359,33 @@ TEST(IpcControllerTest, DestroyIsSafeTwiceAndInstanceIsOne)
 }
 
 } // namespace
+
+TEST(StartUpLogs, OnlyTheNewestLogFilesOfEachKindStay)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto write = [&](const QString& name) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    QStringList runs;
+    for (int run = 0; run < 14; ++run) {
+        // Times across two days and a day change of the hour's width.
+        const QString stamp = QString("2026121%1-%2").arg(run < 7 ? 8 : 9).arg(90000 + run * 1111, 6, 10, QChar('0'));
+        for (const char* kind : {"INFO", "WARNING", "ERROR"})
+            write(QString("reelsmith.host.user.log.%1.%2.%3").arg(kind, stamp).arg(100 + run));
+        runs << stamp;
+    }
+    write("reelsmith.INFO");  // glog's link to the newest, here a plain file
+    write("notes.txt");
+
+    RemoveOldLogFiles(dir.path(), 3);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left.size(), 3 * 3 + 2) << left.join(", ").toStdString();
+    for (int run = 11; run < 14; ++run)
+        for (const char* kind : {"INFO", "WARNING", "ERROR"})
+            EXPECT_TRUE(left.contains(QString("reelsmith.host.user.log.%1.%2.%3").arg(kind, runs[run]).arg(100 + run)))
+                << kind << " " << run;
+    EXPECT_TRUE(left.contains("reelsmith.INFO"));
+    EXPECT_TRUE(left.contains("notes.txt"));
+}

@@ -235,6 +235,21 @@ TEST_F(Detector, AnUnreadableBusOrTableSwitchesDetectionOffWithoutThrowing)
     }
 }
 
+TEST_F(Detector, NoDeviceAtAllIsToldOnceAsInformationNotAsAnError)
+{
+    auto detector = Make(std::vector<UsbDeviceId>());
+    ASSERT_TRUE(detector->Initialize());
+    {
+        Brenic::Test::LogCapture log;
+        EXPECT_TRUE(detector->FindDevices().empty());
+        EXPECT_TRUE(log.Has("No USB device is connected"));
+        EXPECT_FALSE(log.Has("Error enumerating devices"));
+    }
+    Brenic::Test::LogCapture again;
+    EXPECT_TRUE(detector->FindDevices().empty());
+    EXPECT_FALSE(again.Has("No USB device is connected")) << "once a run";
+}
+
 TEST_F(Detector, AFailedEnumerationFindsNothing)
 {
     auto detector = Make({{0x05ac, 0x12a8}});

@@ -9,7 +9,10 @@
 #include "MainWindow/MainForm.h"
 #include "List/MediaFileItemRole.h"
 #include "framework/ResourcePaths.h"
+#include "List/QualityWidget.h"
 #include "ui_DataItemWidget.h"
+#include "widgets/ClickableLabel.h"
+#include "widgets/ExtendedLabel.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -200,6 +203,57 @@ TEST_F(FileListTest, TheSelectedRowAndTheCurrentRowLookSo)
     EXPECT_EQ(PixelsOf(RowWidget(1), selected), 0);
     EXPECT_GT(PixelsOf(RowWidget(2), selected), area / 4);
     EXPECT_GT(PixelsOf(RowWidget(2), frame), RowWidget(2)->width());
+}
+
+// Choosing an output tells at once what CONVERT would refuse, with the text it would give, and no
+// size is estimated where none can be trusted (a picture's size follows its content).
+TEST_F(FileListTest, TheChosenOutputsProblemsAndEstimatesShowBeforeConvert)
+{
+    TestClips::Folder folder;
+    ASSERT_TRUE(TestClips::Ffmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=2 -an -c:v libx264 -pix_fmt yuv420p " +
+                                  folder.Quoted("silent.mp4")));
+    ASSERT_TRUE(TestClips::Ffmpeg("-f lavfi -i color=c=red:size=200x200 -frames:v 1 " + folder.Quoted("cover.jpg")));
+    ASSERT_TRUE(TestClips::Ffmpeg("-f lavfi -i sine=duration=2 -i " + folder.Quoted("cover.jpg") +
+                                  " -map 0:a -map 1:v -c:a libmp3lame -c:v copy -disposition:v attached_pic " +
+                                  folder.Quoted("song.mp3")));
+    // Added as the window adds them: with the output chosen for every item.
+    m_engine->UpdateGeneralPreset(Mp4());
+    AddClips(std::vector<ioPath>{s_clips->Path("clip.mp4"), ioPath(folder.File("silent.mp4")), s_clips->Path("tone.mp3"),
+                                 ioPath(folder.File("song.mp3"))});
+    ASSERT_EQ(m_list->rowCount(), 4);
+    const QString noSound =
+        "Conversion error. Sorry, you cannot convert file without audio stream to audio format.";
+    const QString noPicture = "Conversion error. Audio files cannot be converted into image formats.";
+    struct Row {
+        bool estimated;
+        QString problem;
+    };
+    const struct {
+        const char* preset;
+        Row rows[4];  // clip (picture and sound), silent clip, tone, song with cover
+    } cases[] = {
+        {"mp4", {{true, ""}, {true, ""}, {true, ""}, {true, ""}}},
+        {"mp3_320", {{true, ""}, {false, noSound}, {true, ""}, {true, ""}}},
+        {"png_original", {{false, ""}, {false, ""}, {false, noPicture}, {false, ""}}},
+        {"jpg_720p", {{false, ""}, {false, ""}, {false, noPicture}, {false, ""}}},
+    };
+    for (const auto& c : cases) {
+        m_engine->UpdateGeneralPreset(RowFixtures::CataloguePreset(c.preset));
+        Settle();
+        for (int row = 0; row < 4; ++row) {
+            SCOPED_TRACE(std::string(c.preset) + " row " + std::to_string(row));
+            ASSERT_TRUE(RowWidget(row));
+            RowWidget(row)->Update();
+            Ui_DataItemWidget* const ui = RowWidget(row)->GetUi();
+            const QString size = ui->qualityWidget->GetOutputFilesize()->text();
+            EXPECT_EQ(!size.isEmpty(), c.rows[row].estimated) << size.toStdString();
+            if (c.rows[row].estimated) {
+                EXPECT_NE(size, "0 B");
+            }
+            const bool told = ui->statusStack->currentWidget() == ui->clickableStatusPage;
+            EXPECT_EQ(told ? ui->clickableStatus->GetOriginalText() : QString(), c.rows[row].problem);
+        }
+    }
 }
 
 TEST_F(FileListTest, ChoosersChangeTheEngineItemsStreams)

@@ -1,2 +1,2 @@
 reelsmith_test(platform/media/MediaProbeTest.cpp LIBS rs_media)
-reelsmith_test(platform/media/CodecFactoryTest.cpp LIBS rs_media)
+reelsmith_test(platform/media/CodecFactoryTest.cpp LIBS rs_media glog::glog)
