@@ -1,8 +1,8 @@
 // reelsmith-analyse [--parent-pid <pid>]: the analysis helper. Reads requests from its standard
 // input, one file at a time (media analysis with thumbnail and sound level, the subtitle streams
 // of a subtitle file, or a DVD's title tables with its main title's analysis), and answers each on its standard output; ends at the end of its
-// input or when its parent goes. Messages, FFmpeg's among them, go to its standard error, which
-// the application writes into its log.
+// input or when its parent goes. Messages, FFmpeg's and libdvdread's among them, go to its standard
+// error, which the application writes into its log; its standard output carries the replies alone.
 
 #include "core/DescriptorIO.h"
 #include "core/ParentWatch.h"
@@ -56,6 +56,21 @@ Core::Property AnalyseDvd(const AnalysisWire::Request& request)
     return AnalysisWire::MakeDvdReply(&dvd, std::string(), mainTitle);
 }
 
+// The answer to a request whose true answer would not fit in a frame: the file cannot be read.
+Core::Property TooLarge(const AnalysisWire::Request& request)
+{
+    const std::string reason = "The file's description is too large to be read";
+    if (request.kind == AnalysisWire::RequestKind::Media) {
+        Media::ProbeResult result;
+        result.outcome = Media::ProbeOutcome::CANNOT_OPEN;
+        result.reason = reason;
+        return AnalysisWire::MakeMediaReply(result);
+    }
+    if (request.kind == AnalysisWire::RequestKind::Dvd)
+        return AnalysisWire::MakeDvdReply(nullptr, reason, Media::ProbeResult());
+    return AnalysisWire::MakeSubtitlesReply({}, reason);
+}
+
 #ifdef REELSMITH_ANALYSIS_TEST_HOOKS
 // Only in the tests' copy of the helper: files named so make it crash or hang, as a decoder fault would.
 void TestHook(const ioPath& path)
@@ -67,12 +82,28 @@ void TestHook(const ioPath& path)
         for (;;)
             ::pause();
 }
+
+// And files named "flood-the-analysis..." get their true answer swollen by a hundred thousand
+// tiny values, as a helper taken over by a fault could send.
+void FloodHook(const ioPath& path, Core::Property& reply)
+{
+    if (path.filename().utf8string().find("flood-the-analysis") == std::string::npos)
+        return;
+    Core::Property flood("flood");
+    for (int i = 0; i < 100000; ++i)
+        flood.Add(Core::Property(""));
+    reply.SetChild(flood);
+}
 #endif
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Nothing but the replies is written there: what libraries print goes to the log.
+    const int replies = Core::TakeStandardOutputForReplies();
+    if (replies < 0)
+        return 2;
     std::signal(SIGPIPE, SIG_IGN);
     FLAGS_logtostderr = true;
     FLAGS_log_prefix = false;
@@ -112,7 +143,15 @@ int main(int argc, char** argv)
             const ClientAPI::ConstStreamInfoList streams = Media::ProbeSubtitleFile(request.path, error);
             reply = AnalysisWire::MakeSubtitlesReply(streams, error);
         }
-        if (!Core::WriteAll(STDOUT_FILENO, AnalysisWire::Frame(reply)))
+        // Refused by the application past these limits; said as a failure of this file instead.
+        if (!AnalysisWire::FitsInFrame(reply)) {
+            LOG(WARNING) << "The description of " << request.path.utf8string() << " is too large to be sent";
+            reply = TooLarge(request);
+        }
+#ifdef REELSMITH_ANALYSIS_TEST_HOOKS
+        FloodHook(request.path, reply);
+#endif
+        if (!Core::WriteAll(replies, AnalysisWire::Frame(reply)))
             return 2;
     }
     return 0;

@@ -3,6 +3,8 @@
 // messages reach our log at warning level; a DVD's tables are read there too. The tests' copy of
 // the helper crashes on files (and DVD folders) named "crash-the-analysis..." and hangs on
 // "hang-the-analysis...".
+#include "engine/AnalysisHelper.h"
+#include "engine/AnalysisHelperPool.h"
 #include "engine/TranscoderModel.h"
 #include "support/ClipSuite.h"
 #include "support/LogCapture.h"
@@ -29,7 +31,7 @@ public:
             !TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48 -frames:v 1 " + d.Quoted("picture.png")) ||
             !TestClips::Ffmpeg("-f lavfi -i sine=duration=1 -c:a libmp3lame " + d.Quoted("tone.mp3")))
             return false;
-        for (const char* name : {"crash-the-analysis.mp4", "hang-the-analysis.mp4"})
+        for (const char* name : {"crash-the-analysis.mp4", "hang-the-analysis.mp4", "flood-the-analysis.mp4"})
             fs::copy_file(d.File("clip.mp4"), d.File(name));
         // No index: FFmpeg says so, in the helper.
         d.CopyFirstHalf("clip.mp4", "truncated.mp4");
@@ -214,4 +216,36 @@ TEST_F(AnalysisIsolationTest, AHelperThatCrashesOrHangsOnADvdCostsOnlyThatDvd)
         EXPECT_EQ(model.GetItem(uid).GetStatus(), Item::STATUS_READY);
     EXPECT_EQ(std::count_if(uids.begin(), uids.end(), [&](const std::string& uid) { return model.GetItem(uid).IsDVD(); }),
               2);
+}
+
+// libdvdread prints a notice for every disc it opens; however many DVDs one helper reads, its
+// answers stay readable (a notice on the helper's standard output landed inside a later reply and
+// the application refused a sound disc), and the notices reach our log.
+TEST_F(AnalysisIsolationTest, OneHelperReadsManyDvdsAndLibdvdreadsNoticesReachTheLog)
+{
+    Brenic::Test::LogCapture warnings(google::GLOG_WARNING);
+    AnalysisHelper helper(AnalysisHelperPool::DefaultProgram(), std::chrono::seconds(60));
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        Media::DvdInfo dvd;
+        Media::ProbeResult mainTitle;
+        std::string error;
+        ASSERT_TRUE(helper.ProbeDvd(P("disc"), {}, dvd, mainTitle, error)) << error;
+        EXPECT_EQ(mainTitle.outcome, Media::ProbeOutcome::OK) << mainTitle.reason;
+    }
+    EXPECT_TRUE(warnings.Has("libdvdread: ")) << "libdvdread's notices are not in the log";
+}
+
+// A helper that sends a reply swollen far beyond what an answer needs (a hundred thousand values)
+// costs that file: the reply is refused, the helper starts again and the next file is analysed.
+TEST_F(AnalysisIsolationTest, ASwollenReplyIsRefusedAndCostsOnlyItsFile)
+{
+    Brenic::Test::LogCapture warnings(google::GLOG_WARNING);
+    TranscoderModel model(1);
+    const auto uids = AddAndWait(model, {"flood-the-analysis.mp4", "clip.mp4"});
+    ASSERT_EQ(uids.size(), 2u);
+    const auto flooded = model.GetItem(uids[0]);
+    EXPECT_EQ(flooded.GetStatus(), Item::STATUS_CANNOT_OPEN);
+    EXPECT_TRUE(warnings.Has("no readable answer"));
+    EXPECT_EQ(model.GetItem(uids[1]).GetStatus(), Item::STATUS_READY);
 }
