@@ -1,7 +1,9 @@
 // libFuzzer target: the bus's packet reader and body parsers on arbitrary bytes. The first byte of an
 // input sets the size of the pieces in which the rest reaches the reader, as a socket delivers it.
 // Every packet the reader accepts must pass the validity rule and survive being written again; the
-// reader never holds more than one packet of the largest allowed size plus one piece.
+// reader never holds more than one packet of the largest allowed size plus one piece; the bus's
+// checksum equals Qt's on the whole input.
+#include "IPC/Bazaar/IOUtils.h"
 #include "IPC/Bazaar/Wire.h"
 
 #include <cstdint>
@@ -19,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)quiet;
     if (size < 1)
         return 0;
+    const QByteArray whole(reinterpret_cast<const char*>(data), int(size));
+    if (Crc16(whole) != qChecksum(whole.constData(), uint(whole.size()), Qt::ChecksumIso3309))
+        std::abort();
     const int piece = 1 + data[0] % 97;
     PacketReader reader;
     for (size_t offset = 1; offset < size; offset += size_t(piece)) {
