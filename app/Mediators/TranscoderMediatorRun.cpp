@@ -68,6 +68,9 @@ void TranscoderMediator::OnConvertStartClicked()
     bool richText = true;
     bool started = false;
     if (m_transcoder->ReadyToStart()) {
+        m_transcoder->SetMaxParallelJobs(
+            m_settings ? m_settings->GetInt(Settings::simultaneousConversions, Settings::simultaneousConversionsDefault)
+                       : Settings::simultaneousConversionsDefault);
         try {
             m_transcoder->Start();
             started = true;

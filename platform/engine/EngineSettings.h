@@ -18,9 +18,10 @@ inline constexpr int previewTimeLimitDefault = 60000;
 inline constexpr int previewWidthDefault = 146;
 inline constexpr int previewHeightDefault = 105;
 
-// How many items convert at once (Transcoder::SetMaxParallelJobs); each encoder already uses every core.
+// How many items convert at once at most (Transcoder::SetMaxParallelJobs): 0 as many as the cores
+// and the memory hold while the encoders leave cores idle, 1 one at a time.
 inline const std::string simultaneousConversions = "simultaneousConversions";
-inline constexpr int simultaneousConversionsDefault = 1;
+inline constexpr int simultaneousConversionsDefault = 0;
 
 // Fast lossless copy where the source streams fit the preset.
 inline const std::string losslessConversion = "losslessConversion";

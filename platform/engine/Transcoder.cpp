@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+#include <algorithm>
 #include <stdexcept>
 
 namespace Brenic {
@@ -44,7 +45,7 @@ void Transcoder::SetWorkerProgram(const QString& program)
 
 void Transcoder::SetMaxParallelJobs(int jobs)
 {
-    m_parallel = std::max(1, jobs);
+    m_parallel = std::max(0, jobs);
 }
 
 void Transcoder::UseConversionJournal(const ioPath& folder)

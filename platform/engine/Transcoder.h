@@ -4,6 +4,7 @@
 
 #include "core/RefCount.h"
 #include "core/ioPath.h"
+#include "engine/EngineSettings.h"
 
 #include <QMetaObject>
 #include <QString>
@@ -36,7 +37,9 @@ public:
 
     // The worker program; empty means reelsmith-convert beside the application.
     void SetWorkerProgram(const QString& program);
-    // How many items convert at once (each encoder already uses every core); at least 1.
+    // At most that many items convert at once; 0 (the default) lets the run put as many side by
+    // side as the machine's cores and memory hold (Settings::simultaneousConversions), 1 converts
+    // one at a time. Read at Start.
     void SetMaxParallelJobs(int jobs);
     // Keeps the journal of temporary outputs and job folders in that folder, after removing what
     // the journals of earlier runs that ended without cleaning up name. Before the first Start;
@@ -63,7 +66,7 @@ private:
     std::unique_ptr<ConversionJournal> m_journal;  // outlives the run
     std::unique_ptr<TranscoderRunWatcher> m_watcher;
     QString m_workerProgram;
-    int m_parallel = 1;
+    int m_parallel = Settings::simultaneousConversionsDefault;
     QThread* m_thread = nullptr;
     TranscoderRun* m_run = nullptr;  // lives on m_thread
     std::mutex m_runMutex;           // m_run is read from the model's event thread too

@@ -2,9 +2,11 @@
 
 #include "engine/ConversionOutputName.h"
 #include "engine/TranscoderModel.h"
+#include "media/ConversionJoinCopy.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/DvdReader.h"
 #include "media/StreamCodecPredicates.h"
+#include "media/StreamInfoVideo.h"
 #include "presets/MakeOutputSettings.h"
 
 #include <glog/logging.h>
@@ -50,6 +52,51 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
     return input;
 }
 
+namespace {
+
+// The picture size a job's video output has, about: the source's, or the preset's frame for a
+// fitted or fixed size; 0 x 0 without a picture.
+std::pair<int, int> OutputPictureSize(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings)
+{
+    const auto video = item.GetEnabledVideoStreams();
+    if (!settings.video.enabled || video.empty())
+        return {0, 0};
+    const auto* stream = dynamic_cast<const ClientAPI::StreamInfoVideo*>(video.front().get());
+    int width = stream ? stream->GetWidth() : 0;
+    int height = stream ? stream->GetHeight() : 0;
+    switch (settings.video.sizeMode) {
+    case Media::FrameSizeMode::Custom:
+    case Media::FrameSizeMode::Fit:
+        if (settings.video.width > 0 && settings.video.height > 0)
+            return {settings.video.width, settings.video.height};
+        break;
+    case Media::FrameSizeMode::UpTo:
+        if (settings.video.width > 0 && settings.video.height > 0)
+            return {std::min(width, settings.video.width), std::min(height, settings.video.height)};
+        break;
+    case Media::FrameSizeMode::Half:
+        return {width / 2, height / 2};
+    case Media::FrameSizeMode::Quarter:
+        return {width / 4, height / 4};
+    case Media::FrameSizeMode::Original:
+        break;
+    }
+    return {width, height};
+}
+
+ConversionJobLoad LoadOf(const TranscoderRun::Task& task, const std::vector<TranscoderDataItemInfo>& items, int cores)
+{
+    int width = 0, height = 0;
+    for (const auto& item : items) {
+        const auto size = OutputPictureSize(item, task.job.settings);
+        width = std::max(width, size.first);
+        height = std::max(height, size.second);
+    }
+    return ConversionJobLoad::Estimate(task.job, width, height, task.rapidcopy, cores);
+}
+
+} // namespace
+
 std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& model)
 {
     std::vector<TranscoderDataItemInfo> items;
@@ -60,6 +107,7 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
     }
     if (items.empty())
         throw std::runtime_error("No files to convert");
+    const int cores = MachineCapacity::Current().cores;
 
     std::vector<TranscoderRun::Task> tasks;
     PathList claimed;  // outputs of earlier jobs of this run, so two jobs never share a name
@@ -85,6 +133,14 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
             task.duration += model.GetMediaDuration(item.GetUid());
         }
         task.job.outputPath = outputFor(items.front());
+        if (model.IsLosslessConversionEnabled()) {
+            // Parts that fit the output and each other are copied, not converted.
+            std::string why;
+            task.rapidcopy = Media::ConversionJoinCopy::PartsFit(task.job.inputs, task.job.settings, &why);
+            if (task.rapidcopy)
+                task.job.mode = Media::ConversionMode::Remux;
+        }
+        task.load = LoadOf(task, items, cores);
         tasks.push_back(std::move(task));
         return tasks;
     }
@@ -102,6 +158,7 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
             if (task.rapidcopy)
                 task.job.mode = Media::ConversionMode::Remux;
         }
+        task.load = LoadOf(task, {item}, cores);
         tasks.push_back(std::move(task));
     }
     return tasks;

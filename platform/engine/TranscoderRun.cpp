@@ -14,6 +14,13 @@ using Outcome = ConversionJobRunner::Outcome;
 namespace {
 // How long the end of all killed workers is awaited together at shutdown.
 const int kWorkerExitWait = 2000;
+// The remaining time is estimated only after the run's first seconds: before them the rate of
+// progress says little (workers starting, encoders filling their queues).
+const double kEstimateAfterSeconds = 3.0;
+// The total progress is reported at most this often (every running worker reports its own).
+const int kTotalReportInterval = 250;
+// Share of the free memory that the jobs of a run may take together.
+const double kMemoryShare = 0.75;
 }
 
 TranscoderRun::TranscoderRun(TranscoderModel& model, QString workerProgram, ConversionJournal* journal,
@@ -27,12 +34,17 @@ TranscoderRun::~TranscoderRun()
     Abandon();
 }
 
-void TranscoderRun::Begin(std::vector<Task> tasks, int parallel)
+void TranscoderRun::Begin(std::vector<Task> tasks, int parallel, const MachineCapacity& machine)
 {
     m_tasks = std::move(tasks);
     m_done.assign(m_tasks.size(), 0.0);
     m_next = 0;
-    m_parallel = std::max(1, parallel);
+    m_parallel = std::max(0, parallel);
+    m_machine = machine;
+    m_clock.start();
+    m_pausedMs = 0;
+    m_pauseStartedMs = 0;
+    m_lastTotalPercent = -1;
     m_running.clear();
     m_active = true;
     m_stopping = false;
@@ -40,14 +52,32 @@ void TranscoderRun::Begin(std::vector<Task> tasks, int parallel)
     m_anyFailed = false;
     m_outputs.clear();
     m_model.SetRunStatusBits(TranscoderModel::STATUS_RUNNING, TranscoderModel::STATUS_PAUSED);
-    ReportTotal();
+    ReportTotal(true);
     StartPending();
     EndIfDone();
 }
 
+bool TranscoderRun::FitsBesideRunning(const Task& task) const
+{
+    if (m_running.empty())
+        return true;
+    if (m_parallel > 0 && int(m_running.size()) >= m_parallel)
+        return false;
+    int busy = 0;
+    int64_t memory = task.load.memory;
+    for (const Running& r : m_running) {
+        busy += m_tasks[r.task].load.cores;
+        memory += m_tasks[r.task].load.memory;
+    }
+    if (busy >= m_machine.cores)
+        return false;
+    return m_machine.availableMemory <= 0 || double(memory) <= kMemoryShare * double(m_machine.availableMemory);
+}
+
 void TranscoderRun::StartPending()
 {
-    while (!m_stopping && !m_paused && m_next < m_tasks.size() && int(m_running.size()) < m_parallel) {
+    // Jobs start in the list's order; the next waits until it fits beside the running ones.
+    while (!m_stopping && !m_paused && m_next < m_tasks.size() && FitsBesideRunning(m_tasks[m_next])) {
         const size_t index = m_next++;
         Task& task = m_tasks[index];
         // Items removed from the list since the run was planned are skipped.
@@ -108,7 +138,16 @@ void TranscoderRun::OnProgress(ConversionJobRunner* runner, double fraction, dou
     ReportTotal();
 }
 
-void TranscoderRun::ReportTotal()
+double TranscoderRun::ActiveSeconds() const
+{
+    if (!m_clock.isValid())
+        return 0;
+    const qint64 now = m_clock.elapsed();
+    const qint64 paused = m_pausedMs + (m_paused ? now - m_pauseStartedMs : 0);
+    return double(now - paused) / 1000.0;
+}
+
+void TranscoderRun::ReportTotal(bool force)
 {
     double weightSum = 0;
     double doneSum = 0;
@@ -121,8 +160,23 @@ void TranscoderRun::ReportTotal()
                 f = r.fraction;
         doneSum += w * f;
     }
+    // Output time written over the output time expected, over the whole list: the rate at which
+    // it grew so far (all workers together, pauses left out) gives the time the rest takes.
+    const double fraction = weightSum > 0 ? std::clamp(doneSum / weightSum, 0.0, 1.0) : 0.0;
+    const double active = ActiveSeconds();
     Progress total;
-    total.percent = weightSum > 0 ? int(100.0 * doneSum / weightSum) : 0;
+    total.percent = int(100.0 * fraction);
+    total.elapsed = avTime(doneSum);
+    total.speed = active > 0 ? doneSum / 1e6 / active : 0.0;
+    if (fraction >= 1.0)
+        total.remaining = 0;
+    else if (fraction > 0 && active >= kEstimateAfterSeconds)
+        total.remaining = avTime(active * (1.0 - fraction) / fraction * 1e6);
+    if (!force && total.percent == m_lastTotalPercent && m_lastTotalReport.isValid() &&
+        m_lastTotalReport.elapsed() < kTotalReportInterval)
+        return;
+    m_lastTotalPercent = total.percent;
+    m_lastTotalReport.start();
     m_model.NotifyTotalProgressChanged(total);
 }
 
@@ -173,7 +227,7 @@ void TranscoderRun::OnFinished(ConversionJobRunner* runner, Outcome outcome)
         break;
     }
     runner->deleteLater();
-    ReportTotal();
+    ReportTotal(true);
     StartPending();
     EndIfDone();
 }
@@ -220,6 +274,7 @@ void TranscoderRun::PauseAll()
     if (!m_active || m_paused)
         return;
     m_paused = true;
+    m_pauseStartedMs = m_clock.elapsed();
     for (const Running& r : m_running)
         r.runner->Pause();
     m_model.SetRunStatusBits(TranscoderModel::STATUS_PAUSED, 0);
@@ -229,6 +284,7 @@ void TranscoderRun::ResumeAll()
 {
     if (!m_active || !m_paused)
         return;
+    m_pausedMs += m_clock.elapsed() - m_pauseStartedMs;
     m_paused = false;
     for (const Running& r : m_running)
         r.runner->Resume();

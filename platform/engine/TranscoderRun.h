@@ -3,9 +3,11 @@
 // item model. Lives on the engine's run thread; every method is called there.
 #pragma once
 
+#include "engine/ConversionJobLoad.h"
 #include "engine/ConversionJobRunner.h"
 #include "media/ConversionJob.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <map>
@@ -25,6 +27,7 @@ public:
         Media::ConversionJob job;
         bool rapidcopy = false;
         avTime duration = 0;  // expected output duration, for the total progress
+        ConversionJobLoad load;  // what the job keeps busy, for running jobs side by side
     };
 
     // journal: where the jobs' temporary outputs and folders are recorded (may be null).
@@ -32,7 +35,10 @@ public:
                   QObject* parent = nullptr);
     ~TranscoderRun() override;
 
-    void Begin(std::vector<Task> tasks, int parallel);
+    // parallel: at most that many jobs at once; 0 as many as the cores and the memory allow. Either
+    // way a job starts beside the running ones only while their encoders leave a core idle and
+    // the memory holds it too.
+    void Begin(std::vector<Task> tasks, int parallel, const MachineCapacity& machine = MachineCapacity::Current());
     // Stops every job; the run ends as aborted once they are gone.
     void StopAll();
     // Stops the job of a removed item (the rest of the run goes on).
@@ -51,9 +57,12 @@ private:
     };
 
     void StartPending();
+    bool FitsBesideRunning(const Task& task) const;
     void OnProgress(ConversionJobRunner* runner, double fraction, double speed, double remaining);
     void OnFinished(ConversionJobRunner* runner, ConversionJobRunner::Outcome outcome);
-    void ReportTotal();
+    // The run's total progress and remaining time; throttled unless forced.
+    void ReportTotal(bool force = false);
+    double ActiveSeconds() const;
     void EndIfDone();
     Running* Find(ConversionJobRunner* runner);
 
@@ -63,8 +72,14 @@ private:
     std::vector<Task> m_tasks;
     std::vector<double> m_done;  // per task: 0 pending/running, 1 ended
     size_t m_next = 0;
-    int m_parallel = 1;
+    int m_parallel = 0;
+    MachineCapacity m_machine;
     std::vector<Running> m_running;
+    QElapsedTimer m_clock;        // since Begin
+    qint64 m_pausedMs = 0;        // time spent paused before the current pause
+    qint64 m_pauseStartedMs = 0;  // m_clock's time when the current pause began
+    QElapsedTimer m_lastTotalReport;
+    int m_lastTotalPercent = -1;
     bool m_active = false;
     bool m_stopping = false;
     bool m_paused = false;

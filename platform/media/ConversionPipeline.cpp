@@ -8,6 +8,7 @@
 #include "media/CompositionMuxer.h"
 #include "media/ConversionError.h"
 #include "media/ConversionInputProcessor.h"
+#include "media/ConversionJoinCopy.h"
 #include "media/ConversionOutputs.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/FormatHandles.h"
@@ -112,6 +113,17 @@ void ConversionPipeline::Run()
     }
     if (m_job.mode == ConversionMode::Join && m_job.inputs.size() < 2)
         throw ConversionError(Proc::TE_JOIN_TOO_FEW_FILES, "Joining needs two or more inputs");
+    if (m_job.mode == ConversionMode::Remux && m_job.inputs.size() > 1) {
+        // A join whose parts fit the output and each other: packets copied part after part.
+        std::string reason;
+        if (ConversionJoinCopy::PartsFit(m_job.inputs, m_job.settings, &reason)) {
+            ConversionJoinCopy::Run(m_job, m_onProgress);
+            return;
+        }
+        if (m_onWarning)
+            m_onWarning("The joined files cannot be copied (" + reason + "); converting instead");
+        m_job.mode = ConversionMode::Join;
+    }
     if (m_job.mode == ConversionMode::Remux) {
         std::string reason;
         if (m_job.inputs.size() == 1 && ConversionRemuxDecision::StreamsFit(m_job.inputs[0], m_job.settings, &reason)) {

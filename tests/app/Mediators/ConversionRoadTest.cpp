@@ -24,8 +24,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTime>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Brenic;
@@ -266,6 +269,42 @@ TEST_F(ConversionRoad, PauseResumeAndStopMidRun)
     EXPECT_TRUE(Outputs().isEmpty()) << Outputs().join(", ").toStdString();
     EXPECT_TRUE(desktop.sounds.isEmpty()) << "an aborted run plays nothing";
     EXPECT_TRUE(desktop.shown.empty());
+}
+
+TEST_F(ConversionRoad, TheRemainingTimeOfTheRunAppearsAndFalls)
+{
+    Add({Clip("one.mp4", 60.0, "640x480"), Clip("two.mp4", 60.0, "640x480")});
+    Choose("mp4_h265_original");
+    QLabel* text = window->findChild<QLabel*>("remainingTimeTextLabel");
+    QLabel* time = window->findChild<QLabel*>("remainingTimeLabel");
+    ASSERT_TRUE(text && time);
+    QSignalSpy aborted(window.get(), &MainForm::AllTranscodingAborted);
+    // The label's "HH:mm:ss" in seconds; -1 while it is hidden.
+    auto shown = [&]() -> int {
+        if (time->isHidden() || text->isHidden())
+            return -1;
+        const QTime t = QTime::fromString(time->text(), "HH:mm:ss");
+        return t.isValid() ? t.msecsSinceStartOfDay() / 1000 : -1;
+    };
+
+    window->OnConvertStartClicked();
+    EXPECT_EQ(shown(), -1) << "nothing is known before the first progress";
+    // Two minutes of H.265 take a while on a busy machine: each wait may take several rounds.
+    auto waitLong = [](const std::function<bool()>& condition) {
+        for (int round = 0; round < 8; ++round)
+            if (WaitUntil(condition))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitLong([&] { return shown() > 0; })) << time->text().toStdString();
+    EXPECT_EQ(text->text(), "Remaining time:");
+    const int first = shown();
+    ASSERT_TRUE(waitLong([&] { return shown() > 0 && shown() < first; }))
+        << first << " then " << time->text().toStdString();
+
+    window->OnConvertStopClicked();
+    ASSERT_TRUE(WaitUntil([&] { return aborted.count() == 1; }));
+    EXPECT_TRUE(Outputs().isEmpty()) << Outputs().join(", ").toStdString();
 }
 
 TEST_F(ConversionRoad, JoinMakesOneFileAsLongAsItsInputs)

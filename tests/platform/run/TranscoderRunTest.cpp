@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
+#include <set>
 #include <signal.h>
+#include <unistd.h>
 
 using namespace Brenic;
 using namespace ConversionTest;
@@ -111,6 +114,8 @@ TEST_F(TranscoderRunTest, ConvertsSelectedItemsAndReportsInOrder)
     const std::string b = MakeClip(dir.filePath("b.mkv"), "176x144");
     const auto uids = AddAndAnalyse({ioPath(a), ioPath(b)});
     ASSERT_EQ(uids.size(), 2u);
+    // One at a time, so that the rows complete in the list's order.
+    engine.SetMaxParallelJobs(1);
     ASSERT_TRUE(engine.ReadyToStart());
     engine.Start();
     EXPECT_FALSE(engine.ReadyToStart());
@@ -171,6 +176,206 @@ std::vector<pid_t> WorkerProcesses()
     }
     return pids;
 }
+
+// The state letter of a process ('T' while stopped), 0 when it is gone.
+char ProcessState(pid_t pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close >= 0 && close + 2 < text.size() ? text[close + 2] : 0;
+}
+
+// Whether the process has a file open whose path holds the text.
+bool WritesFile(pid_t pid, const QString& text)
+{
+    const QString folder = QString("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink((folder + "/" + fd).toLocal8Bit().constData(), target, sizeof(target) - 1);
+        if (n > 0 && QString::fromLocal8Bit(target, int(n)).contains(text))
+            return true;
+    }
+    return false;
+}
+
+// A song of a tone: WAV or FLAC by the name's extension.
+std::string MakeSong(const QString& path, double seconds, int frequency = 440)
+{
+    EXPECT_TRUE(RunFfmpeg({"-f", "lavfi", "-i",
+                           QString("sine=frequency=%1:sample_rate=44100:duration=%2").arg(frequency).arg(seconds),
+                           "-ac", "2", path}));
+    return path.toStdString();
+}
+
+// Every file in the folder, hidden ones (the temporary outputs) too.
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+} // namespace
+
+TEST_F(TranscoderRunTest, SoundItemsConvertSideBySideWithRightOutputs)
+{
+    PathList songs;
+    for (int i = 0; i < 4; ++i)
+        songs.push_back(ioPath(MakeSong(dir.filePath(QString("song%1.%2").arg(i).arg(i % 2 ? "flac" : "wav")),
+                                        30.0 + 5 * i, 300 + 100 * i)));
+    model().AddListItems(songs, model().GetDestinationDirectoryPath(), Preset("mp3_320"));
+    model().WaitForAnalysis();
+    model().SelectAllItems(true);
+    model().UpdateGeneralPreset(Preset("mp3_320"));
+    const auto uids = model().GetItemUids();
+    ASSERT_EQ(uids.size(), 4u);
+    engine.SetMaxParallelJobs(0);  // as many as the machine holds
+    size_t mostAlive = 0;
+    size_t mostConverting = 0;
+    engine.Start();
+    ASSERT_TRUE(PumpUntil([&] {
+        mostAlive = std::max(mostAlive, WorkerProcesses().size());
+        size_t converting = 0;
+        for (const std::string& uid : uids)
+            converting += model().GetItem(uid).GetStatus() == ITranscoderDataItemInfo::STATUS_CONVERTING;
+        mostConverting = std::max(mostConverting, converting);
+        return recorder.done.load();
+    }));
+    EXPECT_GT(mostAlive, 1u) << "more than one worker at once";
+    EXPECT_GT(mostConverting, 1u);
+    EXPECT_EQ(recorder.Snapshot().back(), "all completed ok 4");
+    std::set<std::string> outputs;
+    for (size_t i = 0; i < uids.size(); ++i) {
+        const auto item = model().GetItem(uids[i]);
+        EXPECT_EQ(item.GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED);
+        const std::string out = item.GetDestinationFilePath().utf8string();
+        outputs.insert(out);
+        const FileFacts facts = Probe(out);
+        ASSERT_TRUE(facts.opened) << out;
+        ASSERT_NE(facts.First(AVMEDIA_TYPE_AUDIO), nullptr);
+        EXPECT_EQ(facts.First(AVMEDIA_TYPE_AUDIO)->codec, "mp3");
+        EXPECT_EQ(facts.First(AVMEDIA_TYPE_AUDIO)->channels, 2);
+        // Each output holds its own song: its length tells them apart.
+        EXPECT_NEAR(facts.duration, 30.0 + 5 * i, 0.1) << out;
+    }
+    EXPECT_EQ(outputs.size(), 4u);
+    EXPECT_TRUE(WorkerProcesses().empty());
+}
+
+TEST_F(TranscoderRunTest, APauseHoldsEveryWorkerAndStopEndsThemAllLeavingNoFile)
+{
+    PathList songs;
+    for (int i = 0; i < 3; ++i)
+        songs.push_back(ioPath(MakeSong(dir.filePath(QString("long%1.flac").arg(i)), 1200.0)));
+    model().AddListItems(songs, model().GetDestinationDirectoryPath(), Preset("aac_256"));
+    model().WaitForAnalysis();
+    model().SelectAllItems(true);
+    model().UpdateGeneralPreset(Preset("aac_256"));
+    engine.SetMaxParallelJobs(3);
+    engine.Start();
+    ASSERT_TRUE(PumpUntil([&] { return WorkerProcesses().size() == 3; }));
+    // Every worker has begun writing before the pause.
+    ASSERT_TRUE(PumpUntil([&] {
+        for (const std::string& uid : model().GetItemUids())
+            if (model().GetItem(uid).GetProgress().percent < 1)
+                return false;
+        return true;
+    }));
+    engine.Pause();
+    ASSERT_TRUE(PumpUntil([&] { return (model().GetStatus() & TranscoderModel::STATUS_PAUSED) != 0; }));
+    const std::vector<pid_t> workers = WorkerProcesses();
+    ASSERT_EQ(workers.size(), 3u);
+    // The stop signal takes effect once each worker is next scheduled.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (pid_t pid : workers)
+            if (ProcessState(pid) != 'T')
+                return false;
+        return true;
+    })) << "every worker is held";
+    std::map<std::string, int> held;
+    for (const std::string& uid : model().GetItemUids())
+        held[uid] = model().GetItem(uid).GetProgress().percent;
+    // Held workers write nothing more.
+    QElapsedTimer idle;
+    idle.start();
+    PumpUntil([&] { return idle.elapsed() > 500; });
+    for (const std::string& uid : model().GetItemUids())
+        EXPECT_EQ(model().GetItem(uid).GetProgress().percent, held[uid]);
+    for (pid_t pid : workers)
+        EXPECT_EQ(ProcessState(pid), 'T') << "worker " << pid << " stays held";
+    engine.Resume();
+    ASSERT_TRUE(PumpUntil([&] { return (model().GetStatus() & TranscoderModel::STATUS_PAUSED) == 0; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        for (pid_t pid : workers)
+            if (ProcessState(pid) == 'T')
+                return false;
+        return true;
+    }));
+    engine.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.done.load(); }));
+    EXPECT_EQ(recorder.Snapshot().back(), "all aborted");
+    EXPECT_TRUE(PumpUntil([&] { return WorkerProcesses().empty(); }, 5000));
+    for (pid_t pid : workers)
+        EXPECT_EQ(ProcessState(pid), 0) << "worker " << pid << " is gone";
+    EXPECT_TRUE(FilesIn(dir.filePath("out")).isEmpty()) << FilesIn(dir.filePath("out")).join(", ").toStdString();
+    for (const std::string& uid : model().GetItemUids()) {
+        EXPECT_EQ(model().GetItem(uid).GetStatus(), ITranscoderDataItemInfo::STATUS_READY);
+        EXPECT_GE(held[uid], 1);
+    }
+}
+
+namespace {
+// The run's remaining time as the engine reports it with its total progress, in order.
+struct RemainingRecorder : ITranscoderModelEvent {
+    void OnTotalProgressChanged(const Progress& progress) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        remaining.push_back(progress.remaining);
+    }
+    std::vector<avTime> Snapshot()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return remaining;
+    }
+    std::mutex mutex;
+    std::vector<avTime> remaining;
+};
+} // namespace
+
+TEST_F(TranscoderRunTest, TheRemainingTimeOfTheWholeRunAppearsAndFallsWithSeveralWorkers)
+{
+    const std::string a = MakeClip(dir.filePath("a.mkv"), "640x360", 60.0);
+    const std::string b = MakeClip(dir.filePath("b.mkv"), "640x360", 60.0);
+    AddAndAnalyse({ioPath(a), ioPath(b)});
+    model().UpdateGeneralPreset(Preset("mp4_h265_original"));
+    model().SetLosslessConversionEnabled(false);
+    RemainingRecorder remaining;
+    model().RegisterEventHandler(&remaining);
+    engine.SetMaxParallelJobs(2);
+    engine.Start();
+    ASSERT_TRUE(PumpUntil([&] { return WorkerProcesses().size() == 2; }));
+    // Unknown at first; then an estimate, and later a smaller one.
+    avTime first = -1;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (avTime r : remaining.Snapshot()) {
+                if (r > 0 && first < 0)
+                    first = r;
+                if (first > 0 && r > 0 && r < first - 1000000)
+                    return true;
+            }
+            return recorder.done.load();
+        },
+        600000));
+    engine.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.done.load(); }));
+    model().UnregisterEventHandler(&remaining);
+    const std::vector<avTime> seen = remaining.Snapshot();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), -1) << "no estimate before the run has progressed";
+    ASSERT_GT(first, 0) << "an estimate appeared";
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](avTime r) { return r > 0 && r < first - 1000000; }))
+        << "the estimate fell";
 }
 
 TEST_F(TranscoderRunTest, AKilledWorkerFailsItsItemAndTheNextItemStillConverts)
@@ -180,9 +385,16 @@ TEST_F(TranscoderRunTest, AKilledWorkerFailsItsItemAndTheNextItemStillConverts)
     const auto uids = AddAndAnalyse({ioPath(first), ioPath(second)});
     model().SetLosslessConversionEnabled(false);
     engine.Start();
-    ASSERT_TRUE(PumpUntil([&] { return !WorkerProcesses().empty(); }));
-    for (pid_t pid : WorkerProcesses())
-        ::kill(pid, SIGKILL);
+    // Only the first item's worker is killed: the one writing its temporary output (the second
+    // item's may run beside it).
+    pid_t firstWorker = 0;
+    ASSERT_TRUE(PumpUntil([&] {
+        for (pid_t pid : WorkerProcesses())
+            if (WritesFile(pid, "/.first.part-"))
+                firstWorker = pid;
+        return firstWorker != 0;
+    }));
+    ::kill(firstWorker, SIGKILL);
     ASSERT_TRUE(PumpUntil([&] { return recorder.done.load(); }));
     const auto killed = model().GetItem(uids[0]);
     EXPECT_EQ(killed.GetStatus(), ITranscoderDataItemInfo::STATUS_FAILED);
@@ -229,6 +441,78 @@ TEST_F(TranscoderRunTest, JoinModeWritesOneOutputOfAllInputs)
     ASSERT_TRUE(facts.opened);
     ASSERT_NE(facts.First(AVMEDIA_TYPE_VIDEO), nullptr);
     EXPECT_NEAR(facts.duration, 2.4, 0.1);
+}
+
+namespace {
+// The packets of the first stream of that type: their bytes, and their times in seconds.
+struct Packets {
+    std::vector<QByteArray> data;
+    std::vector<double> pts;
+};
+Packets ReadPackets(const std::string& path, AVMediaType type)
+{
+    Packets packets;
+    const Media::InputFormatPtr ctx = OpenOutput(path);
+    if (!ctx)
+        return packets;
+    const int index = av_find_best_stream(ctx.get(), type, -1, -1, nullptr, 0);
+    const Media::PacketPtr p = Media::MakePacket();
+    while (index >= 0 && av_read_frame(ctx.get(), p.get()) >= 0) {
+        if (p->stream_index == index) {
+            packets.data.emplace_back(reinterpret_cast<const char*>(p->data), p->size);
+            packets.pts.push_back(p->pts * av_q2d(ctx->streams[index]->time_base));
+        }
+        av_packet_unref(p.get());
+    }
+    return packets;
+}
+} // namespace
+
+TEST_F(TranscoderRunTest, AJoinOfFittingClipsIsCopiedPacketForPacketWithItsTimesContinued)
+{
+    // The same encoder settings for every part: H.264 and stereo AAC at 48 kHz fit the MP4 preset.
+    const QStringList codecs{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-ac", "2"};
+    const std::vector<double> lengths{2.0, 1.6, 1.2};
+    PathList parts;
+    for (size_t i = 0; i < lengths.size(); ++i)
+        parts.push_back(ioPath(MakeClip(dir.filePath(QString("part%1.mkv").arg(i)), "320x240", lengths[i], 25, codecs)));
+    const auto uids = AddAndAnalyse(parts);
+    model().SetLosslessConversionEnabled(true);
+    model().SetJoinModeEnabled(true);
+    engine.Start();
+    ASSERT_TRUE(PumpUntil([&] { return recorder.done.load(); }));
+    EXPECT_EQ(recorder.Snapshot().back(), "all completed ok 1");
+    const auto first = model().GetItem(uids[0]);
+    EXPECT_EQ(first.GetLastUsedTranscodingFeatures(), ITranscoderDataItemInfo::FEATURE_RAPIDCOPY);
+    const std::string output = first.GetDestinationFilePath().utf8string();
+    const FileFacts facts = Probe(output);
+    ASSERT_TRUE(facts.opened) << output;
+    EXPECT_NEAR(facts.duration, 4.8, 0.1);
+
+    for (const AVMediaType type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
+        SCOPED_TRACE(av_get_media_type_string(type));
+        std::vector<QByteArray> expected;
+        std::vector<size_t> partStarts;
+        for (const ioPath& part : parts) {
+            partStarts.push_back(expected.size());
+            const Packets in = ReadPackets(part.utf8string(), type);
+            ASSERT_FALSE(in.data.empty());
+            expected.insert(expected.end(), in.data.begin(), in.data.end());
+        }
+        const Packets out = ReadPackets(output, type);
+        ASSERT_EQ(out.data.size(), expected.size());
+        for (size_t k = 0; k < expected.size(); ++k)
+            ASSERT_EQ(out.data[k], expected[k]) << "packet " << k;
+        // Each part starts where the parts before it end.
+        double before = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const double tolerance = type == AVMEDIA_TYPE_VIDEO ? 0.1 : 0.05;
+            const auto from = out.pts.begin() + long(partStarts[i]);
+            const auto to = i + 1 < parts.size() ? out.pts.begin() + long(partStarts[i + 1]) : out.pts.end();
+            EXPECT_NEAR(*std::min_element(from, to), before, tolerance) << "part " << i;
+            before += lengths[i];
+        }
+    }
 }
 
 TEST_F(TranscoderRunTest, ParallelJobsOfOneSourceNeverShareAnOutput)
