@@ -348,9 +348,19 @@ void ConversionInputProcessor::DrainVideo()
 
 void ConversionInputProcessor::PrepareAudioChain(AudioTrack& track, const AVFrame* frame)
 {
+    // The layout the chain takes: a frame without a channel order (WAV without a channel mask)
+    // gets the default layout of its channel count. Compared in that form, so that such frames
+    // do not rebuild the chain one by one.
+    AVChannelLayout layout{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0)
+        av_channel_layout_default(&layout, std::max(frame->ch_layout.nb_channels, 1));
+    else
+        av_channel_layout_copy(&layout, &frame->ch_layout);
     if (track.chain && frame->sample_rate == track.sampleRate && frame->format == track.sampleFormat &&
-        !av_channel_layout_compare(&frame->ch_layout, &track.layout))
+        !av_channel_layout_compare(&layout, &track.layout)) {
+        av_channel_layout_uninit(&layout);
         return;
+    }
     if (track.chain) {
         track.chain->Push(nullptr);
         DrainAudio(track);
@@ -358,10 +368,7 @@ void ConversionInputProcessor::PrepareAudioChain(AudioTrack& track, const AVFram
     track.sampleRate = frame->sample_rate;
     track.sampleFormat = AVSampleFormat(frame->format);
     av_channel_layout_uninit(&track.layout);
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels == 0)
-        av_channel_layout_default(&track.layout, std::max(frame->ch_layout.nb_channels, 1));
-    else
-        av_channel_layout_copy(&track.layout, &frame->ch_layout);
+    track.layout = layout;  // takes it over
 
     CompositionAudioFormat source;
     source.sampleRate = track.sampleRate;

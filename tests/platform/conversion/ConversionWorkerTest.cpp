@@ -127,6 +127,54 @@ TEST_F(ConversionWorker, ConvertsIntoEachKindOfOutput)
     }
 }
 
+namespace {
+// The samples of the first sound stream of a 16-bit PCM file, decoded.
+std::vector<int16_t> PcmSamples(const std::string& path)
+{
+    std::vector<int16_t> samples;
+    const Media::InputFormatPtr ctx = OpenOutput(path);
+    if (!ctx)
+        return samples;
+    const int index = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const Media::PacketPtr p = Media::MakePacket();
+    while (index >= 0 && av_read_frame(ctx.get(), p.get()) >= 0) {
+        if (p->stream_index == index) {
+            const auto* data = reinterpret_cast<const int16_t*>(p->data);
+            samples.insert(samples.end(), data, data + p->size / 2);
+        }
+        av_packet_unref(p.get());
+    }
+    return samples;
+}
+} // namespace
+
+TEST_F(ConversionWorker, AWavWithoutChannelMaskIsResampledAsOneStream)
+{
+    // A plain WAV header names no channel layout: its sound is still one stream for the
+    // resampler, not one new resampler per decoded frame (which cut and padded every frame).
+    const QString wav = s_dir.filePath("unmasked.wav");
+    ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=3", "-ac", "2", wav}));
+    ASSERT_TRUE(RunFfmpeg({"-i", wav, "-ar", "44100", "-c:a", "pcm_s16le", s_dir.filePath("reference.wav")}));
+    Media::ConversionJob job;
+    job.inputs.push_back(Input(wav.toStdString(), -1, {0}));
+    job.settings.container = "wav";
+    job.settings.extension = "wav";
+    job.settings.video.enabled = false;
+    job.settings.audio.encoder = "pcm_s16le";
+    job.settings.audio.sampleRate = 44100;
+    job.settings.audio.channels = 2;
+    const WorkerResult r = Convert(job, "resampled.wav");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    const std::vector<int16_t> ours = PcmSamples(Out("resampled.wav"));
+    const std::vector<int16_t> reference = PcmSamples(s_dir.filePath("reference.wav").toStdString());
+    ASSERT_FALSE(reference.empty());
+    EXPECT_EQ(ours.size(), reference.size()) << "no sound added at frame boundaries";
+    int worst = 0;
+    for (size_t i = 0; i < std::min(ours.size(), reference.size()); ++i)
+        worst = std::max(worst, std::abs(int(ours[i]) - int(reference[i])));
+    EXPECT_LE(worst, 2) << "the resampled sound equals ffmpeg's";
+}
+
 TEST_F(ConversionWorker, CutListKeepsOnlyTheKeptParts)
 {
     Media::ConversionJob job;
