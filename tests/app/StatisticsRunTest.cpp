@@ -171,6 +171,8 @@ protected:
         {
             QSettings main(config + "Reelsmith.ini", QSettings::IniFormat);
             main.setValue(QString::fromStdString(Settings::playSoundAfterConversion), false);
+            // The clip fits the default preset; a packet copy would build no encoder to report.
+            main.setValue(QString::fromStdString(Settings::losslessConversion), false);
             if (launchedBefore)
                 main.setValue("launchedBefore", true);
         }

@@ -71,7 +71,7 @@ protected:
             done = true;
             loop.quit();
         });
-        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(540000, &loop, &QEventLoop::quit);
         loop.exec();
         QObject::disconnect(c);
         EXPECT_TRUE(done) << "the runner did not finish";

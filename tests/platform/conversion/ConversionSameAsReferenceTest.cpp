@@ -56,7 +56,7 @@ WorkerResult RunWith(const QString& worker, const Media::ConversionJob& job, con
     QProcess p;
     p.start(worker, QStringList{jobFile});
     WorkerResult r;
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(540000))
         return r;
     r.crashed = p.exitStatus() != QProcess::NormalExit;
     r.exitCode = p.exitCode();

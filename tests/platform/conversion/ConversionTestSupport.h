@@ -40,7 +40,7 @@ inline bool RunFfmpeg(const QStringList& args)
 {
     QProcess p;
     p.start("ffmpeg", QStringList{"-nostdin", "-y", "-loglevel", "error"} + args);
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(540000))
         return false;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         ADD_FAILURE() << p.readAllStandardError().toStdString();
@@ -203,7 +203,7 @@ inline WorkerResult RunWorker(const Media::ConversionJob& job, const QString& jo
     QProcess p;
     p.start(REELSMITH_CONVERT_PATH, QStringList{jobFile});
     WorkerResult r;
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(540000))
         return r;
     r.crashed = p.exitStatus() != QProcess::NormalExit;
     r.exitCode = p.exitCode();

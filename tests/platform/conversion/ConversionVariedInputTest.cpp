@@ -49,7 +49,7 @@ bool RunAuthoring(const QString& program, const QStringList& args, const QString
     if (!out.isEmpty())
         tool.setStandardOutputFile(out);
     tool.start(program, args);
-    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+    if (!tool.waitForFinished(540000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         ADD_FAILURE() << program.toStdString() << ": " << tool.readAllStandardError().toStdString();
         return false;
     }

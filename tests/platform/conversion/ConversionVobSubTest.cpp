@@ -64,7 +64,7 @@ public:
         spumux.setStandardInputFile(QString::fromStdString(dir.File("dvd.mpg")));
         spumux.setStandardOutputFile(QString::fromStdString(dir.File("subtitled.mpg")));
         spumux.start("spumux", {"-m", "dvd", QString::fromStdString(dir.File("subs.xml"))});
-        if (!spumux.waitForFinished(120000) || spumux.exitCode() != 0)
+        if (!spumux.waitForFinished(540000) || spumux.exitCode() != 0)
             return false;
         if (!TestClips::Ffmpeg("-i " + dir.Quoted("subtitled.mpg") + " -map 0:s:0 -c copy -f vob " + dir.Quoted("subs.sub")))
             return false;

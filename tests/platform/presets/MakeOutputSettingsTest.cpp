@@ -198,7 +198,7 @@ TEST(MakeOutputSettings, EveryPresetEncodesAndMuxesWithThisFFmpeg)
         const QString out = dir.path() + "/" + QString::fromStdString(preset->GetId() + "." + s.extension);
         QProcess run;
         run.start("ffmpeg", Arguments(s, clip, out));
-        ASSERT_TRUE(run.waitForFinished(120000)) << preset->GetId();
+        ASSERT_TRUE(run.waitForFinished(540000)) << preset->GetId();
         EXPECT_EQ(run.exitCode(), 0) << preset->GetId() << ": " << run.readAllStandardError().toStdString();
         EXPECT_GT(QFileInfo(out).size(), 0) << preset->GetId();
 

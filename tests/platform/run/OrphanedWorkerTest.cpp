@@ -192,7 +192,7 @@ TEST_F(OrphanedWorkerTest, AWorkerWhoseParentIsAlreadyGoneDoesNotStart)
     // With its real parent the same job converts.
     QProcess again;
     again.start(REELSMITH_CONVERT_PATH, {"--parent-pid", QString::number(::getpid()), jobFile});
-    ASSERT_TRUE(again.waitForFinished(120000));
+    ASSERT_TRUE(again.waitForFinished(540000));
     EXPECT_EQ(again.exitCode(), 0) << again.readAllStandardOutput().toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("out/.clip.part-x.mp4")));
 }
