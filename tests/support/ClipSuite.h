@@ -1,6 +1,7 @@
 // Base of a test suite that works on clips made once, before its first test, in a folder removed
 // after its last. The suite makes them in its own `static bool MakeClips(const TestClips::Folder&)`
-// (true when every clip was made). A test is skipped where the ffmpeg program is missing and fails
+// (true when every clip was made); under ctest, where each test runs in a process of its own, they
+// are made once per run and copied into each process's folder (TestClips::MadeOnce). A test is skipped where the ffmpeg program is missing and fails
 // where the clips could not be made; a suite's own SetUp calls this one first and returns when it
 // skipped or failed. Base is ::testing::Test or one of its kinds (TestWithParam).
 #pragma once
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace Brenic {
 namespace Test {
@@ -24,7 +26,7 @@ protected:
         if (!TestClips::HaveFfmpeg())
             return;
         s_dir = std::make_unique<TestClips::Folder>();
-        s_ok = Suite::MakeClips(*s_dir);
+        s_ok = TestClips::MadeOnce(typeid(Suite).name(), s_dir->Path(), [] { return Suite::MakeClips(*s_dir); });
     }
     static void TearDownTestSuite() { s_dir.reset(); }
 

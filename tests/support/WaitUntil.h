@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
 #include <functional>
 
 namespace Brenic {
@@ -19,6 +21,21 @@ inline bool WaitUntil(const std::function<bool()>& condition)
         if (timer.elapsed() > 20000)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Delivers the events posted to this thread so far: a marker posted behind them arrives only after
+// them (a thread's posted events keep their order), and the loop runs until it has. What those
+// events post in turn (a queued follow-up, a zero timer) arrives in the next of the rounds.
+inline bool DeliverPosted(int rounds = 2)
+{
+    for (int round = 0; round < rounds; ++round) {
+        bool arrived = false;
+        QObject marker;
+        QMetaObject::invokeMethod(&marker, [&arrived] { arrived = true; }, Qt::QueuedConnection);
+        if (!WaitUntil([&arrived] { return arrived; }))
+            return false;
     }
     return true;
 }

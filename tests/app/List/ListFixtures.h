@@ -29,8 +29,10 @@ public:
     {
         if (!Ok())
             return;
-        m_extraOk = TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48 -frames:v 1 " + m_extra.Quoted("image.png"));
-        m_extra.WriteText("broken.mp4", "this is not a video");
+        m_extraOk = TestClips::MadeOnce("list-clips", m_extra.Path(), [this] {
+            m_extra.WriteText("broken.mp4", "this is not a video");
+            return TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48 -frames:v 1 " + m_extra.Quoted("image.png"));
+        });
     }
     bool ExtraOk() const { return m_extraOk; }
     ioPath Extra(const std::string& name) const { return ioPath(m_extra.File(name)); }
@@ -88,14 +90,12 @@ protected:
         return AddClips(paths);
     }
 
-    // Delivers the events posted so far.
+    // Delivers the events posted so far: the engine's reports, which reach the list through queued
+    // calls, and what those post in turn.
     void Settle()
     {
         m_engine->WaitForAnalysis();
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-        QTest::qWait(20);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(Brenic::Test::DeliverPosted());
     }
 
     std::vector<std::string> ListedUids() const

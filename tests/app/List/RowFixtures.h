@@ -70,17 +70,26 @@ private:
 
 // The clips: clip.mp4 (video and tone, 1 s), tracks.mkv (one video, an English stereo track, a
 // mono track without language, a German subtitle track titled "Forced"), subs2.mkv (video and
-// two subtitle tracks, the second without any metadata), tone.mp3, quiet.mp3 and subs.srt.
+// two subtitle tracks, the second without any metadata), tone.mp3, quiet.mp3 and subs.srt; made
+// once per test run (TestClips::MadeOnce).
 class Clips {
 public:
     Clips()
     {
         if (!TestClips::HaveFfmpeg())
             return;
-        const TestClips::Folder& d = m_folder;
+        m_ok = TestClips::MadeOnce("row-clips", m_folder.Path(), [this] { return Make(m_folder); });
+    }
+    bool Available() const { return TestClips::HaveFfmpeg(); }
+    bool Ok() const { return m_ok; }
+    ioPath Path(const std::string& name) const { return ioPath(m_folder.File(name)); }
+
+private:
+    static bool Make(const TestClips::Folder& d)
+    {
         d.WriteText("subs.srt", "1\n00:00:00,000 --> 00:00:00,800\nHello\n\n");
         d.WriteText("extra.srt", "1\n00:00:00,000 --> 00:00:00,800\nHallo\n\n");
-        m_ok = d.MakeClip("clip.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac") &&
+        return d.MakeClip("clip.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac") &&
                TestClips::Ffmpeg(
                    "-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -f lavfi -i sine=duration=1"
                    " -f lavfi -i sine=frequency=880:duration=1 -i " + d.Quoted("subs.srt") +
@@ -96,11 +105,7 @@ public:
                // Peak about -46 dBFS.
                TestClips::Ffmpeg("-f lavfi -i sine=duration=1 -af volume=0.005 -c:a libmp3lame " + d.Quoted("quiet.mp3"));
     }
-    bool Available() const { return TestClips::HaveFfmpeg(); }
-    bool Ok() const { return m_ok; }
-    ioPath Path(const std::string& name) const { return ioPath(m_folder.File(name)); }
 
-private:
     TestClips::Folder m_folder;
     bool m_ok = false;
 };

@@ -202,12 +202,13 @@ protected:
         s_extra = std::make_unique<TestClips::Folder>();
         if (!TestClips::HaveFfmpeg())
             return;
-        s_extraOk =
-            TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25:duration=1 -f lavfi -i sine=duration=1 "
-                              "-c:v libx264 -pix_fmt yuv420p -c:a aac -shortest " + s_extra->Quoted("tiny.mp4")) &&
-            TestClips::Ffmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -c:v libx264 -pix_fmt yuv420p " +
-                              s_extra->Quoted("video.mp4")) &&
-            TestClips::Ffmpeg("-f lavfi -i testsrc=size=320x240 -frames:v 1 " + s_extra->Quoted("still.png"));
+        s_extraOk = TestClips::MadeOnce("size-slider-clips", s_extra->Path(), [] {
+            return TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48:rate=25:duration=1 -f lavfi -i sine=duration=1 "
+                                     "-c:v libx264 -pix_fmt yuv420p -c:a aac -shortest " + s_extra->Quoted("tiny.mp4")) &&
+                   TestClips::Ffmpeg("-f lavfi -i testsrc=size=320x240:rate=25:duration=1 -c:v libx264 -pix_fmt yuv420p " +
+                                     s_extra->Quoted("video.mp4")) &&
+                   TestClips::Ffmpeg("-f lavfi -i testsrc=size=320x240 -frames:v 1 " + s_extra->Quoted("still.png"));
+        });
     }
     static void TearDownTestSuite()
     {

@@ -4,8 +4,10 @@
 
 #include "media/ConversionJob.h"
 #include "media/FormatHandles.h"
+#include "platform/media/TestClips.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,7 @@ extern "C" {
 }
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,8 +60,11 @@ inline std::string MakeClip(const QString& path, const QString& size = "320x240"
     if (audio)
         args += QStringList{"-f", "lavfi", "-i", QString("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds)};
     args += codecArgs;
-    args += QStringList{"-pix_fmt", "yuv420p", path};
-    EXPECT_TRUE(RunFfmpeg(args));
+    args += QStringList{"-pix_fmt", "yuv420p"};
+    // Made once per test run: the same name and arguments give the same clip.
+    const std::string key = QFileInfo(path).fileName().toStdString() + "-" +
+                            std::to_string(std::hash<std::string>{}(args.join(' ').toStdString()));
+    EXPECT_TRUE(TestClips::MadeOnce(key, path.toStdString(), [&] { return RunFfmpeg(args + QStringList{path}); }));
     return path.toStdString();
 }
 

@@ -278,7 +278,7 @@ std::string InputPath(const InputCase& in)
     // The long name: 250 bytes with its extension, so the output's name is as long.
     const QString file = in.file ? QString(in.file) : QString(246, QChar('n')) + ".mp4";
     const QString path = Folder().filePath(file);
-    const bool ok = in.make(path);
+    const bool ok = TestClips::MadeOnce(std::string("input-") + in.name, path.toStdString(), [&] { return in.make(path); });
     EXPECT_TRUE(ok) << "could not make " << in.name;
     return made[in.name] = ok ? path.toStdString() : std::string();
 }
@@ -524,10 +524,14 @@ std::string PictureSubtitleInput(SubtitleSource from)
         return made[from];
     if (from == SubtitleSource::Matroska) {
         const QString path = Folder().filePath("bluray-subtitles.mkv");
-        return made[from] = MakePgsMatroska(path) ? path.toStdString() : std::string();
+        const bool ok = TestClips::MadeOnce("bluray-subtitles", path.toStdString(), [&] { return MakePgsMatroska(path); });
+        return made[from] = ok ? path.toStdString() : std::string();
     }
-    const QString disc = Folder().filePath("subtitled-disc");
-    if (!MakeDvd(disc, true))
+    // The disc and the program streams it was authored from, in a folder of their own.
+    const QString folder = Folder().filePath("subtitled");
+    const QString disc = folder + "/disc";
+    if (!QDir().mkpath(folder) ||
+        !TestClips::MadeOnce("subtitled-disc", folder.toStdString(), [&] { return MakeDvd(disc, true); }))
         return std::string();
     made[SubtitleSource::Dvd] = disc.toStdString();
     made[SubtitleSource::ProgramStream] = (disc + "-a.mpg-subs.mpg").toStdString();  // as spumux wrote it

@@ -4,12 +4,69 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace TestClips {
+
+// Makes `path` (a file, or a folder that `make` fills) once per test run. Under ctest every test
+// is a process of its own, and the run's clip store (the folder REELSMITH_CLIP_STORE names, emptied
+// by a ctest fixture before the first test and removed after the last) keeps a copy of what the
+// first process of a test program made under `key`; the program's other processes wait for it and
+// copy it from there. Each process works on its own copy, so a test may change its files. Without
+// a store (a test program run by hand) it is simply made. True when `path` holds what `make` made.
+inline bool MadeOnce(const std::string& key, const std::filesystem::path& path, const std::function<bool()>& make)
+{
+    namespace fs = std::filesystem;
+    const char* root = std::getenv("REELSMITH_CLIP_STORE");
+    if (!root || !*root)
+        return make();
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec).filename();
+    const fs::path dir = fs::path(root) / (program.empty() ? fs::path("tests") : program);
+    fs::create_directories(dir, ec);
+    const fs::path kept = dir / key;
+    // A test that runs again as an unprivileged user reads the store without writing to it.
+    const std::string lockName = kept.string() + ".lock";
+    int lock = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0)
+        lock = ::open(lockName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        if (lock >= 0)
+            ::close(lock);
+        return make();
+    }
+    constexpr auto copying = fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                             fs::copy_options::copy_symlinks;
+    bool ok = false;
+    if (fs::exists(kept, ec)) {
+        fs::copy(kept, path, copying, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        ok = make();
+        if (ok) {
+            // Published whole or not at all: a process that dies half-way leaves only the partial copy.
+            const fs::path partial = dir / (key + ".partial");
+            fs::remove_all(partial, ec);
+            if (fs::is_directory(path, ec))
+                fs::create_directories(partial, ec);
+            fs::copy(path, partial, copying, ec);
+            if (!ec)
+                fs::rename(partial, kept, ec);
+            if (ec)
+                fs::remove_all(partial, ec);
+        }
+    }
+    ::flock(lock, LOCK_UN);
+    ::close(lock);
+    return ok;
+}
 
 inline bool HaveFfmpeg()
 {
