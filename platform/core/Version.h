@@ -1,5 +1,4 @@
-// A dotted version number ("1.2.3.4"), compared part by part; parsing and comparing are
-// QVersionNumber's.
+// A dotted version number ("1.2.3.4"), compared part by part as a QVersionNumber.
 #pragma once
 
 #include <QVersionNumber>

@@ -117,7 +117,10 @@ TEST(Version, ParsesAndCompares)
     EXPECT_EQ(Core::Version::FromString("3.4.5").ToString(), "3.4.5");
     EXPECT_EQ(Core::Version::FromString("7").ToString(), "7.0.0");
     EXPECT_EQ(Core::Version::FromString("1.2.3.4").Build(), 4);
-    for (const char* bad : {"", "1.x", "1.", "1..2", "-1", "1.2.3.4.5", "v1.2", "1.2 beta"}) {
+    EXPECT_EQ(Core::Version::FromString("10.20.30.40").ToString(), "10.20.30.40");
+    EXPECT_TRUE(Core::Version::FromString("2147483647").IsValid());
+    for (const char* bad : {"", "1.x", "1.", "1..2", "-1", "1.2.3.4.5", "v1.2", "1.2 beta", ".1", " 1.2", "2147483648",
+                            "1.99999999999999999999"}) {
         SCOPED_TRACE(bad);
         const Core::Version v = Core::Version::FromString(bad);
         EXPECT_FALSE(v.IsValid());
