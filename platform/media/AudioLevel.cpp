@@ -41,38 +41,53 @@ bool MeasurePeakDb(AVFormatContext* ctx, int streamIndex, int64_t windowUs, doub
         return false;
     av_seek_frame(ctx, -1, ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0, AVSEEK_FLAG_BACKWARD);
 
-    const int64_t maxSamples = av_rescale(windowUs, dec->sample_rate > 0 ? dec->sample_rate : 48000, AV_TIME_BASE);
-    int64_t seen = 0;
+    int64_t seenUs = 0;
     float peak = 0.f;
     bool decoded = false;
     std::vector<float> buffer;
-    AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+
+    // The resampler is made for one frame layout, sample format and rate; a damaged or spliced file
+    // can change any of them from one frame to the next (stereo MP2 sound turning mono), so it is
+    // made again whenever the frame's differ from what it was made for.
+    AVChannelLayout swrLayout{};
+    int swrFormat = -1;
+    int swrRate = 0;
+    auto makeResampler = [&](const AVFrame* f) -> bool {
+        swr.reset();
+        av_channel_layout_uninit(&swrLayout);
+        if (f->ch_layout.nb_channels <= 0 || f->sample_rate <= 0 || av_channel_layout_copy(&swrLayout, &f->ch_layout) < 0)
+            return false;
+        swrFormat = f->format;
+        swrRate = f->sample_rate;
+        // Downmixing would hide a loud channel: read all channels interleaved as float.
+        SwrContext* made = nullptr;
+        const int rc = swr_alloc_set_opts2(&made, &swrLayout, AV_SAMPLE_FMT_FLT, f->sample_rate, &swrLayout,
+                                           AVSampleFormat(f->format), f->sample_rate, 0, nullptr);
+        swr.reset(made);
+        return rc >= 0 && swr && swr_init(swr.get()) >= 0;
+    };
 
     auto consume = [&](AVFrame* f) -> bool {
-        if (!swr) {
-            // Downmixing would hide a loud channel: read all channels interleaved as float.
-            AVChannelLayout out;
-            if (av_channel_layout_copy(&out, &f->ch_layout) < 0 || out.nb_channels <= 0)
-                av_channel_layout_copy(&out, &mono);
-            SwrContext* made = nullptr;
-            const int rc = swr_alloc_set_opts2(&made, &out, AV_SAMPLE_FMT_FLT, f->sample_rate, &f->ch_layout,
-                                               AVSampleFormat(f->format), f->sample_rate, 0, nullptr);
-            swr.reset(made);
-            av_channel_layout_uninit(&out);
-            if (rc < 0 || swr_init(swr.get()) < 0)
+        if (!swr || f->format != swrFormat || f->sample_rate != swrRate ||
+            av_channel_layout_compare(&f->ch_layout, &swrLayout) != 0) {
+            if (!makeResampler(f))
                 return false;
         }
-        const int channels = std::max(1, f->ch_layout.nb_channels);
-        buffer.resize(size_t(f->nb_samples) * channels + 64);
+        // Sized from what the resampler will write, for all of its output channels.
+        const int channels = swrLayout.nb_channels;
+        const int capacity = swr_get_out_samples(swr.get(), f->nb_samples);
+        if (capacity < 0)
+            return false;
+        buffer.resize(size_t(capacity) * size_t(channels));
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(buffer.data())};
-        const int n = swr_convert(swr.get(), out, f->nb_samples, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+        const int n = swr_convert(swr.get(), out, capacity, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
         if (n < 0)
             return false;
-        for (int i = 0; i < n * channels; ++i)
-            peak = std::max(peak, std::fabs(buffer[size_t(i)]));
+        for (size_t i = 0; i < size_t(n) * size_t(channels); ++i)
+            peak = std::max(peak, std::fabs(buffer[i]));
         decoded = true;
-        seen += n;
-        return seen < maxSamples;
+        seenUs += av_rescale(n, AV_TIME_BASE, swrRate);
+        return seenUs < windowUs;
     };
 
     bool more = true;
@@ -88,6 +103,7 @@ bool MeasurePeakDb(AVFormatContext* ctx, int streamIndex, int64_t windowUs, doub
         }
         av_packet_unref(pkt.get());
     }
+    av_channel_layout_uninit(&swrLayout);
     if (!decoded)
         return false;
     peakDb = peak > 0.f ? 20.0 * std::log10(double(peak)) : -std::numeric_limits<double>::infinity();

@@ -217,6 +217,44 @@ TEST_F(MediaProbeTest, LowVolumeFromThePeakOfTheOpeningSeconds)
     EXPECT_EQ(lowVolume(Probe("picture.png")), -1);
 }
 
+// An MPEG program stream whose MP2 sound changes its channels (or rate) part-way, as a damaged or
+// spliced file's does: a quiet first part, then a loud one that the level must still see.
+TEST_F(MediaProbeTest, SoundThatChangesItsShapeMidStreamIsMeasuredWhole)
+{
+    struct Case {
+        const char* name;
+        const char* quiet;  // ffmpeg options of the first part
+        const char* loud;   // and of the second
+    };
+    const Case cases[] = {
+        {"stereo-then-mono", "-ac 2 -ar 48000", "-ac 1 -ar 48000"},
+        // Only the second part's right channel is loud.
+        {"mono-then-stereo", "-ac 1 -ar 48000", "-af 'pan=stereo|c0=0.001*c0|c1=c0' -ar 48000"},
+        {"rate-change", "-ac 2 -ar 32000", "-ac 2 -ar 48000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        ASSERT_TRUE(TestClips::Ffmpeg("-f lavfi -i sine=frequency=440:duration=0.3 -af volume=0.001 " +
+                                      std::string(c.quiet) + " -c:a mp2 " + s_dir->Quoted(name + "-a.mp2")));
+        ASSERT_TRUE(TestClips::Ffmpeg("-f lavfi -i sine=frequency=440:duration=1 " + std::string(c.loud) +
+                                      " -c:a mp2 " + s_dir->Quoted(name + "-b.mp2")));
+        {
+            std::ofstream joined(File(name + ".mp2"), std::ios::binary);
+            for (const char* part : {"-a.mp2", "-b.mp2"}) {
+                std::ifstream in(File(name + part), std::ios::binary);
+                joined << in.rdbuf();
+            }
+        }
+        ASSERT_TRUE(TestClips::Ffmpeg("-i " + s_dir->Quoted(name + ".mp2") + " -c copy " + s_dir->Quoted(name + ".mpg")));
+        const auto result = Probe(name + ".mpg");
+        ASSERT_EQ(result.outcome, Media::ProbeOutcome::OK) << result.reason;
+        const Core::Property* low = result.info->GetSourceFormat().FindChild(MediaSourceInfo::LOW_VOLUME);
+        ASSERT_TRUE(low) << "no level measured";
+        EXPECT_FALSE(low->GetBool()) << "the loud second part was not measured";
+    }
+}
+
 TEST_F(MediaProbeTest, ImagesAreSources)
 {
     for (const char* name : {"picture.png", "picture.jpg"}) {
