@@ -1,7 +1,9 @@
-// Whole reads and writes on a file descriptor (pipes, files), restarted after signals.
+// Whole reads and writes on a file descriptor (pipes, files), restarted after signals; a helper's
+// reply channel kept apart from its standard output.
 #pragma once
 
 #include <cerrno>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -38,6 +40,23 @@ inline bool ReadExactly(int fd, std::string& buffer, size_t size)
 {
     buffer.resize(size);
     return Detail::Whole(size, [&](size_t done) { return ::read(fd, &buffer[done], size - done); });
+}
+
+// For a helper process whose standard output carries its replies: gives the replies a descriptor
+// of their own and points the standard output at the standard error, so that whatever a library
+// prints there (libdvdread's notices, a stray printf) reaches the log instead of landing inside a
+// reply. Called first thing, before anything could print. The reply descriptor, or -1 (then
+// nothing was changed).
+inline int TakeStandardOutputForReplies()
+{
+    const int replies = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (replies < 0)
+        return -1;
+    if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        ::close(replies);
+        return -1;
+    }
+    return replies;
 }
 
 } // namespace Core

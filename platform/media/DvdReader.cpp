@@ -4,12 +4,16 @@
 #include <dvdread/ifo_read.h>
 #include <dvdread/ifo_types.h>
 
+#include <glog/logging.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace Brenic {
 namespace Media {
@@ -46,6 +50,42 @@ std::string LanguageText(uint16_t code)
 struct DvdCloser {
     void operator()(dvd_reader_t* d) const { DVDClose(d); }
 };
+
+// libdvdread's notices, into our log as one line each (its banners are boxes of asterisks over
+// several lines). Without a logger of ours it prints them on the standard output, which in the
+// analysis helper carries the replies.
+void DvdReadToLog(void*, dvd_logger_level_t level, const char* format, va_list args)
+{
+    char text[2048];
+    std::vsnprintf(text, sizeof text, format, args);
+    std::string line;
+    bool gap = false;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '*' || std::isspace(static_cast<unsigned char>(*c))) {
+            gap = !line.empty();
+            continue;
+        }
+        if (gap)
+            line += ' ';
+        gap = false;
+        line += *c;
+    }
+    if (line.empty())
+        return;
+    if (level == DVD_LOGGER_LEVEL_ERROR || level == DVD_LOGGER_LEVEL_WARN)
+        LOG(WARNING) << "libdvdread: " << line;
+    else if (level == DVD_LOGGER_LEVEL_INFO)
+        LOG(INFO) << "libdvdread: " << line;
+    else
+        VLOG(1) << "libdvdread: " << line;
+}
+
+const dvd_logger_cb kDvdLogger{&DvdReadToLog};
+
+dvd_reader_t* OpenDvd(const ioPath& folder)
+{
+    return DVDOpen2(nullptr, &kDvdLogger, folder.utf8string().c_str());
+}
 struct IfoCloser {
     void operator()(ifo_handle_t* i) const { ifoClose(i); }
 };
@@ -91,7 +131,7 @@ bool ReadSubtitleTables(const ioPath& vob, DvdSubtitleTables& tables)
     std::error_code ec;
     if (!fs::is_directory(vob.parent_path().native(), ec))
         return false;
-    std::unique_ptr<dvd_reader_t, DvdCloser> dvd(DVDOpen(vob.parent_path().utf8string().c_str()));
+    std::unique_ptr<dvd_reader_t, DvdCloser> dvd(OpenDvd(vob.parent_path()));
     if (!dvd)
         return false;
     std::unique_ptr<ifo_handle_t, IfoCloser> vts(ifoOpen(dvd.get(), set));
@@ -164,7 +204,7 @@ bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error)
         error = "No VIDEO_TS folder";
         return false;
     }
-    std::unique_ptr<dvd_reader_t, DvdCloser> dvd(DVDOpen(info.videoTsFolder.utf8string().c_str()));
+    std::unique_ptr<dvd_reader_t, DvdCloser> dvd(OpenDvd(info.videoTsFolder));
     if (!dvd) {
         error = "The DVD cannot be opened";
         return false;

@@ -1,8 +1,8 @@
 // reelsmith-analyse [--parent-pid <pid>]: the analysis helper. Reads requests from its standard
 // input, one file at a time (media analysis with thumbnail and sound level, the subtitle streams
 // of a subtitle file, or a DVD's title tables with its main title's analysis), and answers each on its standard output; ends at the end of its
-// input or when its parent goes. Messages, FFmpeg's among them, go to its standard error, which
-// the application writes into its log.
+// input or when its parent goes. Messages, FFmpeg's and libdvdread's among them, go to its standard
+// error, which the application writes into its log; its standard output carries the replies alone.
 
 #include "core/DescriptorIO.h"
 #include "core/ParentWatch.h"
@@ -73,6 +73,10 @@ void TestHook(const ioPath& path)
 
 int main(int argc, char** argv)
 {
+    // Nothing but the replies is written there: what libraries print goes to the log.
+    const int replies = Core::TakeStandardOutputForReplies();
+    if (replies < 0)
+        return 2;
     std::signal(SIGPIPE, SIG_IGN);
     FLAGS_logtostderr = true;
     FLAGS_log_prefix = false;
@@ -112,7 +116,7 @@ int main(int argc, char** argv)
             const ClientAPI::ConstStreamInfoList streams = Media::ProbeSubtitleFile(request.path, error);
             reply = AnalysisWire::MakeSubtitlesReply(streams, error);
         }
-        if (!Core::WriteAll(STDOUT_FILENO, AnalysisWire::Frame(reply)))
+        if (!Core::WriteAll(replies, AnalysisWire::Frame(reply)))
             return 2;
     }
     return 0;

@@ -1,8 +1,9 @@
 // reelsmith-convert [--parent-pid <pid>] <job file>: runs one conversion job and reports in lines
-// on stdout. Exit code 0 ok, 1 ok with warnings, 2 failed. With a parent pid the worker ends when
+// on stdout (and nothing else there: what libraries print goes to stderr). Exit code 0 ok, 1 ok with warnings, 2 failed. With a parent pid the worker ends when
 // that parent goes.
 
 #include "ConversionWorkerReporter.h"
+#include "core/DescriptorIO.h"
 #include "core/ParentWatch.h"
 
 #include "core/Exception.h"
@@ -24,6 +25,11 @@ using namespace Brenic;
 
 int main(int argc, char** argv)
 {
+    // Nothing but the report lines is written there: what libraries print goes to the log.
+    const int lines = Core::TakeStandardOutputForReplies();
+    std::FILE* const out = lines >= 0 ? ::fdopen(lines, "w") : nullptr;
+    if (!out)
+        return 2;
     // A full disk or a file size limit must fail the write (EFBIG), not kill the worker.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
@@ -31,7 +37,7 @@ int main(int argc, char** argv)
     google::InitGoogleLogging(argv[0]);
     av_log_set_level(AV_LOG_WARNING);  // FFmpeg's own messages go to stderr
 
-    ConversionWorkerReporter reporter(stdout);
+    ConversionWorkerReporter reporter(out);
     const pid_t parent = Core::TakeParentPidArgument(argc, argv);
     if (argc != 2 || parent < 0) {
         reporter.Error(Proc::TE_INTERNAL_ERROR, "-", "usage: reelsmith-convert [--parent-pid <pid>] <job file>");

@@ -3,6 +3,8 @@
 // messages reach our log at warning level; a DVD's tables are read there too. The tests' copy of
 // the helper crashes on files (and DVD folders) named "crash-the-analysis..." and hangs on
 // "hang-the-analysis...".
+#include "engine/AnalysisHelper.h"
+#include "engine/AnalysisHelperPool.h"
 #include "engine/TranscoderModel.h"
 #include "support/ClipSuite.h"
 #include "support/LogCapture.h"
@@ -212,4 +214,22 @@ TEST_F(AnalysisIsolationTest, AHelperThatCrashesOrHangsOnADvdCostsOnlyThatDvd)
         EXPECT_EQ(model.GetItem(uid).GetStatus(), Item::STATUS_READY);
     EXPECT_EQ(std::count_if(uids.begin(), uids.end(), [&](const std::string& uid) { return model.GetItem(uid).IsDVD(); }),
               2);
+}
+
+// libdvdread prints a notice for every disc it opens; however many DVDs one helper reads, its
+// answers stay readable (a notice on the helper's standard output landed inside a later reply and
+// the application refused a sound disc), and the notices reach our log.
+TEST_F(AnalysisIsolationTest, OneHelperReadsManyDvdsAndLibdvdreadsNoticesReachTheLog)
+{
+    Brenic::Test::LogCapture warnings(google::GLOG_WARNING);
+    AnalysisHelper helper(AnalysisHelperPool::DefaultProgram(), std::chrono::seconds(60));
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        Media::DvdInfo dvd;
+        Media::ProbeResult mainTitle;
+        std::string error;
+        ASSERT_TRUE(helper.ProbeDvd(P("disc"), {}, dvd, mainTitle, error)) << error;
+        EXPECT_EQ(mainTitle.outcome, Media::ProbeOutcome::OK) << mainTitle.reason;
+    }
+    EXPECT_TRUE(warnings.Has("libdvdread: ")) << "libdvdread's notices are not in the log";
 }
