@@ -114,7 +114,7 @@ public:
 
     bool Get(Property& p, int depth)
     {
-        if (depth > MAX_DEPTH)
+        if (depth > MAX_DEPTH || ++m_values > MAX_FRAME_VALUES)
             return false;
         std::string name;
         uint8_t type;
@@ -190,7 +190,16 @@ public:
 private:
     const std::string& m_bytes;
     size_t m_pos = 0;
+    size_t m_values = 0;
 };
+
+size_t CountValues(const Property& p)
+{
+    size_t n = 1;
+    for (const Property& child : p.GetChildren())
+        n += CountValues(child);
+    return n;
+}
 
 // Typed reads of a reply's children that give a fallback for anything missing or of another type.
 int64_t IntOf(const Property& p, const char* name, int64_t fallback = 0)
@@ -337,6 +346,11 @@ bool Decode(const std::string& bytes, Property& property)
         return false;
     property = std::move(p);
     return true;
+}
+
+bool FitsInFrame(const Property& property)
+{
+    return CountValues(property) <= MAX_FRAME_VALUES && Encode(property).size() <= MAX_FRAME_BYTES;
 }
 
 std::string Frame(const Property& property)

@@ -14,12 +14,19 @@
 namespace Brenic {
 namespace AnalysisWire {
 
-// A frame holds at most this many bytes (a thumbnail is far smaller).
-constexpr size_t MAX_FRAME_BYTES = 64u << 20;
+// A frame holds at most this many bytes, and its property at most this many values (itself and
+// every one below it): what an answer can need, with room to spare (a thumbnail is about 60 KB, a
+// file's description a few hundred values). A helper that a decoder fault has taken over could
+// otherwise send replies that take the application's memory.
+constexpr size_t MAX_FRAME_BYTES = 4u << 20;
+constexpr size_t MAX_FRAME_VALUES = 1u << 16;
 
 std::string Encode(const Core::Property& property);
-// False on malformed bytes (then the property is left unchanged).
+// False on malformed bytes or more than MAX_FRAME_VALUES values (then the property is left
+// unchanged).
 bool Decode(const std::string& bytes, Core::Property& property);
+// True when the property makes a frame within both limits.
+bool FitsInFrame(const Core::Property& property);
 
 // A frame: 4 bytes of length (little-endian), then the encoded property.
 std::string Frame(const Core::Property& property);

@@ -56,6 +56,21 @@ Core::Property AnalyseDvd(const AnalysisWire::Request& request)
     return AnalysisWire::MakeDvdReply(&dvd, std::string(), mainTitle);
 }
 
+// The answer to a request whose true answer would not fit in a frame: the file cannot be read.
+Core::Property TooLarge(const AnalysisWire::Request& request)
+{
+    const std::string reason = "The file's description is too large to be read";
+    if (request.kind == AnalysisWire::RequestKind::Media) {
+        Media::ProbeResult result;
+        result.outcome = Media::ProbeOutcome::CANNOT_OPEN;
+        result.reason = reason;
+        return AnalysisWire::MakeMediaReply(result);
+    }
+    if (request.kind == AnalysisWire::RequestKind::Dvd)
+        return AnalysisWire::MakeDvdReply(nullptr, reason, Media::ProbeResult());
+    return AnalysisWire::MakeSubtitlesReply({}, reason);
+}
+
 #ifdef REELSMITH_ANALYSIS_TEST_HOOKS
 // Only in the tests' copy of the helper: files named so make it crash or hang, as a decoder fault would.
 void TestHook(const ioPath& path)
@@ -66,6 +81,18 @@ void TestHook(const ioPath& path)
     if (name.find("hang-the-analysis") != std::string::npos)
         for (;;)
             ::pause();
+}
+
+// And files named "flood-the-analysis..." get their true answer swollen by a hundred thousand
+// tiny values, as a helper taken over by a fault could send.
+void FloodHook(const ioPath& path, Core::Property& reply)
+{
+    if (path.filename().utf8string().find("flood-the-analysis") == std::string::npos)
+        return;
+    Core::Property flood("flood");
+    for (int i = 0; i < 100000; ++i)
+        flood.Add(Core::Property(""));
+    reply.SetChild(flood);
 }
 #endif
 
@@ -116,6 +143,14 @@ int main(int argc, char** argv)
             const ClientAPI::ConstStreamInfoList streams = Media::ProbeSubtitleFile(request.path, error);
             reply = AnalysisWire::MakeSubtitlesReply(streams, error);
         }
+        // Refused by the application past these limits; said as a failure of this file instead.
+        if (!AnalysisWire::FitsInFrame(reply)) {
+            LOG(WARNING) << "The description of " << request.path.utf8string() << " is too large to be sent";
+            reply = TooLarge(request);
+        }
+#ifdef REELSMITH_ANALYSIS_TEST_HOOKS
+        FloodHook(request.path, reply);
+#endif
         if (!Core::WriteAll(replies, AnalysisWire::Frame(reply)))
             return 2;
     }

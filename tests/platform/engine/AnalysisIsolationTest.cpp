@@ -31,7 +31,7 @@ public:
             !TestClips::Ffmpeg("-f lavfi -i testsrc=size=64x48 -frames:v 1 " + d.Quoted("picture.png")) ||
             !TestClips::Ffmpeg("-f lavfi -i sine=duration=1 -c:a libmp3lame " + d.Quoted("tone.mp3")))
             return false;
-        for (const char* name : {"crash-the-analysis.mp4", "hang-the-analysis.mp4"})
+        for (const char* name : {"crash-the-analysis.mp4", "hang-the-analysis.mp4", "flood-the-analysis.mp4"})
             fs::copy_file(d.File("clip.mp4"), d.File(name));
         // No index: FFmpeg says so, in the helper.
         d.CopyFirstHalf("clip.mp4", "truncated.mp4");
@@ -232,4 +232,18 @@ TEST_F(AnalysisIsolationTest, OneHelperReadsManyDvdsAndLibdvdreadsNoticesReachTh
         EXPECT_EQ(mainTitle.outcome, Media::ProbeOutcome::OK) << mainTitle.reason;
     }
     EXPECT_TRUE(warnings.Has("libdvdread: ")) << "libdvdread's notices are not in the log";
+}
+
+// A helper that sends a reply swollen far beyond what an answer needs (a hundred thousand values)
+// costs that file: the reply is refused, the helper starts again and the next file is analysed.
+TEST_F(AnalysisIsolationTest, ASwollenReplyIsRefusedAndCostsOnlyItsFile)
+{
+    Brenic::Test::LogCapture warnings(google::GLOG_WARNING);
+    TranscoderModel model(1);
+    const auto uids = AddAndWait(model, {"flood-the-analysis.mp4", "clip.mp4"});
+    ASSERT_EQ(uids.size(), 2u);
+    const auto flooded = model.GetItem(uids[0]);
+    EXPECT_EQ(flooded.GetStatus(), Item::STATUS_CANNOT_OPEN);
+    EXPECT_TRUE(warnings.Has("no readable answer"));
+    EXPECT_EQ(model.GetItem(uids[1]).GetStatus(), Item::STATUS_READY);
 }

@@ -112,6 +112,37 @@ TEST(AnalysisWireTest, ACutOrOversizedReplyIsRefused)
     EXPECT_EQ(AnalysisWire::FrameSize(std::string("\xff\xff\xff\x7f", 4)), -1);
 }
 
+// A helper that a decoder fault has taken over may send anything: a reply far beyond what an
+// answer can need, in bytes or in values, is refused instead of taking the application's memory.
+TEST(AnalysisWireTest, AReplyFarBeyondWhatAnAnswerNeedsIsRefused)
+{
+    // A length of 5 MiB is refused before its bytes arrive.
+    std::string header;
+    for (int i = 0; i < 4; ++i)
+        header += char(((5u << 20) >> (8 * i)) & 0xFF);
+    EXPECT_EQ(AnalysisWire::FrameSize(header), -1);
+
+    // A hundred thousand tiny values (a megabyte) are refused.
+    Property flood("media");
+    for (int i = 0; i < 100000; ++i)
+        flood.Add(Property(""));
+    const std::string bytes = AnalysisWire::Encode(flood);
+    ASSERT_LT(bytes.size(), size_t(2u << 20));
+    Property p("untouched");
+    EXPECT_FALSE(AnalysisWire::Decode(bytes, p));
+    EXPECT_EQ(p.GetName(), "untouched");
+    EXPECT_FALSE(AnalysisWire::FitsInFrame(flood));
+
+    // A true answer with a thumbnail of the largest size the list shows passes.
+    Media::ProbeResult sent = SampleResult();
+    sent.info->SetPreview(std::string(size_t(146 * 4 * 105), '\x7f'), 146, 105, 146 * 4);
+    const Property reply = AnalysisWire::MakeMediaReply(sent);
+    EXPECT_TRUE(AnalysisWire::FitsInFrame(reply));
+    const Media::ProbeResult got = Travel(reply);
+    ASSERT_TRUE(got.info);
+    EXPECT_TRUE(got.info->GetSourceFormat().ChildExists(ClientAPI::MediaSourceInfo::PREVIEW_DATA));
+}
+
 TEST(AnalysisWireTest, AReplyThatLiesIsCutDown)
 {
     // A thumbnail larger than its bytes.
