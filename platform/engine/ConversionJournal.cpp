@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -175,15 +176,47 @@ bool SweepJournal(const fs::path& journal)
 
 } // namespace
 
+namespace {
+
+// A run's random tag: an unsigned number of that many bits in base 36, as the runner writes it.
+bool IsTag(const std::string& text, size_t bits)
+{
+    const size_t longest = bits == 32 ? 7 : 13;
+    return !text.empty() && text.size() <= longest && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+           });
+}
+
+} // namespace
+
 bool ConversionJournal::IsTemporaryOutputName(const std::string& fileName)
 {
-    // ".<name>.part-<tag><extension>", or ".<tag>.part" where the name would not fit.
-    return fileName.size() > 6 && fileName[0] == '.' && fileName.find(".part", 1) != std::string::npos;
+    // ".<tag>.part" where the name would not fit, else ".<name>.part-<tag><extension>": the
+    // extension is the final name's last one (a dot and no other), or none.
+    if (fileName.size() < 2 || fileName[0] != '.')
+        return false;
+    if (fileName.size() > 6 && EndsWith(fileName, ".part") && IsTag(fileName.substr(1, fileName.size() - 6), 32))
+        return true;
+    const std::string marker = ".part-";
+    for (size_t at = fileName.find(marker, 1); at != std::string::npos; at = fileName.find(marker, at + 1)) {
+        const size_t tagStart = at + marker.size();
+        const size_t tagEnd = fileName.find('.', tagStart);
+        const std::string tag = fileName.substr(tagStart, tagEnd == std::string::npos ? std::string::npos : tagEnd - tagStart);
+        if (!IsTag(tag, 32))
+            continue;
+        if (tagEnd == std::string::npos)
+            return true;
+        const std::string extension = fileName.substr(tagEnd);
+        if (extension.size() > 1 && extension.find('.', 1) == std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 bool ConversionJournal::IsJobFolderName(const std::string& fileName)
 {
-    return fileName.rfind(JOB_FOLDER_PREFIX, 0) == 0 && fileName.size() > std::strlen(JOB_FOLDER_PREFIX);
+    const size_t prefix = std::strlen(JOB_FOLDER_PREFIX);
+    return fileName.compare(0, prefix, JOB_FOLDER_PREFIX) == 0 && IsTag(fileName.substr(std::min(prefix, fileName.size())), 64);
 }
 
 void ConversionJournal::RemoveLeftovers(const ioPath& folder)

@@ -120,3 +120,54 @@ TEST_F(ConversionJournalTest, ARunningProcesssJournalIsLeftAlone)
     EXPECT_EQ(JournalFiles(), 0u);
     EXPECT_TRUE(fs::exists(output));
 }
+
+// Only the names the runner makes are removed: ".<name>.part-<tag><extension>" or ".<tag>.part"
+// for a temporary output, "reelsmith-job-<tag>" for a job folder, the tag a random number in base
+// 36; a recorded path whose name merely looks like one (a user's file, a damaged journal) stays.
+TEST_F(ConversionJournalTest, OnlyTheNamesTheRunnerMakesAreTakenForLeftovers)
+{
+    const struct {
+        const char* name;
+        bool output;
+        bool folder;
+    } cases[] = {
+        {".clip.part-1z141z3.mp4", true, false},
+        {".clip.part-0", true, false},
+        {".my clip\n100%.part-b2.mkv", true, false},
+        {"..part-k9.webm", true, false},
+        {".x4.part", true, false},
+        {"reelsmith-job-3w5e11264sgsf", false, true},
+        {"reelsmith-job-0", false, true},
+        {".notes.part-of-my-week.txt", false, false},
+        {".clip.part-a1.mp4.bak", false, false},
+        {".clip.part-A1.mp4", false, false},
+        {".clip.part-12345678.mp4", false, false},
+        {".clip.parts.mp4", false, false},
+        {".clip.part-.mp4", false, false},
+        {".part", false, false},
+        {"clip.part-a1.mp4", false, false},
+        {"reelsmith-job-", false, false},
+        {"reelsmith-job-my-photos", false, false},
+        {"reelsmith-job-3w5e11264sgsf0", false, false},
+        {"reelsmith-jobs", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ConversionJournal::IsTemporaryOutputName(c.name), c.output);
+        EXPECT_EQ(ConversionJournal::IsJobFolderName(c.name), c.folder);
+    }
+
+    // Through the sweep: recorded, but not a name of ours.
+    const fs::path notes = root / "out" / ".notes.part-of-my-week.txt";
+    const fs::path photos = root / "reelsmith-job-my-photos";
+    RecordInEndedProcess([&](ConversionJournal& j) {
+        j.Record(Kind::TemporaryOutput, notes);
+        j.Record(Kind::JobFolder, photos);
+    });
+    Touch(notes);
+    fs::create_directories(photos);
+    Touch(photos / "holiday.jpg");
+    ConversionJournal::RemoveLeftovers(ioPath(journals));
+    EXPECT_TRUE(fs::exists(notes));
+    EXPECT_TRUE(fs::exists(photos / "holiday.jpg"));
+}
