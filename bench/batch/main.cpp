@@ -6,7 +6,7 @@
 //     worker's processor time per song against ffmpeg's (goal <= 1.1 times);
 //   - eight 30-second 720p clips to the default video preset, no slower than either ffmpeg peer;
 //   - a join of three clips whose streams fit, against "ffmpeg -f concat -c copy" (goal <= 1.1
-//     times), the output's packets identical to ffmpeg's.
+//     times), the output's packets identical to the inputs'.
 // Each round runs the engine and every peer once, the order turning from round to round, so that
 // each ratio compares runs made under the same load; median, minimum and maximum over the rounds.
 //   bench_batch [rounds (>= 5)] [songs|video|join ...]
@@ -424,16 +424,25 @@ bool Join(Engine& engine, const QTemporaryDir& dir, int rounds)
     for (int r = 0; r < rounds; ++r)
         ratios.push_back(m[0][r].wall / m[1][r].wall);
     bool ok = Verdict("engine wall / ffmpeg -f concat -c copy", ratios, 1.1);
+    // The inputs' packets, part after part, stream by stream: what a copy must hold.
+    std::vector<std::vector<QByteArray>> inputs;
+    for (const QString& part : parts) {
+        const auto packets = PacketsOf(part);
+        inputs.resize(std::max(inputs.size(), packets.size()));
+        for (size_t s = 0; s < packets.size(); ++s)
+            inputs[s].insert(inputs[s].end(), packets[s].begin(), packets[s].end());
+    }
     const QStringList written = QDir(dir.filePath("engine")).entryList(QDir::Files);
     const auto ours = written.size() == 1 ? PacketsOf(dir.filePath("engine/" + written[0]))
                                           : std::vector<std::vector<QByteArray>>();
     const auto theirs = PacketsOf(dir.filePath("concat/joined.mp4"));
-    const bool same = !ours.empty() && ours == theirs;
+    const bool same = !ours.empty() && ours == inputs;
     size_t count = 0;
     for (const auto& s : ours)
         count += s.size();
-    std::printf("  %-44s %zu packets in %zu streams %s\n", "packets identical to ffmpeg's", count, ours.size(),
+    std::printf("  %-44s %zu packets in %zu streams %s\n", "packets identical to the inputs'", count, ours.size(),
                 same ? "ok" : "MISSED");
+    std::printf("  (ffmpeg's concat copy: packets identical to the inputs' %s)\n", theirs == inputs ? "yes" : "no");
     return ok && same;
 }
 

@@ -14,12 +14,17 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <deque>
 
 namespace Brenic {
 namespace Media {
 
 namespace {
+
+// How many packets of a part are read ahead at most to find each copied stream's first time.
+const size_t kReadAheadLimit = 4096;
 
 bool Fail(std::string* reason, const std::string& text)
 {
@@ -138,44 +143,87 @@ void ConversionJoinCopy::Run(const ConversionJob& job, const std::function<void(
         outputOf.push_back(muxer.AddCopiedStream(inputs[0]->streams[index]));
     muxer.Open();
 
-    PacketPtr holder = MakePacket();
-    AVPacket* const packet = holder.get();
-    int64_t offset = 0;  // where the part starts on the output's time line, in microseconds
+    // Where each output stream's packets end so far, in microseconds (INT64_MIN before any).
+    std::vector<int64_t> streamEnd(firstStreams.size(), INT64_MIN);
+    int64_t offset = 0;  // where the next part starts on the output's time line, in microseconds
     for (size_t i = 0; i < inputs.size(); ++i) {
         AVFormatContext* ctx = inputs[i].get();
         const std::vector<int> streams = CopiedStreams(ctx, job.inputs[i], job.settings);
-        std::vector<int> map(ctx->nb_streams, -1);
+        std::vector<int> slot(ctx->nb_streams, -1);  // input stream -> position among the copied ones
         for (size_t k = 0; k < streams.size(); ++k)
-            map[streams[k]] = outputOf[k];
-        // Each part's own time line starts at its start time and continues the previous part's.
+            slot[streams[k]] = int(k);
+
+        // The part's first packets, read ahead until every copied stream has shown its first time:
+        // a stream may begin before the part's start time (sound encoder priming, reordered
+        // pictures), and its packets must still follow the previous part's in that stream.
+        std::deque<PacketPtr> ahead;
+        std::vector<int64_t> first(streams.size(), INT64_MAX);
+        size_t seen = 0;
+        bool ended = false;
+        auto readOne = [&](PacketPtr& into) {
+            for (;;) {
+                into = MakePacket();
+                const int rc = av_read_frame(ctx, into.get());
+                if (rc == AVERROR_EOF)
+                    return false;
+                if (rc < 0)
+                    throw ConversionError(Proc::TE_SOURCE_INPUT_ERROR, "Cannot read the input: " + AvErrorText(rc));
+                if (into->stream_index < int(slot.size()) && slot[into->stream_index] >= 0)
+                    return true;
+            }
+        };
+        while (seen < streams.size() && ahead.size() < kReadAheadLimit) {
+            PacketPtr p;
+            if (!readOne(p)) {
+                ended = true;
+                break;
+            }
+            const int k = slot[p->stream_index];
+            const int64_t ts = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+            if (ts != AV_NOPTS_VALUE && first[size_t(k)] == INT64_MAX) {
+                first[size_t(k)] = av_rescale_q(ts, ctx->streams[p->stream_index]->time_base, AV_TIME_BASE_Q);
+                ++seen;
+            }
+            ahead.push_back(std::move(p));
+        }
+        // The part starts where the previous parts end, or later where one of its streams would
+        // otherwise begin before that stream's previous packets end.
         const int64_t start = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
+        int64_t shiftUs = offset - start;
+        for (size_t k = 0; k < streams.size(); ++k)
+            if (streamEnd[k] != INT64_MIN && first[k] != INT64_MAX)
+                shiftUs = std::max(shiftUs, streamEnd[k] - first[k] + 1);
+
         int64_t end = offset;
         for (;;) {
-            const int rc = av_read_frame(ctx, packet);
-            if (rc == AVERROR_EOF)
+            PacketPtr p;
+            if (!ahead.empty()) {
+                p = std::move(ahead.front());
+                ahead.pop_front();
+            } else if (ended || !readOne(p)) {
                 break;
-            if (rc < 0)
-                throw ConversionError(Proc::TE_SOURCE_INPUT_ERROR, "Cannot read the input: " + AvErrorText(rc));
-            const int out = packet->stream_index < int(map.size()) ? map[packet->stream_index] : -1;
-            if (out < 0) {
-                av_packet_unref(packet);
-                continue;
             }
+            AVPacket* const packet = p.get();
+            const size_t k = size_t(slot[packet->stream_index]);
             const AVRational tb = ctx->streams[packet->stream_index]->time_base;
-            const int64_t shift = av_rescale_q(offset - start, AV_TIME_BASE_Q, tb);
+            const int64_t shift = av_rescale_q_rnd(shiftUs, AV_TIME_BASE_Q, tb,
+                                                   AVRounding(AV_ROUND_UP | AV_ROUND_PASS_MINMAX));
             if (packet->pts != AV_NOPTS_VALUE)
                 packet->pts += shift;
             if (packet->dts != AV_NOPTS_VALUE)
                 packet->dts += shift;
-            const int64_t last = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            const int64_t length = std::max<int64_t>(packet->duration, 0);
             int64_t time = -1;
-            if (last != AV_NOPTS_VALUE) {
-                time = av_rescale_q(last, tb, AV_TIME_BASE_Q);
-                end = std::max(end, av_rescale_q(last + std::max<int64_t>(packet->duration, 0), tb, AV_TIME_BASE_Q));
+            if (packet->pts != AV_NOPTS_VALUE) {
+                time = av_rescale_q(packet->pts, tb, AV_TIME_BASE_Q);
+                end = std::max(end, av_rescale_q(packet->pts + length, tb, AV_TIME_BASE_Q));
             }
+            const int64_t decodeTime = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+            if (decodeTime != AV_NOPTS_VALUE)
+                streamEnd[k] = std::max(streamEnd[k], av_rescale_q(decodeTime + std::max<int64_t>(length, 1), tb,
+                                                                   AV_TIME_BASE_Q));
             packet->pos = -1;
-            muxer.Write(packet, out, tb);
-            av_packet_unref(packet);
+            muxer.Write(packet, outputOf[k], tb);
             if (onProgress && time >= 0)
                 onProgress(time, expected);
         }

@@ -471,11 +471,13 @@ Packets ReadPackets(const std::string& path, AVMediaType type)
 TEST_F(TranscoderRunTest, AJoinOfFittingClipsIsCopiedPacketForPacketWithItsTimesContinued)
 {
     // The same encoder settings for every part: H.264 and stereo AAC at 48 kHz fit the MP4 preset.
-    const QStringList codecs{"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac", "-ac", "2"};
+    // MP4 parts with reordered pictures and the AAC encoder's priming: both streams begin before
+    // the part's start, and each must still follow its own stream of the part before.
+    const QStringList codecs{"-c:v", "libx264", "-preset", "veryfast", "-c:a", "aac", "-ac", "2"};
     const std::vector<double> lengths{2.0, 1.6, 1.2};
     PathList parts;
     for (size_t i = 0; i < lengths.size(); ++i)
-        parts.push_back(ioPath(MakeClip(dir.filePath(QString("part%1.mkv").arg(i)), "320x240", lengths[i], 25, codecs)));
+        parts.push_back(ioPath(MakeClip(dir.filePath(QString("part%1.mp4").arg(i)), "320x240", lengths[i], 25, codecs)));
     const auto uids = AddAndAnalyse(parts);
     model().SetLosslessConversionEnabled(true);
     model().SetJoinModeEnabled(true);
