@@ -5,6 +5,7 @@
 #include "engine/ConversionWorkerLine.h"
 
 #include "core/AppLocations.h"
+#include "core/ChildProcess.h"
 
 #include <glog/logging.h>
 
@@ -22,7 +23,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -116,17 +116,6 @@ ioPath CreateJobFolder(ConversionJournal* journal)
     return ioPath();
 }
 
-// The worker process: killed by the kernel when the thread that started it goes, from the moment
-// after the fork, so that a worker stopped before it even ran cannot outlive the application.
-// The worker checks again itself, against a parent that went before this was set.
-class WorkerProcess : public QProcess {
-public:
-    using QProcess::QProcess;
-
-protected:
-    void setupChildProcess() override { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
-};
-
 // Moves the file from one name to another unless a file has the other name (false with errno
 // EEXIST then); false with errno on any other failure.
 bool MoveWithoutReplacing(const std::string& from, const std::string& to)
@@ -167,17 +156,14 @@ void ConversionJobRunner::KillWorker()
     if (!m_process)
         return;
     m_process->disconnect(this);
-    if (m_process->state() != QProcess::NotRunning) {
-        if (m_paused)
-            ::kill(pid_t(m_process->processId()), SIGCONT);
-        m_process->kill();
-    }
+    if (m_process->IsRunning())
+        m_process->Kill();
 }
 
 void ConversionJobRunner::WaitForWorkerExit(const QDeadlineTimer& deadline)
 {
-    if (m_process && m_process->state() != QProcess::NotRunning)
-        m_process->waitForFinished(int(std::max<qint64>(0, deadline.remainingTime())));
+    if (m_process && m_process->IsRunning())
+        m_process->WaitForFinished(int(std::max<qint64>(0, deadline.remainingTime())));
 }
 
 QString ConversionJobRunner::DefaultWorkerProgram()
@@ -202,7 +188,6 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
     m_lastErrorCodec.clear();
     m_sawDone = false;
     m_paused = false;
-    m_pauseWhenStarted = false;
     m_stopping = false;
 
     if (m_finalPath.empty()) {
@@ -241,21 +226,18 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
         m_process->disconnect(this);
         m_process->deleteLater();
     }
-    m_process = new WorkerProcess(this);
-    m_process->setProgram(m_program);
-    // The worker ends with this process, and at once if this process is already gone.
-    m_process->setArguments(QStringList{"--parent-pid", QString::number(::getpid()), jobFile});
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->setStandardInputFile(QProcess::nullDevice());
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &ConversionJobRunner::OnReadyReadOutput);
-    connect(m_process, &QProcess::readyReadStandardError, this, &ConversionJobRunner::OnReadyReadError);
-    connect(m_process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
-            &ConversionJobRunner::OnProcessFinished);
-    connect(m_process, &QProcess::errorOccurred, this, &ConversionJobRunner::OnProcessError);
-    connect(m_process, &QProcess::started, this, &ConversionJobRunner::OnProcessStarted);
+    m_process = new Core::ChildProcess(this);
+    connect(m_process, &Core::ChildProcess::ReadyReadStandardOutput, this, &ConversionJobRunner::OnReadyReadOutput);
+    connect(m_process, &Core::ChildProcess::ReadyReadStandardError, this, &ConversionJobRunner::OnReadyReadError);
+    connect(m_process, &Core::ChildProcess::Finished, this, &ConversionJobRunner::OnProcessFinished);
     // The run names the input and the output already; this is for tracing the runner only.
     VLOG(1) << "Converting into " << m_finalPath.utf8string();
-    m_process->start();
+    // The worker ends with this process (it watches its parent itself), and at once if this
+    // process is already gone when it starts.
+    QString error;
+    if (!m_process->Start(m_program, QStringList{"--parent-pid", QString::number(::getpid()), jobFile}, &error))
+        Fail(Proc::TE_INTERNAL_ERROR,
+             "Cannot start the conversion worker " + m_program.toStdString() + ": " + error.toStdString());
     return true;
 }
 
@@ -263,15 +245,7 @@ void ConversionJobRunner::Pause()
 {
     if (!IsRunning() || m_paused || m_stopping)
         return;
-    // A child still starting is stopped once it runs the worker: stopped between fork and exec,
-    // before it has told QProcess how its start went, it would leave this thread waiting on that
-    // report for ever.
-    if (m_process->state() == QProcess::Starting) {
-        m_paused = true;
-        m_pauseWhenStarted = true;
-        return;
-    }
-    if (::kill(pid_t(m_process->processId()), SIGSTOP) == 0)
+    if (::kill(m_process->ProcessId(), SIGSTOP) == 0)
         m_paused = true;
 }
 
@@ -279,21 +253,7 @@ void ConversionJobRunner::Resume()
 {
     if (!IsRunning() || !m_paused)
         return;
-    if (m_pauseWhenStarted) {
-        m_pauseWhenStarted = false;
-        m_paused = false;
-        return;
-    }
-    if (::kill(pid_t(m_process->processId()), SIGCONT) == 0)
-        m_paused = false;
-}
-
-void ConversionJobRunner::OnProcessStarted()
-{
-    if (!m_pauseWhenStarted)
-        return;
-    m_pauseWhenStarted = false;
-    if (m_paused && !m_stopping && ::kill(pid_t(m_process->processId()), SIGSTOP) != 0)
+    if (::kill(m_process->ProcessId(), SIGCONT) == 0)
         m_paused = false;
 }
 
@@ -306,11 +266,10 @@ void ConversionJobRunner::Stop()
         return;  // not started yet: the start error or the finish reports it
     }
     m_stopping = true;
-    m_pauseWhenStarted = false;
-    m_process->terminate();
+    m_process->Terminate();
     if (m_paused) {
         // A stopped process only sees SIGTERM once it runs again.
-        ::kill(pid_t(m_process->processId()), SIGCONT);
+        ::kill(m_process->ProcessId(), SIGCONT);
         m_paused = false;
     }
     m_graceTimer->start(m_gracePeriod);
@@ -318,25 +277,25 @@ void ConversionJobRunner::Stop()
 
 bool ConversionJobRunner::IsRunning() const
 {
-    return m_process && m_process->state() != QProcess::NotRunning;
+    return m_process && m_process->IsRunning();
 }
 
 qint64 ConversionJobRunner::ProcessId() const
 {
-    return IsRunning() ? m_process->processId() : 0;
+    return IsRunning() ? m_process->ProcessId() : 0;
 }
 
 void ConversionJobRunner::OnGraceElapsed()
 {
     if (IsRunning()) {
         LOG(WARNING) << "The conversion worker did not stop in time; killing it";
-        m_process->kill();
+        m_process->Kill();
     }
 }
 
 void ConversionJobRunner::OnReadyReadOutput()
 {
-    m_outBuffer += m_process->readAllStandardOutput();
+    m_outBuffer += m_process->ReadAllStandardOutput();
     int newline;
     while ((newline = m_outBuffer.indexOf('\n')) >= 0) {
         const std::string line = m_outBuffer.left(newline).toStdString();
@@ -351,7 +310,7 @@ void ConversionJobRunner::OnReadyReadOutput()
 
 void ConversionJobRunner::OnReadyReadError()
 {
-    m_errBuffer += m_process->readAllStandardError();
+    m_errBuffer += m_process->ReadAllStandardError();
     int newline;
     while ((newline = m_errBuffer.indexOf('\n')) >= 0) {
         const QByteArray line = m_errBuffer.left(newline).trimmed();
@@ -403,15 +362,7 @@ void ConversionJobRunner::HandleLine(const std::string& text)
     }
 }
 
-void ConversionJobRunner::OnProcessError(QProcess::ProcessError error)
-{
-    if (error != QProcess::FailedToStart || m_finished)
-        return;
-    Fail(Proc::TE_INTERNAL_ERROR, "Cannot start the conversion worker " + m_program.toStdString() + ": " +
-                                      m_process->errorString().toStdString());
-}
-
-void ConversionJobRunner::OnProcessFinished(int exitCode, QProcess::ExitStatus status)
+void ConversionJobRunner::OnProcessFinished(int exitCode, bool crashed)
 {
     if (m_finished)
         return;
@@ -426,7 +377,7 @@ void ConversionJobRunner::OnProcessFinished(int exitCode, QProcess::ExitStatus s
         Finish(Outcome::Stopped);
         return;
     }
-    if (status == QProcess::CrashExit) {
+    if (crashed) {
         KeepErrorLine("The conversion worker ended by signal " + std::to_string(exitCode));
         m_error = Proc::ProcessingError(Proc::TE_CONVERSION_EXCEPTION, m_lastErrorCodec, LastErrorLines());
         Finish(Outcome::Failed);
@@ -510,7 +461,6 @@ void ConversionJobRunner::Finish(Outcome outcome)
         RemoveTemporary();
     m_finished = true;
     m_paused = false;
-    m_pauseWhenStarted = false;
     RemoveJobFolder();
     emit Finished(outcome);
 }

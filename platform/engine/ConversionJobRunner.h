@@ -9,7 +9,6 @@
 #include "proc/TranscodingErrors.h"
 
 #include <QObject>
-#include <QProcess>
 #include <QString>
 
 #include <deque>
@@ -21,6 +20,9 @@ class QTimer;
 
 namespace Brenic {
 
+namespace Core {
+class ChildProcess;
+}
 class ConversionJournal;
 
 class ConversionJobRunner : public QObject {
@@ -73,9 +75,7 @@ signals:
 private slots:
     void OnReadyReadOutput();
     void OnReadyReadError();
-    void OnProcessFinished(int exitCode, QProcess::ExitStatus status);
-    void OnProcessError(QProcess::ProcessError error);
-    void OnProcessStarted();
+    void OnProcessFinished(int exitCode, bool crashed);
     void OnGraceElapsed();
 
 private:
@@ -89,7 +89,7 @@ private:
     std::vector<std::string> LastErrorLines() const;
 
     QString m_program;
-    QProcess* m_process = nullptr;
+    Core::ChildProcess* m_process = nullptr;
     QTimer* m_graceTimer = nullptr;
     ConversionJournal* m_journal = nullptr;
     ioPath m_jobFolder;
@@ -105,7 +105,6 @@ private:
     std::string m_lastErrorCodec;
     bool m_sawDone = false;
     bool m_paused = false;
-    bool m_pauseWhenStarted = false;  // paused while the worker was still starting
     bool m_stopping = false;
     bool m_finished = true;
     int m_gracePeriod = 3000;

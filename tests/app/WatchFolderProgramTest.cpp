@@ -242,7 +242,8 @@ TEST_F(WatchFolderProgramTest, KilledInTheMiddleOfABatchItFinishesEveryFileOnceW
     Program again(home.path());
     again.Start({"--watch-folder"});
     ASSERT_TRUE(WaitUntil([&] { return originals().size() == count && waiting().isEmpty(); }, 400))
-        << Files(root).join("\n").toStdString();
+        << Files(root).join("\n").toStdString() << "\n--- the restarted program said:\n"
+        << again.Output().right(20000).toStdString();
     // Every file converted exactly once: one output each, under its own name, none failed.
     EXPECT_EQ(names, originals());
     QStringList outputs = Files(root + "/Converted/batch");
