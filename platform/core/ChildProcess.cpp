@@ -1,4 +1,5 @@
 #include "core/ChildProcess.h"
+#include "core/DescriptorIO.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -25,13 +26,6 @@ namespace {
 
 // Without a process descriptor (an old kernel) the end is looked for this often.
 constexpr int kExitPollMs = 20;
-
-void CloseFd(int& fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
 
 int OpenProcessDescriptor(pid_t pid)
 {
@@ -78,8 +72,8 @@ bool ChildProcess::Start(const QString& program, const QStringList& arguments, Q
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         for (int* p : {out, err}) {
-            CloseFd(p[0]);
-            CloseFd(p[1]);
+            CloseDescriptor(p[0]);
+            CloseDescriptor(p[1]);
         }
         return false;
     }
@@ -115,11 +109,11 @@ bool ChildProcess::Start(const QString& program, const QStringList& arguments, Q
     const int rc = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    CloseFd(out[1]);
-    CloseFd(err[1]);
+    CloseDescriptor(out[1]);
+    CloseDescriptor(err[1]);
     if (rc != 0) {
-        CloseFd(out[0]);
-        CloseFd(err[0]);
+        CloseDescriptor(out[0]);
+        CloseDescriptor(err[0]);
         if (error)
             *error = QString::fromLocal8Bit(std::strerror(rc));
         return false;
@@ -296,9 +290,9 @@ void ChildProcess::CloseAll()
         m_exitPoll->deleteLater();
         m_exitPoll = nullptr;
     }
-    CloseFd(m_out);
-    CloseFd(m_err);
-    CloseFd(m_pidfd);
+    CloseDescriptor(m_out);
+    CloseDescriptor(m_err);
+    CloseDescriptor(m_pidfd);
 }
 
 } // namespace Core

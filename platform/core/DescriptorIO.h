@@ -29,6 +29,14 @@ bool Whole(size_t size, Step step)
 }
 } // namespace Detail
 
+// Closes the descriptor if it is open and marks it closed.
+inline void CloseDescriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
 // Writes all of data; false when the descriptor refuses (the reader is gone, the disk is full).
 inline bool WriteAll(int fd, const std::string& data)
 {

@@ -2,6 +2,8 @@
 
 #include "engine/AnalysisWire.h"
 
+#include "core/DescriptorIO.h"
+
 #include <glog/logging.h>
 
 #include <cerrno>
@@ -23,13 +25,6 @@ namespace {
 
 // Lines of one file's analysis that reach the log; a damaged file can make FFmpeg say thousands.
 constexpr int kLoggedLinesPerFile = 20;
-
-void CloseFd(int& fd)
-{
-    if (fd >= 0)
-        ::close(fd);
-    fd = -1;
-}
 
 // Reads what is there without blocking; false at the end of the stream.
 bool ReadAvailable(int fd, std::string& buffer)
@@ -73,7 +68,7 @@ AnalysisHelper::~AnalysisHelper()
 {
     if (m_pid > 0)
         Stop(true);
-    CloseFd(m_wake);
+    Core::CloseDescriptor(m_wake);
 }
 
 void AnalysisHelper::Abort()
@@ -92,8 +87,8 @@ bool AnalysisHelper::Start(std::string& failure)
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         failure = std::string("Cannot start the analysis helper: ") + std::strerror(errno);
         for (int* p : {in, out, err}) {
-            CloseFd(p[0]);
-            CloseFd(p[1]);
+            Core::CloseDescriptor(p[0]);
+            Core::CloseDescriptor(p[1]);
         }
         return false;
     }
@@ -108,14 +103,14 @@ bool AnalysisHelper::Start(std::string& failure)
     pid_t pid = -1;
     const int rc = ::posix_spawn(&pid, m_program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    CloseFd(in[0]);
-    CloseFd(out[1]);
-    CloseFd(err[1]);
+    Core::CloseDescriptor(in[0]);
+    Core::CloseDescriptor(out[1]);
+    Core::CloseDescriptor(err[1]);
     if (rc != 0) {
         failure = "Cannot start the analysis helper " + m_program + ": " + std::strerror(rc);
-        CloseFd(in[1]);
-        CloseFd(out[0]);
-        CloseFd(err[0]);
+        Core::CloseDescriptor(in[1]);
+        Core::CloseDescriptor(out[0]);
+        Core::CloseDescriptor(err[0]);
         return false;
     }
     m_pid = pid;
@@ -131,7 +126,7 @@ bool AnalysisHelper::Start(std::string& failure)
 
 std::string AnalysisHelper::Stop(bool kill)
 {
-    CloseFd(m_in);
+    Core::CloseDescriptor(m_in);
     if (kill)
         ::kill(m_pid, SIGKILL);
     int status = 0;
@@ -140,8 +135,8 @@ std::string AnalysisHelper::Stop(bool kill)
         done = ::waitpid(m_pid, &status, 0);
     while (done < 0 && errno == EINTR);
     LogErrorOutput(true);
-    CloseFd(m_out);
-    CloseFd(m_err);
+    Core::CloseDescriptor(m_out);
+    Core::CloseDescriptor(m_err);
     m_pid = -1;
     m_outBuffer.clear();
     return done < 0 ? std::string("ended") : DescribeEnd(status);
