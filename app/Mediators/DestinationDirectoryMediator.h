@@ -2,7 +2,7 @@
 // Every change of folder is announced to the main window, which hands it to the engine's model.
 #pragma once
 
-#include "Mediators/DirectoryMediator.h"
+#include "Application/DirectoryMediator.h"
 
 #include <functional>
 

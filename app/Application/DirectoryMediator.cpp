@@ -1,4 +1,4 @@
-#include "Mediators/DirectoryMediator.h"
+#include "Application/DirectoryMediator.h"
 
 #include "core/PropertySerializer.h"
 #include "engine/EngineSettings.h"
