@@ -63,6 +63,27 @@ QString StandardDialogs::getDVDDirectory(QWidget* parent, const QString& caption
     return Folder(Kind::DVDDirectory, parent, caption, folder, options);
 }
 
+QString StandardDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                         const QString& filter, QString* selectedFilter, QFileDialog::Options options)
+{
+    if (Provider()) {
+        Request request;
+        request.kind = Kind::SaveFile;
+        request.parent = parent;
+        request.caption = caption;
+        request.folder = folder;
+        request.filter = filter;
+        request.selectedFilter = selectedFilter ? *selectedFilter : QString();
+        request.options = options;
+        const QStringList answer = Provider()(request);
+        if (selectedFilter)
+            *selectedFilter = request.selectedFilter;
+        return answer.isEmpty() ? QString() : answer.first();
+    }
+    const QString chosen = QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter, options);
+    return chosen.isEmpty() ? QString() : chosen;
+}
+
 void StandardDialogs::SetAnswerProvider(AnswerProvider provider)
 {
     Provider() = std::move(provider);

@@ -12,7 +12,7 @@ namespace Gui {
 
 class StandardDialogs {
 public:
-    enum class Kind { OpenFiles, ExistingDirectory, DVDDirectory };
+    enum class Kind { OpenFiles, ExistingDirectory, DVDDirectory, SaveFile };
 
     // What a dialog was asked to show; the provider may change selectedFilter (the filter the
     // user ended on).
@@ -25,7 +25,8 @@ public:
         QString selectedFilter;
         QFileDialog::Options options;
     };
-    // Answers a dialog: the chosen files or the one chosen folder; an empty list cancels.
+    // Answers a dialog: the chosen files, the one chosen folder or the one file to save to; an
+    // empty list cancels.
     using AnswerProvider = std::function<QStringList(Request& request)>;
 
     // The chosen files, empty when cancelled. selectedFilter (may be null) preselects a filter
@@ -39,6 +40,11 @@ public:
     // A DVD's folder (its VIDEO_TS folder or the folder above it), a null text when cancelled.
     static QString getDVDDirectory(QWidget* parent, const QString& caption, const QString& folder,
                                    QFileDialog::Options options);
+
+    // The file to save to (folder may name a proposed file), a null text when cancelled.
+    // selectedFilter (may be null) preselects a filter entry and receives the one the user ended on.
+    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter, QString* selectedFilter, QFileDialog::Options options);
 
     // Replaces showing with a function that answers each dialog; an empty function restores showing.
     static void SetAnswerProvider(AnswerProvider provider);
