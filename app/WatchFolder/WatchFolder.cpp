@@ -2,6 +2,8 @@
 
 #include "EngineBridge/TranscoderModelGuiErrorReporter.h"
 #include "WatchFolder/WatchFolderInstance.h"
+#include "WatchFolder/WatchFolderLogViewer.h"
+#include "WatchFolder/WatchFolderSettingsDialog.h"
 #include "core/AppLocations.h"
 #include "engine/EngineSettings.h"
 #include "framework/AlertBox.h"
@@ -11,7 +13,7 @@
 #include "util/SystemServices.h"
 #include "widgets/StandardDialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -186,6 +188,11 @@ void WatchFolder::Enable(bool enable)
 void WatchFolder::Initialize(QObject* mainWindow)
 {
     m_mainWindow = mainWindow;
+    // One settings dialog per main window; it lives as long as the window does.
+    delete m_settingsDialog;
+    m_settingsDialog = new WatchFolderSettingsDialog(qobject_cast<QWidget*>(mainWindow));
+    m_settingsDialog->Initialize(m_presetStorage, this, mainWindow);
+    connect(m_settingsDialog, &WatchFolderSettingsDialog::OpenWatchFolder, this, &WatchFolder::OnOpenWatchFolder);
     const bool connected =
         connect(this, SIGNAL(WatchFolderEnabled(bool)), mainWindow, SLOT(OnWatchFolderEnabled(bool))) &&
         connect(this, SIGNAL(StartConvertation()), mainWindow, SLOT(OnConvertStartClicked())) &&
@@ -236,9 +243,13 @@ void WatchFolder::SetWatchFolder(const QString& path)
 void WatchFolder::OnSaveLog(const QString& path)
 {
     QString error;
-    if (!m_engine->UserLog().SaveTo(path, &error))
-        LOG(WARNING) << "The watch folder's log could not be saved to " << path.toStdString() << ": "
-                     << error.toStdString();
+    if (m_engine->UserLog().SaveTo(path, &error))
+        return;
+    LOG(WARNING) << "The watch folder's log could not be saved to " << path.toStdString() << ": "
+                 << error.toStdString();
+    // The viewer that asked is the alert's parent.
+    App::AlertBox::Exec(1, QString(), Tr("The log could not be saved to %1.\n%2").arg(QDir::toNativeSeparators(path), error),
+                        QMessageBox::Ok, qobject_cast<QWidget*>(sender()), FIXED_DIALOG, QMessageBox::Ok);
 }
 
 void WatchFolder::OnClearLog()
@@ -254,22 +265,40 @@ void WatchFolder::ShowSettingsDialog()
         ShowAlreadyRunningDialog();
         return;
     }
-    App::Application* app = App::Application::Instance();
-    const QString folder = Gui::StandardDialogs::getExistingDirectory(
-        app ? app->GetMainWindow() : nullptr, Tr("Choose the folder to watch"),
-        IsWatchFolderConfigured() ? GetWatchedFolder() : QDir::homePath(), QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty())
+    if (!m_settingsDialog) {
+        App::Application* app = App::Application::Instance();
+        m_settingsDialog = new WatchFolderSettingsDialog(app ? app->GetMainWindow() : nullptr);
+        m_settingsDialog->Initialize(m_presetStorage, this, m_mainWindow);
+        connect(m_settingsDialog, &WatchFolderSettingsDialog::OpenWatchFolder, this, &WatchFolder::OnOpenWatchFolder);
+    }
+    const QString before = GetWatchedFolder();
+    if (m_settingsDialog->exec() != QDialog::Accepted)
         return;
     LOG(INFO) << "Update settings and start watch folder";
     // A mode that runs on another folder starts again on the new one.
-    const bool restart = IsEnabled() && QDir::cleanPath(folder) != QDir::cleanPath(GetWatchedFolder());
-    if (restart)
+    if (IsEnabled() && QDir::cleanPath(before) != QDir::cleanPath(GetWatchedFolder()))
         Enable(false);
-    if (const std::shared_ptr<App::ISettingsManager> settings = MainSettings())
-        settings->SetString(Settings::watchFolderDirectory, QDir::cleanPath(folder).toStdString());
     InitSettings();
     lock.reset();
     Enable(true);
+}
+
+WatchFolderSettingsDialog* WatchFolder::SettingsDialog() const
+{
+    return m_settingsDialog.data();
+}
+
+void WatchFolder::ShowLogDialog()
+{
+    LOG(INFO) << "Showing log dialog";
+    // The settings dialog calls this directly: the viewer then sits over the dialog that is open.
+    QWidget* parent = qobject_cast<QWidget*>(sender());
+    if (!parent)
+        parent = QApplication::activeModalWidget();
+    Brenic::WatchFolderLogViewer viewer(this, parent);
+    connect(&viewer, &Brenic::WatchFolderLogViewer::SaveLog, this, &WatchFolder::OnSaveLog);
+    connect(&viewer, &Brenic::WatchFolderLogViewer::ClearLog, this, &WatchFolder::OnClearLog);
+    viewer.exec();
 }
 
 void WatchFolder::OnEnableWatchFolder()

@@ -17,6 +17,7 @@
 namespace Brenic {
 
 class TranscoderModel;
+class WatchFolderSettingsDialog;
 
 namespace WatchFolder {
 
@@ -48,6 +49,10 @@ public:
     // The user log: "Log.txt" in the application's data folder.
     static QString GetLogFilename();
     WatchFolderEngine& Engine() { return *m_engine; }
+    // The engine's model the watch folder hands its files to (null before Initialize).
+    TranscoderModel* Model() const { return m_model; }
+    // The settings dialog, made by Initialize with the main window as parent.
+    WatchFolderSettingsDialog* SettingsDialog() const;
 
     // Turns the mode on or off; turning it on fails with "Watch Folder is already running" while
     // another process holds the lock. Announces the resulting state unless nothing changed.
@@ -93,9 +98,11 @@ public slots:
     void SetWatchFolder(const QString& path);
     void OnSaveLog(const QString& path);
     void OnClearLog();
-    // Asks for the folder to watch (while no other process runs the watch folder); a chosen folder
-    // is stored and the mode is turned on.
+    // Runs the settings dialog (while no other process runs the watch folder, whose lock is held
+    // meanwhile); when it was accepted, the stored choices are read and the mode is turned on.
     void ShowSettingsDialog();
+    // Shows the user log's viewer modally.
+    void ShowLogDialog();
     void OnEnableWatchFolder();
     void OnMainFormRestored();
     void OnOpenWatchFolder();
@@ -111,6 +118,7 @@ private:
     TranscoderModel* m_model = nullptr;
     SP<ClientAPI::PresetStorage> m_presetStorage;
     QPointer<QObject> m_mainWindow;
+    QPointer<WatchFolderSettingsDialog> m_settingsDialog;
 };
 
 } // namespace WatchFolder

@@ -73,9 +73,13 @@ inline constexpr bool watchFolderMoveOriginalsDefault = true;
 // The watch folder announces each result in the tray.
 inline const std::string watchFolderShowTrayMessages = "watchFolderShowTrayMessages";
 inline constexpr bool watchFolderShowTrayMessagesDefault = true;
-// How many lines of the watch folder's log the user has seen (spelled so).
+// How many lines the watch folder's log got since the user last opened its viewer (spelled so).
 inline const std::string watchFolderLogEntryes = "watchFolderLogEntryes";
 inline constexpr int watchFolderLogEntryesDefault = 0;
+// The folders chosen to watch before: a serialized property tree and its length (the length's
+// default is the output folder history's).
+inline const std::string watchFolderTargetHistory = "watchFolderTargetHistory";
+inline const std::string watchFolderTargetHistoryLength = "watchFolderTargetHistoryLength";
 
 // Output folder history: a serialized property tree and its length.
 inline const std::string targetHistory = "targetHistory";

@@ -1,0 +1,1 @@
+reelsmith_test(app/WatchFolder/WatchFolderDialogsTest.cpp LIBS rs_app_watchfolder rs_testsupport_frameworkapp Qt5::Test)
