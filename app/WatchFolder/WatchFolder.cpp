@@ -79,18 +79,27 @@ WatchFolder::WatchFolder()
     connect(m_engine.get(), &WatchFolderEngine::FailedToMoveFile, this, &WatchFolder::OnFailedToMoveFile);
     connect(m_door.get(), &WatchFolderInstance::ShowRequested, this, &WatchFolder::ShowRequested);
     m_engine->SetErrorText(&TranscoderModelGuiErrorReporter::GetErrorMessage);
+    // The mode ends with the event loop, while the log can still date its last line (this object
+    // itself outlives the application object).
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &WatchFolder::Shutdown);
     LOG(INFO) << "Watch Folder created";
 }
 
 WatchFolder::~WatchFolder()
 {
-    if (m_lock) {
-        m_engine->SetEnabled(false);
-        m_door->Close();
-        m_lock.reset();
-        s_heldHere = false;
-    }
+    Shutdown();
     LOG(INFO) << "Watch Folder destroyed";
+}
+
+void WatchFolder::Shutdown()
+{
+    if (!m_lock)
+        return;
+    m_engine->SetEnabled(false);
+    m_door->Close();
+    m_lock.reset();
+    s_heldHere = false;
 }
 
 QString WatchFolder::GetLogFilename()

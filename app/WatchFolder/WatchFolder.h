@@ -111,6 +111,8 @@ public slots:
 
 private:
     WatchFolder();
+    // Ends the mode without announcing it (the program is ending).
+    void Shutdown();
 
     std::unique_ptr<WatchFolderEngine> m_engine;
     std::unique_ptr<QLockFile> m_lock;

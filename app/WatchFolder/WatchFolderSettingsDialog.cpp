@@ -91,6 +91,8 @@ void WatchFolderSettingsDialog::Initialize(SP<ClientAPI::PresetStorage>, WatchFo
 void WatchFolderSettingsDialog::RetranslateUi()
 {
     m_ui->buttonBox->button(QDialogButtonBox::Ok)->setText(Tr("Start Watching"));
+    // The folder chooser's button says what it does; its menu opens the watched folder.
+    m_ui->browse->setText(Tr("Browse..."));
 }
 
 void WatchFolderSettingsDialog::UpdateViewLogText()
