@@ -490,3 +490,26 @@ TEST(WatchFolderSettingsDialogTest, AcceptedFromTheWatchFolderTheModeStartsOnThe
     EXPECT_EQ(QDir::cleanPath(second), QDir::cleanPath(window.watchFolder.Engine().RootFolder()));
     EXPECT_TRUE(stores.alerts.isEmpty());
 }
+
+// The program ends its event loop: the mode ends then, while its last log line can still be dated,
+// and the lock is free for the next start.
+TEST(WatchFolderSettingsDialogTest, TheModeEndsWithTheEventLoopAndDatesItsLastLine)
+{
+    Stores stores;
+    Window window;
+    stores.settings->SetString(Settings::watchFolderDirectory, stores.dir.filePath("watched").toStdString());
+    window.watchFolder.InitSettings();
+    window.watchFolder.Enable(true);
+    ASSERT_TRUE(window.watchFolder.IsEnabled());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    qApp->exec();
+    EXPECT_FALSE(window.watchFolder.IsEnabled());
+    EXPECT_FALSE(WatchFolder::WatchFolder::HeldByAnotherProcess());
+    const QList<QByteArray> lines = ReadFile(WatchFolder::WatchFolder::GetLogFilename()).trimmed().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    const QList<QByteArray> fields = lines.last().trimmed().split('\t');
+    ASSERT_EQ(3, fields.size());
+    EXPECT_EQ("Watch Folder stopped", fields[2]);
+    EXPECT_TRUE(QDateTime::fromString(QString::fromUtf8(fields[1]), "dd-MM-yyyy hh:mm:ss").isValid())
+        << fields[1].toStdString();
+}
