@@ -10,6 +10,7 @@
 #include "framework/HelpMeDialog.h"
 #include "framework/ISettingsManager.h"
 #include "ui_MainForm.h"
+#include "widgets/SystemTray.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,12 +40,6 @@ constexpr int TRAY_MESSAGE_MS = 10000;
 constexpr int ALERT_QUESTION = 2;
 constexpr int ALERT_WARNING = 3;
 const Qt::WindowFlags FIXED_DIALOG = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
-
-std::function<bool()>& TrayAvailability()
-{
-    static std::function<bool()> available;
-    return available;
-}
 
 bool OnSomeScreen(const QPoint& point)
 {
@@ -209,12 +204,12 @@ void MainForm::ShowTrayIcon()
 
 bool MainForm::IsSystemTrayAvailable()
 {
-    return TrayAvailability() ? TrayAvailability()() : QSystemTrayIcon::isSystemTrayAvailable();
+    return Gui::IsSystemTrayAvailable();
 }
 
 void MainForm::SetSystemTrayAvailability(std::function<bool()> available)
 {
-    TrayAvailability() = std::move(available);
+    Gui::SetSystemTrayAvailability(std::move(available));
 }
 
 void MainForm::HideToTray()

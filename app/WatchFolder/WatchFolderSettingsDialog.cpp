@@ -13,6 +13,7 @@
 #include "presets/PresetStorage.h"
 #include "ui_WatchFolderSettingsDialog.h"
 #include "util/AutoLauncher.h"
+#include "widgets/SystemTray.h"
 #include "widgets/WidgetStyle.h"
 
 #include <QAction>
@@ -170,7 +171,8 @@ void WatchFolderSettingsDialog::Apply()
     }
     if (!m_folderMediator->CreateDestinationDirectory())
         return;
-    if (m_firstUse &&
+    // Without a tray the window stays open in the mode (it says so itself): nothing to warn of.
+    if (m_firstUse && Gui::IsSystemTrayAvailable() &&
         App::AlertBox::Exec(2, QString(), Tr("The program in Watch Folder mode will be minimized to tray"),
                             QMessageBox::Ok | QMessageBox::Cancel, this, FIXED_DIALOG) == QMessageBox::Cancel)
         return;

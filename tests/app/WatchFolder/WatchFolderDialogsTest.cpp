@@ -19,6 +19,7 @@
 #include "support/DesktopEntry.h"
 #include "util/AutoLauncher.h"
 #include "widgets/StandardDialogs.h"
+#include "widgets/SystemTray.h"
 
 #include <QAction>
 #include <QApplication>
@@ -302,9 +303,16 @@ TEST(WatchFolderLogViewerTest, SavingCopiesTheLogNeverOntoItselfAndClearingEmpti
     EXPECT_TRUE(ReadFile(WatchFolder::WatchFolder::GetLogFilename()).startsWith("Info\t"));
 }
 
+// The desktop's tray as a test wants it, for one test.
+struct Tray {
+    explicit Tray(bool available) { Gui::SetSystemTrayAvailability([available] { return available; }); }
+    ~Tray() { Gui::SetSystemTrayAvailability(nullptr); }
+};
+
 TEST(WatchFolderSettingsDialogTest, FirstStartWatchingAsksThenStoresTheChoicesAndTheLoginItem)
 {
     Stores stores;
+    Tray tray(true);
     Window window;
     window.Show();
     EXPECT_FALSE(window.dialog->OpenWatchedFolderAction()->isEnabled());
@@ -358,6 +366,20 @@ TEST(WatchFolderSettingsDialogTest, FirstStartWatchingAsksThenStoresTheChoicesAn
     EXPECT_NE(std::string::npos,
               stores.settings->GetString(Settings::watchFolderTargetHistory, "").find(folder.toStdString()));
     EXPECT_EQ("", stores.settings->GetString(Settings::targetHistory, ""));
+}
+
+// Without a tray the window stays open in the mode: the first Start Watching warns of nothing.
+TEST(WatchFolderSettingsDialogTest, WithoutATrayTheFirstStartWatchingAsksNothing)
+{
+    Stores stores;
+    Tray tray(false);
+    Window window;
+    window.Show();
+    window.Choose(stores.dir.filePath("watched"));
+    window.StartWatching();
+    EXPECT_TRUE(stores.alerts.isEmpty());
+    EXPECT_FALSE(window.dialog->isVisible());
+    EXPECT_EQ(stores.dir.filePath("watched").toStdString(), stores.Folder());
 }
 
 TEST(WatchFolderSettingsDialogTest, AFolderThatCannotBeWatchedIsRefusedAndNothingIsStored)
