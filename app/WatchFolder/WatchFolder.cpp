@@ -199,9 +199,7 @@ void WatchFolder::Initialize(QObject* mainWindow)
     m_mainWindow = mainWindow;
     // One settings dialog per main window; it lives as long as the window does.
     delete m_settingsDialog;
-    m_settingsDialog = new WatchFolderSettingsDialog(qobject_cast<QWidget*>(mainWindow));
-    m_settingsDialog->Initialize(m_presetStorage, this, mainWindow);
-    connect(m_settingsDialog, &WatchFolderSettingsDialog::OpenWatchFolder, this, &WatchFolder::OnOpenWatchFolder);
+    MakeSettingsDialog(qobject_cast<QWidget*>(mainWindow));
     const bool connected =
         connect(this, SIGNAL(WatchFolderEnabled(bool)), mainWindow, SLOT(OnWatchFolderEnabled(bool))) &&
         connect(this, SIGNAL(StartConvertation()), mainWindow, SLOT(OnConvertStartClicked())) &&
@@ -276,9 +274,7 @@ void WatchFolder::ShowSettingsDialog()
     }
     if (!m_settingsDialog) {
         App::Application* app = App::Application::Instance();
-        m_settingsDialog = new WatchFolderSettingsDialog(app ? app->GetMainWindow() : nullptr);
-        m_settingsDialog->Initialize(m_presetStorage, this, m_mainWindow);
-        connect(m_settingsDialog, &WatchFolderSettingsDialog::OpenWatchFolder, this, &WatchFolder::OnOpenWatchFolder);
+        MakeSettingsDialog(app ? app->GetMainWindow() : nullptr);
     }
     const QString before = GetWatchedFolder();
     if (m_settingsDialog->exec() != QDialog::Accepted)
@@ -290,6 +286,13 @@ void WatchFolder::ShowSettingsDialog()
     InitSettings();
     lock.reset();
     Enable(true);
+}
+
+void WatchFolder::MakeSettingsDialog(QWidget* parent)
+{
+    m_settingsDialog = new WatchFolderSettingsDialog(parent);
+    m_settingsDialog->Initialize(m_presetStorage, this, m_mainWindow);
+    connect(m_settingsDialog, &WatchFolderSettingsDialog::OpenWatchFolder, this, &WatchFolder::OnOpenWatchFolder);
 }
 
 WatchFolderSettingsDialog* WatchFolder::SettingsDialog() const

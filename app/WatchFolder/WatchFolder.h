@@ -14,6 +14,8 @@
 #include <QString>
 #include <memory>
 
+class QWidget;
+
 namespace Brenic {
 
 class TranscoderModel;
@@ -113,6 +115,7 @@ private:
     WatchFolder();
     // Ends the mode without announcing it (the program is ending).
     void Shutdown();
+    void MakeSettingsDialog(QWidget* parent);
 
     std::unique_ptr<WatchFolderEngine> m_engine;
     std::unique_ptr<QLockFile> m_lock;
