@@ -29,9 +29,10 @@ QString Tr(const char* text)
     return QCoreApplication::translate("WatchFolderLogViewer", text);
 }
 
-void InsertRow(QListWidget* list, int row, QWidget* widget)
+void InsertRow(QListWidget* list, int row, QWidget* widget, Qt::ItemFlags flags)
 {
     auto* item = new QListWidgetItem;
+    item->setFlags(flags);
     list->insertItem(row, item);
     item->setSizeHint(widget->sizeHint());
     list->setItemWidget(item, widget);
@@ -91,12 +92,15 @@ void WatchFolderLogViewer::Fill(const QDate& today)
         // The walk goes newest first, so a group's heading comes once, above its first line; a
         // line newer than the one before it (the clock was set back) stays under the current one.
         if (group > lastGroup) {
-            InsertRow(m_ui->logWidget, row++, new WatchFolderLogSeparator(Tr(AGE_TEXTS[group]), nullptr));
+            // A heading is no entry of its own: the list's current entry never lands on it.
+            InsertRow(m_ui->logWidget, row++, new WatchFolderLogSeparator(Tr(AGE_TEXTS[group]), nullptr),
+                      Qt::NoItemFlags);
             lastGroup = group;
         }
         InsertRow(m_ui->logWidget, row++,
                   new WatchFolderLogString(when.toString(QStringLiteral("dd-MM-yyyy")),
-                                           when.toString(QStringLiteral("hh:mm:ss")), fields[2], fields[0], nullptr));
+                                           when.toString(QStringLiteral("hh:mm:ss")), fields[2], fields[0], nullptr),
+                  Qt::ItemIsEnabled);
     }
     m_ui->save->setEnabled(m_ui->logWidget->count() > 0);
     m_ui->clear->setEnabled(true);
