@@ -134,10 +134,12 @@ void TranscoderRun::BeginWhen(std::function<bool()> ready, std::function<std::ve
     auto* timer = new QTimer(this);
     timer->setInterval(100);
     connect(timer, &QTimer::timeout, this, [this, timer, ready = std::move(ready), plan = std::move(plan), parallel] {
-        if (!m_stopping && !ready())
+        if (m_active && !m_stopping && !ready())
             return;
         timer->deleteLater();
         m_waiting = false;
+        if (!m_active)  // abandoned meanwhile
+            return;
         if (m_stopping) {
             EndIfDone();
             return;
