@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
+#include <vector>
 
 using namespace Brenic;
 
@@ -33,6 +34,54 @@ std::shared_ptr<App::ISettingsManager> Store()
 {
     App::Application* app = App::Application::Instance();
     return app ? app->GetSettingsManager() : nullptr;
+}
+
+// The entries of a stored history that cannot be read whole, read one at a time: the elements of
+// the root's list are cut apart at the commas between them (outside any text), each is read on its
+// own, and one that cannot be (a number typed wrong) is left out alone.
+std::vector<Core::Property> ReadEntriesOneByOne(const std::string& text)
+{
+    std::vector<Core::Property> entries;
+    const auto take = [&](size_t from, size_t to) {
+        const std::string piece = text.substr(from, to - from);
+        if (piece.find_first_not_of(" \t\r\n") == std::string::npos)
+            return;
+        try {
+            entries.push_back(Core::PropertySerializer::FromString("{\"entry\":" + piece + "}"));
+        } catch (const std::exception& e) {
+            LOG(WARNING) << "An entry of the stored folder history is left out: " << e.what();
+        }
+    };
+    int depth = 0;
+    bool inText = false, escaped = false;
+    size_t start = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth == 2 && c == '[')
+                start = i + 1;  // the root's list
+        } else if (c == ']' || c == '}') {
+            if (depth-- == 2 && start != std::string::npos) {
+                take(start, i);
+                start = std::string::npos;
+            }
+        } else if (c == ',' && depth == 2 && start != std::string::npos) {
+            take(start, i);
+            start = i + 1;
+        }
+    }
+    return entries;
 }
 
 } // namespace
@@ -116,18 +165,20 @@ void DirectoryMediator::LoadLastDirectories()
     const std::string text = store->GetString(KeySettingsHistory(), std::string());
     if (text.empty())
         return;
-    Core::Property root;
+    std::vector<Core::Property> entries;
     try {
+        Core::Property root;
         Core::PropertySerializer::Deserialize(root, Core::DataInputString::Create(text), true);
+        entries = root.GetChildren();
     } catch (const std::exception& e) {
-        // A damaged value must not stop the program: start with an empty history; the next save
-        // rewrites it.
-        LOG(ERROR) << "The stored folder history could not be read and is ignored: "
+        // A damaged value must not stop the program, nor cost the entries around it: the readable
+        // ones are kept, and the next save rewrites the whole history.
+        LOG(ERROR) << "The stored folder history could not be read whole; its readable entries are kept: "
                    << boost::diagnostic_information(e);
         m_currentIndex = 1;
-        return;
+        entries = ReadEntriesOneByOne(text);
     }
-    for (const Core::Property& child : root.GetChildren()) {
+    for (const Core::Property& child : entries) {
         if (const Core::Property* path = child.FindChild(PATH_KEY)) {
             if (!path->IsString())
                 continue;

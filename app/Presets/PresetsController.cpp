@@ -17,6 +17,8 @@
 #include "widgets/PresetDialog.h"
 #include "widgets/PresetDialogSettings.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPointer>
 #include <QTimer>
@@ -80,6 +82,7 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     m_searchListStale = true;
     m_widget->UpdateUserPresetsTab();
     m_widget->SetLastUsedPresetsList({});
+    ReportSkippedUserPresets();
 
     m_detectionAvailable = m_detector->Initialize();
     if (!m_detectionAvailable)
@@ -345,6 +348,7 @@ void PresetsController::RefreshAfterStoreChange(bool afterDeletion)
     }
     FillAllPresets();
     m_searchListStale = true;
+    ReportSkippedUserPresets();
     try {
         m_widget->UpdateUserPresetsTab();
         // Only the deletion of the preset in use changes the choice; any other keeps it.
@@ -354,6 +358,23 @@ void PresetsController::RefreshAfterStoreChange(bool afterDeletion)
     } catch (const std::exception& e) {
         LOG(ERROR) << "The preset browser could not follow the store's change. Details: " << boost::diagnostic_information(e);
     }
+}
+
+void PresetsController::ReportSkippedUserPresets()
+{
+    QStringList files;
+    for (const ioPath& file : m_storage->GetSkippedUserFiles())
+        if (m_reportedSkipped.insert(file).second)
+            files << QDir::toNativeSeparators(file.ToQString());
+    if (files.isEmpty())
+        return;
+    // The load has logged each file's reason; the user learns which presets are missing, and
+    // that the files are still there to be mended or removed.
+    const QString text =
+        QCoreApplication::translate("PresetsController", "These custom presets could not be read and are not shown:") +
+        "\n\n" + files.join("\n") + "\n\n" +
+        QCoreApplication::translate("PresetsController", "The files are left as they are.");
+    App::AlertBox::Exec(0, QString(), text, QMessageBox::Ok, nullptr, kAlertFlags);
 }
 
 void PresetsController::SwitchPresetsTab(const std::string& tabId)

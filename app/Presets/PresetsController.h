@@ -18,6 +18,7 @@ class DeviceDetectionDialog;
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ private:
     GroupMap GetPresetsGroup(PresetGroupType group) const;
     // A failure inside a slot: logged and shown, never passed on into Qt's event dispatch.
     void ReportFailure(const char* what, const std::exception& e);
+    // Names in one box the user preset files the last load skipped that were not named before.
+    void ReportSkippedUserPresets();
 
     Locations m_locations;
     std::unique_ptr<DeviceDetector> m_detector;
@@ -117,6 +120,8 @@ private:
     bool m_detectionAvailable = true;
     // Set while the custom preset editor's result is made current: it is announced once, after.
     bool m_announceSuppressed = false;
+    // The skipped user preset files the user was told of (each is named once per run).
+    std::set<ioPath> m_reportedSkipped;
 };
 
 } // namespace Brenic

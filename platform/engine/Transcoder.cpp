@@ -86,6 +86,22 @@ void Transcoder::Start()
 {
     if (!ReadyToStart())
         throw std::logic_error("A conversion is already running");
+    if (HasSelectedItemsBeingAnalysed(*m_model)) {
+        // Items still being analysed belong to the run: it waits for their analysis and plans the
+        // jobs then, instead of leaving them out.
+        EnsureThread();
+        m_model->SetRunStatusBits(TranscoderModel::STATUS_RUNNING, 0);
+        TranscoderModel* model = m_model.get();
+        const int parallel = m_parallel;
+        QMetaObject::invokeMethod(
+            m_run,
+            [run = m_run, model, parallel] {
+                run->BeginWhen([model] { return !HasSelectedItemsBeingAnalysed(*model); },
+                               [model] { return BuildTranscoderTasks(*model); }, parallel);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     std::vector<TranscoderRun::Task> tasks = BuildTranscoderTasks(*m_model);
     EnsureThread();
     // The running bit is set before Start returns, so that a second Start is refused at once.

@@ -48,7 +48,8 @@ public:
 
     // True unless a run is in progress.
     bool ReadyToStart() const;
-    // Converts the selected items (all of them into one output in join mode). Throws
+    // Converts the selected items (all of them into one output in join mode); items still being
+    // analysed are converted too, the run waiting for their analysis before its jobs begin. Throws
     // std::runtime_error("No files to convert") when no item can be converted, std::logic_error
     // while a run is in progress, and the preset's exception for a preset that cannot be written.
     // Needs a QCoreApplication. Returns at once; the run reports through the model's events.

@@ -127,6 +127,16 @@ ConversionJobLoad LoadOf(const TranscoderRun::Task& task, const std::vector<Tran
 
 } // namespace
 
+bool HasSelectedItemsBeingAnalysed(const TranscoderModel& model)
+{
+    for (const std::string& uid : model.GetItemUids()) {
+        const TranscoderDataItemInfo item = model.GetItem(uid);
+        if (item.IsSelected() && item.GetStatus() == ITranscoderDataItemInfo::STATUS_ANALYSING)
+            return true;
+    }
+    return false;
+}
+
 std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& model)
 {
     std::vector<TranscoderDataItemInfo> items;

@@ -15,6 +15,9 @@ class TranscoderModel;
 // settings can take (an external subtitle file where that is the chosen one).
 Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings);
 
+// True while a selected item is still being analysed: its job can be planned only after.
+bool HasSelectedItemsBeingAnalysed(const TranscoderModel& model);
+
 // In join mode all selected items form one job. Throws std::runtime_error("No files to convert")
 // when no item can be converted.
 std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& model);

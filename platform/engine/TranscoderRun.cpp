@@ -3,6 +3,7 @@
 #include "engine/TranscoderModel.h"
 
 #include <QDeadlineTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -112,6 +113,55 @@ bool TranscoderRun::FitsBesideRunning(const Task& task) const
     if (busy >= m_machine.cores)
         return false;
     return m_machine.availableMemory <= 0 || double(memory) <= kMemoryShare * double(m_machine.availableMemory);
+}
+
+void TranscoderRun::BeginWhen(std::function<bool()> ready, std::function<std::vector<Task>()> plan, int parallel)
+{
+    m_tasks.clear();
+    m_done.clear();
+    m_next = 0;
+    m_running.clear();
+    m_active = true;
+    m_waiting = true;
+    m_stopping = false;
+    m_paused = false;
+    m_anyFailed = false;
+    m_outputs.clear();
+    m_clock.start();
+    m_pausedMs = 0;
+    m_pauseStartedMs = 0;
+    m_model.SetRunStatusBits(TranscoderModel::STATUS_RUNNING, TranscoderModel::STATUS_PAUSED);
+    auto* timer = new QTimer(this);
+    timer->setInterval(100);
+    connect(timer, &QTimer::timeout, this, [this, timer, ready = std::move(ready), plan = std::move(plan), parallel] {
+        if (m_active && !m_stopping && !ready())
+            return;
+        timer->deleteLater();
+        m_waiting = false;
+        if (!m_active)  // abandoned meanwhile
+            return;
+        if (m_stopping) {
+            EndIfDone();
+            return;
+        }
+        std::vector<Task> tasks;
+        try {
+            tasks = plan();
+        } catch (const std::exception& e) {
+            LOG(WARNING) << "Nothing to convert once the analysis ended: " << e.what();
+        }
+        if (tasks.empty()) {
+            m_active = false;
+            m_model.SetRunStatusBits(0, TranscoderModel::STATUS_RUNNING | TranscoderModel::STATUS_PAUSED);
+            m_model.NotifyAllTranscodingCompleted(false, {});
+            return;
+        }
+        const bool paused = m_paused;
+        Begin(std::move(tasks), parallel);
+        if (paused)
+            PauseAll();
+    });
+    timer->start();
 }
 
 void TranscoderRun::StartPending()
@@ -277,7 +327,7 @@ void TranscoderRun::OnFinished(ConversionJobRunner* runner, Outcome outcome)
 
 void TranscoderRun::EndIfDone()
 {
-    if (!m_active || !m_running.empty())
+    if (!m_active || m_waiting || !m_running.empty())
         return;
     if (!m_stopping && m_next < m_tasks.size())
         return;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     // way a job starts beside the running ones only while their encoders leave a core idle and
     // the memory holds it too.
     void Begin(std::vector<Task> tasks, int parallel, const MachineCapacity& machine = MachineCapacity::Current());
+    // A run whose jobs can be planned only once `ready` holds (items still being analysed): it is
+    // running from now on, checks `ready` every tenth of a second and then begins with the tasks
+    // `plan` gives; with none (every waited-for item failed its analysis) it ends as completed with
+    // failures. A stop meanwhile ends it as aborted, a pause holds the jobs once they start.
+    void BeginWhen(std::function<bool()> ready, std::function<std::vector<Task>()> plan, int parallel);
     // Stops every job; the run ends as aborted once they are gone.
     void StopAll();
     // Stops the job of a removed item (the rest of the run goes on).
@@ -84,6 +90,7 @@ private:
     bool m_stopping = false;
     bool m_paused = false;
     bool m_anyFailed = false;
+    bool m_waiting = false;  // BeginWhen's condition does not hold yet
     PathList m_outputs;
 };
 

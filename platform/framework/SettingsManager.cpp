@@ -28,7 +28,13 @@ SettingsManager::SettingsManager(const QString& name, const QString& organisatio
                                              systemScope ? QSettings::SystemScope : QSettings::UserScope,
                                              organisation, name);
     m_settings->setFallbacksEnabled(false);
-    if (m_settings->status() != QSettings::NoError)
+    // A file that is there but damaged in part (a section header without its end) still gives
+    // the values before the damage; the next change writes the file whole again. Only a file
+    // that cannot be read at all stops the program.
+    if (m_settings->status() == QSettings::FormatError)
+        LOG(WARNING) << "The settings file " << m_settings->fileName().toStdString()
+                     << " is damaged; the values that could be read are kept";
+    else if (m_settings->status() != QSettings::NoError)
         BOOST_THROW_EXCEPTION(Brenic::Exception("Cannot read the settings store")
                               << Core::TagFilePath(m_settings->fileName().toStdString()));
 }
@@ -105,10 +111,29 @@ void SettingsManager::Write(const std::string& key, const QVariant& value)
         else
             m_settings->remove(Key(key));
         m_settings->sync();
-        if (m_settings->status() != QSettings::NoError)
+        if (m_settings->status() != QSettings::NoError && !WrittenDespiteStatus(key, value))
             LOG(ERROR) << "Cannot write the settings file " << m_settings->fileName().toStdString();
     }
     Notify(key, old, value);
+}
+
+bool SettingsManager::WrittenDespiteStatus(const std::string& key, const QVariant& value)
+{
+    // QSettings keeps the first error it met for good, a damaged file read long ago included, so
+    // its status says nothing of this write. A store read afresh from the file tells: when it
+    // reads without error and holds the value, the write went through and the fresh store,
+    // clean of the old error, takes over.
+    auto fresh = std::make_unique<QSettings>(m_settings->fileName(), QSettings::IniFormat);
+    fresh->setFallbacksEnabled(false);
+    if (fresh->status() != QSettings::NoError)
+        return false;
+    const QVariant stored = fresh->value(Key(key));
+    const bool written = value.isValid() ? stored.isValid() && stored.toString() == value.toString() &&
+                                               stored.toByteArray() == value.toByteArray()
+                                         : !stored.isValid();
+    if (written)
+        m_settings = std::move(fresh);
+    return written;
 }
 
 void SettingsManager::SetBool(const std::string& key, bool value) { Write(key, value); }

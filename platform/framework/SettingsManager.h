@@ -17,7 +17,7 @@ namespace App {
 class SettingsManager : public ISettingsManager {
 public:
     // systemScope false: the user's own store. Throws Brenic::Exception when the store exists but
-    // cannot be read.
+    // cannot be read; a file damaged in part gives what can be read of it.
     SettingsManager(const QString& name, const QString& organisation, bool systemScope);
     ~SettingsManager() override;
 
@@ -43,6 +43,8 @@ public:
 private:
     QVariant Read(const std::string& key) const;
     void Write(const std::string& key, const QVariant& value);
+    // After a sync whose status is an error: whether the file holds the value all the same.
+    bool WrittenDespiteStatus(const std::string& key, const QVariant& value);
     void Notify(const std::string& key, const QVariant& oldValue, const QVariant& newValue);
 
     mutable std::mutex m_mutex;

@@ -4,6 +4,8 @@
 #include "core/FileUtils.h"
 #include "core/PropertySerializer.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <glog/logging.h>
 
@@ -11,6 +13,7 @@ namespace Brenic {
 namespace ClientAPI {
 
 const std::string PresetOrderer::ROOT_ID = "presetsOrder";
+const qint64 PresetOrderer::MAX_FILE_BYTES = 1024 * 1024;
 
 PresetOrderer::PresetOrderer(const std::vector<std::string>& order)
 {
@@ -28,6 +31,11 @@ SP<PresetOrderer> PresetOrderer::Create(const ioPath& orderFile)
     std::vector<std::string> order;
     if (!orderFile.empty() && Core::FileExists(orderFile)) {
         try {
+            // Read only a file of a size an order can have: a huge one would hold the window up
+            // while it is read.
+            const qint64 size = QFileInfo(orderFile.ToQString()).size();
+            if (size > MAX_FILE_BYTES)
+                throw Core::IOException("it is " + std::to_string(size) + " bytes long, far more than an order needs");
             Core::Property root;
             Core::PropertySerializer::Deserialize(root, Core::DataInputFile::Create(orderFile));
             if (root.GetName() != ROOT_ID || !root.IsNode())

@@ -1,11 +1,13 @@
 // The store order of presets and tags, read from the order file: a Core::PropertySerializer text
 // whose root "presetsOrder" is a list of preset ids and tags. Listed entries come first, in the
-// file's order; the others follow in load order. A missing file orders nothing; a malformed one
-// is logged and orders nothing.
+// file's order; the others follow in load order. A missing file orders nothing; a malformed one,
+// or one larger than MAX_FILE_BYTES, is logged and orders nothing.
 #pragma once
 
 #include "core/RefCount.h"
 #include "core/ioPath.h"
+
+#include <QtGlobal>
 
 #include <map>
 #include <string>
@@ -17,6 +19,8 @@ namespace ClientAPI {
 class PresetOrderer : public IRefCountable {
 public:
     static const std::string ROOT_ID;  // "presetsOrder"
+    // An order of every preset and tag takes a few kilobytes; a file past this is refused unread.
+    static const qint64 MAX_FILE_BYTES;
 
     static SP<PresetOrderer> Create(const ioPath& orderFile);
     static SP<PresetOrderer> Create(const std::vector<std::string>& order);

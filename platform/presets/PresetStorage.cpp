@@ -186,6 +186,14 @@ void PresetStorage::LoadFolder(const ioPath& folder, bool user, Data& data) cons
 
 void PresetStorage::LoadFile(const ioPath& file, bool user, Data& data) const
 {
+    const size_t loadedBefore = data.loaded.size();
+    ReadFile(file, user, data);
+    if (user && data.loaded.size() == loadedBefore)
+        data.skippedUserFiles.push_back(file);
+}
+
+void PresetStorage::ReadFile(const ioPath& file, bool user, Data& data) const
+{
     const std::string fileName = file.utf8string();
     Core::Property root;
     try {
@@ -408,6 +416,12 @@ std::vector<std::string> PresetStorage::GetLoadWarnings() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_data.warnings;
+}
+
+std::vector<ioPath> PresetStorage::GetSkippedUserFiles() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_data.skippedUserFiles;
 }
 
 SP<const IPreset> PresetStorage::AddPreset(const SP<const IPreset>& preset)

@@ -81,6 +81,9 @@ public:
 
     // The warnings of the last load, one line each ("<file>: <reason>").
     std::vector<std::string> GetLoadWarnings() const;
+    // The user preset files of the last load that gave no preset (unreadable, damaged, or asking
+    // for what this FFmpeg lacks). They are left as they are in the folder.
+    std::vector<ioPath> GetSkippedUserFiles() const;
 
     // Throws Conf::PresetException when the preset cannot be converted with this FFmpeg.
     static void Validate(const Conf::IPreset& preset);
@@ -97,10 +100,12 @@ private:
         std::map<std::string, std::string> tagNames;
         std::map<std::string, ioPath> userFiles;        // user preset id -> its file
         std::vector<std::string> warnings;
+        std::vector<ioPath> skippedUserFiles;
     };
 
     void LoadFolder(const ioPath& folder, bool user, Data& data) const;
     void LoadFile(const ioPath& file, bool user, Data& data) const;
+    void ReadFile(const ioPath& file, bool user, Data& data) const;
     void Arrange(Data& data) const;
     void WriteUserPreset(const Conf::IPreset& preset, const ioPath& file) const;
     ioPath NewUserFile(const ioPath& folder) const;

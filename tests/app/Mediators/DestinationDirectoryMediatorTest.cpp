@@ -249,6 +249,41 @@ TEST_F(DestinationChooser, StoredIndexBeyondTheListIsIgnored)
     }
 }
 
+TEST_F(DestinationChooser, ABadNumberInTheStoredHistoryCostsOnlyItsOwnEntry)
+{
+    // A name with the signs that separate the entries of the stored text.
+    const QString a = dir.filePath("a"), b = dir.filePath("b, [x] {y} \"z\\"), c = dir.filePath("c");
+    Core::Property root("lastDestinationDirectories");
+    root.SetArrayType(true);
+    for (const QString& folder : {a, b, c}) {
+        Core::Property entry;
+        entry.SetArrayType(true);
+        entry.SetChildT<std::string>("path", folder.toStdString());
+        root.Add(entry);
+    }
+    Core::Property index;
+    index.SetArrayType(true);
+    index.SetChildT<long long>("currentIndex", 3);
+    root.Add(index);
+    const std::string good = Core::PropertySerializer::ToString(root);
+    const std::string number = "\"@value\": 3";
+    ASSERT_NE(good.find(number), std::string::npos) << good;
+    // Typed by hand, or beyond what a number holds.
+    for (const char* bad : {"3x", "99999999999999999999", "1e99999", "-", "0x3"}) {
+        SCOPED_TRACE(bad);
+        std::string text = good;
+        text.replace(text.find(number), number.size(), std::string("\"@value\": ") + bad);
+        ASSERT_THROW(Core::PropertySerializer::FromString(text), std::exception);
+        Store()->SetString(Settings::targetHistory, text);
+        auto chooser = Make();
+        EXPECT_EQ(Entries(), (QStringList{"The output folder is the same as input",
+                                          Util::GetBrenicLibraryPath(QString::fromStdString(Settings::brenicLibraryDefault)),
+                                          QDir::toNativeSeparators(a), QDir::toNativeSeparators(b),
+                                          QDir::toNativeSeparators(c)}));
+        EXPECT_EQ(window.combo->currentIndex(), 1) << "the damaged index is the default one";
+    }
+}
+
 int main(int argc, char** argv)
 {
     Test::PrepareTestEnvironment(argv[0]);

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -354,6 +355,34 @@ TEST_F(Controller, AMissingStandardFolderIsReportedAndTheProgramGoesOnWithoutPre
     EXPECT_FALSE(run.controller->GetCurrentPreset());
     EXPECT_EQ(run.List(PresetGroupType::Video)->count(), 0);
     EXPECT_EQ(alerts.size(), 1) << "nothing else to report";
+}
+
+TEST_F(Controller, AUserPresetThatCannotBeReadIsNamedOnceAndItsFileIsKept)
+{
+    const QString broken = userFolder.path() + "/user-broken.json";
+    const QByteArray text = "{\"presetFile\": {\"presets\": [{\"id\": \"half";
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QStringList alerts;
+    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
+        alerts << box.text();
+        return QMessageBox::Ok;
+    });
+    {
+        Session run(Locations());
+        ASSERT_EQ(alerts.size(), 1) << "the user is told which preset is missing";
+        EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(broken))) << alerts.front().toStdString();
+        // The store is saved and read again after each change: the same file is not named again.
+        AddUserPreset(*run.controller, "mp4_h264_1080p", "Holiday clips");
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 1; }));
+        EXPECT_EQ(alerts.size(), 1);
+    }
+    QFile kept(broken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the file stays for the user to mend";
+    EXPECT_EQ(kept.readAll(), text);
 }
 
 TEST_F(Controller, TheBrowsersStatisticsSignalsAreRelayed)

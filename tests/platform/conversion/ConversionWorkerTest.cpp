@@ -175,6 +175,63 @@ TEST_F(ConversionWorker, AWavWithoutChannelMaskIsResampledAsOneStream)
     EXPECT_LE(worst, 2) << "the resampled sound equals ffmpeg's";
 }
 
+// An MPEG program stream whose MP2 sound changes its channels or rate part-way (a damaged or
+// spliced file): the worker follows each change, so the whole sound is converted, the loud
+// second part included, instead of failing or reading past a frame.
+TEST_F(ConversionWorker, SoundThatChangesItsShapeMidStreamIsConvertedWhole)
+{
+    struct Case {
+        const char* name;
+        const char* first;   // ffmpeg options of the quiet first part
+        const char* second;  // and of the loud second part
+    };
+    const Case cases[] = {
+        {"stereo-then-mono", "-ac 2 -ar 48000", "-ac 1 -ar 48000"},
+        {"mono-then-stereo", "-ac 1 -ar 48000", "-ac 2 -ar 48000"},
+        {"rate-change", "-ac 2 -ar 32000", "-ac 2 -ar 48000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = c.name;
+        const QString a = s_dir.filePath(name + "-a.mp2"), b = s_dir.filePath(name + "-b.mp2");
+        ASSERT_TRUE(RunFfmpeg(QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=0.5", "-af", "volume=0.01"} +
+                              QString(c.first).split(' ') + QStringList{"-c:a", "mp2", a}));
+        ASSERT_TRUE(RunFfmpeg(QStringList{"-f", "lavfi", "-i", "sine=frequency=440:duration=1"} +
+                              QString(c.second).split(' ') + QStringList{"-c:a", "mp2", b}));
+        const QString joined = s_dir.filePath(name + ".mp2");
+        {
+            QFile out(joined);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            for (const QString& part : {a, b}) {
+                QFile in(part);
+                ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                out.write(in.readAll());
+            }
+        }
+        const QString mpg = s_dir.filePath(name + ".mpg");
+        ASSERT_TRUE(RunFfmpeg({"-i", joined, "-c", "copy", mpg}));
+
+        Media::ConversionJob job;
+        job.inputs.push_back(Input(mpg.toStdString(), -1, {0}));
+        job.settings.container = "wav";
+        job.settings.extension = "wav";
+        job.settings.video.enabled = false;
+        job.settings.audio.encoder = "pcm_s16le";
+        job.settings.audio.sampleRate = 44100;
+        job.settings.audio.channels = 2;
+        const std::string output = name.toStdString() + ".wav";
+        const WorkerResult r = Convert(job, output);
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        const std::vector<int16_t> samples = PcmSamples(Out(output));
+        const double seconds = double(samples.size()) / 2 / 44100;
+        EXPECT_NEAR(seconds, 1.5, 0.15) << "both parts are in the output";
+        int loudest = 0;
+        for (size_t i = samples.size() / 2; i < samples.size(); ++i)
+            loudest = std::max(loudest, std::abs(int(samples[i])));
+        EXPECT_GT(loudest, 1000) << "the loud second part is there";  // the first part peaks near 40
+    }
+}
+
 TEST_F(ConversionWorker, CutListKeepsOnlyTheKeptParts)
 {
     Media::ConversionJob job;

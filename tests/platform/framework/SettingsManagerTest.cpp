@@ -1,9 +1,11 @@
 #include "framework/SettingsManager.h"
 
 #include "core/Exception.h"
+#include "support/LogCapture.h"
 #include "support/Unprivileged.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -121,6 +123,68 @@ TEST(SettingsManagerTest, AStoreThatCannotBeReadThrows)
     ASSERT_FALSE(QFile(file).open(QIODevice::ReadOnly));
     EXPECT_THROW(OpenStore("LockedStore"), Brenic::Exception);
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(SettingsManagerTest, AStoreDamagedOnDiskStillSavesWithoutClaimingItCannot)
+{
+    auto store = OpenStore("DamagedStore");
+    store->SetInt("before", 1);
+    const QString file = static_cast<SettingsManager*>(store.get())->GetFileName();
+    {
+        // Another program (or a crash) leaves a section header without its end.
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::Append));
+        damaged.write("\n[unclosed\nlost=1\n");
+    }
+    Brenic::Test::LogCapture errors(google::GLOG_ERROR);
+    store->SetInt("after", 2);
+    store->SetString("later", "text");
+    EXPECT_FALSE(errors.Has("Cannot write the settings file")) << errors.Text();
+    auto reopened = OpenStore("DamagedStore");
+    EXPECT_EQ(2, reopened->GetInt("after", 0));
+    EXPECT_EQ("text", reopened->GetString("later", ""));
+    EXPECT_EQ(1, reopened->GetInt("before", 0));
+}
+
+TEST(SettingsManagerTest, AStoreDamagedBeforeTheStartGivesWhatCanBeReadAndSavesAgain)
+{
+    QString file;
+    {
+        auto store = OpenStore("DamagedAtStartStore");
+        store->SetInt("kept", 5);
+        file = static_cast<SettingsManager*>(store.get())->GetFileName();
+    }
+    {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::Append));
+        damaged.write("\n[unclosed\nlost=1\n");
+    }
+    std::unique_ptr<ISettingsManager> store;
+    ASSERT_NO_THROW(store = OpenStore("DamagedAtStartStore")) << "a damaged file does not stop the program";
+    EXPECT_EQ(5, store->GetInt("kept", 0));
+    Brenic::Test::LogCapture errors(google::GLOG_ERROR);
+    store->SetInt("after", 2);
+    EXPECT_FALSE(errors.Has("Cannot write the settings file")) << errors.Text();
+    store.reset();
+    EXPECT_EQ(2, OpenStore("DamagedAtStartStore")->GetInt("after", 0));
+}
+
+TEST(SettingsManagerTest, AWriteThatFailsIsStillReported)
+{
+    if (Brenic::Test::RerunAsUnprivilegedUser())
+        return;
+    auto store = OpenStore("ReadOnlyStore");
+    store->SetInt("x", 1);
+    const QString file = static_cast<SettingsManager*>(store.get())->GetFileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const auto folderPermissions = QFile::permissions(folder);
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    Brenic::Test::LogCapture errors(google::GLOG_ERROR);
+    store->SetInt("y", 2);
+    QFile::setPermissions(folder, folderPermissions);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(errors.Has("Cannot write the settings file"));
 }
 
 TEST(SettingsManagerTest, FrameworkKeys)

@@ -174,6 +174,28 @@ TEST_F(PresetStorageTest, GroupsTagsAndPresetsFollowStoreOrderAndTheOrderFile)
     EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
 }
 
+TEST_F(PresetStorageTest, AnOrderFileFarBeyondAnyRealSizeIsRefusedUnread)
+{
+    Write(Standard("a.json"), FileText({PresetText("p1", "format_mp4"), PresetText("p2", "format_mp4")}));
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    const QString orderFile = m_dir.path() + "/order.json";
+    // A well-formed order, swollen by entries of no preset: read, it would put p2 first.
+    std::string swollen = "{\"presetsOrder\": [\"p2\"";
+    const std::string filler = ", \"" + std::string(100, 'x') + "\"";
+    while (swollen.size() < 3 * 1024 * 1024)
+        swollen += filler;
+    swollen += "]}";
+    for (const std::string& text : {std::string("{\"presetsOrder\": [\"p2\"]}"), swollen}) {
+        Write(orderFile, text);
+        store->SetPresetOrderer(ClientAPI::PresetOrderer::Create(ioPath().innerFrom(orderFile)));
+        store->LoadPresets();
+        if (text.size() < 1000)
+            EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"p2", "p1"}));
+        else
+            EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"p1", "p2"})) << "refused";
+    }
+}
+
 TEST_F(PresetStorageTest, UserPresetRoundTripsUnderAGeneratedFileName)
 {
     Write(Standard("a.json"), FileText({PresetText("base", "format_mp4")}));

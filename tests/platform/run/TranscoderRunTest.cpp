@@ -4,13 +4,17 @@
 
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
+#include "media/MediaInfoExtractorQueue.h"
+#include "media/MediaProbe.h"
 #include "support/TestCatalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -571,6 +575,96 @@ TEST_F(TranscoderRunTest, StartWithoutSelectedItemsThrows)
     model().SelectAllItems(false);
     EXPECT_THROW(engine.Start(), std::runtime_error);
     EXPECT_TRUE(engine.ReadyToStart());
+}
+
+namespace {
+
+// Analyses with the real probe, but only once the test opens the gate: Convert can then be
+// pressed while items are still being analysed.
+class GatedExtractor : public ClientAPI::IMediaInfoExtractor {
+public:
+    ClientAPI::ExtractorType GetType() const override { return ClientAPI::EXTRACTOR_IN_PROCESS; }
+    void SetSettings(const Core::Property&) override {}
+    Media::ProbeResult Extract(const ioPath& path, const Media::ThumbnailParams& params) const override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait(lock, [this] { return m_open; });
+        lock.unlock();
+        return Media::ProbeMediaFile(path, params);
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_opened.notify_all();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+} // namespace
+
+// Convert pressed while items are still being analysed: the run waits for their analysis and
+// converts them, instead of leaving them out without a word; one that cannot be read fails the
+// run; a stop while waiting ends it as aborted.
+TEST_F(TranscoderRunTest, ItemsStillBeingAnalysedAreConvertedOnceAnalysed)
+{
+    const std::string a = MakeClip(dir.filePath("a.mkv"));
+    const std::string b = MakeClip(dir.filePath("b.mkv"), "176x144");
+    for (const char* how : {"converted", "unreadable", "stopped"}) {
+        SCOPED_TRACE(how);
+        const std::string mode(how);
+        for (const std::string& uid : model().GetItemUids())
+            model().RemoveItem(uid);
+        recorder.done = false;
+        {
+            std::lock_guard<std::mutex> lock(recorder.mutex);
+            recorder.events.clear();
+        }
+        auto gate = MakeSP<GatedExtractor>();
+        // Opened on every way out, so that a failed check leaves no analysis waiting for ever.
+        struct OpenOnExit {
+            GatedExtractor& gate;
+            ~OpenOnExit() { gate.Open(); }
+        } openOnExit{*gate};
+        engine.SetMediaInfoExtractionQueue(ClientAPI::MediaInfoExtractorQueue::Create(gate));
+        const QString text = dir.filePath("text.mkv");
+        {
+            QFile f(text);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("This is no video at all.\n");
+        }
+        model().AddListItems({ioPath(a), ioPath(mode == "unreadable" ? text.toStdString() : b)},
+                             model().GetDestinationDirectoryPath(), Preset("mp4"));
+        model().SelectAllItems(true);
+        const auto uids = model().GetItemUids();
+        ASSERT_EQ(uids.size(), 2u);
+        ASSERT_EQ(model().GetItem(uids[0]).GetStatus(), ITranscoderDataItemInfo::STATUS_ANALYSING);
+        ASSERT_NO_THROW(engine.Start());
+        EXPECT_FALSE(engine.ReadyToStart());
+        if (mode == "stopped")
+            engine.Stop();
+        gate->Open();
+        ASSERT_TRUE(PumpUntil([&] { return recorder.done.load(); }));
+        const auto events = recorder.Snapshot();
+        ASSERT_FALSE(events.empty());
+        if (mode == "converted") {
+            EXPECT_EQ(events.back(), "all completed ok 2");
+            for (const std::string& uid : uids)
+                EXPECT_EQ(model().GetItem(uid).GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED);
+        } else if (mode == "unreadable") {
+            EXPECT_EQ(events.back(), "all completed ok 1") << "the readable item converts";
+            EXPECT_EQ(model().GetItem(uids[0]).GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED);
+            EXPECT_EQ(model().GetItem(uids[1]).GetStatus(), ITranscoderDataItemInfo::STATUS_CANNOT_OPEN);
+        } else {
+            EXPECT_EQ(events.back(), "all aborted");
+            EXPECT_EQ(model().GetItem(uids[0]).GetStatus(), ITranscoderDataItemInfo::STATUS_READY);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return engine.ReadyToStart(); }));
+    }
 }
 
 int main(int argc, char** argv)
