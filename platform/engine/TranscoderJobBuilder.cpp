@@ -5,6 +5,7 @@
 #include "media/ConversionJoinCopy.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/DvdReader.h"
+#include "media/MediaInfoKeys.h"
 #include "media/StreamCodecPredicates.h"
 #include "media/StreamInfoVideo.h"
 #include "presets/MakeOutputSettings.h"
@@ -42,6 +43,14 @@ bool ChangedByUser(const TranscoderDataItemInfo& item, const std::string& type)
     return false;
 }
 
+// The container's id of a stream, -1 when unknown.
+int StreamIdOf(const ClientAPI::StreamInfoPtr& s)
+{
+    const Core::Property info = s->GetCodecInfo();
+    const Core::Property* id = info.FindChild(ClientAPI::Keys::STREAM_ID);
+    return id && id->IsInt64() ? int(id->GetInt64()) : -1;
+}
+
 } // namespace
 
 Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings)
@@ -69,15 +78,28 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
     if (settings.audio.enabled)
         for (const auto& audio : item.GetEnabledAudioStreams())
             input.audioStreams.push_back(audio->GetIndex());
+    // A DVD title's sound and subtitles are named by their ids: a stream its first file does not
+    // hold has no index before the conversion meets it.
+    if (item.IsDVD()) {
+        if (settings.audio.enabled)
+            for (const auto& audio : item.GetEnabledAudioStreams())
+                if (const int id = StreamIdOf(audio); id >= 0)
+                    input.audioStreamIds.push_back(id);
+        input.audioStreams.erase(std::remove(input.audioStreams.begin(), input.audioStreams.end(), -1),
+                                 input.audioStreams.end());
+    }
     input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO);
     input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO);
     const auto subtitles = item.GetEnabledSubtitleStreams();
     if (settings.subtitles && !subtitles.empty()) {
         const ClientAPI::StreamInfoPtr& s = subtitles.front();
-        if (s->GetSourcePath() != input.path)
+        if (s->GetSourcePath() != input.path) {
             input.externalSubtitles = s->GetSourcePath();
-        else
+        } else {
             input.subtitleStream = s->GetIndex();
+            if (item.IsDVD())
+                input.subtitleStreamId = StreamIdOf(s);
+        }
     }
     return input;
 }

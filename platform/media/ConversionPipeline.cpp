@@ -7,6 +7,7 @@
 #include "media/CompositionEncoder.h"
 #include "media/CompositionMuxer.h"
 #include "media/ConversionError.h"
+#include "media/ConversionInputOpen.h"
 #include "media/ConversionInputProcessor.h"
 #include "media/ConversionJoinCopy.h"
 #include "media/ConversionOutputs.h"
@@ -34,22 +35,11 @@ namespace {
 using InputPtr = InputFormatPtr;
 using Chains = CompositionChainBuilder;
 
-InputPtr OpenInput(const ioPath& path)
+// An input file, or the files of its parts read in order as one, its streams named by id found.
+InputPtr OpenInput(ConversionInput& input)
 {
     std::string error;
-    InputPtr ctx = OpenSafeInput(path, error);
-    if (!ctx)
-        throw ConversionError(Proc::TE_CANNOT_OPEN_FILE, "Cannot open " + path.utf8string() + ": " + error);
-    return ctx;
-}
-
-// An input file, or the files of its parts read in order as one.
-InputPtr OpenInput(const ConversionInput& input)
-{
-    if (input.parts.size() < 2)
-        return OpenInput(input.path);
-    std::string error;
-    InputPtr ctx = OpenTitlePartsInput(input.parts, error);
+    InputPtr ctx = OpenConversionInput(input, error);
     if (!ctx)
         throw ConversionError(Proc::TE_CANNOT_OPEN_FILE, "Cannot open " + input.path.utf8string() + ": " + error);
     return ctx;
@@ -144,7 +134,7 @@ void ConversionPipeline::Run()
 
 void ConversionPipeline::RunRemux()
 {
-    const ConversionInput& choice = m_job.inputs[0];
+    ConversionInput& choice = m_job.inputs[0];
     InputPtr input = OpenInput(choice);
     const OutputSettings& settings = m_job.settings;
     CompositionMuxer muxer(settings.container, m_job.temporaryOutputPath);
@@ -196,7 +186,7 @@ void ConversionPipeline::RunTranscode()
     const OutputSettings& settings = m_job.settings;
     const bool join = m_job.mode == ConversionMode::Join;
     std::vector<InputPtr> inputs;
-    for (const ConversionInput& input : m_job.inputs)
+    for (ConversionInput& input : m_job.inputs)
         inputs.push_back(OpenInput(input));
     // A sound file's cover art is the picture of a video output: a still for the whole sound.
     if (!join && settings.video.enabled && !settings.video.encoder.empty()) {

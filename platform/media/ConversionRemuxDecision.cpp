@@ -3,6 +3,7 @@
 #include "media/FormatHandles.h"
 
 #include "media/CompositionGeometry.h"
+#include "media/ConversionInputOpen.h"
 #include "media/SafeInput.h"
 
 extern "C" {
@@ -258,17 +259,18 @@ StreamCopyPlan ConversionRemuxDecision::PlanCopy(const ConversionInput& choice, 
                                                  std::map<int, int64_t>* bitrates)
 {
     std::string error;
-    const InputFormatPtr input = OpenSafeInput(choice.path, error);
+    ConversionInput opened = choice;
+    const InputFormatPtr input = OpenConversionInput(opened, error);
     if (!input) {
         StreamCopyPlan plan;
         plan.reason = "cannot open the input: " + error;
         return plan;
     }
-    StreamCopyPlan plan = PlanCopy(input.get(), choice, settings);
+    StreamCopyPlan plan = PlanCopy(input.get(), opened, settings);
     if (bitrates) {
         std::vector<int> copied = plan.audio;
         if (plan.video)
-            copied.push_back(choice.videoStream);
+            copied.push_back(opened.videoStream);
         *bitrates = MeasureBitrates(input.get(), copied);
     }
     return plan;
@@ -287,10 +289,11 @@ bool ConversionRemuxDecision::StreamsFit(const ConversionInput& choice, const Ou
                                          std::string* reason)
 {
     std::string error;
-    const InputFormatPtr input = OpenSafeInput(choice.path, error);
+    ConversionInput opened = choice;
+    const InputFormatPtr input = OpenConversionInput(opened, error);
     if (!input)
         return Fail(reason, "cannot open the input: " + error);
-    return StreamsFit(input.get(), choice, settings, reason);
+    return StreamsFit(input.get(), opened, settings, reason);
 }
 
 } // namespace Media
