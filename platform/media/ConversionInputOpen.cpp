@@ -85,15 +85,22 @@ bool ResolveStreamIds(AVFormatContext* ctx, ConversionInput& input, std::string&
     if (input.audioStreamIds.empty() && input.subtitleStreamId < 0)
         return true;
     std::set<int> missing;
-    for (int id : input.audioStreamIds)
-        if (FindById(ctx, id) < 0)
+    std::map<int, SoundFacts> sounds;  // by stream index: sound whose facts are still to learn
+    for (int id : input.audioStreamIds) {
+        const int index = FindById(ctx, id);
+        if (index < 0)
             missing.insert(id);
+        // Met only where the reader looked for the input's end: known by its codec alone.
+        else if (ctx->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
+                 (ctx->streams[index]->codecpar->sample_rate <= 0 ||
+                  ctx->streams[index]->codecpar->ch_layout.nb_channels <= 0))
+            sounds[index];
+    }
     if (input.subtitleStreamId >= 0 && FindById(ctx, input.subtitleStreamId) < 0)
         missing.insert(input.subtitleStreamId);
-    if (!missing.empty()) {
+    if (!missing.empty() || !sounds.empty()) {
         // Read on until every stream named is met and its sound's facts are known.
         const unsigned known = ctx->nb_streams;
-        std::map<int, SoundFacts> sounds;  // by stream index
         PacketPtr packet(av_packet_alloc());
         if (!packet) {
             error = "Out of memory";

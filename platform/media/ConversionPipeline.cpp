@@ -18,6 +18,7 @@
 #include "media/TitlePartsInput.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
 }
@@ -51,6 +52,12 @@ int64_t InputDuration(const AVFormatContext* ctx, const ConversionInput& input)
     if (input.duration > 0)
         return input.duration;
     return MediaDuration(ctx, input.parts.size() < 2 ? input.path : ioPath());
+}
+
+bool IsTextSubtitle(AVCodecID id)
+{
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(id);
+    return desc && (desc->props & AV_CODEC_PROP_TEXT_SUB);
 }
 
 // Containers that carry cover art beside the sound.
@@ -148,8 +155,13 @@ void ConversionPipeline::RunRemux()
         map[audio[i]] = muxer.AddCopiedStream(input->streams[audio[i]]);
     if (audio.size() > tracks && m_onWarning)
         m_onWarning("Only " + std::to_string(tracks) + " audio tracks fit the output; the others are left out");
-    if (settings.subtitles && Chains::IsStream(input.get(), choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE))
-        map[choice.subtitleStream] = muxer.AddCopiedStream(input->streams[choice.subtitleStream]);
+    if (settings.subtitles && Chains::IsStream(input.get(), choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE)) {
+        // Picture subtitles (a DVD's) keep the header that tells their frame and colours.
+        const AVStream* st = input->streams[choice.subtitleStream];
+        map[choice.subtitleStream] = IsTextSubtitle(st->codecpar->codec_id)
+                                         ? muxer.AddCopiedStream(st)
+                                         : Chains::AddCopiedPictureSubtitles(muxer, input.get(), choice, st);
+    }
     const int cover = choice.videoStream < 0 ? AddCover(muxer, settings.container, input.get(), choice.coverStream) : -1;
     muxer.CopyTags(input.get(), audio.empty() ? -1 : audio.front());
     muxer.Open();

@@ -129,7 +129,14 @@ bool SubtitlesFit(const AVFormatContext* input, const ConversionInput& choice, c
     const AVStream* st = StreamOfType(input, choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE);
     if (!st)
         return Fail(reason, "no such subtitle stream");
-    if (EncoderCodec(settings.subtitleEncoder) != st->codecpar->codec_id || !Accepts(format, st->codecpar->codec_id))
+    const AVCodecID codec = st->codecpar->codec_id;
+    // Pictures never become text: they are copied as they are where the container holds them
+    // (a DVD's into Matroska and MP4), whatever text subtitles the output would be given.
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(codec);
+    const bool pictures = desc && !(desc->props & AV_CODEC_PROP_TEXT_SUB);
+    if (pictures && !settings.subtitleEncoder.empty())
+        return Accepts(format, codec) || Fail(reason, "the container does not take the picture subtitles");
+    if (EncoderCodec(settings.subtitleEncoder) != codec || !Accepts(format, codec))
         return Fail(reason, "the subtitles need converting");
     return true;
 }

@@ -10,8 +10,10 @@
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "media/ConversionInputOpen.h"
+#include "media/ConversionRemuxDecision.h"
 #include "media/SafeInput.h"
 #include "media/StreamInfoEx.h"
+#include "presets/Preset.h"
 
 #include <QFile>
 #include <QProcess>
@@ -60,7 +62,7 @@ public:
                       "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=%g "
                       "-itsoffset %g -f lavfi -i sine=frequency=880:sample_rate=48000:duration=%g ",
                       kTitleSeconds, kTitleSeconds, kLateSoundStart, kTitleSeconds - kLateSoundStart);
-        if (!TestClips::Ffmpeg(std::string(late) + "-map 0:v -map 1:a -map 2:a -target pal-dvd -b:v 1500k -b:a 192k " +
+        if (!TestClips::Ffmpeg(std::string(late) + "-map 0:v -map 1:a -map 2:a -target pal-dvd -b:v 1500k -b:a 192k -ac 2 " +
                                dir.Quoted("title.mpg")))
             return false;
         std::string xml = "<subpictures><stream>";
@@ -109,8 +111,11 @@ protected:
     // The disc added as the user adds it, analysed; its item's uid.
     std::string AddDisc(TranscoderModel& model, const char* presetId)
     {
-        const SP<const Conf::IPreset> preset = Brenic::Test::Catalogue()->GetPreset(presetId);
-        EXPECT_TRUE(preset) << presetId;
+        return AddDisc(model, Brenic::Test::Catalogue()->GetPreset(presetId));
+    }
+    std::string AddDisc(TranscoderModel& model, const SP<const Conf::IPreset>& preset)
+    {
+        EXPECT_TRUE(preset);
         const ioPath destination(m_out->path().toStdString());
         model.SetDestinationDirectoryPath(destination);
         model.AddDVD(P("disc"), destination, preset,
@@ -123,6 +128,28 @@ protected:
     {
         const auto* ex = dynamic_cast<const ClientAPI::StreamInfoEx*>(s.get());
         return ex ? ex->GetLanguage() : std::string();
+    }
+
+    // What a user makes of the presets to keep a disc's streams in Matroska: MPEG-2 as the
+    // source has it and the DVD preset's AC-3 sound, and subtitles.
+    static SP<const Conf::IPreset> DiscIntoMatroska()
+    {
+        const SP<const Conf::IPreset> mpeg2 = Brenic::Test::Catalogue()->GetPreset("ts_mpeg2_original");
+        const SP<const Conf::IPreset> dvd = Brenic::Test::Catalogue()->GetPreset("dvd_pal");
+        const auto* base = dynamic_cast<const Conf::Preset*>(mpeg2.get());
+        if (!base || !dvd)
+            return nullptr;
+        Core::Property node = base->ToProperty();
+        node.SetChildT("id", std::string("user_disc_mkv"));
+        node.SetChildT("name", std::string("Disc into MKV"));
+        node[Conf::IPreset::KEY_FORMAT].SetChildT("container", std::string("mkv"));
+        SP<Conf::Preset> preset = Conf::Preset::FromProperty(node);
+        const std::vector<int> sound = preset->GetStreamIndexes(Conf::IPreset::STREAM_TYPE_AUDIO);
+        const std::vector<int> ac3 = dvd->GetStreamIndexes(Conf::IPreset::STREAM_TYPE_AUDIO);
+        if (sound.size() != 1 || ac3.size() != 1)
+            return nullptr;
+        preset->ReplaceStream(size_t(sound.front()), dvd->GetStream(size_t(ac3.front())));
+        return preset;
     }
 
     // Chooses the French sound alone and the subtitles.
@@ -302,6 +329,81 @@ TEST_F(DvdStreams, TheChosenLateStreamsComeOutOfTheConversion)
     ASSERT_EQ(cues.size(), 2u);
     for (size_t k = 0; k < cues.size(); ++k)
         EXPECT_NEAR(cues[k].time, kCues[k][0], 0.02) << "cue " << k;
+}
+
+TEST_F(DvdStreams, TheLosslessModeCopiesTheTitlesPacketsWithTheChosenSubtitles)
+{
+    const SP<const Conf::IPreset> preset = DiscIntoMatroska();
+    ASSERT_TRUE(preset);
+    TranscoderModel model(1);
+    model.SetLosslessConversionEnabled(true);
+    const std::string uid = AddDisc(model, preset);
+    ASSERT_FALSE(uid.empty());
+    ChooseLateStreams(model, uid);
+    std::vector<TranscoderRun::Task> tasks = BuildTranscoderTasks(model);
+    ASSERT_EQ(tasks.size(), 1u);
+    Media::ConversionJob job = tasks.front().job;
+    EXPECT_EQ(job.mode, Media::ConversionMode::Remux);
+    EXPECT_TRUE(tasks.front().rapidcopy) << "the row's original quality is kept";
+    std::string reason;
+    EXPECT_TRUE(Media::ConversionRemuxDecision::StreamsFit(job.inputs.front(), job.settings, &reason)) << reason;
+    job.temporaryOutputPath = job.outputPath;
+    const WorkerResult r = RunWorker(job, m_out->filePath("job"));
+    ASSERT_EQ(r.exitCode, 0) << r.errors << (r.lines.empty() ? "" : r.lines.back());
+    EXPECT_FALSE(r.Has("WARNING")) << "every stream is copied, none converted";
+
+    // The title's packets of the chosen streams, as the conversion reads them, against the output's.
+    Media::ConversionInput title = job.inputs.front();
+    std::string error;
+    const Media::InputFormatPtr in = Media::OpenConversionInput(title, error);
+    ASSERT_TRUE(in) << error;
+    ASSERT_EQ(title.audioStreams.size(), 1u);
+    ASSERT_GE(title.subtitleStream, 0);
+    const std::map<int, std::vector<Packet>> sent =
+        ReadPackets(in.get(), {{title.videoStream, AVMEDIA_TYPE_VIDEO},
+                               {title.audioStreams.front(), AVMEDIA_TYPE_AUDIO},
+                               {title.subtitleStream, AVMEDIA_TYPE_SUBTITLE}});
+    const Media::InputFormatPtr out = OpenOutput(job.outputPath.utf8string());
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->nb_streams, 3u);
+    std::map<int, int> keyOfIndex;
+    for (unsigned k = 0; k < out->nb_streams; ++k)
+        keyOfIndex[int(k)] = out->streams[k]->codecpar->codec_type;
+    const std::map<int, std::vector<Packet>> got = ReadPackets(out.get(), keyOfIndex);
+    ASSERT_EQ(got.size(), 3u);
+    // The muxer may move the whole time line by one offset; Matroska keeps milliseconds.
+    const double offset = got.at(AVMEDIA_TYPE_AUDIO).front().time - sent.at(AVMEDIA_TYPE_AUDIO).front().time;
+    for (const int type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO, AVMEDIA_TYPE_SUBTITLE}) {
+        SCOPED_TRACE(av_get_media_type_string(AVMediaType(type)));
+        const std::vector<Packet>& a = sent.at(type);
+        const std::vector<Packet>& b = got.at(type);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t k = 0; k < a.size(); ++k) {
+            ASSERT_EQ(a[k].size, b[k].size) << "packet " << k;
+            ASSERT_EQ(a[k].digest, b[k].digest) << "packet " << k;
+            if (type != AVMEDIA_TYPE_VIDEO) {
+                ASSERT_NEAR(b[k].time, a[k].time + offset, 0.0015) << "packet " << k;
+            }
+        }
+    }
+    // On the title's time line, which starts where its first picture does.
+    ASSERT_NE(in->start_time, AV_NOPTS_VALUE);
+    const double start = in->start_time / 1e6;
+    EXPECT_NEAR(sent.at(AVMEDIA_TYPE_SUBTITLE).front().time - start, kCues[0][0], 0.05);
+    EXPECT_NEAR(sent.at(AVMEDIA_TYPE_AUDIO).front().time - start, kLateSoundStart, 0.1);
+    for (unsigned k = 0; k < out->nb_streams; ++k) {
+        const AVStream* st = out->streams[k];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+            const std::string header(reinterpret_cast<const char*>(st->codecpar->extradata),
+                                     size_t(std::max(st->codecpar->extradata_size, 0)));
+            EXPECT_NE(header.find("size: 720x576"), std::string::npos) << header;
+            EXPECT_NE(header.find("palette:"), std::string::npos) << "the DVD's colours: " << header;
+        }
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) {
+            ASSERT_TRUE(LanguageOf(st));
+            EXPECT_STREQ(LanguageOf(st)->value, st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? "fre" : "ger");
+        }
+    }
 }
 
 } // namespace
