@@ -7,6 +7,7 @@
 #include "support/TestCatalogue.h"
 #include "ConversionTestSupport.h"
 
+#include "engine/FeaturesItemCopy.h"
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "media/ConversionInputOpen.h"
@@ -344,7 +345,8 @@ TEST_F(DvdStreams, TheLosslessModeCopiesTheTitlesPacketsWithTheChosenSubtitles)
     ASSERT_EQ(tasks.size(), 1u);
     Media::ConversionJob job = tasks.front().job;
     EXPECT_EQ(job.mode, Media::ConversionMode::Remux);
-    EXPECT_TRUE(tasks.front().rapidcopy) << "the row's original quality is kept";
+    EXPECT_TRUE(tasks.front().rapidcopy) << "the run keeps the original quality";
+    EXPECT_TRUE(PlanItemCopy(model.GetItem(uid)).original) << "the row shows the original quality kept";
     std::string reason;
     EXPECT_TRUE(Media::ConversionRemuxDecision::StreamsFit(job.inputs.front(), job.settings, &reason)) << reason;
     job.temporaryOutputPath = job.outputPath;
