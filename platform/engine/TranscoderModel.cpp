@@ -94,8 +94,13 @@ ClientAPI::StreamInfoPtr TitleStream(const ioPath& path, MediaType type, int id,
         info.SetChildT(Keys::MEDIA_TYPE, int(type));
         info.SetChildT(Keys::INDEX, -1);
         info.SetChildT(Keys::STREAM_ID, id);
-        if (type == ClientAPI::MEDIA_TYPE_AUDIO && channels > 0)
+        if (type == ClientAPI::MEDIA_TYPE_AUDIO && channels > 0) {
             info.SetChildT(Keys::CHANNELS, channels);
+            // Named as FFmpeg names a DVD sound's layout, for the row's label.
+            const char* layout = channels == 1 ? "mono" : channels == 2 ? "stereo" : channels == 6 ? "5.1(side)" : "";
+            if (*layout)
+                info.SetChildT(Keys::LAYOUT, std::string(layout));
+        }
         if (type == ClientAPI::MEDIA_TYPE_SUBTITLE)
             info.SetChildT(Keys::TEXT_SUBTITLE, false);
     }

@@ -13,6 +13,7 @@
 #include "media/ConversionInputOpen.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/SafeInput.h"
+#include "media/StreamInfoAudio.h"
 #include "media/StreamInfoEx.h"
 #include "presets/Preset.h"
 
@@ -272,6 +273,12 @@ TEST_F(DvdStreams, EveryStreamOfTheTitleIsOfferedWithItsLanguage)
     ASSERT_EQ(sounds.size(), 2u);
     EXPECT_EQ(Language(sounds[0]), "eng");
     EXPECT_EQ(Language(sounds[1]), "fre");
+    for (const auto& sound : sounds) {
+        const auto* facts = dynamic_cast<const ClientAPI::StreamInfoAudio*>(sound.get());
+        ASSERT_TRUE(facts);
+        EXPECT_EQ(facts->GetCodecName(), "ac3");
+        EXPECT_EQ(facts->GetChannels(), 2);
+    }
     const ClientAPI::ConstStreamInfoList pictures = item.GetSubtitleStreamList();
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_EQ(Language(pictures[0]), "ger");
