@@ -43,6 +43,10 @@ bool ChangedByUser(const TranscoderDataItemInfo& item, const std::string& type)
     return false;
 }
 
+// How far ahead the decisions made on Convert look for a stream that first appears late in a
+// DVD title: about a minute of a DVD's picture.
+constexpr int64_t kReadAheadBytes = 64LL << 20;
+
 // The container's id of a stream, -1 when unknown.
 int StreamIdOf(const ClientAPI::StreamInfoPtr& s)
 {
@@ -207,7 +211,10 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
         if (model.IsLosslessConversionEnabled()) {
             // The streams that fit are copied, the others converted in the same run.
             const Media::ConversionInput& input = task.job.inputs.front();
-            const Media::StreamCopyPlan plan = Media::ConversionRemuxDecision::PlanCopy(input, task.job.settings);
+            // Decided while the user waits: a DVD's stream that first appears far into the title is
+            // not looked for here (the worker decides on it again, over the whole title).
+            const Media::StreamCopyPlan plan =
+                Media::ConversionRemuxDecision::PlanCopy(input, task.job.settings, nullptr, kReadAheadBytes);
             task.rapidcopy = Media::ConversionRemuxDecision::KeepsOriginal(input, task.job.settings, plan);
             if (plan.Any())
                 task.job.mode = Media::ConversionMode::Remux;

@@ -80,7 +80,7 @@ void SetDvdLanguages(AVFormatContext* ctx, const ConversionInput& input)
 
 } // namespace
 
-bool ResolveStreamIds(AVFormatContext* ctx, ConversionInput& input, std::string& error)
+bool ResolveStreamIds(AVFormatContext* ctx, ConversionInput& input, std::string& error, int64_t readAheadBytes)
 {
     if (input.audioStreamIds.empty() && input.subtitleStreamId < 0)
         return true;
@@ -110,7 +110,9 @@ bool ResolveStreamIds(AVFormatContext* ctx, ConversionInput& input, std::string&
             return missing.empty() && std::all_of(sounds.begin(), sounds.end(),
                                                   [](const auto& s) { return s.second.learnt; });
         };
-        while (!done() && av_read_frame(ctx, packet.get()) >= 0) {
+        const int64_t from = ctx->pb ? avio_tell(ctx->pb) : 0;
+        auto far = [&] { return readAheadBytes >= 0 && ctx->pb && avio_tell(ctx->pb) - from > readAheadBytes; };
+        while (!done() && !far() && av_read_frame(ctx, packet.get()) >= 0) {
             const int index = packet->stream_index;
             AVStream* st = ctx->streams[index];
             if (unsigned(index) >= known && missing.erase(st->id) && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -120,7 +122,8 @@ bool ResolveStreamIds(AVFormatContext* ctx, ConversionInput& input, std::string&
             av_packet_unref(packet.get());
         }
         for (int id : missing)
-            LOG(WARNING) << "The input holds no stream of id " << id << "; it is left out";
+            LOG(WARNING) << "No stream of id " << id << " was met " << (far() ? "soon enough" : "in the input")
+                         << "; it is left out";
         // Back to the start: the conversion reads the input whole.
         const int rc = avformat_seek_file(ctx, -1, INT64_MIN, 0, INT64_MAX, AVSEEK_FLAG_BYTE);
         if (rc < 0) {
@@ -143,13 +146,13 @@ bool ResolveStreamIds(AVFormatContext* ctx, ConversionInput& input, std::string&
     return true;
 }
 
-InputFormatPtr OpenConversionInput(ConversionInput& input, std::string& error)
+InputFormatPtr OpenConversionInput(ConversionInput& input, std::string& error, int64_t readAheadBytes)
 {
     InputFormatPtr ctx = input.parts.size() < 2 ? OpenSafeInput(input.path, error)
                                                 : OpenTitlePartsInput(input.parts, error);
     if (!ctx)
         return ctx;
-    if (!ResolveStreamIds(ctx.get(), input, error))
+    if (!ResolveStreamIds(ctx.get(), input, error, readAheadBytes))
         return InputFormatPtr();
     return ctx;
 }

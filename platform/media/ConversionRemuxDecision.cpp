@@ -263,11 +263,11 @@ StreamCopyPlan ConversionRemuxDecision::PlanCopy(const AVFormatContext* input, c
 }
 
 StreamCopyPlan ConversionRemuxDecision::PlanCopy(const ConversionInput& choice, const OutputSettings& settings,
-                                                 std::map<int, int64_t>* bitrates)
+                                                 std::map<int, int64_t>* bitrates, int64_t readAheadBytes)
 {
     std::string error;
     ConversionInput opened = choice;
-    const InputFormatPtr input = OpenConversionInput(opened, error);
+    const InputFormatPtr input = OpenConversionInput(opened, error, readAheadBytes);
     if (!input) {
         StreamCopyPlan plan;
         plan.reason = "cannot open the input: " + error;

@@ -339,6 +339,43 @@ TEST_F(DvdStreams, TheChosenLateStreamsComeOutOfTheConversion)
         EXPECT_NEAR(cues[k].time, kCues[k][0], 0.02) << "cue " << k;
 }
 
+TEST_F(DvdStreams, StreamsNamedByIdAreFoundWhereTheyFirstAppearAndTheTitleReadFromItsStart)
+{
+    Media::ConversionInput title;
+    title.path = P("disc/VIDEO_TS/VTS_01_1.VOB");
+    title.parts = {title.path, P("disc/VIDEO_TS/VTS_01_2.VOB")};
+    title.videoStream = 0;
+    title.audioStreamIds = {0x81, 0x80, 0x87};  // 0x87: listed nowhere, left out
+    title.subtitleStreamId = 0x20;
+    std::string error;
+    {
+        // A search that must not wait keeps what the opening met, the first sound among it.
+        Media::ConversionInput hurried = title;
+        const Media::InputFormatPtr ctx = Media::OpenConversionInput(hurried, error, 0);
+        ASSERT_TRUE(ctx) << error;
+        ASSERT_GE(hurried.audioStreams.size(), 1u);
+        EXPECT_EQ(ctx->streams[hurried.audioStreams.back()]->id, 0x80);
+    }
+    const Media::InputFormatPtr ctx = Media::OpenConversionInput(title, error);
+    ASSERT_TRUE(ctx) << error;
+    ASSERT_EQ(title.audioStreams.size(), 2u);
+    const AVStream* french = ctx->streams[title.audioStreams[0]];
+    EXPECT_EQ(french->id, 0x81) << "in the order the job names them";
+    EXPECT_EQ(ctx->streams[title.audioStreams[1]]->id, 0x80);
+    EXPECT_EQ(french->codecpar->sample_rate, 48000) << "its facts learnt from its first frame";
+    EXPECT_EQ(french->codecpar->ch_layout.nb_channels, 2);
+    ASSERT_TRUE(LanguageOf(french));
+    EXPECT_STREQ(LanguageOf(french)->value, "fre");
+    ASSERT_GE(title.subtitleStream, 0);
+    EXPECT_EQ(ctx->streams[title.subtitleStream]->id, 0x20);
+    // Read again from its start: the first picture comes first.
+    const Media::PacketPtr p = Media::MakePacket();
+    ASSERT_GE(av_read_frame(ctx.get(), p.get()), 0);
+    const int64_t t = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+    ASSERT_NE(t, AV_NOPTS_VALUE);
+    EXPECT_LT(t * av_q2d(ctx->streams[p->stream_index]->time_base) - ctx->start_time / 1e6, 0.5);
+}
+
 TEST_F(DvdStreams, TheLosslessModeCopiesTheTitlesPacketsWithTheChosenSubtitles)
 {
     const SP<const Conf::IPreset> preset = DiscIntoMatroska();
