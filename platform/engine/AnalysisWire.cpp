@@ -305,6 +305,46 @@ bool ReadTextList(const Property& p, const char* name, size_t limit, std::vector
     return true;
 }
 
+Property IntList(const std::string& name, const std::vector<int>& values)
+{
+    Property list(name);
+    list.SetArrayType(true);
+    for (int value : values)
+        list.Add(Property("", (long long)value));
+    return list;
+}
+
+// The integers of a list as long as expected, each -1 or within [low, high]; false when it is
+// there and holds anything else. A missing list leaves values as they are (a helper built before
+// the list existed).
+bool ReadIdList(const Property& p, const char* name, size_t expected, int low, int high, std::vector<int>& values)
+{
+    const Property* list = p.FindChild(name);
+    if (!list)
+        return true;
+    if (!list->IsNode() || list->Count() != expected)
+        return false;
+    std::vector<int> read;
+    for (const Property& item : list->GetChildren()) {
+        if (!item.IsInt64())
+            return false;
+        const int64_t v = item.GetInt64();
+        if (v != -1 && (v < low || v > high))
+            return false;
+        read.push_back(int(v));
+    }
+    values = std::move(read);
+    return true;
+}
+
+// A sound codec name of the DVD reader's: letters, digits and underscores, short.
+bool IsCodecName(const std::string& name)
+{
+    return name.size() <= 16 && std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+           });
+}
+
 // A stream's language as the DVD reader gives it: none, or two ASCII letters.
 bool IsDvdLanguage(const std::string& code)
 {
@@ -507,6 +547,15 @@ Property MakeDvdReply(const Media::DvdInfo* dvd, const std::string& error, const
         title.SetChildT("duration", (long long)t.durationUs);
         title.SetChild(TextList("audio", t.audioLanguages));
         title.SetChild(TextList("subtitles", t.subtitleLanguages));
+        // The streams' ids and sound facts, where the reader gave them for every stream.
+        const size_t sounds = t.audioLanguages.size();
+        if (t.audioIds.size() == sounds && t.audioCodecs.size() == sounds && t.audioChannels.size() == sounds) {
+            title.SetChild(IntList("audioIds", t.audioIds));
+            title.SetChild(TextList("audioCodecs", t.audioCodecs));
+            title.SetChild(IntList("audioChannels", t.audioChannels));
+        }
+        if (t.subtitleIds.size() == t.subtitleLanguages.size())
+            title.SetChild(IntList("subtitleIds", t.subtitleIds));
         titles.Add(title);
     }
     p.SetChild(titles);
@@ -548,6 +597,28 @@ bool ReadDvdReply(const Property& p, const ioPath& videoTsFolder, Media::DvdInfo
         for (const auto* languages : {&t.audioLanguages, &t.subtitleLanguages})
             if (!std::all_of(languages->begin(), languages->end(), IsDvdLanguage))
                 return false;
+        // The streams' ids and sound facts; a helper that sends none gives the numbering of a
+        // DVD whose streams are in order, its sound AC-3.
+        const size_t sounds = t.audioLanguages.size();
+        const size_t pictures = t.subtitleLanguages.size();
+        for (size_t k = 0; k < sounds; ++k) {
+            t.audioIds.push_back(Media::DvdAudioStreamId(0, int(k)));
+            t.audioCodecs.push_back("ac3");
+            t.audioChannels.push_back(0);
+        }
+        for (size_t k = 0; k < pictures; ++k)
+            t.subtitleIds.push_back(Media::DvdSubtitleStreamId(int(k)));
+        if (!ReadIdList(node, "audioIds", sounds, 0x80, 0x1C7, t.audioIds) ||
+            !ReadIdList(node, "audioChannels", sounds, 0, 8, t.audioChannels) ||
+            !ReadIdList(node, "subtitleIds", pictures, 0x20, 0x3F, t.subtitleIds))
+            return false;
+        if (node.FindChild("audioCodecs") &&
+            (!ReadTextList(node, "audioCodecs", sounds, t.audioCodecs) || t.audioCodecs.size() != sounds ||
+             !std::all_of(t.audioCodecs.begin(), t.audioCodecs.end(), IsCodecName)))
+            return false;
+        if (!std::all_of(t.audioIds.begin(), t.audioIds.end(),
+                         [](int id) { return id == -1 || Media::IsDvdAudioStreamId(id); }))
+            return false;
         t.number = int(number);
         t.titleSet = int(set);
         t.durationUs = duration;

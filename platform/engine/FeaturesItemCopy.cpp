@@ -13,7 +13,8 @@ namespace Brenic {
 ItemCopy PlanItemCopy(const TranscoderDataItemInfo& item)
 {
     ItemCopy copy;
-    if (!HasValidMetadata(item) || item.IsDVD() || !item.GetPreset())
+    // A DVD title is decided on its whole title, its streams found by their ids.
+    if (!HasValidMetadata(item) || !item.GetPreset())
         return copy;
     try {
         const Media::OutputSettings settings = Conf::MakeOutputSettings(*item.GetPreset());

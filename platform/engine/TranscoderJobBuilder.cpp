@@ -5,6 +5,7 @@
 #include "media/ConversionJoinCopy.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/DvdReader.h"
+#include "media/MediaInfoKeys.h"
 #include "media/StreamCodecPredicates.h"
 #include "media/StreamInfoVideo.h"
 #include "presets/MakeOutputSettings.h"
@@ -42,6 +43,18 @@ bool ChangedByUser(const TranscoderDataItemInfo& item, const std::string& type)
     return false;
 }
 
+// How far ahead the decisions made on Convert look for a stream that first appears late in a
+// DVD title: about a minute of a DVD's picture.
+constexpr int64_t kReadAheadBytes = 64LL << 20;
+
+// The container's id of a stream, -1 when unknown.
+int StreamIdOf(const ClientAPI::StreamInfoPtr& s)
+{
+    const Core::Property info = s->GetCodecInfo();
+    const Core::Property* id = info.FindChild(ClientAPI::Keys::STREAM_ID);
+    return id && id->IsInt64() ? int(id->GetInt64()) : -1;
+}
+
 } // namespace
 
 Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, const Media::OutputSettings& settings)
@@ -69,15 +82,28 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
     if (settings.audio.enabled)
         for (const auto& audio : item.GetEnabledAudioStreams())
             input.audioStreams.push_back(audio->GetIndex());
+    // A DVD title's sound and subtitles are named by their ids: a stream its first file does not
+    // hold has no index before the conversion meets it.
+    if (item.IsDVD()) {
+        if (settings.audio.enabled)
+            for (const auto& audio : item.GetEnabledAudioStreams())
+                if (const int id = StreamIdOf(audio); id >= 0)
+                    input.audioStreamIds.push_back(id);
+        input.audioStreams.erase(std::remove(input.audioStreams.begin(), input.audioStreams.end(), -1),
+                                 input.audioStreams.end());
+    }
     input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO);
     input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO);
     const auto subtitles = item.GetEnabledSubtitleStreams();
     if (settings.subtitles && !subtitles.empty()) {
         const ClientAPI::StreamInfoPtr& s = subtitles.front();
-        if (s->GetSourcePath() != input.path)
+        if (s->GetSourcePath() != input.path) {
             input.externalSubtitles = s->GetSourcePath();
-        else
+        } else {
             input.subtitleStream = s->GetIndex();
+            if (item.IsDVD())
+                input.subtitleStreamId = StreamIdOf(s);
+        }
     }
     return input;
 }
@@ -195,7 +221,10 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
         if (model.IsLosslessConversionEnabled()) {
             // The streams that fit are copied, the others converted in the same run.
             const Media::ConversionInput& input = task.job.inputs.front();
-            const Media::StreamCopyPlan plan = Media::ConversionRemuxDecision::PlanCopy(input, task.job.settings);
+            // Decided while the user waits: a DVD's stream that first appears far into the title is
+            // not looked for here (the worker decides on it again, over the whole title).
+            const Media::StreamCopyPlan plan =
+                Media::ConversionRemuxDecision::PlanCopy(input, task.job.settings, nullptr, kReadAheadBytes);
             task.rapidcopy = Media::ConversionRemuxDecision::KeepsOriginal(input, task.job.settings, plan);
             if (plan.Any())
                 task.job.mode = Media::ConversionMode::Remux;

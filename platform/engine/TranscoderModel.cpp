@@ -3,6 +3,10 @@
 #include "engine/AnalysisHelperPool.h"
 #include "engine/ModelEventDispatcher.h"
 #include "media/DvdReader.h"
+#include "media/Localization.h"
+#include "media/MediaInfoKeys.h"
+#include "media/StreamInfoAudio.h"
+#include "media/StreamInfoSubtt.h"
 #include "media/MediaInfoExtractor.h"
 #include "media/MediaProbe.h"
 #include "media/StreamCodecPredicates.h"
@@ -64,6 +68,90 @@ ClientAPI::StreamInfoPtr MainStream(const ConstStreamInfoList& list)
         if (s->GetCodecInfo().ChildExists("main_stream") && s->GetCodecInfo()["main_stream"].GetBool())
             return s;
     return list.empty() ? ClientAPI::StreamInfoPtr() : list.front();
+}
+
+int64_t StreamIdOf(const ClientAPI::StreamInfoPtr& s)
+{
+    const Core::Property info = s->GetCodecInfo();
+    const Core::Property* id = info.FindChild(ClientAPI::Keys::STREAM_ID);
+    return id && id->IsInt64() ? id->GetInt64() : -1;
+}
+
+// One stream a DVD title's tables list: the one the probe of its first file met, with the
+// tables' language where it has none, else one described from the tables alone (no index: the
+// conversion finds it by its id where it first appears).
+ClientAPI::StreamInfoPtr TitleStream(const ioPath& path, MediaType type, int id, const std::string& language,
+                                     const std::string& codec, int channels, const ConstStreamInfoList& probed)
+{
+    namespace Keys = ClientAPI::Keys;
+    ClientAPI::StreamInfoPtr met;
+    for (const auto& s : probed)
+        if (StreamIdOf(s) == id)
+            met = s;
+    Core::Property info = met ? met->GetCodecInfo() : Core::Property("stream");
+    if (!met) {
+        info.SetChildT(Keys::CODEC_ID, codec);
+        info.SetChildT(Keys::MEDIA_TYPE, int(type));
+        info.SetChildT(Keys::INDEX, -1);
+        info.SetChildT(Keys::STREAM_ID, id);
+        if (type == ClientAPI::MEDIA_TYPE_AUDIO && channels > 0) {
+            info.SetChildT(Keys::CHANNELS, channels);
+            // Named as FFmpeg names a DVD sound's layout, for the row's label.
+            const char* layout = channels == 1 ? "mono" : channels == 2 ? "stereo" : channels == 6 ? "5.1(side)" : "";
+            if (*layout)
+                info.SetChildT(Keys::LAYOUT, std::string(layout));
+        }
+        if (type == ClientAPI::MEDIA_TYPE_SUBTITLE)
+            info.SetChildT(Keys::TEXT_SUBTITLE, false);
+    }
+    Core::Property* meta = info.FindChild(Keys::METADATA);
+    if (!meta)
+        meta = &info.SetChild(Core::Property(Keys::METADATA));
+    if (!language.empty() && !meta->ChildExists(Keys::LANGUAGE))
+        meta->SetChildT(Keys::LANGUAGE, Core::ThreeLetterLanguageCode(language));
+    const int index = met ? met->GetIndex() : -1;
+    const int64_t duration = met ? met->GetDuration() : 0;
+    if (type == ClientAPI::MEDIA_TYPE_AUDIO)
+        return MakeSP<ClientAPI::StreamInfoAudio>(path, index, duration, info);
+    return MakeSP<ClientAPI::StreamInfoSubtt>(path, index, duration, info);
+}
+
+// A DVD's main title as the row offers it: its picture as the probe of its first file found it,
+// and every sound and subtitle stream its tables list, in their order, with their languages
+// (the reader of the program stream makes a stream only where it meets its first packet, so a
+// subtitle first shown minutes in is not in the probe); streams the probe met that the tables
+// do not list follow.
+SP<ClientAPI::MediaSourceInfo> WithTitleStreams(const ClientAPI::MediaSourceInfo& probed, const Media::DvdTitle& title)
+{
+    auto info = MakeSP<ClientAPI::MediaSourceInfo>(probed.GetSourcePath());
+    info->SetFormat(probed.GetFormatId(), probed.GetFormatName());
+    info->SetFileDuration(probed.GetFileDuration());
+    info->SetBitrate(probed.GetBitrate());
+    info->SetFileSize(probed.GetFileSize());
+    info->GetSourceFormat().CopyDataFrom(probed.GetSourceFormat());
+    for (const auto& s : probed.GetStreamsOfType(ClientAPI::MEDIA_TYPE_VIDEO))
+        info->AddStream(s);
+    const ioPath& path = probed.GetSourcePath();
+    std::unordered_set<int64_t> listed;
+    for (const MediaType type : {ClientAPI::MEDIA_TYPE_AUDIO, ClientAPI::MEDIA_TYPE_SUBTITLE}) {
+        const bool audio = type == ClientAPI::MEDIA_TYPE_AUDIO;
+        const ConstStreamInfoList met = probed.GetStreamsOfType(type);
+        const std::vector<int>& ids = audio ? title.audioIds : title.subtitleIds;
+        const std::vector<std::string>& languages = audio ? title.audioLanguages : title.subtitleLanguages;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            if (ids[k] < 0 || !listed.insert(ids[k]).second)
+                continue;
+            const std::string language = k < languages.size() ? languages[k] : std::string();
+            const std::string codec =
+                audio ? (k < title.audioCodecs.size() ? title.audioCodecs[k] : std::string()) : "dvd_subtitle";
+            const int channels = audio && k < title.audioChannels.size() ? title.audioChannels[k] : 0;
+            info->AddStream(TitleStream(path, type, ids[k], language, codec, channels, met));
+        }
+        for (const auto& s : met)
+            if (!listed.count(StreamIdOf(s)))
+                info->AddStream(s);
+    }
+    return info;
 }
 
 } // namespace
@@ -331,7 +419,7 @@ void TranscoderModel::ReadDvdAndAdd(AnalysisHelper& helper, const ioPath& folder
         return;
     }
     // The title's length comes from the DVD's own tables; the first VOB holds only a part.
-    auto info = MakeSP<ClientAPI::MediaSourceInfo>(*probe.info);
+    auto info = WithTitleStreams(*probe.info, dvd.titles[dvd.mainTitle]);
     info->SetFileDuration(dvd.titles[dvd.mainTitle].durationUs);
     std::string uid;
     {

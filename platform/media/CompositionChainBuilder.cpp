@@ -93,6 +93,12 @@ int AddPictureSubtitles(CompositionMuxer& muxer, const AVFormatContext* ctx, con
 
 } // namespace
 
+int CompositionChainBuilder::AddCopiedPictureSubtitles(CompositionMuxer& muxer, const AVFormatContext* input,
+                                                       const ConversionInput& choice, const AVStream* source)
+{
+    return AddPictureSubtitles(muxer, input, choice, source);
+}
+
 bool CompositionChainBuilder::IsStream(const AVFormatContext* ctx, int index, AVMediaType type)
 {
     return index >= 0 && unsigned(index) < ctx->nb_streams && ctx->streams[index]->codecpar->codec_type == type;

@@ -82,6 +82,11 @@ public:
                                                                  const ConversionInput& choice,
                                                                  const CompositionSubtitleSource& source,
                                                                  const OutputSettings& settings);
+    // Picture subtitles copied as they are where the container holds them, with a DVD subtitle
+    // stream's header (frame size, a DVD's colours) and language; the output stream, -1 where the
+    // container does not hold them.
+    static int AddCopiedPictureSubtitles(CompositionMuxer& muxer, const AVFormatContext* input,
+                                         const ConversionInput& choice, const AVStream* source);
 };
 
 } // namespace Media

@@ -56,6 +56,15 @@ Core::Property InputToProperty(const ConversionInput& input)
         audio.CreateChildT(std::string(), index);
     node.SetChild(audio);
     node.SetChildT("subtitleStream", input.subtitleStream);
+    if (!input.audioStreamIds.empty()) {
+        Core::Property ids("audioStreamIds");
+        ids.SetArrayType();
+        for (int id : input.audioStreamIds)
+            ids.CreateChildT(std::string(), id);
+        node.SetChild(ids);
+    }
+    if (input.subtitleStreamId >= 0)
+        node.SetChildT("subtitleStreamId", input.subtitleStreamId);
     node.SetChildT("externalSubtitles", input.externalSubtitles.utf8string());
     Core::Property kept("keptIntervals");
     kept.SetArrayType();
@@ -90,6 +99,13 @@ ConversionInput InputFromProperty(const Core::Property& node)
         }
     }
     input.subtitleStream = int(ReadInt(node, "subtitleStream", -1));
+    if (const Core::Property* ids = node.FindChild("audioStreamIds"); ids && ids->IsNode()) {
+        for (const Core::Property& child : ids->GetChildren()) {
+            if (child.IsInt64())
+                input.audioStreamIds.push_back(int(child.GetInt64()));
+        }
+    }
+    input.subtitleStreamId = int(ReadInt(node, "subtitleStreamId", -1));
     input.externalSubtitles = ioPath(ReadString(node, "externalSubtitles"));
     if (const Core::Property* kept = node.FindChild("keptIntervals"); kept && kept->IsNode()) {
         for (const Core::Property& child : kept->GetChildren()) {

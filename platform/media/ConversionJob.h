@@ -26,6 +26,11 @@ struct ConversionInput {
     std::vector<int> audioStreams;         // stream indexes in the file, in output order
     int subtitleStream = -1;               // -1 for none
     ioPath externalSubtitles;              // a subtitle file used instead of an embedded stream
+    // A DVD title's streams named by their ids in the program stream (its reader makes a stream
+    // only where it meets its first packet, which may come late in the title): when given, they
+    // stand for audioStreams and subtitleStream, whose indexes the input's opening finds.
+    std::vector<int> audioStreamIds;       // in output order
+    int subtitleStreamId = -1;             // -1 for none
     std::vector<KeptInterval> keptIntervals;  // empty keeps the whole input
     std::vector<ioPath> parts;             // files read in order as one input (a DVD title's VOB files); empty: path
     int64_t duration = 0;                  // the input's known duration in microseconds (a DVD title's); 0: from the file

@@ -7,6 +7,7 @@
 #include "media/CompositionEncoder.h"
 #include "media/CompositionMuxer.h"
 #include "media/ConversionError.h"
+#include "media/ConversionInputOpen.h"
 #include "media/ConversionInputProcessor.h"
 #include "media/ConversionJoinCopy.h"
 #include "media/ConversionOutputs.h"
@@ -17,6 +18,7 @@
 #include "media/TitlePartsInput.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/mathematics.h>
 }
@@ -34,22 +36,11 @@ namespace {
 using InputPtr = InputFormatPtr;
 using Chains = CompositionChainBuilder;
 
-InputPtr OpenInput(const ioPath& path)
+// An input file, or the files of its parts read in order as one, its streams named by id found.
+InputPtr OpenInput(ConversionInput& input)
 {
     std::string error;
-    InputPtr ctx = OpenSafeInput(path, error);
-    if (!ctx)
-        throw ConversionError(Proc::TE_CANNOT_OPEN_FILE, "Cannot open " + path.utf8string() + ": " + error);
-    return ctx;
-}
-
-// An input file, or the files of its parts read in order as one.
-InputPtr OpenInput(const ConversionInput& input)
-{
-    if (input.parts.size() < 2)
-        return OpenInput(input.path);
-    std::string error;
-    InputPtr ctx = OpenTitlePartsInput(input.parts, error);
+    InputPtr ctx = OpenConversionInput(input, error);
     if (!ctx)
         throw ConversionError(Proc::TE_CANNOT_OPEN_FILE, "Cannot open " + input.path.utf8string() + ": " + error);
     return ctx;
@@ -61,6 +52,12 @@ int64_t InputDuration(const AVFormatContext* ctx, const ConversionInput& input)
     if (input.duration > 0)
         return input.duration;
     return MediaDuration(ctx, input.parts.size() < 2 ? input.path : ioPath());
+}
+
+bool IsTextSubtitle(AVCodecID id)
+{
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(id);
+    return desc && (desc->props & AV_CODEC_PROP_TEXT_SUB);
 }
 
 // Containers that carry cover art beside the sound.
@@ -144,7 +141,7 @@ void ConversionPipeline::Run()
 
 void ConversionPipeline::RunRemux()
 {
-    const ConversionInput& choice = m_job.inputs[0];
+    ConversionInput& choice = m_job.inputs[0];
     InputPtr input = OpenInput(choice);
     const OutputSettings& settings = m_job.settings;
     CompositionMuxer muxer(settings.container, m_job.temporaryOutputPath);
@@ -158,8 +155,13 @@ void ConversionPipeline::RunRemux()
         map[audio[i]] = muxer.AddCopiedStream(input->streams[audio[i]]);
     if (audio.size() > tracks && m_onWarning)
         m_onWarning("Only " + std::to_string(tracks) + " audio tracks fit the output; the others are left out");
-    if (settings.subtitles && Chains::IsStream(input.get(), choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE))
-        map[choice.subtitleStream] = muxer.AddCopiedStream(input->streams[choice.subtitleStream]);
+    if (settings.subtitles && Chains::IsStream(input.get(), choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE)) {
+        // Picture subtitles (a DVD's) keep the header that tells their frame and colours.
+        const AVStream* st = input->streams[choice.subtitleStream];
+        map[choice.subtitleStream] = IsTextSubtitle(st->codecpar->codec_id)
+                                         ? muxer.AddCopiedStream(st)
+                                         : Chains::AddCopiedPictureSubtitles(muxer, input.get(), choice, st);
+    }
     const int cover = choice.videoStream < 0 ? AddCover(muxer, settings.container, input.get(), choice.coverStream) : -1;
     muxer.CopyTags(input.get(), audio.empty() ? -1 : audio.front());
     muxer.Open();
@@ -196,7 +198,7 @@ void ConversionPipeline::RunTranscode()
     const OutputSettings& settings = m_job.settings;
     const bool join = m_job.mode == ConversionMode::Join;
     std::vector<InputPtr> inputs;
-    for (const ConversionInput& input : m_job.inputs)
+    for (ConversionInput& input : m_job.inputs)
         inputs.push_back(OpenInput(input));
     // A sound file's cover art is the picture of a video output: a still for the whole sound.
     if (!join && settings.video.enabled && !settings.video.encoder.empty()) {

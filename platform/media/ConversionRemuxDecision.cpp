@@ -3,6 +3,7 @@
 #include "media/FormatHandles.h"
 
 #include "media/CompositionGeometry.h"
+#include "media/ConversionInputOpen.h"
 #include "media/SafeInput.h"
 
 extern "C" {
@@ -128,7 +129,14 @@ bool SubtitlesFit(const AVFormatContext* input, const ConversionInput& choice, c
     const AVStream* st = StreamOfType(input, choice.subtitleStream, AVMEDIA_TYPE_SUBTITLE);
     if (!st)
         return Fail(reason, "no such subtitle stream");
-    if (EncoderCodec(settings.subtitleEncoder) != st->codecpar->codec_id || !Accepts(format, st->codecpar->codec_id))
+    const AVCodecID codec = st->codecpar->codec_id;
+    // Pictures never become text: they are copied as they are where the container holds them
+    // (a DVD's into Matroska and MP4), whatever text subtitles the output would be given.
+    const AVCodecDescriptor* desc = avcodec_descriptor_get(codec);
+    const bool pictures = desc && !(desc->props & AV_CODEC_PROP_TEXT_SUB);
+    if (pictures && !settings.subtitleEncoder.empty())
+        return Accepts(format, codec) || Fail(reason, "the container does not take the picture subtitles");
+    if (EncoderCodec(settings.subtitleEncoder) != codec || !Accepts(format, codec))
         return Fail(reason, "the subtitles need converting");
     return true;
 }
@@ -255,20 +263,21 @@ StreamCopyPlan ConversionRemuxDecision::PlanCopy(const AVFormatContext* input, c
 }
 
 StreamCopyPlan ConversionRemuxDecision::PlanCopy(const ConversionInput& choice, const OutputSettings& settings,
-                                                 std::map<int, int64_t>* bitrates)
+                                                 std::map<int, int64_t>* bitrates, int64_t readAheadBytes)
 {
     std::string error;
-    const InputFormatPtr input = OpenSafeInput(choice.path, error);
+    ConversionInput opened = choice;
+    const InputFormatPtr input = OpenConversionInput(opened, error, readAheadBytes);
     if (!input) {
         StreamCopyPlan plan;
         plan.reason = "cannot open the input: " + error;
         return plan;
     }
-    StreamCopyPlan plan = PlanCopy(input.get(), choice, settings);
+    StreamCopyPlan plan = PlanCopy(input.get(), opened, settings);
     if (bitrates) {
         std::vector<int> copied = plan.audio;
         if (plan.video)
-            copied.push_back(choice.videoStream);
+            copied.push_back(opened.videoStream);
         *bitrates = MeasureBitrates(input.get(), copied);
     }
     return plan;
@@ -287,10 +296,11 @@ bool ConversionRemuxDecision::StreamsFit(const ConversionInput& choice, const Ou
                                          std::string* reason)
 {
     std::string error;
-    const InputFormatPtr input = OpenSafeInput(choice.path, error);
+    ConversionInput opened = choice;
+    const InputFormatPtr input = OpenConversionInput(opened, error);
     if (!input)
         return Fail(reason, "cannot open the input: " + error);
-    return StreamsFit(input.get(), choice, settings, reason);
+    return StreamsFit(input.get(), opened, settings, reason);
 }
 
 } // namespace Media

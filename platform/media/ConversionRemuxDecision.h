@@ -35,8 +35,10 @@ public:
     // Opens the input (file protocol only); nothing is copied when it cannot be opened. bitrates
     // (optional) gets each copied stream's bit rate in bit/s: the file's figure, else measured over
     // the file's first packets (Matroska keeps none); 0 when not known.
+    // readAheadBytes bounds the search for streams named by id that the input's opening did not
+    // meet (OpenConversionInput); those not met are then not copied.
     static StreamCopyPlan PlanCopy(const ConversionInput& choice, const OutputSettings& settings,
-                                   std::map<int, int64_t>* bitrates = nullptr);
+                                   std::map<int, int64_t>* bitrates = nullptr, int64_t readAheadBytes = -1);
     // Whether the plan keeps the item's original quality as a user sees it: its picture is
     // copied, or, without a picture, every sound track.
     static bool KeepsOriginal(const ConversionInput& choice, const OutputSettings& settings, const StreamCopyPlan& plan);

@@ -108,7 +108,86 @@ int64_t PlaybackTime(const pgc_t& pgc)
                                  pgc.playback_time.frame_u);
 }
 
+// The program chain a title plays first (the one its duration is read from); null when the
+// tables do not lead to one.
+const pgc_t* TitleProgramChain(const ifo_handle_t& vts, int titleInSet)
+{
+    if (!vts.vts_ptt_srpt || !vts.vts_pgcit || titleInSet < 1 || titleInSet > vts.vts_ptt_srpt->nr_of_srpts)
+        return nullptr;
+    const ttu_t& ttu = vts.vts_ptt_srpt->title[titleInSet - 1];
+    if (ttu.nr_of_ptts < 1)
+        return nullptr;
+    const int pgcn = ttu.ptt[0].pgcn;
+    if (pgcn < 1 || pgcn > vts.vts_pgcit->nr_of_pgci_srp)
+        return nullptr;
+    return vts.vts_pgcit->pgci_srp[pgcn - 1].pgc;
+}
+
+// The number of a title's sound stream in the program stream: its chain's control word says
+// whether the title carries it and under which number; -1 when it does not.
+int AudioNumber(const pgc_t* pgc, int k)
+{
+    if (!pgc)
+        return k;
+    const uint16_t control = pgc->audio_control[k];
+    return (control & 0x8000) ? (control >> 8) & 0x07 : -1;
+}
+
+// The same for a subpicture stream (the number for 4:3 pictures, which every player takes for
+// a picture shown whole).
+int SubtitleNumber(const pgc_t* pgc, int k)
+{
+    if (!pgc)
+        return k;
+    const uint32_t control = pgc->subp_control[k];
+    return (control & 0x80000000u) ? int((control >> 24) & 0x1F) : -1;
+}
+
+// The sound streams' ids and languages of a title set, as the given chain numbers them.
+void ReadAudioStreams(const vtsi_mat_t& mat, const pgc_t* pgc, DvdTitle& title)
+{
+    for (int a = 0; a < mat.nr_of_vts_audio_streams && a < 8; ++a) {
+        const audio_attr_t& attr = mat.vts_audio_attr[a];
+        const int number = AudioNumber(pgc, a);
+        title.audioLanguages.push_back(LanguageText(attr.lang_code));
+        title.audioIds.push_back(number < 0 ? -1 : DvdAudioStreamId(attr.audio_format, number));
+        title.audioCodecs.push_back(DvdAudioCodec(attr.audio_format));
+        title.audioChannels.push_back(attr.channels + 1);
+    }
+}
+
 } // namespace
+
+int DvdAudioStreamId(int format, int number)
+{
+    if (number < 0 || number > 7)
+        return -1;
+    switch (format) {
+    case 0: return 0x80 + number;
+    case 2:
+    case 3: return 0x1C0 + number;
+    case 4: return 0xA0 + number;
+    case 6: return 0x88 + number;
+    default: return -1;
+    }
+}
+
+std::string DvdAudioCodec(int format)
+{
+    switch (format) {
+    case 0: return "ac3";
+    case 2: return "mp2";
+    case 3: return "mp2";
+    case 4: return "pcm_dvd";
+    case 6: return "dts";
+    default: return std::string();
+    }
+}
+
+bool IsDvdAudioStreamId(int id)
+{
+    return (id >= 0x80 && id <= 0x8F) || (id >= 0xA0 && id <= 0xA7) || (id >= 0x1C0 && id <= 0x1C7);
+}
 
 uint32_t DvdColourToRgb(uint32_t yCrCb)
 {
@@ -151,6 +230,11 @@ bool ReadSubtitleTables(const ioPath& vob, DvdSubtitleTables& tables)
     const vtsi_mat_t* mat = vts->vtsi_mat;
     for (int k = 0; k < mat->nr_of_vts_subp_streams && k < 32; ++k)
         tables.languages.push_back(LanguageText(mat->vts_subp_attr[k].lang_code));
+    DvdTitle sound;
+    ReadAudioStreams(*mat, chosen, sound);
+    for (size_t k = 0; k < sound.audioIds.size(); ++k)
+        if (sound.audioIds[k] >= 0)
+            tables.audioLanguages.emplace_back(sound.audioIds[k], sound.audioLanguages[k]);
     return true;
 }
 
@@ -223,24 +307,16 @@ bool ReadDvd(const ioPath& path, DvdInfo& info, std::string& error)
         DvdTitle title;
         title.number = t + 1;
         title.titleSet = ti.title_set_nr;
-        if (ti.vts_ttn >= 1 && ti.vts_ttn <= vts->vts_ptt_srpt->nr_of_srpts) {
-            const ttu_t& ttu = vts->vts_ptt_srpt->title[ti.vts_ttn - 1];
-            if (ttu.nr_of_ptts > 0) {
-                const int pgcn = ttu.ptt[0].pgcn;
-                if (pgcn >= 1 && pgcn <= vts->vts_pgcit->nr_of_pgci_srp) {
-                    const pgc_t* pgc = vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
-                    if (pgc)
-                        title.durationUs = DvdTimeToMicroseconds(pgc->playback_time.hour, pgc->playback_time.minute,
-                                                                 pgc->playback_time.second,
-                                                                 pgc->playback_time.frame_u);
-                }
-            }
-        }
+        const pgc_t* pgc = TitleProgramChain(*vts, ti.vts_ttn);
+        if (pgc)
+            title.durationUs = PlaybackTime(*pgc);
         const vtsi_mat_t* mat = vts->vtsi_mat;
-        for (int a = 0; a < mat->nr_of_vts_audio_streams && a < 8; ++a)
-            title.audioLanguages.push_back(LanguageText(mat->vts_audio_attr[a].lang_code));
-        for (int s = 0; s < mat->nr_of_vts_subp_streams && s < 32; ++s)
+        ReadAudioStreams(*mat, pgc, title);
+        for (int s = 0; s < mat->nr_of_vts_subp_streams && s < 32; ++s) {
             title.subtitleLanguages.push_back(LanguageText(mat->vts_subp_attr[s].lang_code));
+            const int number = SubtitleNumber(pgc, s);
+            title.subtitleIds.push_back(number < 0 ? -1 : DvdSubtitleStreamId(number));
+        }
         info.titles.push_back(title);
     }
     if (info.titles.empty()) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Brenic {
@@ -17,7 +18,25 @@ struct DvdTitle {
     int64_t durationUs = 0;
     std::vector<std::string> audioLanguages;     // one per audio stream ("" when unset)
     std::vector<std::string> subtitleLanguages;  // one per subpicture stream
+    // What the title's program chain and the set's tables say of each stream, in the same order:
+    // its id in the program stream (DvdAudioStreamId, DvdSubtitleStreamId; -1 where the title
+    // does not carry it), and of a sound stream its codec (FFmpeg's name) and channel count.
+    std::vector<int> audioIds;
+    std::vector<std::string> audioCodecs;
+    std::vector<int> audioChannels;
+    std::vector<int> subtitleIds;
 };
+
+// The id FFmpeg's program stream reader gives a DVD's sound stream of that number (0-7) in the
+// format the tables name (0 AC-3, 2 and 3 MPEG audio, 4 LPCM, 6 DTS), and its codec name; -1
+// and "" for another format.
+int DvdAudioStreamId(int format, int number);
+std::string DvdAudioCodec(int format);
+// The id of a subpicture stream of that number (0-31).
+inline int DvdSubtitleStreamId(int number) { return 0x20 + number; }
+// Whether an id is one of a DVD's sound or subpicture streams.
+bool IsDvdAudioStreamId(int id);
+inline bool IsDvdSubtitleStreamId(int id) { return id >= 0x20 && id <= 0x3F; }
 
 struct DvdInfo {
     ioPath videoTsFolder;
@@ -49,6 +68,8 @@ bool IsDvdPathFault(const ioPath& path, const std::string& error);
 struct DvdSubtitleTables {
     std::array<uint32_t, 16> palette{};
     std::vector<std::string> languages;
+    // The languages of the sound streams by their ids (DvdAudioStreamId), "" when unset.
+    std::vector<std::pair<int, std::string>> audioLanguages;
 };
 
 // False when the VOB file is no title set part of a readable DVD folder, or its tables cannot be read.

@@ -9,6 +9,9 @@ inline constexpr const char* CODEC_ID = "codec_id";        // FFmpeg codec short
 inline constexpr const char* CODEC_NAME = "codec_name";    // long name
 inline constexpr const char* MEDIA_TYPE = "media_type";    // MediaType as int
 inline constexpr const char* INDEX = "index";              // stream index in its file
+inline constexpr const char* STREAM_ID = "stream_id";      // the container's id of the stream (a program
+                                                           // stream's: 0x80 a DVD's first AC-3 sound,
+                                                           // 0x20 its first subpictures)
 inline constexpr const char* BITRATE = "bitrate";          // bit/s, 0 when unknown
 inline constexpr const char* DURATION = "duration";        // microseconds, 0 when unknown
 inline constexpr const char* MAIN_STREAM = "main_stream";  // default disposition

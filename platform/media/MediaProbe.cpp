@@ -72,6 +72,7 @@ Core::Property DescribeCommon(const AVStream* st, MediaType type)
     info.SetChildT(Keys::CODEC_NAME, std::string(desc && desc->long_name ? desc->long_name : ""));
     info.SetChildT(Keys::MEDIA_TYPE, int(type));
     info.SetChildT(Keys::INDEX, st->index);
+    info.SetChildT(Keys::STREAM_ID, st->id);
     info.SetChildT(Keys::BITRATE, (long long)std::max<int64_t>(par->bit_rate, 0));
     info.SetChildT(Keys::DURATION, (long long)ToMicroseconds(st->duration, st->time_base));
     info.SetChildT(Keys::MAIN_STREAM, (st->disposition & AV_DISPOSITION_DEFAULT) != 0);

@@ -1,5 +1,7 @@
 #include "media/StreamInfoBase.h"
 
+#include "media/MediaInfoKeys.h"
+
 namespace Brenic {
 namespace ClientAPI {
 
@@ -10,9 +12,24 @@ ioPath GetSourceFilePath(const SP<const StreamInfoBase>& stream)
     return stream ? stream->GetSourcePath() : ioPath();
 }
 
+namespace {
+
+int64_t StreamIdOf(const StreamInfoBase& s)
+{
+    const Core::Property info = s.GetCodecInfo();
+    const Core::Property* id = info.FindChild(Keys::STREAM_ID);
+    return id && id->IsInt64() ? id->GetInt64() : -1;
+}
+
+} // namespace
+
 bool IsSourceStreamMatch::Predicate::operator()(const StreamInfoBase& a, const StreamInfoBase& b) const
 {
-    return a.GetIndex() == b.GetIndex() && a.GetSourcePath() == b.GetSourcePath();
+    if (a.GetIndex() != b.GetIndex() || a.GetSourcePath() != b.GetSourcePath())
+        return false;
+    // Streams that a DVD's tables list but its first file does not hold have no index: their ids
+    // tell them apart.
+    return a.GetIndex() >= 0 || StreamIdOf(a) == StreamIdOf(b);
 }
 
 bool IsEqualTo(const SP<const StreamInfoBase>& a, const SP<const StreamInfoBase>& b,

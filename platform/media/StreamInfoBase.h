@@ -60,7 +60,8 @@ using ConstStreamInfoList = std::vector<SP<const StreamInfoBase>>;
 // The file a stream comes from; empty for a null stream.
 ioPath GetSourceFilePath(const SP<const StreamInfoBase>& stream);
 
-// "The same source stream": same file and same stream index.
+// "The same source stream": same file and same stream index (for streams without an index,
+// the same stream id).
 struct IsSourceStreamMatch {
     struct Predicate {
         bool operator()(const StreamInfoBase& a, const StreamInfoBase& b) const;

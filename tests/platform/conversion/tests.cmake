@@ -8,3 +8,4 @@ reelsmith_worker_test(platform/conversion/ConversionSameAsReferenceTest.cpp LIBS
 reelsmith_worker_test(platform/conversion/ConversionTagsTest.cpp LIBS rs_media)
 reelsmith_worker_test(platform/conversion/ConversionLosslessTest.cpp LIBS rs_engine rs_presets)
 reelsmith_worker_test(platform/conversion/ConversionVobSubTest.cpp LIBS rs_engine rs_presets)
+reelsmith_worker_test(platform/conversion/ConversionDvdStreamsTest.cpp LIBS rs_engine rs_presets)

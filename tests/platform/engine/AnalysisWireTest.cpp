@@ -192,6 +192,11 @@ Media::DvdInfo SampleDvd()
     film.durationUs = 5400000000LL;
     film.audioLanguages = {"en", "", "fr"};
     film.subtitleLanguages = {"de", "en"};
+    // An AC-3, an MPEG and a DTS track; the second subtitle stream not carried by the title.
+    film.audioIds = {0x80, 0x1C1, 0x8A};
+    film.audioCodecs = {"ac3", "mp2", "dts"};
+    film.audioChannels = {6, 2, 6};
+    film.subtitleIds = {0x20, -1};
     dvd.titles = {extra, film};
     dvd.mainTitle = 1;
     for (const char* name : {"VTS_02_1.VOB", "VTS_02_2.VOB"})
@@ -227,6 +232,20 @@ TEST(AnalysisWireTest, ADvdsTablesComeBackWhole)
         EXPECT_EQ(dvd.titles[i].audioLanguages, sent.titles[i].audioLanguages);
         EXPECT_EQ(dvd.titles[i].subtitleLanguages, sent.titles[i].subtitleLanguages);
     }
+    EXPECT_EQ(dvd.titles[1].audioIds, sent.titles[1].audioIds);
+    EXPECT_EQ(dvd.titles[1].audioCodecs, sent.titles[1].audioCodecs);
+    EXPECT_EQ(dvd.titles[1].audioChannels, sent.titles[1].audioChannels);
+    EXPECT_EQ(dvd.titles[1].subtitleIds, sent.titles[1].subtitleIds);
+    // A title whose reader gave no ids (as a helper built before them sends none): its streams
+    // are numbered in order, the sound taken for AC-3.
+    EXPECT_EQ(dvd.titles[0].audioIds, std::vector<int>{0x80});
+    EXPECT_EQ(dvd.titles[0].audioCodecs, std::vector<std::string>{"ac3"});
+    Property older = AnalysisWire::MakeDvdReply(&sent, "", SampleResult());
+    for (const char* key : {"audioIds", "audioCodecs", "audioChannels", "subtitleIds"})
+        older["titles"].GetChild(1).RemoveChild(key);
+    ASSERT_TRUE(TravelDvd(older, dvd, mainTitle, error)) << error;
+    EXPECT_EQ(dvd.titles[1].audioIds, (std::vector<int>{0x80, 0x81, 0x82}));
+    EXPECT_EQ(dvd.titles[1].subtitleIds, (std::vector<int>{0x20, 0x21}));
     EXPECT_EQ(dvd.mainTitle, 1u);
     EXPECT_EQ(dvd.vobFiles, sent.vobFiles);
     // The main title's analysis belongs to its first VOB file.
@@ -271,6 +290,14 @@ TEST(AnalysisWireTest, ADvdReplyThatDoesNotHoldUpIsRefused)
          [](Property& p) { p["titles"].GetChild(1)["subtitles"].Add(Property("", std::string("\n/"))); }},
         {"a number for a language", [](Property& p) { p["titles"].GetChild(1)["audio"].Add(Property("", 7)); }},
         {"no sound list", [](Property& p) { p["titles"].GetChild(1).RemoveChild("audio"); }},
+        {"ids of fewer sound streams", [](Property& p) { p["titles"].GetChild(1)["audioIds"].RemoveChildAt(0); }},
+        {"a sound id that is no DVD's",
+         [](Property& p) { p["titles"].GetChild(1)["audioIds"].GetChild(0) = 0x1E0; }},
+        {"a subtitle id past the subpictures",
+         [](Property& p) { p["titles"].GetChild(1)["subtitleIds"].GetChild(0) = 0x40; }},
+        {"a codec name that is no name",
+         [](Property& p) { p["titles"].GetChild(1)["audioCodecs"].GetChild(0) = std::string("../x"); }},
+        {"nine channels", [](Property& p) { p["titles"].GetChild(1)["audioChannels"].GetChild(0) = 9; }},
         {"main title past the end", [](Property& p) { p.SetChildT("main", 2); }},
         {"a shorter main title",
          [](Property& p) {
