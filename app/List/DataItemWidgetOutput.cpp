@@ -11,6 +11,7 @@
 
 #include <QStyle>
 #include <QToolTip>
+#include <algorithm>
 
 #include <vector>
 
@@ -54,11 +55,18 @@ void DataItemWidget::UpdateOutputFileSize()
         // The size icon takes the look of a clickable size but stays enabled.
         joinedSize->GetOutputSizeIcon()->setProperty(Gui::ExtendedLabel::CLICKABLE, adjustable);
     }
+    // The style sheet reads the property when a widget is polished: polished again only where it
+    // changed.
+    std::vector<QWidget*> changed;
     for (QWidget* control : clickables) {
+        if (control->property(Gui::ExtendedLabel::CLICKABLE) != adjustable)
+            changed.push_back(control);
         control->setProperty(Gui::ExtendedLabel::CLICKABLE, adjustable);
         control->setEnabled(canAdjust);
     }
     for (QWidget* control : repolished) {
+        if (std::find(changed.begin(), changed.end(), control) == changed.end())
+            continue;
         control->style()->unpolish(control);
         control->style()->polish(control);
     }

@@ -26,12 +26,18 @@ void StateTaggedWidget::setStateTag(QString tag)
     if (property(STATE_TAG).toString() == tag)
         return;
     setProperty(STATE_TAG, tag);
+    // The style sheet reads the tag when a widget is polished: a widget not polished yet (a form
+    // being built) takes it up then, so only polished ones are polished again.
     for (QWidget* child : findChildren<QWidget*>()) {
+        if (!child->testAttribute(Qt::WA_WState_Polished))
+            continue;
         child->style()->unpolish(child);
         child->style()->polish(child);
     }
-    style()->unpolish(this);
-    style()->polish(this);
+    if (testAttribute(Qt::WA_WState_Polished)) {
+        style()->unpolish(this);
+        style()->polish(this);
+    }
 }
 
 bool StateTaggedWidget::IsUnderCursor() const

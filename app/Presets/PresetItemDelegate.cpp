@@ -1,14 +1,65 @@
 #include "Presets/PresetItemDelegate.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QPainter>
+#include <QTextLayout>
+#include <QToolTip>
+
+#include <algorithm>
 
 const QColor ICON_BACKGROUND_COLOR_DEFAULT("#1C202A");
 const QColor ICON_BACKGROUND_COLOR_HOVERED("#323948");
 const QColor ICON_BACKGROUND_COLOR_PRESSED("#3B99FB");
 const QColor TEXT_COLOR_DEFAULT("#A3A6B0");
 const QColor TEXT_COLOR("#FFFFFF");
+
+namespace {
+
+// The width a name's line may take: the tile's width less its margins.
+const int NAME_WIDTH = 112;
+
+QFont NameFont()
+{
+    QFont font("Verdana Regular");
+    font.setPixelSize(11);
+    return font;
+}
+
+struct NameLines {
+    QStringList lines;
+    bool elided = false;
+};
+
+// Breaks a name into the tile's lines: one line when it fits, else two, broken between words where
+// the name has a space and within a word only where one word is wider than the tile. A name that
+// needs more than two lines keeps its second line elided at the right.
+NameLines BreakName(const QString& name, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(name) <= NAME_WIDTH)
+        return {{name}, false};
+
+    QTextLayout layout(name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(NAME_WIDTH);
+    layout.endLayout();
+    const int split = first.textLength();
+    if (split <= 0 || split >= name.size())
+        return {{metrics.elidedText(name, Qt::ElideRight, NAME_WIDTH)}, true};
+
+    const QString rest = name.mid(split).trimmed();
+    const QString second = metrics.elidedText(rest, Qt::ElideRight, NAME_WIDTH);
+    return {{name.left(split).trimmed(), second}, second != rest};
+}
+
+} // namespace
 
 PresetItemDelegate::PresetItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -37,17 +88,42 @@ void PresetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (!picture.isNull())
         painter->drawPixmap(r, picture);
 
-    QFont font("Verdana Regular");
-    font.setPixelSize(11);
+    const QFont font = NameFont();
     painter->setFont(font);
-    const QString name = painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, 112);
     painter->setPen(text);
-    painter->drawText(QRect(QPoint(r.left() + 8, r.top() + 116), QPoint(r.right() - 8, r.bottom() - 8)), Qt::AlignCenter,
-                      name);
+    const NameLines name = BreakName(index.data(Qt::DisplayRole).toString(), font);
+    if (name.lines.size() == 1) {
+        painter->drawText(QRect(QPoint(r.left() + 8, r.top() + 116), QPoint(r.right() - 8, r.bottom() - 8)), Qt::AlignCenter,
+                          name.lines.first());
+    } else {
+        // Two lines take the strip from under the picture's background to the tile's foot.
+        const int lineHeight = painter->fontMetrics().height();
+        const QRect strip(QPoint(r.left() + 8, r.top() + 117), QPoint(r.right() - 8, r.bottom()));
+        int top = strip.top() + std::max(0, (strip.height() - 2 * lineHeight) / 2);
+        painter->setClipRect(r, Qt::IntersectClip);
+        for (const QString& line : name.lines) {
+            painter->drawText(QRect(strip.left(), top, strip.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
+            top += lineHeight;
+        }
+    }
     painter->restore();
 }
 
 QSize PresetItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return QSize(m_tileSize.width() + m_extraWidth, m_tileSize.height());
+}
+
+bool PresetItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index)
+{
+    // A name too long for the tile's two lines is shown whole in the tile's tool tip.
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        const QString name = index.data(Qt::DisplayRole).toString();
+        if (index.data(Qt::ToolTipRole).isNull() && BreakName(name, NameFont()).elided) {
+            QToolTip::showText(event->globalPos(), name, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

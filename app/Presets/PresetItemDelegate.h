@@ -1,5 +1,7 @@
 // Paints the entries of the preset browser's pages as tiles: the entry's picture over the whole
-// tile, its background showing the hover and selection state, and its name below.
+// tile, its background showing the hover and selection state, and its name below: on one line, or
+// broken over two when it is wider than the tile (a longer name is elided and shown whole as the
+// tile's tool tip).
 #pragma once
 
 #include <QColor>
@@ -21,6 +23,8 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // Every tile is (tile width + extra width) x tile height.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     QSize GetTileSize() const { return m_tileSize; }
     void SetTileSize(const QSize& size) { m_tileSize = size; }

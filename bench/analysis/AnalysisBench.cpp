@@ -3,7 +3,8 @@
 // helper processes started afresh each run) against, file by file, ffprobe for the container and
 // streams plus ffmpeg for one thumbnail, run as many at a time as the model analyses and decoding
 // with one thread as the helpers do. Paired runs in alternating order; prints each side's median,
-// minimum and maximum and the median ratio with its range. Then the model's memory with 1,000 items.
+// minimum and maximum and the median ratio with its range; the baseline's ffmpeg run also measures
+// the sound's peak over the opening seconds (volumedetect), as the helpers do. Then the model's memory with 1,000 items.
 #include "engine/TranscoderModel.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ namespace {
 constexpr int RUNS = 7;
 constexpr int VARIANTS = 10;  // distinct files of each kind
 constexpr int ITEMS = 1000;
+constexpr int LEVEL_SECONDS = 5;  // the opening seconds whose sound level the helpers measure
 
 struct Clip {
     fs::path path;
@@ -91,10 +93,10 @@ bool MakeFiles(const fs::path& dir, std::vector<Clip>& clips)
     };
     const Kind kinds[] = {
         {"mp4", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac", 320, 240, 8},
-        {"mkv", "-c:v mpeg4 -c:a libmp3lame", 640, 360, 20},
+        {"mkv", "-c:v mpeg4 -pix_fmt yuv420p -c:a libmp3lame", 640, 360, 20},
         {"mov", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac", 1280, 720, 30},
-        {"avi", "-c:v mpeg4 -c:a libmp3lame", 320, 240, 60},
-        {"webm", "-c:v libvpx -deadline realtime -cpu-used 8 -b:v 500k -c:a libopus", 640, 360, 10},
+        {"avi", "-c:v mpeg4 -pix_fmt yuv420p -c:a libmp3lame", 320, 240, 60},
+        {"webm", "-c:v libvpx -deadline realtime -cpu-used 8 -b:v 500k -pix_fmt yuv420p -c:a libopus", 640, 360, 10},
         {"mp3", "-vn -c:a libmp3lame", 320, 240, 240},
     };
     const char* pictures[] = {"testsrc", "testsrc2", "smptebars", "smptehdbars", "rgbtestsrc",
@@ -130,13 +132,20 @@ double BaselineRun(const std::vector<Clip>& clips, unsigned threads, int& failur
             for (size_t i; (i = next++) < clips.size();) {
                 const std::string file = clips[i].path.string();
                 bool ok = Run({"ffprobe", "-v", "error", "-show_format", "-show_streams", file});
-                // Audio-only files have no picture to take.
-                if (clips[i].path.extension() != ".mp3")
-                    // One decoding thread, as the helpers take the thumbnail.
-                    ok = Run({"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-filter_threads", "1", "-ss",
-                              std::to_string(clips[i].seconds * 0.1), "-i", file, "-frames:v", "1", "-vf", "scale=146:105:force_original_aspect_ratio=decrease",
-                              "-pix_fmt", "rgba", "-f", "rawvideo", "-y", "/dev/null"}) &&
-                         ok;
+                // One ffmpeg run, one decoding thread, as the helpers work: the thumbnail from a
+                // tenth into the file (audio-only files have no picture to take) and the sound's
+                // peak over its opening seconds.
+                std::vector<std::string> ffmpeg{"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-filter_threads", "1"};
+                const bool picture = clips[i].path.extension() != ".mp3";
+                if (picture)
+                    ffmpeg.insert(ffmpeg.end(), {"-ss", std::to_string(clips[i].seconds * 0.1), "-threads", "1", "-i", file});
+                ffmpeg.insert(ffmpeg.end(), {"-t", std::to_string(LEVEL_SECONDS), "-threads", "1", "-i", file});
+                if (picture)
+                    ffmpeg.insert(ffmpeg.end(), {"-map", "0:v:0", "-frames:v", "1", "-vf",
+                                                 "scale=146:105:force_original_aspect_ratio=decrease", "-pix_fmt", "rgba",
+                                                 "-f", "rawvideo", "-y", "/dev/null"});
+                ffmpeg.insert(ffmpeg.end(), {"-map", picture ? "1:a:0" : "0:a:0", "-af", "volumedetect", "-f", "null", "-"});
+                ok = Run(ffmpeg) && ok;
                 if (!ok)
                     ++failed;
             }
@@ -223,10 +232,10 @@ int main()
                 files.size(), bytes / 1048576.0, threads, RUNS);
     std::printf("model analysed %zu of %zu (streams, thumbnail, sound level); ffmpeg programs failed on %d\n",
                 ready, files.size(), failures);
-    std::printf("ffprobe + ffmpeg thumbnail, parallel: median %.3f s (min %.3f, max %.3f)\n", sb.median, sb.min, sb.max);
-    std::printf("model in its helpers:               median %.3f s (min %.3f, max %.3f)\n", sm.median, sm.min, sm.max);
-    std::printf("speed-up (paired):                  median %.1fx (min %.1fx, max %.1fx), goal >= 5x\n", sr.median,
-                sr.min, sr.max);
+    std::printf("ffprobe + ffmpeg thumbnail + level:   median %.3f s (min %.3f, max %.3f)\n", sb.median, sb.min, sb.max);
+    std::printf("model in its helpers:                 median %.3f s (min %.3f, max %.3f)\n", sm.median, sm.min, sm.max);
+    std::printf("speed-up (paired):                    median %.1fx (min %.1fx, max %.1fx), goal >= 5x: %s\n",
+                sr.median, sr.min, sr.max, sr.median >= 5.0 ? "met" : "NOT met");
 
     {
         const long before = ResidentKiB();

@@ -1,9 +1,12 @@
 // Adds many files to the file list of the real main window (the dark theme's style sheet applied,
 // the rows made by the list's delegate the way the conversion mediator opens them) and prints the
-// time from the add to the last row widget, the longest time the event loop went without turning
-// meanwhile, the time until every item was analysed, and the memory and widgets each row costs; then
-// it scrolls the list from top to bottom a page at a time and prints the longest step, the rows that
-// carry their form and the memory and widgets a row costs after that.
+// time from the add to the last row widget, the longest the GUI thread was held between two turns of
+// the event loop meanwhile (its own CPU time, and the wall time), the time until every item was
+// analysed, and the memory and widgets each row costs; then it scrolls the list from top to bottom a
+// page at a time and prints the GUI thread's CPU time per step (the step's frame, and the step with
+// the work it leaves for the following turns: the rows built ahead), median, minimum and maximum, the
+// rows that carry their form and the memory and widgets a row costs after that. Verdicts against the
+// goals: a page step and a hold at most 16 ms (one frame), at most 100 KiB per row.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
 //   bench_list --show [--join|--scroll] [files]   keeps the window open on a mix of clips (for a
 //                                        screenshot), with --join in join mode once they are analysed,
@@ -21,6 +24,7 @@
 #include "common/BenchApplication.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPersistentModelIndex>
 #include <QProcess>
@@ -32,7 +36,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <malloc.h>
+#include <vector>
 
 using namespace Brenic;
 
@@ -46,6 +52,34 @@ long long ResidentBytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+// The calling thread's own CPU time in milliseconds.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+Spread Of(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+constexpr double FRAME_MS = 16.0;
+constexpr double ROW_KIB = 100.0;
+
+const char* Verdict(bool met)
+{
+    return met ? "met" : "NOT met";
 }
 
 // Bytes handed out by malloc and not yet freed.
@@ -172,19 +206,31 @@ int main(int argc, char** argv)
         return QApplication::exec();
     }
 
-    // The longest pause between two turns of the event loop.
+    // The longest pause between two turns of the event loop, in wall time and in the GUI thread's
+    // own CPU time (the machine's other work does not count): a timer of 1 ms fires at every turn
+    // that finds it due.
     qint64 lastTick = 0;
     qint64 longestStall = 0;
     qint64 longestStallEnd = 0;
+    double lastTickCpu = 0;
+    double longestHoldCpu = 0;
+    qint64 longestHoldEnd = 0;
     QTimer ticker;
-    ticker.setInterval(5);
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
+        const double cpu = ThreadCpuMs();
         if (now - lastTick > longestStall) {
             longestStall = now - lastTick;
             longestStallEnd = now;
         }
+        if (cpu - lastTickCpu > longestHoldCpu) {
+            longestHoldCpu = cpu - lastTickCpu;
+            longestHoldEnd = now;
+        }
         lastTick = now;
+        lastTickCpu = cpu;
     });
 
     for (int i = 0; i < 20; ++i)
@@ -193,6 +239,7 @@ int main(int argc, char** argv)
     const long long heapBefore = HeapInUse();
     const int widgetsBefore = QApplication::allWidgets().size();
     clock.start();
+    lastTickCpu = ThreadCpuMs();
     ticker.start();
     window.AddFiles(inputs);
     while (lastRowWidget < 0 || (engine.GetStatus() & TranscoderModel::STATUS_ANALYSING)) {
@@ -215,10 +262,14 @@ int main(int argc, char** argv)
 
     std::printf("files %d\n", files);
     std::printf("add to last row widget           %lld ms\n", static_cast<long long>(lastRowWidget));
-    std::printf("longest event-loop stall         %lld ms (ending %lld ms after the add)\n",
+    std::printf("longest hold of the GUI thread   %.1f ms CPU (ending %lld ms after the add), goal <= %.0f ms: %s\n",
+                longestHoldCpu, static_cast<long long>(longestHoldEnd), FRAME_MS, Verdict(longestHoldCpu <= FRAME_MS));
+    std::printf("longest event-loop stall         %lld ms wall (ending %lld ms after the add)\n",
                 static_cast<long long>(longestStall), static_cast<long long>(longestStallEnd));
     std::printf("until every item was analysed    %lld ms\n", static_cast<long long>(analysed));
-    std::printf("memory per row (resident)        %.1f KiB\n", double(residentAfter - residentBefore) / files / 1024.0);
+    const double residentPerRow = double(residentAfter - residentBefore) / files / 1024.0;
+    std::printf("memory per row (resident)        %.1f KiB, goal <= %.0f KiB: %s\n", residentPerRow, ROW_KIB,
+                Verdict(residentPerRow <= ROW_KIB));
     std::printf("memory per row (heap in use)     %.1f KiB\n", double(heapAfter - heapBefore) / files / 1024.0);
     std::printf("widgets per row                  %.1f\n", double(widgetsAfter - widgetsBefore) / files);
 
@@ -247,24 +298,50 @@ int main(int argc, char** argv)
         }
         return count;
     };
+    std::vector<double> frameCpu, stepCpu;
     for (int value = bar->minimum(); ; value = std::min(value + bar->pageStep(), bar->maximum())) {
         QElapsedTimer step;
         step.start();
+        const double cpuBefore = ThreadCpuMs();
         bar->setValue(value);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        const double frame = ThreadCpuMs() - cpuBefore;
         longestStep = std::max(longestStep, step.elapsed());
         ++steps;
         emptyRowsSeen += rowsInView() - rowsWithForms(true);
+        // The work the step leaves for the following turns (rows built ahead of the view, forms let
+        // go) belongs to it too: turn the loop until it has been idle for a while.
+        for (;;) {
+            // Slices of 10 ms in which the loop sleeps while it has nothing to do.
+            const double sliceStart = ThreadCpuMs();
+            QEventLoop slice;
+            QTimer::singleShot(10, &slice, &QEventLoop::quit);
+            slice.exec();
+            if (ThreadCpuMs() - sliceStart < 0.5)
+                break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frameCpu.push_back(frame);
+        stepCpu.push_back(ThreadCpuMs() - cpuBefore);
         if (value >= bar->maximum())
             break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::printf("scrolled to the end in %d steps, longest step %lld ms\n", steps, static_cast<long long>(longestStep));
+    std::printf("scrolled to the end in %d steps, longest step %lld ms wall\n", steps, static_cast<long long>(longestStep));
+    const Spread frames = Of(frameCpu), whole = Of(stepCpu);
+    std::printf("page step, its frame             median %.1f ms CPU (min %.1f, max %.1f)\n", frames.median, frames.min,
+                frames.max);
+    std::printf("page step with the work it leaves median %.1f ms CPU (min %.1f, max %.1f), goal <= %.0f ms: %s\n",
+                whole.median, whole.min, whole.max, FRAME_MS, Verdict(whole.max <= FRAME_MS));
     std::printf("rows in the view without a form  %d\n", emptyRowsSeen);
     std::printf("rows with a form after scrolling %d\n", rowsWithForms(false));
-    std::printf("memory per row (heap, scrolled)  %.1f KiB\n", double(HeapInUse() - heapBefore) / files / 1024.0);
+    const double scrolledPerRow = double(HeapInUse() - heapBefore) / files / 1024.0;
+    std::printf("memory per row (heap, scrolled)  %.1f KiB, goal <= %.0f KiB: %s\n", scrolledPerRow, ROW_KIB,
+                Verdict(scrolledPerRow <= ROW_KIB));
     std::printf("widgets per row (scrolled)       %.1f\n",
                 double(QApplication::allWidgets().size() - widgetsBefore) / files);
-    return 0;
+    const bool met = longestHoldCpu <= FRAME_MS && whole.max <= FRAME_MS && residentPerRow <= ROW_KIB &&
+                     scrolledPerRow <= ROW_KIB && emptyRowsSeen == 0;
+    return met ? 0 : 1;
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace Brenic;
 
@@ -128,6 +129,81 @@ TEST(PresetTiles, ThePictureIsDrawnOverTheWholeTile)
     const QImage image = Paint(delegate, item, QSize(128, 144), QStyle::State_Enabled);
     for (const QPoint corner : {QPoint(0, 0), QPoint(127, 0), QPoint(0, 143), QPoint(127, 143)})
         EXPECT_EQ(image.pixelColor(corner), QColor(Qt::red)) << corner.x() << "," << corner.y();
+}
+
+// The rows of a tile's name strip (under the picture's background) that hold painted text,
+// grouped into bands of consecutive rows.
+static std::vector<std::pair<int, int>> TextBands(const QImage& image, int tileWidth)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = 117; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < tileWidth && !ink; ++x)
+            ink = image.pixelColor(x, y) != MARKER;
+        if (!ink)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    return bands;
+}
+
+TEST(PresetTiles, ALongNameIsBrokenOverTwoLinesInsideTheTile)
+{
+    PresetItemDelegate delegate(nullptr);
+    const auto paint = [&](const QString& name) {
+        return Paint(delegate, new QListWidgetItem(name), QSize(128, 144), QStyle::State_Enabled, QSize(200, 170));
+    };
+
+    // A short name keeps its single line in the strip under the picture.
+    const auto shortBands = TextBands(paint("MP3 320 kbps"), 200);
+    ASSERT_EQ(shortBands.size(), 1u);
+    EXPECT_LE(shortBands[0].second, 136);
+
+    // The catalogue's "Same as source" names no longer end in an ellipsis after "Same": they take
+    // two lines, both within the tile.
+    for (const QString name : {"MP4 H.264 Same as source", "AVI MPEG-4 Same as source", "WebM VP9 Same as source"}) {
+        const QImage image = paint(name);
+        const auto bands = TextBands(image, 200);
+        ASSERT_EQ(bands.size(), 2u) << name.toStdString();
+        EXPECT_GT(bands[0].first, 116) << "under the picture's background";
+        EXPECT_LE(bands[1].second, 143) << "inside the tile";
+        for (int y = 117; y < 170; ++y) {
+            EXPECT_EQ(image.pixelColor(7, y), MARKER) << y;
+            EXPECT_EQ(image.pixelColor(121, y), MARKER) << y;
+        }
+    }
+
+    // A name too long even for two lines stays inside the tile on two lines; its tile's tool tip
+    // gives it whole.
+    const QString endless = "A user's own preset with a name far longer than any tile could hold";
+    const QImage image = paint(endless);
+    EXPECT_EQ(TextBands(image, 200).size(), 2u);
+    for (int x = 122; x < 200; ++x)
+        for (int y = 0; y < 170; ++y)
+            ASSERT_EQ(image.pixelColor(x, y), MARKER) << x << "," << y;
+
+    QListWidget list;
+    list.setItemDelegate(&delegate);
+    list.setViewMode(QListView::IconMode);
+    list.addItem(endless);
+    list.addItem("MP4 H.264 Same as source");
+    list.resize(400, 200);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QStyleOptionViewItem option;
+    option.rect = list.visualRect(list.model()->index(0, 0));
+    QHelpEvent tip(QEvent::ToolTip, option.rect.center(), list.viewport()->mapToGlobal(option.rect.center()));
+    QToolTip::hideText();
+    EXPECT_TRUE(delegate.helpEvent(&tip, &list, option, list.model()->index(0, 0)));
+    EXPECT_EQ(QToolTip::text(), endless);
+    QToolTip::hideText();
+    option.rect = list.visualRect(list.model()->index(1, 0));
+    delegate.helpEvent(&tip, &list, option, list.model()->index(1, 0));
+    EXPECT_NE(QToolTip::text(), "MP4 H.264 Same as source") << "a name shown whole needs no tip";
+    list.setItemDelegate(nullptr);
 }
 
 TEST(PresetRows, TheRowDelegateHasOneSizeForNarrowAndOneForWideRows)
