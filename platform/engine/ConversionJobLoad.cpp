@@ -16,9 +16,15 @@ namespace {
 
 // What a worker holds beside its pictures: the program, FFmpeg's libraries, sound buffers.
 const int64_t kWorkerBaseMemory = 48LL << 20;
-// Pixels of a frame that one core of a multi-threaded video encoder keeps up with: a 720p
-// picture keeps about six cores of x264 busy, a 1080p picture most of the machine.
-const int64_t kPixelsPerCore = 150000;
+// Cores a multi-threaded video encoder keeps busy. It starts many threads (x264 one and a half
+// per core), but its lookahead and the worker's own loop (reading, decoding, scaling, the sound,
+// writing) run on one thread each, so one job keeps only a few cores busy at any picture size:
+// x264 "medium" alone on 15 cores used 2.9-3.2 of them at 720p and 3.4 at 1080p, less while it
+// decodes a heavy input. So the estimate grows slowly with the picture, and stays a little below
+// what a job uses at its best so that the jobs side by side keep every core busy through their
+// serial stretches: two cores, one more per two million pixels (720p 2, 1080p 3, 2160p 6).
+const int64_t kVideoBaseCores = 2;
+const int64_t kPixelsPerExtraCore = 2000000;
 // Frames a multi-threaded video encoder and its decoder keep in flight, in bytes per pixel.
 const int64_t kBytesPerPixelInFlight = 1 + 64 * 3 / 2;
 
@@ -45,7 +51,7 @@ ConversionJobLoad ConversionJobLoad::Estimate(const Media::ConversionJob& job, i
         load.memory += pixels * 16;
         return load;
     }
-    load.cores = int(std::clamp<int64_t>((pixels + kPixelsPerCore - 1) / kPixelsPerCore, 2, std::max(machineCores, 1)));
+    load.cores = int(std::clamp<int64_t>(kVideoBaseCores + pixels / kPixelsPerExtraCore, 1, std::max(machineCores, 1)));
     load.memory += pixels * kBytesPerPixelInFlight;
     return load;
 }

@@ -2,6 +2,7 @@
 // that do not stop the run, stopping, pausing, and the refusals of Start.
 #include "../conversion/ConversionTestSupport.h"
 
+#include "engine/ConversionJobLoad.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
 #include "media/MediaInfoExtractorQueue.h"
@@ -264,6 +265,39 @@ TEST_F(TranscoderRunTest, SoundItemsConvertSideBySideWithRightOutputs)
     }
     EXPECT_EQ(outputs.size(), 4u);
     EXPECT_TRUE(WorkerProcesses().empty());
+}
+
+// A multi-threaded video encoder keeps only a few cores busy (its lookahead and the worker's own
+// loop are serial), so on a machine of eight cores or more four 720p H.264 jobs run at once.
+TEST_F(TranscoderRunTest, VideoItemsOf720pRunSideBySideOnAMachineOfEightCores)
+{
+    const int cores = MachineCapacity::Current().cores;
+    if (cores < 8)
+        GTEST_SKIP() << "needs eight cores, has " << cores;
+    PathList clips;
+    for (int i = 0; i < 4; ++i)
+        clips.push_back(ioPath(MakeClip(dir.filePath(QString("clip%1.mkv").arg(i)), "1280x720", 4.0, 10,
+                                        {"-c:v", "mpeg4", "-c:a", "aac"})));
+    const auto uids = AddAndAnalyse(clips);
+    ASSERT_EQ(uids.size(), 4u);
+    engine.SetMaxParallelJobs(0);
+    size_t mostConverting = 0;
+    engine.Start();
+    ASSERT_TRUE(PumpUntil([&] {
+        size_t converting = 0;
+        for (const std::string& uid : uids)
+            converting += model().GetItem(uid).GetStatus() == ITranscoderDataItemInfo::STATUS_CONVERTING;
+        mostConverting = std::max(mostConverting, converting);
+        return recorder.done.load();
+    }, 300000));
+    EXPECT_EQ(mostConverting, 4u) << "every 720p item at once";
+    EXPECT_EQ(recorder.Snapshot().back(), "all completed ok 4");
+    for (const std::string& uid : uids) {
+        const FileFacts facts = Probe(model().GetItem(uid).GetDestinationFilePath().utf8string());
+        ASSERT_NE(facts.First(AVMEDIA_TYPE_VIDEO), nullptr);
+        EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->codec, "h264");
+        EXPECT_EQ(facts.First(AVMEDIA_TYPE_VIDEO)->height, 720);
+    }
 }
 
 TEST_F(TranscoderRunTest, APauseHoldsEveryWorkerAndStopEndsThemAllLeavingNoFile)
