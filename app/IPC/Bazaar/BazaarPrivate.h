@@ -31,6 +31,12 @@ void SetStallLimitMsForTest(int ms);
 // Milliseconds of a steady clock.
 qint64 SteadyNowMs();
 
+// Writes a packet to a connected socket on the socket's own thread. While nothing waits in the socket's
+// buffer the bytes go to its descriptor at once, without waiting; what the kernel does not take is left
+// to the socket's buffered writing, which keeps the order. This spares the write notifier that a
+// buffered write switches on and off around every packet. Returns whether the socket took every byte.
+bool WritePacket(QLocalSocket* socket, const QByteArray& packet);
+
 // The longest member name the server registers.
 constexpr int maxMemberNameSize = 256;
 

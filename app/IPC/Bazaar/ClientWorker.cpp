@@ -119,8 +119,7 @@ void Context::Impl::ClientWorker::OnConnected()
     emit BeforeConnected();
     const QByteArray hello =
         CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(0, QByteArray(), m_owner->memberName));
-    m_socket->write(hello);
-    m_socket->flush();
+    WritePacket(m_socket, hello);
     m_stallTimer->start(StallLimitMs());
     ReadIncomingMessages();
 }
@@ -224,34 +223,35 @@ void Context::Impl::ClientWorker::SendOutgoingMessages()
     }
     m_owner->sendingDelay = 0;
     const bool hold = (m_owner->flags & HoldForMembers) != 0;
-    bool wrote = false;
+    // Everything that may go now leaves in one write; held messages keep their order in the queue.
+    QByteArray batch;
+    QVector<MessageId> sent;
     QMutexLocker lock(&m_queueLock);
-    for (int i = 0; i < m_queue.size();) {
-        const OutgoingMessage& message = m_queue[i];
+    QVector<OutgoingMessage> held;
+    for (OutgoingMessage& message : m_queue) {
         if (!message.recipient.isEmpty() && hold && !m_members.contains(message.recipient)) {
-            ++i;
+            held.append(std::move(message));
             continue;
         }
-        const MessageId id = message.id;
         {
             QMutexLocker results(&m_awaitingLock);
-            m_awaiting[id] = message.recipient.isEmpty() ? m_members.size() : 1;
+            m_awaiting[message.id] = message.recipient.isEmpty() ? m_members.size() : 1;
         }
-        const qint64 written = m_socket->write(message.packet);
-        const bool whole = written == message.packet.size();
-        m_queue.remove(i);
-        wrote = true;
-        if (!whole) {
-            {
-                QMutexLocker results(&m_awaitingLock);
-                m_awaiting[id] = 1;
-            }
-            emit GotResult(id, ErrorNotSent, QString());
-        }
+        batch += message.packet;
+        sent.append(message.id);
     }
+    m_queue = std::move(held);
+    const bool whole = sent.isEmpty() || WritePacket(m_socket, batch);
     lock.unlock();
-    if (wrote)
-        m_socket->flush();
+    if (whole)
+        return;
+    for (MessageId id : sent) {
+        {
+            QMutexLocker results(&m_awaitingLock);
+            m_awaiting[id] = 1;
+        }
+        emit GotResult(id, ErrorNotSent, QString());
+    }
 }
 
 bool Context::Impl::ClientWorker::HasOutgoingMessages() const

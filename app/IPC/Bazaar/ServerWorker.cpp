@@ -260,10 +260,8 @@ void Context::Impl::ServerWorker::SendStatus()
     m_owner->statusDelay = 0;
     const QByteArray packet = CreatePacket(m_owner->contextName, commandStatus, CreateBodyStatus(m_clients.keys().toVector()));
     for (const QPointer<QLocalSocket>& socket : qAsConst(m_clients))
-        if (socket && socket->state() == QLocalSocket::ConnectedState) {
-            socket->write(packet);
-            socket->flush();
-        }
+        if (socket && socket->state() == QLocalSocket::ConnectedState)
+            WritePacket(socket, packet);
 }
 
 void Context::Impl::ServerWorker::SendMessage(const QByteArray& sender, const QByteArray& recipient,
@@ -306,8 +304,7 @@ void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByt
     }
     const QByteArray packet =
         CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(0, sender, data));
-    const bool whole = target->write(packet) == packet.size();
-    target->flush();
+    const bool whole = WritePacket(target, packet);
     senderSocket = m_clients.value(sender);
     if (senderSocket)
         SendResult(senderSocket, id, whole ? "OK" : "NOT WRITTEN");
@@ -317,8 +314,7 @@ void Context::Impl::ServerWorker::SendResult(QLocalSocket* socket, MessageId id,
 {
     if (m_owner->closing || socket->state() != QLocalSocket::ConnectedState)
         return;
-    socket->write(CreatePacket(m_owner->contextName, commandResult, CreateBodyResult(id, codeName)));
-    socket->flush();
+    WritePacket(socket, CreatePacket(m_owner->contextName, commandResult, CreateBodyResult(id, codeName)));
 }
 
 } // namespace Bazaar
