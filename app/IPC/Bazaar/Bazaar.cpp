@@ -50,7 +50,8 @@ bool WaitFor(qint64 limitMs, Condition condition)
     return condition();
 }
 
-// Deletes a worker on its own thread after it has let go of its sockets, then ends the thread.
+// Deletes a worker on its own thread after it has let go of its sockets (at once when it lives on the
+// calling thread or its thread has ended), then ends that thread.
 template <typename Worker>
 void EndWorker(QPointer<Worker>& worker, QThread* thread)
 {
@@ -150,18 +151,26 @@ void Context::Impl::InitClient()
                    << " stays off the bus";
         return;
     }
+    // The client worker lives on the context's thread: it never waits (its reads and writes are those of
+    // a non-blocking socket, taken apart as they come), so a message said goes to the socket at once and
+    // one that arrives reaches the listeners without a hand-over between threads. Its signals still
+    // arrive queued, from the event loop, so that a listener never runs inside the worker's reading.
     clientWorker = new ClientWorker(this);
-    clientWorker->moveToThread(&clientThread);
     ClientWorker* worker = clientWorker;
-    connect(worker, &ClientWorker::Connected, this, [this] {
+    const auto queued = Qt::QueuedConnection;
+    connect(
+        worker, &ClientWorker::Connected, this,
+        [this] {
         lastConnectionTime = SteadyNowMs();
         failedRounds = 0;
         LOG(INFO) << memberName.toStdString() << " is ready (" << socketPath.toStdString() << ")";
-    });
-    connect(worker, &ClientWorker::NotConnected, this, &Impl::InitServer);
-    connect(worker, &ClientWorker::Disconnected, this, &Impl::InitServerAndDeferStatus);
-    connect(worker, &ClientWorker::MembersChanged, this,
-            [this](const QStringList& newMembers, const QStringList& oldMembers) {
+        },
+        queued);
+    connect(worker, &ClientWorker::NotConnected, this, &Impl::InitServer, queued);
+    connect(worker, &ClientWorker::Disconnected, this, &Impl::InitServerAndDeferStatus, queued);
+    connect(
+        worker, &ClientWorker::MembersChanged, this,
+        [this](const QStringList& newMembers, const QStringList& oldMembers) {
                 for (const QString& who : oldMembers) {
                     emit owner->MemberQuit(who);
                     ForAllListeners([&](const std::shared_ptr<Listener>& l) { l->OnMemberQuit(who); });
@@ -171,15 +180,19 @@ void Context::Impl::InitClient()
                     ForAllListeners([&](const std::shared_ptr<Listener>& l) { l->OnNewMember(who); });
                 }
                 emit ReadyForSending();
-            });
-    connect(worker, &ClientWorker::GotMessage, owner, &Context::GotMessage);
-    connect(worker, &ClientWorker::GotResult, owner, &Context::GotResult);
-    connect(worker, &ClientWorker::Error, this, [this](const QString& errorInfo) {
-        LOG(ERROR) << "[" << memberName.toStdString() << "] " << errorInfo.toStdString();
-    });
-    connect(this, &Impl::ReadyForClient, worker, &ClientWorker::Connect);
+        },
+        queued);
+    connect(worker, &ClientWorker::GotMessage, owner, &Context::GotMessage, queued);
+    connect(worker, &ClientWorker::GotResult, owner, &Context::GotResult, queued);
+    connect(
+        worker, &ClientWorker::Error, this,
+        [this](const QString& errorInfo) {
+            LOG(ERROR) << "[" << memberName.toStdString() << "] " << errorInfo.toStdString();
+        },
+        queued);
+    connect(this, &Impl::ReadyForClient, worker, &ClientWorker::Connect, queued);
+    // Direct on the context's thread: Say writes the message before it returns.
     connect(this, &Impl::ReadyForSending, worker, &ClientWorker::SendOutgoingMessages);
-    clientThread.start();
     emit ReadyForClient();
 }
 
@@ -234,7 +247,7 @@ void Context::Impl::InitServerAndDeferStatus()
 void Context::Impl::Cleanup()
 {
     closing = true;
-    EndWorker(clientWorker, &clientThread);
+    EndWorker(clientWorker, nullptr);
     EndWorker(serverWorker, serverThread);
 }
 

@@ -1,4 +1,4 @@
-// The implementation of a bus context: the context's own state, the client worker on the client
+// The implementation of a bus context: the context's own state, the client worker on the context's
 // thread and the server worker on the server thread. Nothing here waits on a peer: every connection's
 // bytes are read as they come and taken apart by a PacketReader, under a time limit per packet.
 #pragma once
@@ -71,7 +71,6 @@ public:
     std::atomic<bool> closing{false};
     QVector<std::weak_ptr<Listener>> listeners;
     QPointer<ClientWorker> clientWorker;
-    QThread clientThread;
     std::atomic<qint64> lastConnectionTime{0};
     std::atomic<int> sendingDelay{0};
     QPointer<ServerWorker> serverWorker;
