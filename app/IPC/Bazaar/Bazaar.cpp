@@ -50,25 +50,6 @@ bool WaitFor(qint64 limitMs, Condition condition)
     return condition();
 }
 
-// Deletes a worker on its own thread after it has let go of its sockets (at once when it lives on the
-// calling thread or its thread has ended), then ends that thread.
-template <typename Worker>
-void EndWorker(QPointer<Worker>& worker, QThread* thread)
-{
-    if (worker) {
-        if (thread && thread->isRunning() && worker->thread() == thread) {
-            QMetaObject::invokeMethod(worker.data(), "Shutdown", Qt::BlockingQueuedConnection);
-            worker->deleteLater();
-        } else {
-            delete worker.data();
-        }
-        worker = nullptr;
-    }
-    if (thread) {
-        thread->quit();
-        thread->wait();
-    }
-}
 } // namespace
 
 int StallLimitMs()
@@ -117,10 +98,7 @@ Context::Impl::Impl(Context* owner_, const QString& contextName_, const QString&
 {
 }
 
-Context::Impl::~Impl()
-{
-    delete serverThread;
-}
+Context::Impl::~Impl() = default;
 
 QPair<QString, QString> Context::Impl::GetContextAndClientPair() const
 {
@@ -206,34 +184,33 @@ void Context::Impl::InitServer()
                      << "): " << (QFile::exists(socketPath) ? 1 : 0);
         return;
     }
-    if (serverWorker) {
-        serverWorker->disconnect();
-        serverWorker->deleteLater();
-        serverWorker = nullptr;
-    }
-    if (!serverThread) {
-        serverThread = new QThread();
-        connect(serverThread, &QThread::finished, this, [] { LOG(INFO) << "The server thread has finished"; },
-                Qt::DirectConnection);
-    }
+    // A worker left from an earlier attempt gives up its lock and socket file before the next listens.
+    delete serverWorker.data();
+    // The server worker lives on the context's thread as well: like the client worker it never waits on
+    // a peer, so a message between the host's own member and another one wakes only the other's thread.
+    // Its signals and the start of listening still go through the event loop.
     serverWorker = new ServerWorker(this);
-    serverWorker->moveToThread(serverThread);
     ServerWorker* worker = serverWorker;
-    connect(worker, &ServerWorker::Ready, this, [this] {
-        LOG(INFO) << "A server has been initialized on " << memberName.toStdString() << " ("
-                  << socketPath.toStdString() << ")";
-        InitClient();
-    });
-    connect(worker, &ServerWorker::Error, this, [this, worker] {
-        if (serverWorker == worker)
-            serverWorker = nullptr;
-        worker->deleteLater();
-        const int backOff = qMin(maxHostingBackOffMs, hostingBackOffMs << qMin(failedRounds, 7));
-        ++failedRounds;
-        QTimer::singleShot(backOff, this, &Impl::InitClient);
-    });
-    connect(this, &Impl::ReadyForServer, worker, &ServerWorker::Listen);
-    serverThread->start();
+    const auto queued = Qt::QueuedConnection;
+    connect(
+        worker, &ServerWorker::Ready, this,
+        [this] {
+            LOG(INFO) << "A server has been initialized on " << memberName.toStdString() << " ("
+                      << socketPath.toStdString() << ")";
+            InitClient();
+        },
+        queued);
+    connect(
+        worker, &ServerWorker::Error, this,
+        [this, worker] {
+            if (serverWorker == worker)
+                delete worker;
+            const int backOff = qMin(maxHostingBackOffMs, hostingBackOffMs << qMin(failedRounds, 7));
+            ++failedRounds;
+            QTimer::singleShot(backOff, this, &Impl::InitClient);
+        },
+        queued);
+    connect(this, &Impl::ReadyForServer, worker, &ServerWorker::Listen, queued);
     emit ReadyForServer();
 }
 
@@ -247,8 +224,8 @@ void Context::Impl::InitServerAndDeferStatus()
 void Context::Impl::Cleanup()
 {
     closing = true;
-    EndWorker(clientWorker, nullptr);
-    EndWorker(serverWorker, serverThread);
+    delete clientWorker.data();
+    delete serverWorker.data();
 }
 
 Context::Context(const QString& contextName, const QString& memberName, std::shared_ptr<Listener> listener, int flags)

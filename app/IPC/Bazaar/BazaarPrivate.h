@@ -1,6 +1,7 @@
-// The implementation of a bus context: the context's own state, the client worker on the context's
-// thread and the server worker on the server thread. Nothing here waits on a peer: every connection's
-// bytes are read as they come and taken apart by a PacketReader, under a time limit per packet.
+// The implementation of a bus context: the context's own state, the client worker and, while the
+// process hosts the bus, the server worker, all on the context's thread. Nothing here waits on a peer:
+// every connection's bytes are read as they come and taken apart by a PacketReader, under a time limit
+// per packet, and writes never wait either.
 #pragma once
 
 #include "IPC/Bazaar/Bazaar.h"
@@ -13,7 +14,6 @@
 #include <QMutex>
 #include <QPointer>
 #include <QReadWriteLock>
-#include <QThread>
 #include <QTimer>
 #include <QVector>
 #include <atomic>
@@ -74,7 +74,6 @@ public:
     std::atomic<qint64> lastConnectionTime{0};
     std::atomic<int> sendingDelay{0};
     QPointer<ServerWorker> serverWorker;
-    QThread* serverThread = nullptr;
     std::atomic<qint64> listeningTime{0};
     std::atomic<int> statusDelay{0};
     // Whether this context holds its pair in the process's registry.
