@@ -131,24 +131,19 @@ void Context::Impl::InitClient()
     }
     // The client worker lives on the context's thread: it never waits (its reads and writes are those of
     // a non-blocking socket, taken apart as they come), so a message said goes to the socket at once and
-    // one that arrives reaches the listeners without a hand-over between threads. Its signals still
-    // arrive queued, from the event loop, so that a listener never runs inside the worker's reading.
+    // one that arrives reaches the listeners without a hand-over between threads. The worker emits its
+    // signals from the event loop, never inside its own reading, so they are connected directly.
     clientWorker = new ClientWorker(this);
     ClientWorker* worker = clientWorker;
-    const auto queued = Qt::QueuedConnection;
-    connect(
-        worker, &ClientWorker::Connected, this,
-        [this] {
+    connect(worker, &ClientWorker::Connected, this, [this] {
         lastConnectionTime = SteadyNowMs();
         failedRounds = 0;
         LOG(INFO) << memberName.toStdString() << " is ready (" << socketPath.toStdString() << ")";
-        },
-        queued);
-    connect(worker, &ClientWorker::NotConnected, this, &Impl::InitServer, queued);
-    connect(worker, &ClientWorker::Disconnected, this, &Impl::InitServerAndDeferStatus, queued);
-    connect(
-        worker, &ClientWorker::MembersChanged, this,
-        [this](const QStringList& newMembers, const QStringList& oldMembers) {
+    });
+    connect(worker, &ClientWorker::NotConnected, this, &Impl::InitServer);
+    connect(worker, &ClientWorker::Disconnected, this, &Impl::InitServerAndDeferStatus);
+    connect(worker, &ClientWorker::MembersChanged, this,
+            [this](const QStringList& newMembers, const QStringList& oldMembers) {
                 for (const QString& who : oldMembers) {
                     emit owner->MemberQuit(who);
                     ForAllListeners([&](const std::shared_ptr<Listener>& l) { l->OnMemberQuit(who); });
@@ -158,17 +153,13 @@ void Context::Impl::InitClient()
                     ForAllListeners([&](const std::shared_ptr<Listener>& l) { l->OnNewMember(who); });
                 }
                 emit ReadyForSending();
-        },
-        queued);
-    connect(worker, &ClientWorker::GotMessage, owner, &Context::GotMessage, queued);
-    connect(worker, &ClientWorker::GotResult, owner, &Context::GotResult, queued);
-    connect(
-        worker, &ClientWorker::Error, this,
-        [this](const QString& errorInfo) {
-            LOG(ERROR) << "[" << memberName.toStdString() << "] " << errorInfo.toStdString();
-        },
-        queued);
-    connect(this, &Impl::ReadyForClient, worker, &ClientWorker::Connect, queued);
+            });
+    connect(worker, &ClientWorker::GotMessage, owner, &Context::GotMessage);
+    connect(worker, &ClientWorker::GotResult, owner, &Context::GotResult);
+    connect(worker, &ClientWorker::Error, this, [this](const QString& errorInfo) {
+        LOG(ERROR) << "[" << memberName.toStdString() << "] " << errorInfo.toStdString();
+    });
+    connect(this, &Impl::ReadyForClient, worker, &ClientWorker::Connect, Qt::QueuedConnection);
     // Direct on the context's thread: Say writes the message before it returns.
     connect(this, &Impl::ReadyForSending, worker, &ClientWorker::SendOutgoingMessages);
     emit ReadyForClient();

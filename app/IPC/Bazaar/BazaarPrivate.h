@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QVector>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -130,7 +132,13 @@ private:
     void UpdateMembers(const BodyStatus& members);
     void FailAttempt();
     void DropConnection();
+    void Report(const QString& errorInfo);
     void Fail(const QString& errorInfo);
+    // What the worker tells the context leaves it as its signals, emitted later from the event loop
+    // (never inside the worker's own reading or writing) in the order it happened. A zero-time timer
+    // carries them, which spares the wake-up that a queued signal posts to the thread's own loop.
+    void Post(std::function<void()> event);
+    void DeliverEvents();
 
     Impl* const m_owner;
     QLocalSocket* m_socket = nullptr;
@@ -138,6 +146,8 @@ private:
     Phase m_phase = Phase::Idle;
     QTimer* m_attemptTimer;
     QTimer* m_stallTimer;
+    QTimer* m_deliveryTimer;
+    std::deque<std::function<void()>> m_events;
 
     QVector<OutgoingMessage> m_queue;
     mutable QMutex m_queueLock;

@@ -18,8 +18,12 @@ QString Decoded(const QByteArray& bytes)
 } // namespace
 
 Context::Impl::ClientWorker::ClientWorker(Impl* owner)
-    : m_owner(owner), m_attemptTimer(new QTimer(this)), m_stallTimer(new QTimer(this))
+    : m_owner(owner), m_attemptTimer(new QTimer(this)), m_stallTimer(new QTimer(this)),
+      m_deliveryTimer(new QTimer(this))
 {
+    m_deliveryTimer->setSingleShot(true);
+    m_deliveryTimer->setInterval(0);
+    connect(m_deliveryTimer, &QTimer::timeout, this, &ClientWorker::DeliverEvents);
     m_attemptTimer->setSingleShot(true);
     m_stallTimer->setSingleShot(true);
     connect(m_attemptTimer, &QTimer::timeout, this, &ClientWorker::FailAttempt);
@@ -83,7 +87,7 @@ void Context::Impl::ClientWorker::FailAttempt()
     if (m_phase != Phase::Connecting)
         return;
     Shutdown();
-    emit NotConnected();
+    Post([this] { emit NotConnected(); });
 }
 
 void Context::Impl::ClientWorker::DropConnection()
@@ -96,13 +100,37 @@ void Context::Impl::ClientWorker::DropConnection()
         QMutexLocker lock(&m_awaitingLock);
         m_awaiting.clear();
     }
-    emit Disconnected();
+    Post([this] { emit Disconnected(); });
+}
+
+void Context::Impl::ClientWorker::Report(const QString& errorInfo)
+{
+    Post([this, errorInfo] { emit Error(errorInfo); });
 }
 
 void Context::Impl::ClientWorker::Fail(const QString& errorInfo)
 {
-    emit Error(errorInfo);
+    Report(errorInfo);
     DropConnection();
+}
+
+void Context::Impl::ClientWorker::Post(std::function<void()> event)
+{
+    m_events.push_back(std::move(event));
+    if (!m_deliveryTimer->isActive())
+        m_deliveryTimer->start();
+}
+
+void Context::Impl::ClientWorker::DeliverEvents()
+{
+    // One at a time from the front: a listener that runs a nested event loop (a wait) goes on with the
+    // events after its own, in order, and one that ends the context stops the delivery.
+    const QPointer<ClientWorker> self(this);
+    while (self && !m_events.empty()) {
+        const std::function<void()> event = std::move(m_events.front());
+        m_events.pop_front();
+        event();
+    }
 }
 
 void Context::Impl::ClientWorker::OnConnected()
@@ -157,27 +185,27 @@ void Context::Impl::ClientWorker::HandlePacket(PacketReader::Outcome outcome, co
         m_phase = Phase::Active;
         UpdateMembers(members);
         SendOutgoingMessages();
-        emit Connected();
+        Post([this] { emit Connected(); });
         return;
     }
     if (!valid) {
-        emit Error("Can't read a packet");
+        Report("Can't read a packet");
         return;
     }
     if (packet.command == commandMessage) {
         const BodyMessage message = ParseBodyMessage(packet.body);
-        emit GotMessage(Decoded(message.name), message.data);
+        Post([this, from = Decoded(message.name), data = message.data] { emit GotMessage(from, data); });
     } else if (packet.command == commandStatus) {
         const BodyStatus members = ParseBodyStatus(packet.body);
         if (members.isEmpty())
-            emit Error("Can't parse a body of the command " + QString::fromUtf8(packet.command));
+            Report("Can't parse a body of the command " + QString::fromUtf8(packet.command));
         else
             UpdateMembers(members);
     } else if (packet.command == commandResult) {
         const BodyResult result = ParseBodyResult(packet.body);
-        emit GotResult(result.id, result.code, result.description);
+        Post([this, result] { emit GotResult(result.id, result.code, result.description); });
     } else {
-        emit Error("Unexpected command \"" + QString::fromUtf8(packet.command) + "\"");
+        Report("Unexpected command \"" + QString::fromUtf8(packet.command) + "\"");
     }
 }
 
@@ -198,7 +226,7 @@ void Context::Impl::ClientWorker::UpdateMembers(const BodyStatus& members)
         QWriteLocker lock(&m_membersLock);
         m_members = members;
     }
-    emit MembersChanged(joined, departed);
+    Post([this, joined, departed] { emit MembersChanged(joined, departed); });
 }
 
 MessageId Context::Impl::ClientWorker::PostMessage(const QString& recipient, const QByteArray& data)
@@ -250,7 +278,7 @@ void Context::Impl::ClientWorker::SendOutgoingMessages()
             QMutexLocker results(&m_awaitingLock);
             m_awaiting[id] = 1;
         }
-        emit GotResult(id, ErrorNotSent, QString());
+        Post([this, id] { emit GotResult(id, ErrorNotSent, QString()); });
     }
 }
 
