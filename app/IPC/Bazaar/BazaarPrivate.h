@@ -106,6 +106,14 @@ public:
     // The context has passed a result of the message to its listeners.
     void ResultDelivered(MessageId id);
 
+    // The host's own member and its server, on one thread, pass packets in memory once the server has
+    // registered the member: the connection's socket stays open, silent, and still tells when either
+    // end goes. Linking succeeds only while the worker awaits its first STATUS; unlinking drops nothing.
+    bool LinkServer(ServerWorker* server);
+    void UnlinkServer();
+    // Bytes the linked server sends; they are taken apart from the event loop.
+    void FromLinkedServer(const QByteArray& bytes);
+
 public slots:
     void Connect();
     void SendOutgoingMessages();
@@ -128,6 +136,8 @@ private:
 
     void OnConnected();
     void ReadIncomingMessages();
+    void TakeApartIncoming();
+    bool Write(const QByteArray& bytes);
     void HandlePacket(PacketReader::Outcome outcome, const Packet& packet);
     void UpdateMembers(const BodyStatus& members);
     void FailAttempt();
@@ -148,6 +158,8 @@ private:
     QTimer* m_stallTimer;
     QTimer* m_deliveryTimer;
     std::deque<std::function<void()>> m_events;
+    QPointer<ServerWorker> m_linkedServer;
+    QTimer* m_linkTimer;
 
     QVector<OutgoingMessage> m_queue;
     mutable QMutex m_queueLock;
@@ -172,6 +184,11 @@ public slots:
     // Closes the server and every connection and gives up the bus; the context is going.
     void Shutdown();
 
+public:
+    // Bytes the linked client of the same context writes (see ClientWorker::LinkServer).
+    void FromLinkedClient(const QByteArray& bytes);
+    void UnlinkClient();
+
 signals:
     void Ready();
     void Error();
@@ -186,6 +203,11 @@ private:
 
     void AddClient(QLocalSocket* socket);
     void ReadClient(QLocalSocket* socket);
+    // Takes the packets buffered for the connection apart; false when the connection was dropped.
+    bool TakeApart(QLocalSocket* socket);
+    void WatchStall(QLocalSocket* socket);
+    bool Send(QLocalSocket* socket, const QByteArray& packet);
+    void ForgetLink(QLocalSocket* socket);
     void Register(QLocalSocket* socket, Connection& connection, const Packet& hello);
     void DropClient(QLocalSocket* socket);
     void RemoveDisconnectedClients();
@@ -199,6 +221,10 @@ private:
     int m_lockFd = -1;
     QMap<QByteArray, QPointer<QLocalSocket>> m_clients;
     std::map<QLocalSocket*, std::unique_ptr<Connection>> m_connections;
+    // The server side of the host's own member's connection while the two are linked.
+    QLocalSocket* m_linkedSocket = nullptr;
+    QPointer<ClientWorker> m_linkedClient;
+    QTimer* m_linkTimer;
 };
 
 template <typename F>

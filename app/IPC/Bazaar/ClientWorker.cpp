@@ -19,8 +19,11 @@ QString Decoded(const QByteArray& bytes)
 
 Context::Impl::ClientWorker::ClientWorker(Impl* owner)
     : m_owner(owner), m_attemptTimer(new QTimer(this)), m_stallTimer(new QTimer(this)),
-      m_deliveryTimer(new QTimer(this))
+      m_deliveryTimer(new QTimer(this)), m_linkTimer(new QTimer(this))
 {
+    m_linkTimer->setSingleShot(true);
+    m_linkTimer->setInterval(0);
+    connect(m_linkTimer, &QTimer::timeout, this, &ClientWorker::TakeApartIncoming);
     m_deliveryTimer->setSingleShot(true);
     m_deliveryTimer->setInterval(0);
     connect(m_deliveryTimer, &QTimer::timeout, this, &ClientWorker::DeliverEvents);
@@ -42,6 +45,11 @@ Context::Impl::ClientWorker::~ClientWorker()
 
 void Context::Impl::ClientWorker::Shutdown()
 {
+    if (m_linkedServer) {
+        m_linkedServer->UnlinkClient();
+        m_linkedServer = nullptr;
+    }
+    m_linkTimer->stop();
     m_attemptTimer->stop();
     m_stallTimer->stop();
     if (m_socket) {
@@ -156,11 +164,48 @@ void Context::Impl::ClientWorker::ReadIncomingMessages()
 {
     while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) && m_socket->bytesAvailable() > 0) {
         m_reader.Append(m_socket->read(readChunk));
-        Packet packet;
-        PacketReader::Outcome outcome;
-        while (m_socket && (outcome = m_reader.Next(packet)) != PacketReader::Outcome::NeedMore)
-            HandlePacket(outcome, packet);
+        TakeApartIncoming();
     }
+}
+
+bool Context::Impl::ClientWorker::LinkServer(ServerWorker* server)
+{
+    if (!m_socket || m_phase != Phase::Greeting || m_reader.Buffered() > 0)
+        return false;
+    m_linkedServer = server;
+    return true;
+}
+
+void Context::Impl::ClientWorker::UnlinkServer()
+{
+    m_linkedServer = nullptr;
+}
+
+void Context::Impl::ClientWorker::FromLinkedServer(const QByteArray& bytes)
+{
+    if (!m_socket || !(m_phase == Phase::Greeting || m_phase == Phase::Active))
+        return;
+    m_reader.Append(bytes);
+    if (!m_linkTimer->isActive())
+        m_linkTimer->start();
+}
+
+bool Context::Impl::ClientWorker::Write(const QByteArray& bytes)
+{
+    if (m_linkedServer) {
+        m_linkedServer->FromLinkedClient(bytes);
+        return true;
+    }
+    return WritePacket(m_socket, bytes);
+}
+
+void Context::Impl::ClientWorker::TakeApartIncoming()
+{
+    Packet packet;
+    PacketReader::Outcome outcome;
+    while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) &&
+           (outcome = m_reader.Next(packet)) != PacketReader::Outcome::NeedMore)
+        HandlePacket(outcome, packet);
     if (m_socket && m_phase == Phase::Active) {
         if (!m_reader.InPacket())
             m_stallTimer->stop();
@@ -269,7 +314,7 @@ void Context::Impl::ClientWorker::SendOutgoingMessages()
         sent.append(message.id);
     }
     m_queue = std::move(held);
-    const bool whole = sent.isEmpty() || WritePacket(m_socket, batch);
+    const bool whole = sent.isEmpty() || Write(batch);
     lock.unlock();
     if (whole)
         return;
