@@ -113,6 +113,8 @@ public:
     void UnlinkServer();
     // Bytes the linked server sends; they are taken apart from the event loop.
     void FromLinkedServer(const QByteArray& bytes);
+    // Whether the worker has packets or signals waiting for the next pass of the event loop.
+    bool HasWorkPending() const;
 
 public slots:
     void Connect();
@@ -199,6 +201,8 @@ private:
         QByteArray name;
         bool registered = false;
         QTimer* stallTimer = nullptr;
+        // RESULT packets not yet written (see HoldResult).
+        QByteArray heldResults;
     };
 
     void AddClient(QLocalSocket* socket);
@@ -207,6 +211,12 @@ private:
     bool TakeApart(QLocalSocket* socket);
     void WatchStall(QLocalSocket* socket);
     bool Send(QLocalSocket* socket, const QByteArray& packet);
+    // A RESULT for a member on a socket waits until this thread has nothing of the bus's left to do
+    // before it would sleep (at most a few passes of the event loop), or until something else goes to
+    // that member: a result and the answer that the host's own member says at once then reach the
+    // member in one write, which wakes it once instead of twice.
+    void HoldResult(QLocalSocket* socket, const QByteArray& packet);
+    void WriteHeldResults();
     void ForgetLink(QLocalSocket* socket);
     void Register(QLocalSocket* socket, Connection& connection, const Packet& hello);
     void DropClient(QLocalSocket* socket);
@@ -225,6 +235,7 @@ private:
     QLocalSocket* m_linkedSocket = nullptr;
     QPointer<ClientWorker> m_linkedClient;
     QTimer* m_linkTimer;
+    int m_heldPasses = 0;
 };
 
 template <typename F>

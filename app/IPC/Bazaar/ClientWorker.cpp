@@ -190,6 +190,11 @@ void Context::Impl::ClientWorker::FromLinkedServer(const QByteArray& bytes)
         m_linkTimer->start();
 }
 
+bool Context::Impl::ClientWorker::HasWorkPending() const
+{
+    return m_linkTimer->isActive() || m_deliveryTimer->isActive();
+}
+
 bool Context::Impl::ClientWorker::Write(const QByteArray& bytes)
 {
     if (m_linkedServer) {

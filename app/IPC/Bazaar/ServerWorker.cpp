@@ -1,6 +1,7 @@
 #include "IPC/Bazaar/BazaarPrivate.h"
 #include "IPC/Bazaar/LocalAccess.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QTextCodec>
 #include <fcntl.h>
@@ -114,6 +115,8 @@ void Context::Impl::ServerWorker::Listen()
         emit Error();
         return;
     }
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ServerWorker::WriteHeldResults);
     m_owner->listeningTime = SteadyNowMs();
     emit Ready();
 }
@@ -362,7 +365,47 @@ bool Context::Impl::ServerWorker::Send(QLocalSocket* socket, const QByteArray& p
         m_linkedClient->FromLinkedServer(packet);
         return true;
     }
-    return WritePacket(socket, packet);
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->second->heldResults.isEmpty())
+        return WritePacket(socket, packet);
+    // What was held goes first, in the same write.
+    QByteArray bytes = std::move(it->second->heldResults);
+    it->second->heldResults.clear();
+    bytes += packet;
+    return WritePacket(socket, bytes);
+}
+
+void Context::Impl::ServerWorker::HoldResult(QLocalSocket* socket, const QByteArray& packet)
+{
+    const auto it = m_connections.find(socket);
+    if (socket == m_linkedSocket || it == m_connections.end()) {
+        Send(socket, packet);
+        return;
+    }
+    it->second->heldResults += packet;
+}
+
+void Context::Impl::ServerWorker::WriteHeldResults()
+{
+    bool held = false;
+    for (const auto& entry : m_connections)
+        held = held || !entry.second->heldResults.isEmpty();
+    if (!held) {
+        m_heldPasses = 0;
+        return;
+    }
+    const bool busy = m_linkTimer->isActive() || (m_linkedClient && m_linkedClient->HasWorkPending());
+    if (busy && ++m_heldPasses < 8)
+        return;
+    m_heldPasses = 0;
+    for (const auto& entry : m_connections) {
+        if (entry.second->heldResults.isEmpty())
+            continue;
+        const QByteArray bytes = std::move(entry.second->heldResults);
+        entry.second->heldResults.clear();
+        if (entry.first->state() == QLocalSocket::ConnectedState)
+            WritePacket(entry.first, bytes);
+    }
 }
 
 void Context::Impl::ServerWorker::FromLinkedClient(const QByteArray& bytes)
@@ -395,7 +438,7 @@ void Context::Impl::ServerWorker::SendResult(QLocalSocket* socket, MessageId id,
 {
     if (m_owner->closing || socket->state() != QLocalSocket::ConnectedState)
         return;
-    Send(socket, CreatePacket(m_owner->contextName, commandResult, CreateBodyResult(id, codeName)));
+    HoldResult(socket, CreatePacket(m_owner->contextName, commandResult, CreateBodyResult(id, codeName)));
 }
 
 } // namespace Bazaar
