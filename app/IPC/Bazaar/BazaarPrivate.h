@@ -236,6 +236,7 @@ private:
     QPointer<ClientWorker> m_linkedClient;
     QTimer* m_linkTimer;
     int m_heldPasses = 0;
+    bool m_routingLinked = false;
 };
 
 template <typename F>

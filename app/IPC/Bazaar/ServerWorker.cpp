@@ -46,8 +46,13 @@ Context::Impl::ServerWorker::ServerWorker(Impl* owner) : m_owner(owner), m_linkT
     m_linkTimer->setSingleShot(true);
     m_linkTimer->setInterval(0);
     connect(m_linkTimer, &QTimer::timeout, this, [this] {
-        if (m_linkedSocket && TakeApart(m_linkedSocket))
-            WatchStall(m_linkedSocket);
+        QLocalSocket* socket = m_linkedSocket;
+        if (!socket || m_routingLinked)
+            return;
+        m_routingLinked = true;
+        if (TakeApart(socket))
+            WatchStall(socket);
+        m_routingLinked = false;
     });
 }
 
@@ -414,8 +419,19 @@ void Context::Impl::ServerWorker::FromLinkedClient(const QByteArray& bytes)
     if (!m_linkedSocket || it == m_connections.end())
         return;
     it->second->reader.Append(bytes);
-    if (!m_linkTimer->isActive())
-        m_linkTimer->start();
+    // The client writes only from its own slots or the context's calls, never inside this worker's
+    // work (which hands the client bytes without letting it answer): the packets are routed at once,
+    // and what goes back to the client itself waits for the event loop.
+    if (m_routingLinked) {
+        if (!m_linkTimer->isActive())
+            m_linkTimer->start();
+        return;
+    }
+    m_routingLinked = true;
+    QLocalSocket* socket = m_linkedSocket;
+    if (TakeApart(socket))
+        WatchStall(socket);
+    m_routingLinked = false;
 }
 
 void Context::Impl::ServerWorker::UnlinkClient()
