@@ -8,8 +8,10 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QSet>
+#include <cerrno>
 #include <chrono>
 #include <glog/logging.h>
+#include <sys/socket.h>
 
 namespace Brenic {
 namespace Bazaar {
@@ -48,24 +50,6 @@ bool WaitFor(qint64 limitMs, Condition condition)
     return condition();
 }
 
-// Deletes a worker on its own thread after it has let go of its sockets, then ends the thread.
-template <typename Worker>
-void EndWorker(QPointer<Worker>& worker, QThread* thread)
-{
-    if (worker) {
-        if (thread && thread->isRunning() && worker->thread() == thread) {
-            QMetaObject::invokeMethod(worker.data(), "Shutdown", Qt::BlockingQueuedConnection);
-            worker->deleteLater();
-        } else {
-            delete worker.data();
-        }
-        worker = nullptr;
-    }
-    if (thread) {
-        thread->quit();
-        thread->wait();
-    }
-}
 } // namespace
 
 int StallLimitMs()
@@ -84,16 +68,37 @@ qint64 SteadyNowMs()
         .count();
 }
 
+bool WritePacket(QLocalSocket* socket, const QByteArray& packet)
+{
+    const qint64 size = packet.size();
+    qint64 done = 0;
+    if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() == 0) {
+        const int fd = int(socket->socketDescriptor());
+        while (fd >= 0 && done < size) {
+            const ssize_t n = ::send(fd, packet.constData() + done, size_t(size - done), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;  // full (the rest is buffered) or failed (the socket reports it)
+        }
+    }
+    if (done == size)
+        return true;
+    const qint64 rest = size - done;
+    const bool whole = socket->write(packet.constData() + done, rest) == rest;
+    socket->flush();
+    return whole;
+}
+
 Context::Impl::Impl(Context* owner_, const QString& contextName_, const QString& memberName_, int flags_)
     : owner(owner_), flags(flags_), contextName(contextName_.toUtf8()), memberName(memberName_.toUtf8()),
       socketPath(SocketPathFor(contextName_))
 {
 }
 
-Context::Impl::~Impl()
-{
-    delete serverThread;
-}
+Context::Impl::~Impl() = default;
 
 QPair<QString, QString> Context::Impl::GetContextAndClientPair() const
 {
@@ -124,8 +129,11 @@ void Context::Impl::InitClient()
                    << " stays off the bus";
         return;
     }
+    // The client worker lives on the context's thread: it never waits (its reads and writes are those of
+    // a non-blocking socket, taken apart as they come), so a message said goes to the socket at once and
+    // one that arrives reaches the listeners without a hand-over between threads. The worker emits its
+    // signals from the event loop, never inside its own reading, so they are connected directly.
     clientWorker = new ClientWorker(this);
-    clientWorker->moveToThread(&clientThread);
     ClientWorker* worker = clientWorker;
     connect(worker, &ClientWorker::Connected, this, [this] {
         lastConnectionTime = SteadyNowMs();
@@ -151,9 +159,9 @@ void Context::Impl::InitClient()
     connect(worker, &ClientWorker::Error, this, [this](const QString& errorInfo) {
         LOG(ERROR) << "[" << memberName.toStdString() << "] " << errorInfo.toStdString();
     });
-    connect(this, &Impl::ReadyForClient, worker, &ClientWorker::Connect);
+    connect(this, &Impl::ReadyForClient, worker, &ClientWorker::Connect, Qt::QueuedConnection);
+    // Direct on the context's thread: Say writes the message before it returns.
     connect(this, &Impl::ReadyForSending, worker, &ClientWorker::SendOutgoingMessages);
-    clientThread.start();
     emit ReadyForClient();
 }
 
@@ -167,34 +175,33 @@ void Context::Impl::InitServer()
                      << "): " << (QFile::exists(socketPath) ? 1 : 0);
         return;
     }
-    if (serverWorker) {
-        serverWorker->disconnect();
-        serverWorker->deleteLater();
-        serverWorker = nullptr;
-    }
-    if (!serverThread) {
-        serverThread = new QThread();
-        connect(serverThread, &QThread::finished, this, [] { LOG(INFO) << "The server thread has finished"; },
-                Qt::DirectConnection);
-    }
+    // A worker left from an earlier attempt gives up its lock and socket file before the next listens.
+    delete serverWorker.data();
+    // The server worker lives on the context's thread as well: like the client worker it never waits on
+    // a peer, so a message between the host's own member and another one wakes only the other's thread.
+    // Its signals and the start of listening still go through the event loop.
     serverWorker = new ServerWorker(this);
-    serverWorker->moveToThread(serverThread);
     ServerWorker* worker = serverWorker;
-    connect(worker, &ServerWorker::Ready, this, [this] {
-        LOG(INFO) << "A server has been initialized on " << memberName.toStdString() << " ("
-                  << socketPath.toStdString() << ")";
-        InitClient();
-    });
-    connect(worker, &ServerWorker::Error, this, [this, worker] {
-        if (serverWorker == worker)
-            serverWorker = nullptr;
-        worker->deleteLater();
-        const int backOff = qMin(maxHostingBackOffMs, hostingBackOffMs << qMin(failedRounds, 7));
-        ++failedRounds;
-        QTimer::singleShot(backOff, this, &Impl::InitClient);
-    });
-    connect(this, &Impl::ReadyForServer, worker, &ServerWorker::Listen);
-    serverThread->start();
+    const auto queued = Qt::QueuedConnection;
+    connect(
+        worker, &ServerWorker::Ready, this,
+        [this] {
+            LOG(INFO) << "A server has been initialized on " << memberName.toStdString() << " ("
+                      << socketPath.toStdString() << ")";
+            InitClient();
+        },
+        queued);
+    connect(
+        worker, &ServerWorker::Error, this,
+        [this, worker] {
+            if (serverWorker == worker)
+                delete worker;
+            const int backOff = qMin(maxHostingBackOffMs, hostingBackOffMs << qMin(failedRounds, 7));
+            ++failedRounds;
+            QTimer::singleShot(backOff, this, &Impl::InitClient);
+        },
+        queued);
+    connect(this, &Impl::ReadyForServer, worker, &ServerWorker::Listen, queued);
     emit ReadyForServer();
 }
 
@@ -208,8 +215,8 @@ void Context::Impl::InitServerAndDeferStatus()
 void Context::Impl::Cleanup()
 {
     closing = true;
-    EndWorker(clientWorker, &clientThread);
-    EndWorker(serverWorker, serverThread);
+    delete clientWorker.data();
+    delete serverWorker.data();
 }
 
 Context::Context(const QString& contextName, const QString& memberName, std::shared_ptr<Listener> listener, int flags)

@@ -1,6 +1,7 @@
-// The implementation of a bus context: the context's own state, the client worker on the client
-// thread and the server worker on the server thread. Nothing here waits on a peer: every connection's
-// bytes are read as they come and taken apart by a PacketReader, under a time limit per packet.
+// The implementation of a bus context: the context's own state, the client worker and, while the
+// process hosts the bus, the server worker, all on the context's thread. Nothing here waits on a peer:
+// every connection's bytes are read as they come and taken apart by a PacketReader, under a time limit
+// per packet, and writes never wait either.
 #pragma once
 
 #include "IPC/Bazaar/Bazaar.h"
@@ -13,10 +14,11 @@
 #include <QMutex>
 #include <QPointer>
 #include <QReadWriteLock>
-#include <QThread>
 #include <QTimer>
 #include <QVector>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -30,6 +32,12 @@ void SetStallLimitMsForTest(int ms);
 
 // Milliseconds of a steady clock.
 qint64 SteadyNowMs();
+
+// Writes a packet to a connected socket on the socket's own thread. While nothing waits in the socket's
+// buffer the bytes go to its descriptor at once, without waiting; what the kernel does not take is left
+// to the socket's buffered writing, which keeps the order. This spares the write notifier that a
+// buffered write switches on and off around every packet. Returns whether the socket took every byte.
+bool WritePacket(QLocalSocket* socket, const QByteArray& packet);
 
 // The longest member name the server registers.
 constexpr int maxMemberNameSize = 256;
@@ -65,11 +73,9 @@ public:
     std::atomic<bool> closing{false};
     QVector<std::weak_ptr<Listener>> listeners;
     QPointer<ClientWorker> clientWorker;
-    QThread clientThread;
     std::atomic<qint64> lastConnectionTime{0};
     std::atomic<int> sendingDelay{0};
     QPointer<ServerWorker> serverWorker;
-    QThread* serverThread = nullptr;
     std::atomic<qint64> listeningTime{0};
     std::atomic<int> statusDelay{0};
     // Whether this context holds its pair in the process's registry.
@@ -100,6 +106,16 @@ public:
     // The context has passed a result of the message to its listeners.
     void ResultDelivered(MessageId id);
 
+    // The host's own member and its server, on one thread, pass packets in memory once the server has
+    // registered the member: the connection's socket stays open, silent, and still tells when either
+    // end goes. Linking succeeds only while the worker awaits its first STATUS; unlinking drops nothing.
+    bool LinkServer(ServerWorker* server);
+    void UnlinkServer();
+    // Bytes the linked server sends; they are taken apart from the event loop.
+    void FromLinkedServer(const QByteArray& bytes);
+    // Whether the worker has packets or signals waiting for the next pass of the event loop.
+    bool HasWorkPending() const;
+
 public slots:
     void Connect();
     void SendOutgoingMessages();
@@ -122,11 +138,19 @@ private:
 
     void OnConnected();
     void ReadIncomingMessages();
+    void TakeApartIncoming();
+    bool Write(const QByteArray& bytes);
     void HandlePacket(PacketReader::Outcome outcome, const Packet& packet);
     void UpdateMembers(const BodyStatus& members);
     void FailAttempt();
     void DropConnection();
+    void Report(const QString& errorInfo);
     void Fail(const QString& errorInfo);
+    // What the worker tells the context leaves it as its signals, emitted later from the event loop
+    // (never inside the worker's own reading or writing) in the order it happened. A zero-time timer
+    // carries them, which spares the wake-up that a queued signal posts to the thread's own loop.
+    void Post(std::function<void()> event);
+    void DeliverEvents();
 
     Impl* const m_owner;
     QLocalSocket* m_socket = nullptr;
@@ -134,6 +158,10 @@ private:
     Phase m_phase = Phase::Idle;
     QTimer* m_attemptTimer;
     QTimer* m_stallTimer;
+    QTimer* m_deliveryTimer;
+    std::deque<std::function<void()>> m_events;
+    QPointer<ServerWorker> m_linkedServer;
+    QTimer* m_linkTimer;
 
     QVector<OutgoingMessage> m_queue;
     mutable QMutex m_queueLock;
@@ -158,6 +186,11 @@ public slots:
     // Closes the server and every connection and gives up the bus; the context is going.
     void Shutdown();
 
+public:
+    // Bytes the linked client of the same context writes (see ClientWorker::LinkServer).
+    void FromLinkedClient(const QByteArray& bytes);
+    void UnlinkClient();
+
 signals:
     void Ready();
     void Error();
@@ -168,10 +201,23 @@ private:
         QByteArray name;
         bool registered = false;
         QTimer* stallTimer = nullptr;
+        // RESULT packets not yet written (see HoldResult).
+        QByteArray heldResults;
     };
 
     void AddClient(QLocalSocket* socket);
     void ReadClient(QLocalSocket* socket);
+    // Takes the packets buffered for the connection apart; false when the connection was dropped.
+    bool TakeApart(QLocalSocket* socket);
+    void WatchStall(QLocalSocket* socket);
+    bool Send(QLocalSocket* socket, const QByteArray& packet);
+    // A RESULT for a member on a socket waits until this thread has nothing of the bus's left to do
+    // before it would sleep (at most a few passes of the event loop), or until something else goes to
+    // that member: a result and the answer that the host's own member says at once then reach the
+    // member in one write, which wakes it once instead of twice.
+    void HoldResult(QLocalSocket* socket, const QByteArray& packet);
+    void WriteHeldResults();
+    void ForgetLink(QLocalSocket* socket);
     void Register(QLocalSocket* socket, Connection& connection, const Packet& hello);
     void DropClient(QLocalSocket* socket);
     void RemoveDisconnectedClients();
@@ -185,6 +231,12 @@ private:
     int m_lockFd = -1;
     QMap<QByteArray, QPointer<QLocalSocket>> m_clients;
     std::map<QLocalSocket*, std::unique_ptr<Connection>> m_connections;
+    // The server side of the host's own member's connection while the two are linked.
+    QLocalSocket* m_linkedSocket = nullptr;
+    QPointer<ClientWorker> m_linkedClient;
+    QTimer* m_linkTimer;
+    int m_heldPasses = 0;
+    bool m_routingLinked = false;
 };
 
 template <typename F>

@@ -18,8 +18,15 @@ QString Decoded(const QByteArray& bytes)
 } // namespace
 
 Context::Impl::ClientWorker::ClientWorker(Impl* owner)
-    : m_owner(owner), m_attemptTimer(new QTimer(this)), m_stallTimer(new QTimer(this))
+    : m_owner(owner), m_attemptTimer(new QTimer(this)), m_stallTimer(new QTimer(this)),
+      m_deliveryTimer(new QTimer(this)), m_linkTimer(new QTimer(this))
 {
+    m_linkTimer->setSingleShot(true);
+    m_linkTimer->setInterval(0);
+    connect(m_linkTimer, &QTimer::timeout, this, &ClientWorker::TakeApartIncoming);
+    m_deliveryTimer->setSingleShot(true);
+    m_deliveryTimer->setInterval(0);
+    connect(m_deliveryTimer, &QTimer::timeout, this, &ClientWorker::DeliverEvents);
     m_attemptTimer->setSingleShot(true);
     m_stallTimer->setSingleShot(true);
     connect(m_attemptTimer, &QTimer::timeout, this, &ClientWorker::FailAttempt);
@@ -38,6 +45,11 @@ Context::Impl::ClientWorker::~ClientWorker()
 
 void Context::Impl::ClientWorker::Shutdown()
 {
+    if (m_linkedServer) {
+        m_linkedServer->UnlinkClient();
+        m_linkedServer = nullptr;
+    }
+    m_linkTimer->stop();
     m_attemptTimer->stop();
     m_stallTimer->stop();
     if (m_socket) {
@@ -83,7 +95,7 @@ void Context::Impl::ClientWorker::FailAttempt()
     if (m_phase != Phase::Connecting)
         return;
     Shutdown();
-    emit NotConnected();
+    Post([this] { emit NotConnected(); });
 }
 
 void Context::Impl::ClientWorker::DropConnection()
@@ -96,13 +108,37 @@ void Context::Impl::ClientWorker::DropConnection()
         QMutexLocker lock(&m_awaitingLock);
         m_awaiting.clear();
     }
-    emit Disconnected();
+    Post([this] { emit Disconnected(); });
+}
+
+void Context::Impl::ClientWorker::Report(const QString& errorInfo)
+{
+    Post([this, errorInfo] { emit Error(errorInfo); });
 }
 
 void Context::Impl::ClientWorker::Fail(const QString& errorInfo)
 {
-    emit Error(errorInfo);
+    Report(errorInfo);
     DropConnection();
+}
+
+void Context::Impl::ClientWorker::Post(std::function<void()> event)
+{
+    m_events.push_back(std::move(event));
+    if (!m_deliveryTimer->isActive())
+        m_deliveryTimer->start();
+}
+
+void Context::Impl::ClientWorker::DeliverEvents()
+{
+    // One at a time from the front: a listener that runs a nested event loop (a wait) goes on with the
+    // events after its own, in order, and one that ends the context stops the delivery.
+    const QPointer<ClientWorker> self(this);
+    while (self && !m_events.empty()) {
+        const std::function<void()> event = std::move(m_events.front());
+        m_events.pop_front();
+        event();
+    }
 }
 
 void Context::Impl::ClientWorker::OnConnected()
@@ -119,8 +155,7 @@ void Context::Impl::ClientWorker::OnConnected()
     emit BeforeConnected();
     const QByteArray hello =
         CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(0, QByteArray(), m_owner->memberName));
-    m_socket->write(hello);
-    m_socket->flush();
+    WritePacket(m_socket, hello);
     m_stallTimer->start(StallLimitMs());
     ReadIncomingMessages();
 }
@@ -129,11 +164,53 @@ void Context::Impl::ClientWorker::ReadIncomingMessages()
 {
     while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) && m_socket->bytesAvailable() > 0) {
         m_reader.Append(m_socket->read(readChunk));
-        Packet packet;
-        PacketReader::Outcome outcome;
-        while (m_socket && (outcome = m_reader.Next(packet)) != PacketReader::Outcome::NeedMore)
-            HandlePacket(outcome, packet);
+        TakeApartIncoming();
     }
+}
+
+bool Context::Impl::ClientWorker::LinkServer(ServerWorker* server)
+{
+    if (!m_socket || m_phase != Phase::Greeting || m_reader.Buffered() > 0)
+        return false;
+    m_linkedServer = server;
+    return true;
+}
+
+void Context::Impl::ClientWorker::UnlinkServer()
+{
+    m_linkedServer = nullptr;
+}
+
+void Context::Impl::ClientWorker::FromLinkedServer(const QByteArray& bytes)
+{
+    if (!m_socket || !(m_phase == Phase::Greeting || m_phase == Phase::Active))
+        return;
+    m_reader.Append(bytes);
+    if (!m_linkTimer->isActive())
+        m_linkTimer->start();
+}
+
+bool Context::Impl::ClientWorker::HasWorkPending() const
+{
+    return m_linkTimer->isActive() || m_deliveryTimer->isActive();
+}
+
+bool Context::Impl::ClientWorker::Write(const QByteArray& bytes)
+{
+    if (m_linkedServer) {
+        m_linkedServer->FromLinkedClient(bytes);
+        return true;
+    }
+    return WritePacket(m_socket, bytes);
+}
+
+void Context::Impl::ClientWorker::TakeApartIncoming()
+{
+    Packet packet;
+    PacketReader::Outcome outcome;
+    while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) &&
+           (outcome = m_reader.Next(packet)) != PacketReader::Outcome::NeedMore)
+        HandlePacket(outcome, packet);
     if (m_socket && m_phase == Phase::Active) {
         if (!m_reader.InPacket())
             m_stallTimer->stop();
@@ -158,27 +235,27 @@ void Context::Impl::ClientWorker::HandlePacket(PacketReader::Outcome outcome, co
         m_phase = Phase::Active;
         UpdateMembers(members);
         SendOutgoingMessages();
-        emit Connected();
+        Post([this] { emit Connected(); });
         return;
     }
     if (!valid) {
-        emit Error("Can't read a packet");
+        Report("Can't read a packet");
         return;
     }
     if (packet.command == commandMessage) {
         const BodyMessage message = ParseBodyMessage(packet.body);
-        emit GotMessage(Decoded(message.name), message.data);
+        Post([this, from = Decoded(message.name), data = message.data] { emit GotMessage(from, data); });
     } else if (packet.command == commandStatus) {
         const BodyStatus members = ParseBodyStatus(packet.body);
         if (members.isEmpty())
-            emit Error("Can't parse a body of the command " + QString::fromUtf8(packet.command));
+            Report("Can't parse a body of the command " + QString::fromUtf8(packet.command));
         else
             UpdateMembers(members);
     } else if (packet.command == commandResult) {
         const BodyResult result = ParseBodyResult(packet.body);
-        emit GotResult(result.id, result.code, result.description);
+        Post([this, result] { emit GotResult(result.id, result.code, result.description); });
     } else {
-        emit Error("Unexpected command \"" + QString::fromUtf8(packet.command) + "\"");
+        Report("Unexpected command \"" + QString::fromUtf8(packet.command) + "\"");
     }
 }
 
@@ -199,7 +276,7 @@ void Context::Impl::ClientWorker::UpdateMembers(const BodyStatus& members)
         QWriteLocker lock(&m_membersLock);
         m_members = members;
     }
-    emit MembersChanged(joined, departed);
+    Post([this, joined, departed] { emit MembersChanged(joined, departed); });
 }
 
 MessageId Context::Impl::ClientWorker::PostMessage(const QString& recipient, const QByteArray& data)
@@ -224,34 +301,35 @@ void Context::Impl::ClientWorker::SendOutgoingMessages()
     }
     m_owner->sendingDelay = 0;
     const bool hold = (m_owner->flags & HoldForMembers) != 0;
-    bool wrote = false;
+    // Everything that may go now leaves in one write; held messages keep their order in the queue.
+    QByteArray batch;
+    QVector<MessageId> sent;
     QMutexLocker lock(&m_queueLock);
-    for (int i = 0; i < m_queue.size();) {
-        const OutgoingMessage& message = m_queue[i];
+    QVector<OutgoingMessage> held;
+    for (OutgoingMessage& message : m_queue) {
         if (!message.recipient.isEmpty() && hold && !m_members.contains(message.recipient)) {
-            ++i;
+            held.append(std::move(message));
             continue;
         }
-        const MessageId id = message.id;
         {
             QMutexLocker results(&m_awaitingLock);
-            m_awaiting[id] = message.recipient.isEmpty() ? m_members.size() : 1;
+            m_awaiting[message.id] = message.recipient.isEmpty() ? m_members.size() : 1;
         }
-        const qint64 written = m_socket->write(message.packet);
-        const bool whole = written == message.packet.size();
-        m_queue.remove(i);
-        wrote = true;
-        if (!whole) {
-            {
-                QMutexLocker results(&m_awaitingLock);
-                m_awaiting[id] = 1;
-            }
-            emit GotResult(id, ErrorNotSent, QString());
-        }
+        batch += message.packet;
+        sent.append(message.id);
     }
+    m_queue = std::move(held);
+    const bool whole = sent.isEmpty() || Write(batch);
     lock.unlock();
-    if (wrote)
-        m_socket->flush();
+    if (whole)
+        return;
+    for (MessageId id : sent) {
+        {
+            QMutexLocker results(&m_awaitingLock);
+            m_awaiting[id] = 1;
+        }
+        Post([this, id] { emit GotResult(id, ErrorNotSent, QString()); });
+    }
 }
 
 bool Context::Impl::ClientWorker::HasOutgoingMessages() const

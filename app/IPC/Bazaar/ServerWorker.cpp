@@ -1,11 +1,13 @@
 #include "IPC/Bazaar/BazaarPrivate.h"
 #include "IPC/Bazaar/LocalAccess.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QTextCodec>
 #include <fcntl.h>
 #include <glog/logging.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace Brenic {
@@ -23,13 +25,36 @@ bool IsAcceptableName(const QByteArray& name)
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
+// Whether the process at the other end of a connected local socket is this one.
+bool PeerIsThisProcess(int socketDescriptor)
+{
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    return socketDescriptor >= 0 &&
+           ::getsockopt(socketDescriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 &&
+           size == sizeof(credentials) && credentials.pid == ::getpid();
+}
+
 std::string Quoted(const QByteArray& bytes)
 {
     return "\"" + bytes.toStdString() + "\"";
 }
 } // namespace
 
-Context::Impl::ServerWorker::ServerWorker(Impl* owner) : m_owner(owner) {}
+Context::Impl::ServerWorker::ServerWorker(Impl* owner) : m_owner(owner), m_linkTimer(new QTimer(this))
+{
+    m_linkTimer->setSingleShot(true);
+    m_linkTimer->setInterval(0);
+    connect(m_linkTimer, &QTimer::timeout, this, [this] {
+        QLocalSocket* socket = m_linkedSocket;
+        if (!socket || m_routingLinked)
+            return;
+        m_routingLinked = true;
+        if (TakeApart(socket))
+            WatchStall(socket);
+        m_routingLinked = false;
+    });
+}
 
 Context::Impl::ServerWorker::~ServerWorker()
 {
@@ -38,6 +63,11 @@ Context::Impl::ServerWorker::~ServerWorker()
 
 void Context::Impl::ServerWorker::Shutdown()
 {
+    if (m_linkedClient)
+        m_linkedClient->UnlinkServer();
+    m_linkedClient = nullptr;
+    m_linkedSocket = nullptr;
+    m_linkTimer->stop();
     for (auto& entry : m_connections) {
         entry.first->disconnect(this);
         entry.first->abort();
@@ -90,6 +120,8 @@ void Context::Impl::ServerWorker::Listen()
         emit Error();
         return;
     }
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ServerWorker::WriteHeldResults);
     m_owner->listeningTime = SteadyNowMs();
     emit Ready();
 }
@@ -126,43 +158,54 @@ void Context::Impl::ServerWorker::ReadClient(QLocalSocket* socket)
         if (it == m_connections.end())
             return;
         it->second->reader.Append(socket->read(readChunk));
-        for (;;) {
-            // Deliveries may drop connections, this one included: look it up for every packet.
-            it = m_connections.find(socket);
-            if (it == m_connections.end())
-                return;
-            Connection& connection = *it->second;
-            Packet packet;
-            const PacketReader::Outcome outcome = connection.reader.Next(packet);
-            if (outcome == PacketReader::Outcome::NeedMore)
-                break;
-            if (outcome == PacketReader::Outcome::Oversized) {
-                LOG(ERROR) << "Closed the connection of " << Quoted(connection.name)
-                           << ", which sent a packet over the size limits";
-                DropClient(socket);
-                return;
-            }
-            if (outcome != PacketReader::Outcome::Packet || !IsValid(packet)) {
-                LOG(ERROR) << "Can't read a packet";
-                if (!connection.registered) {
-                    DropClient(socket);
-                    return;
-                }
-                continue;
-            }
-            if (!connection.registered) {
-                Register(socket, connection, packet);
-                continue;
-            }
-            if (packet.command != commandMessage) {
-                LOG(ERROR) << "Unexpected command " << Quoted(packet.command) << " from the client "
-                           << connection.name.toStdString();
-                continue;
-            }
-            const BodyMessage message = ParseBodyMessage(packet.body);
-            SendMessage(connection.name, message.name, message.data, message.id);
-        }
+        if (!TakeApart(socket))
+            return;
     }
+    WatchStall(socket);
+}
+
+bool Context::Impl::ServerWorker::TakeApart(QLocalSocket* socket)
+{
+    for (;;) {
+        // Deliveries may drop connections, this one included: look it up for every packet.
+        const auto it = m_connections.find(socket);
+        if (it == m_connections.end())
+            return false;
+        Connection& connection = *it->second;
+        Packet packet;
+        const PacketReader::Outcome outcome = connection.reader.Next(packet);
+        if (outcome == PacketReader::Outcome::NeedMore)
+            return true;
+        if (outcome == PacketReader::Outcome::Oversized) {
+            LOG(ERROR) << "Closed the connection of " << Quoted(connection.name)
+                       << ", which sent a packet over the size limits";
+            DropClient(socket);
+            return false;
+        }
+        if (outcome != PacketReader::Outcome::Packet || !IsValid(packet)) {
+            LOG(ERROR) << "Can't read a packet";
+            if (!connection.registered) {
+                DropClient(socket);
+                return false;
+            }
+            continue;
+        }
+        if (!connection.registered) {
+            Register(socket, connection, packet);
+            continue;
+        }
+        if (packet.command != commandMessage) {
+            LOG(ERROR) << "Unexpected command " << Quoted(packet.command) << " from the client "
+                       << connection.name.toStdString();
+            continue;
+        }
+        const BodyMessage message = ParseBodyMessage(packet.body);
+        SendMessage(connection.name, message.name, message.data, message.id);
+    }
+}
+
+void Context::Impl::ServerWorker::WatchStall(QLocalSocket* socket)
+{
     auto it = m_connections.find(socket);
     if (it != m_connections.end() && it->second->registered) {
         QTimer* timer = it->second->stallTimer;
@@ -204,6 +247,14 @@ void Context::Impl::ServerWorker::Register(QLocalSocket* socket, Connection& con
     connection.name = name;
     connection.stallTimer->stop();
     m_clients[name] = socket;
+    // This context's own member (its name, from this very process) is linked: from its first STATUS on,
+    // packets between the two pass in memory.
+    ClientWorker* own = m_owner->clientWorker;
+    if (!m_linkedSocket && own && name == m_owner->memberName && connection.reader.Buffered() == 0 &&
+        PeerIsThisProcess(int(socket->socketDescriptor())) && own->LinkServer(this)) {
+        m_linkedSocket = socket;
+        m_linkedClient = own;
+    }
     SendStatus();
 }
 
@@ -216,6 +267,7 @@ void Context::Impl::ServerWorker::DropClient(QLocalSocket* socket)
     const QByteArray name = it->second->name;
     it->second->stallTimer->stop();
     m_connections.erase(it);
+    ForgetLink(socket);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
@@ -236,6 +288,7 @@ void Context::Impl::ServerWorker::RemoveDisconnectedClients()
         if (!socket || socket->state() != QLocalSocket::ConnectedState) {
             it = m_clients.erase(it);
             if (socket) {
+                ForgetLink(socket);
                 m_connections.erase(socket);
                 socket->disconnect(this);
                 socket->deleteLater();
@@ -260,10 +313,8 @@ void Context::Impl::ServerWorker::SendStatus()
     m_owner->statusDelay = 0;
     const QByteArray packet = CreatePacket(m_owner->contextName, commandStatus, CreateBodyStatus(m_clients.keys().toVector()));
     for (const QPointer<QLocalSocket>& socket : qAsConst(m_clients))
-        if (socket && socket->state() == QLocalSocket::ConnectedState) {
-            socket->write(packet);
-            socket->flush();
-        }
+        if (socket && socket->state() == QLocalSocket::ConnectedState)
+            Send(socket, packet);
 }
 
 void Context::Impl::ServerWorker::SendMessage(const QByteArray& sender, const QByteArray& recipient,
@@ -298,6 +349,7 @@ void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByt
     }
     if (target->state() != QLocalSocket::ConnectedState) {
         m_clients.remove(recipient);
+        ForgetLink(target.data());
         m_connections.erase(target.data());
         target->disconnect(this);
         target->deleteLater();
@@ -306,19 +358,103 @@ void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByt
     }
     const QByteArray packet =
         CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(0, sender, data));
-    const bool whole = target->write(packet) == packet.size();
-    target->flush();
+    const bool whole = Send(target, packet);
     senderSocket = m_clients.value(sender);
     if (senderSocket)
         SendResult(senderSocket, id, whole ? "OK" : "NOT WRITTEN");
+}
+
+bool Context::Impl::ServerWorker::Send(QLocalSocket* socket, const QByteArray& packet)
+{
+    if (socket == m_linkedSocket && m_linkedClient) {
+        m_linkedClient->FromLinkedServer(packet);
+        return true;
+    }
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->second->heldResults.isEmpty())
+        return WritePacket(socket, packet);
+    // What was held goes first, in the same write.
+    QByteArray bytes = std::move(it->second->heldResults);
+    it->second->heldResults.clear();
+    bytes += packet;
+    return WritePacket(socket, bytes);
+}
+
+void Context::Impl::ServerWorker::HoldResult(QLocalSocket* socket, const QByteArray& packet)
+{
+    const auto it = m_connections.find(socket);
+    if (socket == m_linkedSocket || it == m_connections.end()) {
+        Send(socket, packet);
+        return;
+    }
+    it->second->heldResults += packet;
+}
+
+void Context::Impl::ServerWorker::WriteHeldResults()
+{
+    bool held = false;
+    for (const auto& entry : m_connections)
+        held = held || !entry.second->heldResults.isEmpty();
+    if (!held) {
+        m_heldPasses = 0;
+        return;
+    }
+    const bool busy = m_linkTimer->isActive() || (m_linkedClient && m_linkedClient->HasWorkPending());
+    if (busy && ++m_heldPasses < 8)
+        return;
+    m_heldPasses = 0;
+    for (const auto& entry : m_connections) {
+        if (entry.second->heldResults.isEmpty())
+            continue;
+        const QByteArray bytes = std::move(entry.second->heldResults);
+        entry.second->heldResults.clear();
+        if (entry.first->state() == QLocalSocket::ConnectedState)
+            WritePacket(entry.first, bytes);
+    }
+}
+
+void Context::Impl::ServerWorker::FromLinkedClient(const QByteArray& bytes)
+{
+    const auto it = m_connections.find(m_linkedSocket);
+    if (!m_linkedSocket || it == m_connections.end())
+        return;
+    it->second->reader.Append(bytes);
+    // The client writes only from its own slots or the context's calls, never inside this worker's
+    // work (which hands the client bytes without letting it answer): the packets are routed at once,
+    // and what goes back to the client itself waits for the event loop.
+    if (m_routingLinked) {
+        if (!m_linkTimer->isActive())
+            m_linkTimer->start();
+        return;
+    }
+    m_routingLinked = true;
+    QLocalSocket* socket = m_linkedSocket;
+    if (TakeApart(socket))
+        WatchStall(socket);
+    m_routingLinked = false;
+}
+
+void Context::Impl::ServerWorker::UnlinkClient()
+{
+    m_linkedClient = nullptr;
+    m_linkedSocket = nullptr;
+}
+
+void Context::Impl::ServerWorker::ForgetLink(QLocalSocket* socket)
+{
+    if (socket != m_linkedSocket)
+        return;
+    if (m_linkedClient)
+        m_linkedClient->UnlinkServer();
+    m_linkedClient = nullptr;
+    m_linkedSocket = nullptr;
 }
 
 void Context::Impl::ServerWorker::SendResult(QLocalSocket* socket, MessageId id, const QByteArray& codeName)
 {
     if (m_owner->closing || socket->state() != QLocalSocket::ConnectedState)
         return;
-    socket->write(CreatePacket(m_owner->contextName, commandResult, CreateBodyResult(id, codeName)));
-    socket->flush();
+    HoldResult(socket, CreatePacket(m_owner->contextName, commandResult, CreateBodyResult(id, codeName)));
 }
 
 } // namespace Bazaar

@@ -119,3 +119,38 @@ TEST_F(ContextTest, DestroyingTheHostEndsWhileAPeerHoldsAPacketHalfSent)
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(WaitUntil([&] { return peer.state() == QLocalSocket::UnconnectedState; }));
 }
+
+TEST_F(ContextTest, AListenerMaySayAndWaitForItsResultInsideItsCall)
+{
+    // The member's listener answers from inside OnMessage and waits there for the answer's result: the
+    // bus's own events keep being processed by the wait, on this one thread, and the host hears it all.
+    class Answerer : public Recorder {
+    public:
+        Context* context = nullptr;
+        bool waited = false;
+        void OnMessage(const QString& from, const QByteArray& what) override
+        {
+            Recorder::OnMessage(from, what);
+            context->Say(from, "re: " + what);
+            waited = context->WaitForAllMessagesSent(20000);
+        }
+    };
+    auto hostRecorder = std::make_shared<Recorder>();
+    Context host(m_name, "host", hostRecorder);
+    ASSERT_TRUE(host.WaitMember("host", 20000));
+    auto answerer = std::make_shared<Answerer>();
+    Context member(m_name, "member", answerer);
+    answerer->context = &member;
+    ASSERT_TRUE(host.WaitMember("member", 20000));
+
+    for (const QByteArray& what : {QByteArray("one"), QByteArray(5000, 'x'), QByteArray("three")})
+        host.Say("member", what);
+    ASSERT_TRUE(WaitUntil([&] { return hostRecorder->messages.size() == 3; }));
+    EXPECT_TRUE(answerer->waited);
+    EXPECT_EQ(answerer->messages, (QStringList{"host:one", "host:" + QString(5000, 'x'), "host:three"}));
+    EXPECT_EQ(hostRecorder->messages, (QStringList{"member:re: one", "member:re: " + QString(5000, 'x'),
+                                                   "member:re: three"}));
+    EXPECT_EQ(answerer->results, (QStringList{"1:OK", "2:OK", "3:OK"}));
+    ASSERT_TRUE(host.WaitForAllMessagesSent(20000));
+    EXPECT_EQ(hostRecorder->results, (QStringList{"1:OK", "2:OK", "3:OK"}));
+}
