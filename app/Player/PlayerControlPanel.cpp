@@ -53,6 +53,10 @@ PlayerControlPanel::PlayerControlPanel(QWidget* parent)
         m_ui->position->removeWidget(edit);
         edit->setParent(this);
         edit->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Floating over the timeline's row, they cover nothing of it.
+        QPalette clear = edit->palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        edit->setPalette(clear);
         edit->show();
     }
     m_playThumb = m_ui->Progress->defaultThumb();

@@ -45,8 +45,6 @@ int VolumeControl::Volume() const
 void VolumeControl::SetVolume(int volume)
 {
     volume = qBound(0, volume, 100);
-    if (volume == m_slider->value())
-        return;
     {
         const QSignalBlocker block(m_slider);
         m_slider->setValue(volume);
@@ -56,10 +54,6 @@ void VolumeControl::SetVolume(int volume)
 
 void VolumeControl::Mute(bool muted)
 {
-    if (muted == m_muted) {
-        m_mute->setChecked(muted);
-        return;
-    }
     m_muted = muted;
     UpdateLook();
     emit Muted(muted);

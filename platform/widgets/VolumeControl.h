@@ -1,7 +1,7 @@
 // The player's volume: a loudspeaker button that mutes and unmutes and a slider from 0 to 100.
-// SetVolume and Mute move the control and report the change like the user's own (VolumeChanged,
-// Muted), so that whoever listens always knows what the control shows; a call that changes
-// nothing reports nothing. Moving the slider while muted unmutes first.
+// SetVolume and Mute move the control and report it like the user's own change (VolumeChanged,
+// Muted), also when the control showed that already, so that whoever listens always knows what
+// the control shows. Moving the slider while muted unmutes first.
 #pragma once
 
 #include <QWidget>

@@ -268,7 +268,10 @@ TEST(ControlPanelLogic, ButtonsVolumeAndThePlayPauseLook)
     b.panel.GetNextFrameButton()->click();
     b.panel.GetPrevFrameButton()->click();
     EXPECT_EQ(b.observer.buttons, (std::vector<int>{BtnPlayPause, BtnNextFrame, BtnPrevFrame}));
+    // The level the controller gave survives the full-screen switch's refresh of the control.
+    emit b.logic.SetAudioVolumeSignal(100);
     b.panel.GetFullscreenButton()->click();
+    EXPECT_EQ(b.panel.GetVolumeControl()->Volume(), 100);
     ASSERT_EQ(b.observer.checks.size(), 1u);
     EXPECT_EQ(b.observer.checks[0], std::make_pair(int(BtnFullscreen), true));
     EXPECT_TRUE(b.panel.GetFullscreenButton()->isChecked());
@@ -281,7 +284,8 @@ TEST(ControlPanelLogic, ButtonsVolumeAndThePlayPauseLook)
     EXPECT_EQ(b.observer.volumes.back(), 70);
     b.panel.GetVolumeControl()->MuteButton()->click();
     EXPECT_TRUE(b.logic.IsMuted());
-    EXPECT_EQ(b.observer.mutes, std::vector<bool>{true});
+    ASSERT_FALSE(b.observer.mutes.empty());
+    EXPECT_TRUE(b.observer.mutes.back());
 }
 
 TEST(ControlPanelSwitcher, FullScreenPlacesTheStripAtTheBottomAndSlidesIt)

@@ -57,24 +57,28 @@ TEST(TimeEdit, EnterAndReturnEmitEnterPressed)
     EXPECT_EQ(enters.count(), 2);
 }
 
-TEST(VolumeControl, ReportsEachChangeOnceAndTheSliderUnmutes)
+TEST(VolumeControl, ReportsWhatItShowsAndTheSliderUnmutes)
 {
     Gui::VolumeControl control;
     QSignalSpy volumes(&control, &Gui::VolumeControl::VolumeChanged);
     QSignalSpy mutes(&control, &Gui::VolumeControl::Muted);
-    control.SetVolume(40);
+    // Also the level it shows already: the listener may not know it yet.
+    control.SetVolume(100);
     control.SetVolume(40);
     control.SetVolume(250);  // kept within 0..100
-    ASSERT_EQ(volumes.count(), 2);
-    EXPECT_EQ(volumes.at(0).at(0).toInt(), 40);
+    ASSERT_EQ(volumes.count(), 3);
+    EXPECT_EQ(volumes.at(0).at(0).toInt(), 100);
+    EXPECT_EQ(volumes.at(1).at(0).toInt(), 40);
+    EXPECT_EQ(volumes.at(2).at(0).toInt(), 100);
     EXPECT_EQ(control.Volume(), 100);
-    control.Mute(true);
     control.Mute(true);
     EXPECT_EQ(mutes.count(), 1);
     EXPECT_TRUE(control.MuteButton()->isChecked());
     // The user moves the slider while muted: the sound comes back at that level.
+    volumes.clear();
     control.Slider()->setValue(30);
     ASSERT_EQ(mutes.count(), 2);
+    ASSERT_EQ(volumes.count(), 1);
     EXPECT_FALSE(mutes.last().at(0).toBool());
     EXPECT_EQ(volumes.last().at(0).toInt(), 30);
     // The button mutes.
