@@ -1,5 +1,6 @@
 #include "Player/PlayerController.h"
 
+#include "Player/PlayerControlPanel.h"
 #include "Player/PlayerSettings.h"
 #include "core/Exception.h"
 #include "engine/TranscoderJobBuilder.h"
@@ -9,9 +10,15 @@
 
 #include <glog/logging.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace Brenic {
 
@@ -41,8 +48,13 @@ Player::PlaybackItem PlayerController::ReadItem(const TranscoderDataItemInfo& it
 PlayerController::PlayerController(const ITranscoderItemInfoSource& source, App::ISettingsManager* settings,
                                    std::shared_ptr<Player::AudioOutputDevice> audio, ItemReader reader)
     : m_source(source), m_settings(settings), m_reader(std::move(reader)), m_audio(std::move(audio)),
-      m_surface(std::make_shared<Player::VideoSurface>())
+      m_surface(std::make_shared<Player::VideoSurface>()), m_switcher(new ControlPanelSwitcher(this))
 {
+    m_inactivityTimer.setSingleShot(true);
+    m_switcher->SetShowHideDuration(
+        m_settings ? m_settings->GetInt(Settings::CONTROL_PANEL_SHOWHIDE_DURATION, Settings::CONTROL_PANEL_SHOWHIDE_DURATION_DEFAULT)
+                   : Settings::CONTROL_PANEL_SHOWHIDE_DURATION_DEFAULT);
+    connect(&m_inactivityTimer, &QTimer::timeout, this, &PlayerController::OnFullscreenInactivityTimerElapsed);
     if (!m_audio)
         m_audio = Player::AudioOutputDevice::Create();
     m_muted = m_settings && m_settings->GetBool(Settings::audioIsMuted, Settings::audioIsMutedDefault);
@@ -62,20 +74,48 @@ PlayerController::~PlayerController()
 void PlayerController::SetPlayerStackedWidget(QStackedWidget* stack)
 {
     m_stack = stack;
+    m_clickTarget = stack && stack->count() > 0 ? stack->widget(0) : nullptr;
+    if (m_clickTarget)
+        m_clickTarget->installEventFilter(this);
+}
+
+void PlayerController::SetPlaybackControlPanel(IControlPanel* panel)
+{
+    m_switcher->InitializeWithWidget(panel);
+    emit m_switcher->SetSourceSignal(std::string(), 0);
 }
 
 void PlayerController::Initialize()
 {
-    if (m_stack && m_stack->count() > 1) {
+    if (!m_videoView && m_stack && m_stack->count() > 1) {
         QWidget* page = m_stack->widget(1);
         if (!page->layout()) {
             auto* layout = new QVBoxLayout(page);
             layout->setSpacing(0);
             layout->setContentsMargins(0, 0, 0, 0);
         }
-        page->layout()->addWidget(Player::CreateVideoView(m_surface, page));
+        m_videoView = Player::CreateVideoView(m_surface, page);
+        page->layout()->addWidget(m_videoView);
+        // Clicks and mouse moves over the picture arrive at the OpenGL window, not its container.
+        m_videoInput = Player::VideoViewInputTarget(m_videoView);
+        m_videoInput->installEventFilter(this);
     }
+    m_muted = m_settings && m_settings->GetBool(Settings::audioIsMuted, Settings::audioIsMutedDefault);
     m_audio->SetVolume(m_muted ? 0 : StoredVolume());
+    InitializeControlPanel();
+}
+
+void PlayerController::InitializeControlPanel()
+{
+    m_switcher->observer = this;
+    if (!m_panelConnected) {
+        connect(this, &PlayerController::PlayPlbck, m_switcher, &ControlPanelSwitcher::OnPlay);
+        connect(this, &PlayerController::PausePlbck, m_switcher, &ControlPanelSwitcher::OnPause);
+        connect(this, &PlayerController::StopPlbck, m_switcher, &ControlPanelSwitcher::OnStop);
+        m_panelConnected = true;
+    }
+    emit m_switcher->SetAudioVolumeSignal(StoredVolume());
+    emit m_switcher->MuteAudioSignal(m_muted);
 }
 
 int PlayerController::StoredVolume() const
@@ -154,6 +194,7 @@ void PlayerController::InitializePlaybackNet(const Player::PlaybackItem& item)
     m_hasAudio = m_net.audio != nullptr;
     m_videoInPreset = m_net.videoInPreset;
     m_audioInPreset = m_net.audioInPreset;
+    emit m_switcher->SetSourceSignal(item.path.utf8string(), ComputePanelDuration());
     SetPlayerViewModeInternal(m_viewMode, false);
     m_system->SetStreams(m_net.video, m_net.audio);
     emit EffectPanelUpdate();
@@ -232,6 +273,8 @@ void PlayerController::PrepareFile(const std::string& uid, bool fromStart, bool 
 
 void PlayerController::Clear()
 {
+    m_switcher->OnFile(true, true);
+    emit m_switcher->SetSourceSignal(std::string(), 0);
     m_system->SetStreams(nullptr, nullptr);
     m_system->Reset();
     m_net = Player::PlaybackNet();
@@ -240,7 +283,9 @@ void PlayerController::Clear()
     m_hasVideo = m_hasAudio = false;
     m_currentUid.clear();
     m_item = Player::PlaybackItem();
+    m_position = 0;
     ShowPage(0);
+    OnUserActivity();
     emit PlayingFileChanged(QString(), false);
 }
 
@@ -287,11 +332,21 @@ void PlayerController::SetPlayerViewModeInternal(PlayerViewMode mode, bool resee
             }
         }
         ShowPage(VideoShown() ? 1 : 0);
+        m_switcher->OnFile(VideoShown(), AudioShown());
     }
     emit PlayingModeChanged(int(mode));
 }
 
 void PlayerController::UpdatePanelDuration()
+{
+    m_panelDuration = ComputePanelDuration();
+    if (m_position >= m_panelDuration)
+        emit StopPlbck();
+    emit DurationChanged(m_panelDuration);
+    emit m_switcher->SetDurationSignal(m_panelDuration);
+}
+
+Player::avTime PlayerController::ComputePanelDuration() const
 {
     Player::avTime video = kUnbounded;
     if (m_net.video && VideoShown()) {
@@ -306,10 +361,7 @@ void PlayerController::UpdatePanelDuration()
     Player::avTime audio = kUnbounded;
     if (m_net.audio && AudioShown())
         audio = m_net.audio->GetStream(unsigned(m_viewMode))->GetDuration();
-    m_panelDuration = video == kUnbounded && audio == kUnbounded ? 0 : std::min(video, audio);
-    if (m_position >= m_panelDuration)
-        emit StopPlbck();
-    emit DurationChanged(m_panelDuration);
+    return video == kUnbounded && audio == kUnbounded ? 0 : std::min(video, audio);
 }
 
 void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses status)
@@ -342,6 +394,7 @@ void PlayerController::HandlePosChange(Player::avTime position)
     if (position == Player::AV_TIME_NONE)
         position = 0;
     emit PositionChanged(position);
+    emit m_switcher->SetPositionSignal(position);
     // The end of the transcoding range pauses the output view once per crossing.
     const Player::avTime previous = m_position;
     const Player::avTime point = m_pausePoint;
@@ -403,14 +456,19 @@ void PlayerController::HandleFrameStep(bool forward)
         std::lock_guard<std::mutex> lock(m_stateMutex);
         status = m_engineStatus;
     }
-    if (status != Player::IPlayerControl::psPlaybackStopped &&
+    // A pause asked for just before (a frame step pauses first) runs before the step on the
+    // engine's queue, though the engine has not reported it yet.
+    const bool pausing = GetStatus() == PlayState::Paused && (status == Player::IPlayerControl::psPlaybackStarted ||
+                                                              status == Player::IPlayerControl::psPlaybackBeingStarted ||
+                                                              status == Player::IPlayerControl::psPlaybackBeingStopped);
+    if (!pausing && status != Player::IPlayerControl::psPlaybackStopped &&
         status != Player::IPlayerControl::psStreamVideoHasBeenSet &&
         status != Player::IPlayerControl::psStreamAudioHasBeenSet)
         return;
     forward ? m_system->NextFrame() : m_system->PrevFrame();
 }
 
-void PlayerController::OnButtonClicked(int code)
+void PlayerController::OnButtonClicked(BtnCode code)
 {
     LOG(INFO) << "Handling the click for button " << code << ".";
     switch (code) {
@@ -468,6 +526,7 @@ void PlayerController::AudioVolumeSet(int volume)
         m_settings->SetInt(Settings::audioVolume, volume);
     m_audio->SetVolume(volume);
     emit AudioVolumeChanged(volume);
+    emit m_switcher->SetAudioVolumeSignal(volume);
 }
 
 void PlayerController::AudioMute(bool muted)
@@ -479,6 +538,114 @@ void PlayerController::AudioMute(bool muted)
         m_settings->SetBool(Settings::audioIsMuted, muted);
     m_audio->SetVolume(muted ? 0 : StoredVolume());
     emit AudioMuteChanged(muted);
+    emit m_switcher->MuteAudioSignal(muted);
+}
+
+void PlayerController::OnCheckboxSwitched(BtnCode code, bool checked)
+{
+    if (code != BtnFullscreen) {
+        LOG(INFO) << "Ignoring the switch of check box " << code << ".";
+        return;
+    }
+    emit FullscreenStateChanged(checked);
+}
+
+void PlayerController::OnMouseEnteredPanel()
+{
+    if (m_fullscreen)
+        m_inactivityTimer.stop();
+}
+
+void PlayerController::ToggleFullScreen(bool fullscreen)
+{
+    if (fullscreen) {
+        QWidget* where = m_stack ? m_stack->window() : nullptr;
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        const int screen = where && where->windowHandle() ? screens.indexOf(where->windowHandle()->screen()) : 0;
+        m_switcher->GoFullscreen(std::max(0, screen));
+        m_fullscreen = true;
+        OnUserActivity();
+    } else {
+        if (m_fullscreen)
+            OnUserActivity();
+        m_fullscreen = false;
+        m_inactivityTimer.stop();
+        m_switcher->GoWindowed();
+    }
+    if (auto* panel = qobject_cast<PlayerControlPanel*>(m_switcher->GetPlaybackControlPanel()))
+        panel->SetPlayerViewMode(m_viewMode);
+}
+
+void PlayerController::OnUserActivity()
+{
+    if (!m_fullscreen)
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    m_switcher->Show();
+    QTimer::singleShot(500, this, [this] {
+        if (QWidget* panel = m_switcher->GetPlaybackControlPanel())
+            panel->show();
+    });
+    m_inactivityTimer.start(m_settings ? m_settings->GetInt(Settings::FULLSCREEN_INACTIVITY_TIMEOUT,
+                                                            Settings::FULLSCREEN_INACTIVITY_TIMEOUT_DEFAULT)
+                                       : Settings::FULLSCREEN_INACTIVITY_TIMEOUT_DEFAULT);
+}
+
+void PlayerController::OnFullscreenInactivityTimerElapsed()
+{
+    if (!m_fullscreen)
+        return;
+    // No global menu bar on this desktop: only the page and the cursor decide.
+    const bool videoShown = m_stack && m_stack->isVisible() && m_stack->currentIndex() == 1;
+    if (videoShown && !m_switcher->IsCursorOverPanel()) {
+        m_switcher->Hide();
+        if (QWidget* panel = m_switcher->GetPlaybackControlPanel())
+            panel->hide();
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    } else {
+        OnUserActivity();
+    }
+}
+
+void PlayerController::ClickPlayPause()
+{
+    if (auto* panel = qobject_cast<PlayerControlPanel*>(m_switcher->GetPlaybackControlPanel()))
+        panel->ClickPlayPause();
+}
+
+bool PlayerController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_clickTarget && m_clickTarget && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ClickPlayPause();
+        return true;
+    }
+    if (watched == m_videoInput && m_videoInput) {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            if (m_fullscreen) {
+                OnUserActivity();
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonDblClick:
+            // The first release toggled already.
+            return static_cast<QMouseEvent*>(event)->buttons() == Qt::LeftButton;
+        case QEvent::MouseButtonPress:
+            m_pressedButtons = static_cast<QMouseEvent*>(event)->buttons();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (m_pressedButtons & Qt::LeftButton) {
+                m_pressedButtons = Qt::NoButton;
+                ClickPlayPause();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace Brenic

@@ -6,6 +6,8 @@
 // a lock, and everything that reaches widgets goes through queued signals.
 #pragma once
 
+#include "Player/ControlPanelSwitcher.h"
+#include "Player/PlayerViewMode.h"
 #include "engine/ITranscoderItemInfoSource.h"
 #include "player/AudioOutputDevice.h"
 #include "player/PlaybackNet.h"
@@ -14,6 +16,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -29,9 +32,6 @@ namespace App {
 class ISettingsManager;
 }
 
-// Values are the stream selectors' input indexes.
-enum class PlayerViewMode { Input = 0, Output = 1 };
-
 enum class PlayState {
     Initial = 1,
     ReloadingPaused = 2,
@@ -42,10 +42,7 @@ enum class PlayState {
     NotPlayable = 7,
 };
 
-// Transport buttons of the control panel.
-enum BtnCode { BtnPlayPause = 1, BtnStop = 2, BtnNextFrame = 4, BtnPrevFrame = 8, BtnFullscreen = 2048 };
-
-class PlayerController : public QObject, public Player::IPlayerEventObserver {
+class PlayerController : public QObject, public IControlPanelEventObserver, public Player::IPlayerEventObserver {
     Q_OBJECT
 public:
     // What the preview plays of an item record: its file, chosen streams, preset, cuts, effects.
@@ -59,8 +56,13 @@ public:
 
     // Page 0 shows without a picture, page 1 receives the video view, page 2 an unplayable item.
     void SetPlayerStackedWidget(QStackedWidget* stack);
-    // Creates the video view on page 1 and applies the stored volume.
+    // Hands the control panel to the panel switcher (before Initialize).
+    void SetPlaybackControlPanel(IControlPanel* panel);
+    // Creates the video view on page 1, applies the stored volume and binds the panel's logic.
     void Initialize();
+    ControlPanelSwitcher* Switcher() const { return m_switcher; }
+    // Where the preview's pictures show (null before Initialize).
+    QWidget* VideoView() const { return m_videoView; }
 
     void SetFileForPlayback(const std::string& uid);
     void UpdateFileForPlayback(const std::string& uid, bool rebuild);
@@ -69,6 +71,10 @@ public:
     PlayState GetStatus() const;
     void SetPlayerViewMode(PlayerViewMode mode);
     PlayerViewMode GetPlayerViewMode() const { return m_viewMode; }
+    // Places the control panel for full screen (at the bottom of the stack's screen, hiding after
+    // a rest of the mouse) or back in its window.
+    void ToggleFullScreen(bool fullscreen);
+    bool IsFullScreen() const { return m_fullscreen; }
     // The panel's duration as last set.
     int64_t GetPanelDuration() const { return m_panelDuration; }
 
@@ -78,6 +84,17 @@ public:
     // Player::IPlayerEventObserver, on the engine's thread.
     void HandlePosChange(Player::avTime position) override;
     void HandleStatusChange(Player::IPlayerControl::Statuses status) override;
+
+    // IControlPanelEventObserver, on the GUI thread.
+    void OnMouseEnteredPanel() override;
+    void OnMouseLeftPanel() override {}
+    void OnStartPositionChange() override {}
+    void OnStopPositionChange() override {}
+    void OnPositionChanged(Player::avTime position) override;
+    void OnButtonClicked(BtnCode code) override;
+    void OnCheckboxSwitched(BtnCode code, bool checked) override;
+    void OnAudioVolumeChanged(int volume) override { AudioVolumeSet(volume); }
+    void OnAudioMuted(bool muted) override { AudioMute(muted); }
 
     Player::PlayerSystem& Engine() { return *m_system; }
     const std::shared_ptr<Player::VideoSurface>& Surface() const { return m_surface; }
@@ -90,8 +107,6 @@ public slots:
     void OnPresetChangedForItem(const std::string& itemUid);
     // The right end is where the output view pauses; the left is not used.
     void changeTranscodingRange(Player::avTime left, Player::avTime right);
-    void OnButtonClicked(int code);
-    void OnPositionChanged(Player::avTime position);
     void AudioVolumeSet(int volume);
     void AudioMute(bool muted);
 
@@ -109,6 +124,11 @@ signals:
     void DurationChanged(qint64 duration);
     void AudioVolumeChanged(int volume);
     void AudioMuteChanged(bool muted);
+    // The full-screen check box was switched (its state), or full screen was left.
+    void FullscreenStateChanged(bool fullscreen);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void PrepareFile(const std::string& uid, bool fromStart, bool forceRebuild);
@@ -116,6 +136,11 @@ private:
     void InitializePlaybackNet(const Player::PlaybackItem& item);
     void SetPlayerViewModeInternal(PlayerViewMode mode, bool reseek);
     void UpdatePanelDuration();
+    Player::avTime ComputePanelDuration() const;
+    void InitializeControlPanel();
+    void OnUserActivity();
+    void OnFullscreenInactivityTimerElapsed();
+    void ClickPlayPause();
     bool VideoShown() const;
     bool AudioShown() const;
     void ShowPage(int page);
@@ -150,6 +175,14 @@ private:
     bool m_hasVideo = false, m_videoInPreset = false, m_hasAudio = false, m_audioInPreset = false;
     bool m_effectsChanged = false;
     int64_t m_panelDuration = 0;
+    ControlPanelSwitcher* m_switcher;  // a Qt child
+    QTimer m_inactivityTimer;
+    QWidget* m_clickTarget = nullptr;
+    QWidget* m_videoView = nullptr;
+    QObject* m_videoInput = nullptr;
+    bool m_fullscreen = false;
+    Qt::MouseButtons m_pressedButtons = Qt::NoButton;
+    bool m_panelConnected = false;
     // Last: stopped (its thread joined) before anything above goes.
     std::shared_ptr<Player::PlayerSystem> m_system;
 };

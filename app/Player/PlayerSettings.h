@@ -13,5 +13,12 @@ inline constexpr int audioVolumeDefault = 100;
 inline const std::string audioIsMuted = "audioIsMuted";
 inline constexpr bool audioIsMutedDefault = false;
 
+// How long the full-screen control panel takes to slide in or out, in milliseconds.
+inline const std::string CONTROL_PANEL_SHOWHIDE_DURATION = "controlPanelShowHideDuration";
+inline constexpr int CONTROL_PANEL_SHOWHIDE_DURATION_DEFAULT = 300;
+// How long the mouse rests in full-screen mode before the control panel hides, in milliseconds.
+inline const std::string FULLSCREEN_INACTIVITY_TIMEOUT = "fullscreenInactivityTimeout";
+inline constexpr int FULLSCREEN_INACTIVITY_TIMEOUT_DEFAULT = 3000;
+
 } // namespace Settings
 } // namespace Brenic

@@ -9,16 +9,23 @@
 //   (c) an exact seek to an arbitrary time, from loading the clip to the asked picture shown, over
 //       "ffmpeg -ss T -i clip -frames:v 1 -f null -" (goal: at most 1.2);
 //   (d) the first picture after Play, from loading the clip, over "ffmpeg -i clip -frames:v 1 -f
-//       null -" (goal: at most 1.5).
+//       null -" (goal: at most 1.5);
+//   (e) a drag of the control panel's timeline thumb that sweeps the whole clip in 3 seconds, with
+//       the mouse moving 60 times a second, through the panel's logic into exact seeks of the
+//       output view: distinct pictures shown per second of the drag (goal: at least 10).
 // Both sides use every core for decoding.
-//   bench_preview [pairs]
+//   bench_preview [pairs] [drag]
+#include "Player/ControlPanelSwitcher.h"
+#include "Player/ConverterTimeline.h"
+#include "Player/PlayerControlPanel.h"
 #include "player/PlaybackNet.h"
 #include "player/PlayerSystem.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +33,7 @@
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <set>
 #include <vector>
 
 using namespace Brenic;
@@ -67,7 +75,16 @@ public:
         ++m_frames;
         m_changed.notify_all();
     }
-    void HandlePosChange(Player::avTime) override {}
+    void HandlePosChange(Player::avTime position) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_positions.insert(position);
+    }
+    size_t DistinctPositions()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_positions.size();
+    }
     void HandleStatusChange(Player::IPlayerControl::Statuses status) override
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -80,6 +97,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_frames = 0;
         m_ended = false;
+        m_positions.clear();
     }
     void WaitFrames(int n)
     {
@@ -97,6 +115,25 @@ private:
     std::condition_variable m_changed;
     int m_frames = 0;
     bool m_ended = false;
+    std::set<Player::avTime> m_positions;
+};
+
+// What the player controller does with the panel's drags: an exact seek.
+class Seeker : public IControlPanelEventObserver {
+public:
+    explicit Seeker(Player::PlayerSystem& player) : m_player(player) {}
+    void OnMouseEnteredPanel() override {}
+    void OnMouseLeftPanel() override {}
+    void OnStartPositionChange() override {}
+    void OnStopPositionChange() override {}
+    void OnPositionChanged(Player::avTime position) override { m_player.Seek(position); }
+    void OnButtonClicked(BtnCode) override {}
+    void OnCheckboxSwitched(BtnCode, bool) override {}
+    void OnAudioVolumeChanged(int) override {}
+    void OnAudioMuted(bool) override {}
+
+private:
+    Player::PlayerSystem& m_player;
 };
 
 Player::PlaybackItem Item(const QString& clip)
@@ -138,7 +175,9 @@ struct Session {
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int pairs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
     const QString clip = dir.filePath("clip.mkv");
@@ -148,10 +187,12 @@ int main(int argc, char** argv)
     std::mt19937 random(7);
     std::uniform_real_distribution<double> anyTime(0.5, kSeconds - 0.5);
 
-    std::vector<double> realTime, dropped, gaps, throughput, seek, first;
+    std::vector<double> realTime, dropped, gaps, throughput, seek, first, drag;
+    // bench_preview N drag: only the drag figure.
+    const bool onlyDrag = argc > 2 && QString(argv[2]) == "drag";
     for (int k = 0; k < pairs; ++k) {
         // (a) real time, output view.
-        {
+        if (!onlyDrag) {
             Session s(false);
             s.Load(clip, 1);
             s.player->WaitIdle();
@@ -164,7 +205,7 @@ int main(int argc, char** argv)
             gaps.push_back(s.player->MaxAudioVideoGap() / 1000.0);
         }
         // (b) as fast as it goes, alternating with ffmpeg.
-        {
+        if (!onlyDrag) {
             const bool ffmpegFirst = k % 2;
             double ours = 0, theirs = 0;
             for (int side = 0; side < 2; ++side) {
@@ -183,7 +224,7 @@ int main(int argc, char** argv)
             throughput.push_back(theirs / ours);  // our pictures per second over ffmpeg's
         }
         // (c) an exact seek to an arbitrary time, from loading.
-        {
+        if (!onlyDrag) {
             const double t = anyTime(random);
             const QString at = QString::number(t, 'f', 3);
             double ours = 0, theirs = 0;
@@ -203,7 +244,7 @@ int main(int argc, char** argv)
             seek.push_back(ours / theirs);
         }
         // (d) the first picture after Play, from loading.
-        {
+        if (!onlyDrag) {
             double ours = 0, theirs = 0;
             for (int side = 0; side < 2; ++side) {
                 if ((side == 0) == bool(k % 2)) {
@@ -220,8 +261,38 @@ int main(int argc, char** argv)
             }
             first.push_back(ours / theirs);
         }
+        // (e) a drag sweeping the clip on the panel's timeline.
+        {
+            Session s(false);
+            s.Load(clip, 1);
+            s.player->WaitIdle();
+            PlayerControlPanel panel;
+            ControlPanelSwitcher logic;
+            Seeker seeker(*s.player);
+            logic.InitializeWithWidget(&panel);
+            logic.observer = &seeker;
+            emit logic.SetSourceSignal(clip.toStdString(), Player::avTime(kSeconds * 1e6));
+            logic.OnFile(true, true);
+            ConverterTimeline* timeline = panel.GetProgress();
+            s.counter.Reset();
+            const double sweep = 3.0;
+            QElapsedTimer timer;
+            timer.start();
+            emit timeline->sliderPressed();
+            while (timer.nsecsElapsed() / 1e9 < sweep) {
+                const double along = timer.nsecsElapsed() / 1e9 / sweep;
+                timeline->setValue(Player::avTime(along * (kSeconds - 0.1) * 1e6));
+                QCoreApplication::processEvents();
+                QThread::msleep(16);
+            }
+            emit timeline->sliderReleased();
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            drag.push_back(double(s.counter.DistinctPositions()) / seconds);
+        }
     }
     auto print = [](const char* name, const std::vector<double>& v, const char* goal) {
+        if (v.empty())
+            return;
         const Stats s = Summary(v);
         std::printf("%-58s median %7.3f  min %7.3f  max %7.3f   (%s)\n", name, s.median, s.min, s.max, goal);
     };
@@ -232,5 +303,6 @@ int main(int argc, char** argv)
     print("(b) pictures per second, no clock, over ffmpeg's decoding", throughput, ">= 0.8");
     print("(c) exact seek from loading, over ffmpeg -ss T -frames:v 1", seek, "<= 1.2");
     print("(d) first picture after Play from loading, over ffmpeg", first, "<= 1.5");
+    print("(e) distinct pictures per second while a drag sweeps the clip", drag, ">= 10");
     return 0;
 }

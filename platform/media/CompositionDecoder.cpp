@@ -6,7 +6,7 @@
 namespace Brenic {
 namespace Media {
 
-CompositionDecoder::CompositionDecoder(const AVStream* stream) : m_stream(stream)
+CompositionDecoder::CompositionDecoder(const AVStream* stream, int threads) : m_stream(stream)
 {
     const AVCodecID id = stream->codecpar->codec_id;
     const AVCodec* codec = avcodec_find_decoder(id);
@@ -20,7 +20,7 @@ CompositionDecoder::CompositionDecoder(const AVStream* stream) : m_stream(stream
     if (rc >= 0) {
         m_ctx->pkt_timebase = stream->time_base;
         if (codec->type == AVMEDIA_TYPE_VIDEO || codec->type == AVMEDIA_TYPE_AUDIO) {
-            m_ctx->thread_count = 0;
+            m_ctx->thread_count = threads;
             m_ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         }
         rc = avcodec_open2(m_ctx.get(), codec, nullptr);

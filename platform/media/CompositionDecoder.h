@@ -13,8 +13,9 @@ namespace Media {
 
 class CompositionDecoder {
 public:
-    // Throws ConversionError 11 (decoder missing) with the codec name, or 24.
-    explicit CompositionDecoder(const AVStream* stream);
+    // Throws ConversionError 11 (decoder missing) with the codec name, or 24. threads: how many
+    // threads decode (0: as many as the machine has).
+    explicit CompositionDecoder(const AVStream* stream, int threads = 0);
     CompositionDecoder(const CompositionDecoder&) = delete;
     CompositionDecoder& operator=(const CompositionDecoder&) = delete;
 

@@ -11,8 +11,23 @@ extern "C" {
 namespace Brenic {
 namespace Player {
 
+namespace {
+
+// How far before a seek's time pictures may be left undecoded (microseconds): clear of the
+// asked picture and the one before it at any usual rate.
+const int64_t kCatchUpMargin = 200000;
+
+// Frame threads hold back as many pictures as there are threads before the first comes out, which
+// every seek waits for; a few threads decode faster than real time and keep a seek short.
+int DecoderThreads()
+{
+    return 4;
+}
+
+} // namespace
+
 DecodedStreamBase::DecodedStreamBase(std::shared_ptr<MediaSource> source, int stream)
-    : m_source(std::move(source)), m_stream(stream), m_decoder(m_source->Context()->streams[stream])
+    : m_source(std::move(source)), m_stream(stream), m_decoder(m_source->Context()->streams[stream], DecoderThreads())
 {
     m_source->Use(stream);
     m_generation = m_source->Generation();
@@ -54,6 +69,15 @@ Media::FramePtr DecodedStreamBase::NextFrame()
             avcodec_send_packet(ctx, nullptr);
             m_drained = true;
             continue;
+        }
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+            // Catching up with a seek's time, pictures well before it that no other picture refers
+            // to are not decoded at all: they would be dropped.
+            const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            const bool early = m_seekTarget != INT64_MIN && ts != AV_NOPTS_VALUE &&
+                               av_rescale_q(ts, st->time_base, AV_TIME_BASE_Q) - m_source->StartTime() <
+                                   m_seekTarget - kCatchUpMargin;
+            ctx->skip_frame = early ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         }
         avcodec_send_packet(ctx, packet.get());  // a damaged packet is skipped, as players do
     }

@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
+
 namespace Brenic {
 namespace Player {
 
@@ -48,8 +50,14 @@ Media::PacketPtr MediaSource::ReadPacket(int stream)
             return nullptr;
         }
         auto it = m_queues.find(packet->stream_index);
-        if (it != m_queues.end())
+        if (it != m_queues.end()) {
+            const AVStream* st = m_input->streams[packet->stream_index];
+            const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+                ts != AV_NOPTS_VALUE)
+                m_videoReadTo = std::max(m_videoReadTo, av_rescale_q(ts, st->time_base, AV_TIME_BASE_Q) - m_start);
             it->second.push_back(std::move(packet));
+        }
     }
     Media::PacketPtr packet = std::move(queue.front());
     queue.pop_front();
@@ -61,6 +69,11 @@ void MediaSource::Seek(int64_t time)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_readSinceSeek && time == m_lastSeek)
         return;
+    if (ReadOnToReach(time)) {
+        m_lastSeek = time;
+        m_readSinceSeek = false;
+        return;
+    }
     const int64_t target = m_start + std::max<int64_t>(time, 0);
     avformat_seek_file(m_input.get(), -1, INT64_MIN, target, target, AVSEEK_FLAG_BACKWARD);
     for (auto& entry : m_queues)
@@ -69,6 +82,26 @@ void MediaSource::Seek(int64_t time)
     ++m_generation;
     m_lastSeek = time;
     m_readSinceSeek = false;
+    m_videoReadTo = INT64_MIN;
+}
+
+bool MediaSource::ReadOnToReach(int64_t time) const
+{
+    if (m_ended || m_videoReadTo == INT64_MIN || time <= m_videoReadTo)
+        return false;
+    for (const auto& entry : m_queues) {
+        AVStream* st = m_input->streams[entry.first];
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const int64_t ts = av_rescale_q(m_start + time, AV_TIME_BASE_Q, st->time_base);
+        const int index = av_index_search_timestamp(st, ts, AVSEEK_FLAG_BACKWARD);
+        const AVIndexEntry* key = index >= 0 ? avformat_index_get_entry(st, index) : nullptr;
+        if (!key)
+            return false;
+        // No key frame after what was read and before the time: reading on decodes less.
+        return av_rescale_q(key->timestamp, st->time_base, AV_TIME_BASE_Q) - m_start <= m_videoReadTo;
+    }
+    return false;
 }
 
 unsigned MediaSource::Generation() const

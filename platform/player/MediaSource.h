@@ -31,7 +31,10 @@ public:
     // The next packet of the stream; null at the end of the file (or a read error).
     Media::PacketPtr ReadPacket(int stream);
     // Moves to the key frame at or before the time (microseconds from the start). A second seek to
-    // the same time with nothing read in between is not repeated.
+    // the same time with nothing read in between is not repeated. A time ahead of the pictures read
+    // with no key frame between them and it is reached by reading on (the streams' decoders go on,
+    // dropping what comes before the time): fewer pictures to decode than from the key frame, which
+    // is what makes a drag of the timeline fluent.
     void Seek(int64_t time);
     unsigned Generation() const;
 
@@ -45,6 +48,10 @@ private:
     unsigned m_generation = 0;
     int64_t m_lastSeek = INT64_MIN;
     bool m_readSinceSeek = true;
+    // The latest picture time read of the (first) video stream in use, since the last real seek;
+    // INT64_MIN when unknown.
+    int64_t m_videoReadTo = INT64_MIN;
+    bool ReadOnToReach(int64_t time) const;
 };
 
 } // namespace Player

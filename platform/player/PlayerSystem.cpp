@@ -92,7 +92,12 @@ void PlayerSystem::Post(Command command)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_commands.push_back(std::move(command));
+        // A seek still waiting behind the one running is overtaken by a newer one: a drag of the
+        // timeline shows where the thumb is now, not every place it passed.
+        if (command.kind == Command::Seek && !m_commands.empty() && m_commands.back().kind == Command::Seek)
+            m_commands.back().time = command.time;
+        else
+            m_commands.push_back(std::move(command));
     }
     m_wake.notify_all();
 }

@@ -93,12 +93,21 @@ QWidget* CreateVideoView(const std::shared_ptr<VideoSurface>& surface, QWidget* 
         // The container owns the window and deletes it with itself.
         QWidget* container = QWidget::createWindowContainer(window, parent);
         container->setMinimumSize(160, 90);
+        container->setProperty("videoWindow", QVariant::fromValue<QObject*>(window));
         return container;
     }
     static std::once_flag logged;
     std::call_once(logged, [] { LOG(INFO) << "OpenGL is not available: the preview draws its pictures in software"; });
     g_usesOpenGL = false;
     return new VideoRasterView(surface, parent);
+}
+
+QObject* VideoViewInputTarget(QWidget* view)
+{
+    if (!view)
+        return nullptr;
+    QObject* window = view->property("videoWindow").value<QObject*>();
+    return window ? window : view;
 }
 
 bool VideoViewUsesOpenGL()

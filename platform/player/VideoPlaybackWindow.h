@@ -52,6 +52,9 @@ private:
 // The view for the surface: a container of the OpenGL window where an OpenGL context can be made
 // on this display, else the raster widget (logged once). The parent owns what it returns.
 QWidget* CreateVideoView(const std::shared_ptr<VideoSurface>& surface, QWidget* parent);
+// What receives the mouse over a view of CreateVideoView: the OpenGL window inside a container,
+// else the view itself.
+QObject* VideoViewInputTarget(QWidget* view);
 // Whether the last CreateVideoView made the OpenGL window.
 bool VideoViewUsesOpenGL();
 

@@ -1,1 +1,16 @@
 reelsmith_test(app/Player/PlayerControllerTest.cpp LIBS rs_app_player rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/Player/ControlPanelTest.cpp LIBS rs_app_player rs_testsupport_qtapp Qt5::Test)
+
+# The picture over the control panel, through the player controller, under a virtual display; also
+# a program to look at: build/tests/reelsmith-player-window [--fullscreen] [CLIP].
+add_executable(reelsmith-player-window app/Player/PlayerWindowProgram.cpp)
+target_include_directories(reelsmith-player-window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(reelsmith-player-window PRIVATE rs_app_player)
+set_target_properties(reelsmith-player-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+if(TARGET reelsmith-analyse-test-hooks)
+    add_dependencies(reelsmith-player-window reelsmith-analyse-test-hooks)
+endif()
+add_test(NAME PlayerWindow.PlaysUnderTheControlPanelOnAVirtualDisplay
+    COMMAND xvfb-run -a -s "-screen 0 1280x800x24" $<TARGET_FILE:reelsmith-player-window> --check)
+set_tests_properties(PlayerWindow.PlaysUnderTheControlPanelOnAVirtualDisplay PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 180 RESOURCE_LOCK virtual-display)

@@ -1,6 +1,7 @@
 // The player engine on generated clips: the statuses of a load, play, pause and the end of the
 // stream; a seek and the position it reports; frame steps; the output view's picture turned by an
-// in-place effect update and a redraw, without rebuilding the net.
+// in-place effect update and a redraw, without rebuilding the net; seeks ahead that read on show
+// what fresh seeks show.
 #include "PlayerTestSupport.h"
 #include "support/ClipSuite.h"
 
@@ -203,4 +204,34 @@ TEST_F(PlayerSystemTest, ADisabledVideoSelectorShowsNothingWhileTheSoundPlaysToT
     ASSERT_TRUE(m_observer.WaitForStatus(IPlayerControl::psPlaybackStoppedOnEOS));
     EXPECT_EQ(m_renderer->Count(), shown);
     EXPECT_GT(LastPosition(), 800000);
+}
+
+TEST_F(PlayerSystemTest, SeeksAheadShowTheSamePicturesAsFreshSeeksAndAQueueOfSeeksEndsAtTheLast)
+{
+    if (NotSetUp())
+        return;
+    // One key frame at the start: the seeks ahead read on from the picture shown, the one back
+    // seeks; each must show what a seek from a fresh load shows.
+    const Player::avTime times[] = {200000, 360000, 370000, 680000, 120000, 920000};
+    for (unsigned view : {0u, 1u}) {
+        std::vector<std::pair<Player::avTime, QImage>> fresh;
+        for (Player::avTime t : times) {
+            Load(view);
+            m_player->Seek(t);
+            m_player->WaitIdle();
+            fresh.emplace_back(LastPosition(), m_renderer->Last());
+        }
+        Load(view);
+        for (size_t i = 0; i < std::size(times); ++i) {
+            m_player->Seek(times[i]);
+            m_player->WaitIdle();
+            EXPECT_EQ(LastPosition(), fresh[i].first) << "view " << view << " at " << times[i];
+            EXPECT_TRUE(m_renderer->Last() == fresh[i].second) << "view " << view << " at " << times[i];
+        }
+        // Seeks posted faster than they run: the last one is where the player ends.
+        for (Player::avTime t : {100000, 300000, 500000, 700000})
+            m_player->Seek(t);
+        m_player->WaitIdle();
+        EXPECT_EQ(LastPosition(), 680000) << "view " << view;  // the picture holding 0.7 s
+    }
 }

@@ -1,0 +1,125 @@
+// reelsmith-player-window [--check] [--fullscreen] [CLIP]: the preview as the player window puts it
+// together: the picture over the control panel, through the player controller on a conversion item
+// (the "mp4" preset's output view), playing over and over. Without a clip a generated test picture
+// with a tone plays. --fullscreen switches to full screen after a second (as the panel's button
+// does). With --check it exits after two seconds of playing: 0 when the picture shows, the panel
+// shows the pause look and the timeline has moved on, 1 otherwise.
+#include "Player/ConverterTimeline.h"
+#include "Player/PlayerControlPanel.h"
+#include "Player/PlayerController.h"
+#include "Player/PlayerSettings.h"
+#include "support/TestCatalogue.h"
+
+#include "engine/TranscoderModel.h"
+#include "framework/SettingsManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+using namespace Brenic;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool check = args.removeAll("--check") > 0;
+    const bool fullscreen = args.removeAll("--fullscreen") > 0;
+    QTemporaryDir dir;
+    QString clip = args.value(0);
+    if (clip.isEmpty()) {
+        clip = dir.filePath("Test picture.mkv");
+        QProcess ffmpeg;
+        ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=1280x720:rate=25:duration=12", "-f", "lavfi", "-i",
+                                "sine=frequency=440:duration=12", "-c:v", "libx264", "-preset", "ultrafast",
+                                "-pix_fmt", "yuv420p", "-c:a", "aac", clip});
+        if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+            std::fprintf(stderr, "could not make the clip\n");
+            return 2;
+        }
+    }
+
+    App::SettingsManager settings("PlayerWindowProgram", "Reelsmith", false);
+    settings.Remove(Settings::audioVolume);
+    settings.Remove(Settings::audioIsMuted);
+    TranscoderModel model(1);
+    model.AddItem(ioPath(clip.toStdString()), ioPath(dir.path().toStdString()), "",
+                  Brenic::Test::Catalogue()->GetPreset("mp4"));
+    model.WaitForAnalysis();
+    if (model.GetItemUids().empty()) {
+        std::fprintf(stderr, "the clip was not taken\n");
+        return 2;
+    }
+    const std::string uid = model.GetItemUids().back();
+
+    QWidget window;
+    window.setWindowTitle("Reelsmith player");
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* stack = new QStackedWidget(&window);
+    auto* noVideo = new QLabel("No picture", stack);
+    noVideo->setAlignment(Qt::AlignCenter);
+    stack->addWidget(noVideo);
+    stack->addWidget(new QWidget(stack));
+    auto* unplayable = new QLabel("The file cannot be played", stack);
+    unplayable->setAlignment(Qt::AlignCenter);
+    stack->addWidget(unplayable);
+    layout->addWidget(stack, 1);
+    auto* panel = new PlayerControlPanel(&window);
+    layout->addWidget(panel);
+
+    PlayerController controller(model, &settings);
+    controller.SetPlayerStackedWidget(stack);
+    controller.SetPlaybackControlPanel(panel);
+    controller.Initialize();
+    controller.playbackEnabled = true;
+    // The player window's part: the panel's full-screen button switches the window.
+    QObject::connect(&controller, &PlayerController::FullscreenStateChanged, &window, [&](bool on) {
+        on ? window.showFullScreen() : window.showNormal();
+        controller.ToggleFullScreen(on);
+    });
+    window.resize(960, 640);
+    window.show();
+    controller.SetFileForPlayback(uid);
+    controller.StartPlayback();
+    // Over and over.
+    QTimer again;
+    QObject::connect(&again, &QTimer::timeout, [&] {
+        if (controller.GetStatus() == PlayState::Stopped)
+            controller.StartPlayback();
+    });
+    again.start(300);
+    if (fullscreen)
+        QTimer::singleShot(1000, [&] { panel->GetFullscreenButton()->click(); });
+
+    int result = 0;
+    if (check) {
+        QTimer::singleShot(2000, [&] {
+            const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+            QWidget* view = controller.VideoView();
+            const QPoint middle = view ? view->mapTo(&window, view->rect().center()) : QPoint();
+            const QColor colour = shot.pixelColor(middle);
+            const bool picture = view && stack->currentIndex() == 1 && colour != QColor(28, 32, 42);
+            const bool pauseLook = !panel->GetPlayPauseButton()->property("isPlay").toBool();
+            const bool moved = panel->GetProgress()->value() > 0;
+            const bool below = panel->isVisible() && panel->geometry().top() >= stack->geometry().bottom();
+            std::printf("picture %d (middle %s), pause look %d, timeline %d, panel below %d\n", picture,
+                        qPrintable(colour.name()), pauseLook, panel->GetProgress()->value(), below);
+            result = picture && pauseLook && moved && below ? 0 : 1;
+            app.quit();
+        });
+    }
+    app.exec();
+    return result;
+}
