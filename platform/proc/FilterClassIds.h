@@ -2,19 +2,47 @@
 // effect list is a Core::Property named by its class id), and the keys the list rows look at.
 #pragma once
 
+#include "core/Property.h"
+#include "proc/FilterSettings.h"
+
 #include <string>
+#include <vector>
 
 namespace Brenic {
 namespace Proc {
 
+// The combined effect filters: their entry holds one child per effect (the effect's property
+// form, named by its class id), applied in that order.
 class IFilterApplyEffectsVideo {
 public:
     inline static const std::string CLASS_ID = "IFilterApplyEffectsVideo";
+    static std::vector<Core::Property> FilterSettings2SettingsEffects(const Core::Property& entry)
+    {
+        return entry.IsNode() ? entry.GetChildren() : std::vector<Core::Property>();
+    }
+    static Core::Property SettingsEffects2FilterSettings(const std::vector<Core::Property>& effects)
+    {
+        Core::Property entry(CLASS_ID);
+        for (const Core::Property& effect : effects)
+            entry.Add(effect);
+        return entry;
+    }
 };
 
 class IFilterApplyEffectsAudio {
 public:
     inline static const std::string CLASS_ID = "IFilterApplyEffectsAudio";
+    static std::vector<Core::Property> FilterSettings2SettingsEffects(const Core::Property& entry)
+    {
+        return entry.IsNode() ? entry.GetChildren() : std::vector<Core::Property>();
+    }
+    static Core::Property SettingsEffects2FilterSettings(const std::vector<Core::Property>& effects)
+    {
+        Core::Property entry(CLASS_ID);
+        for (const Core::Property& effect : effects)
+            entry.Add(effect);
+        return entry;
+    }
 };
 
 class IFilterAudioVolume {
@@ -30,45 +58,20 @@ public:
 };
 
 // Effects inside the combined video and audio effect filters (children of their entries).
-class SettingsEffectTranspose {
-public:
-    inline static const std::string CLASS_ID = "SettingsEffectTranspose";
-};
-
-class SettingsEffectStabilizer {
-public:
-    inline static const std::string CLASS_ID = "SettingsEffectStabilizer";
-};
-
-class SettingsEffectDenoiseChromaLuma {
-public:
-    inline static const std::string CLASS_ID = "SettingsEffectDenoiseChromaLuma";
-};
-
 class SettingsEffectColorBalance {
 public:
     inline static const std::string CLASS_ID = "SettingsEffectColorBalance";
-};
-
-class IEffectMagicEnhance {
-public:
-    inline static const std::string CLASS_ID = "IEffectMagicEnhance";
-};
-
-class SettingsEffectFlip {
-public:
-    inline static const std::string CLASS_ID = "SettingsEffectFlip";
 };
 
 // The crop of the combined video effects.
 class IResize {
 public:
     inline static const std::string CLASS_ID = "IResize";
-};
-
-class SettingsAudioNoiseGate {
-public:
-    inline static const std::string CLASS_ID = "SettingsAudioNoiseGate";
+    // int64: the margins cut off, in pixels of the source.
+    inline static const std::string CROP_LEFT = "cropLeft";
+    inline static const std::string CROP_TOP = "cropTop";
+    inline static const std::string CROP_RIGHT = "cropRight";
+    inline static const std::string CROP_BOTTOM = "cropBottom";
 };
 
 class IFilterVideoMixer {
@@ -80,21 +83,15 @@ class IFilterWatermark {
 public:
     // Child of a video mixer entry that overlays a watermark.
     inline static const std::string IS_WATERMARK = "isWatermark";
+    // Child of a video mixer entry that overlays the captions.
+    inline static const std::string IS_CAPTIONS = "isCaptions";
+    // double: width over height of the watermark's frame.
+    inline static const std::string FRAME_RECT_ASPECT_RATIO = "frameRectAspectRatio";
 };
 
 class IFilterSubtitleDrawer {
 public:
     inline static const std::string CLASS_ID = "IFilterSubtitleDrawer";
-};
-
-class SettingsSubtitleDrawer {
-public:
-    inline static const std::string CLASS_ID = "SettingsSubtitleDrawer";
-};
-
-class SettingsFilterCutController {
-public:
-    inline static const std::string CLASS_ID = "SettingsFilterCutController";
 };
 
 } // namespace Proc
