@@ -5,9 +5,11 @@
 #include "media/ConversionJoinCopy.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/DvdReader.h"
+#include "media/EffectListHelpers.h"
 #include "media/StreamCodecPredicates.h"
 #include "media/StreamInfoVideo.h"
 #include "presets/MakeOutputSettings.h"
+#include "proc/FilterClassIds.h"
 
 #include <glog/logging.h>
 
@@ -78,6 +80,17 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
             input.externalSubtitles = s->GetSourcePath();
         else
             input.subtitleStream = s->GetIndex();
+    }
+    // The item's cut list: only its kept parts are converted.
+    if (const auto cut = ClientAPI::FindEffectInList(item.GetGlobalEffectList(),
+                                                     Proc::SettingsFilterCutController::CLASS_ID)) {
+        const Proc::SettingsFilterCutController list = Proc::Property2SettingsCutController(*cut);
+        if (!list.IsDefault()) {
+            for (const auto& kept : list.KeptParts())
+                input.keptIntervals.push_back(Media::KeptInterval{kept.first, kept.second});
+            if (input.keptIntervals.empty())
+                LOG(WARNING) << "The cut list of " << item.GetSourcePath().utf8string() << " keeps nothing; the whole input is converted";
+        }
     }
     return input;
 }
