@@ -67,6 +67,8 @@ public:
 class IResize {
 public:
     inline static const std::string CLASS_ID = "IResize";
+    // The property form of a resizer record (its crop entry in the combined video effects).
+    static Core::Property Settings2Property(const SettingsResizer& settings);
     // int64: the margins cut off, in pixels of the source.
     inline static const std::string CROP_LEFT = "cropLeft";
     inline static const std::string CROP_TOP = "cropTop";
@@ -74,9 +76,22 @@ public:
     inline static const std::string CROP_BOTTOM = "cropBottom";
 };
 
+// Overlays another picture (a watermark, the captions) on the video. The entry holds the merge
+// array (MERGE_WITH, see FilterSettings.h's MetaGraph keys) whose combining settings place it.
 class IFilterVideoMixer {
 public:
     inline static const std::string CLASS_ID = "IFilterVideoMixer";
+    // double: the overlay's place and size relative to the picture.
+    inline static const std::string SLAVE_RELATIVE_X = "slaveRelativeX";
+    inline static const std::string SLAVE_RELATIVE_Y = "slaveRelativeY";
+    inline static const std::string SLAVE_RELATIVE_WIDTH = "slaveRelativeWidth";
+    inline static const std::string SLAVE_RELATIVE_HEIGHT = "slaveRelativeHeight";
+};
+
+class IBlend {
+public:
+    // int64 0..255: how opaque an overlay is.
+    inline static const std::string BLENDING_ALPHA = "blendingAlpha";
 };
 
 class IFilterWatermark {
@@ -87,6 +102,16 @@ public:
     inline static const std::string IS_CAPTIONS = "isCaptions";
     // double: width over height of the watermark's frame.
     inline static const std::string FRAME_RECT_ASPECT_RATIO = "frameRectAspectRatio";
+
+    // A new watermark mixer entry, without its merge array.
+    static Core::Property MakeWatermarkSettings()
+    {
+        Core::Property mixer(IFilterVideoMixer::CLASS_ID);
+        mixer.SetChildT(IS_WATERMARK, true);
+        return mixer;
+    }
+    // The combining settings of an overlay: its frame relative to the picture and its opacity.
+    static Core::Property MakeCombiningSettings(double x, double y, double width, double height, long long alpha);
 };
 
 class IFilterSubtitleDrawer {

@@ -1,5 +1,7 @@
 #include "proc/FilterSettings.h"
 
+#include "proc/FilterClassIds.h"
+
 #include <algorithm>
 
 namespace Brenic {
@@ -439,6 +441,83 @@ SettingsFilterCutController Property2SettingsCutController(const Core::Property&
     Read(node, kTag, tag);
     s.tag = tag;
     return s;
+}
+
+// --- resizer, overlays ---
+
+namespace {
+
+template <class F>
+void ResizerFields(F&& f, SettingsResizer& s)
+{
+    f("method", s.method);
+    f("fitMode", s.fitMode);
+    f("width", s.width);
+    f("height", s.height);
+    f("ratioNum", s.ratioNum);
+    f("ratioDen", s.ratioDen);
+    f("paddingMode", s.paddingMode);
+    f(IResize::CROP_LEFT.c_str(), s.cropLeft);
+    f(IResize::CROP_TOP.c_str(), s.cropTop);
+    f(IResize::CROP_RIGHT.c_str(), s.cropRight);
+    f(IResize::CROP_BOTTOM.c_str(), s.cropBottom);
+}
+
+} // namespace
+
+bool operator==(const SettingsResizer& a, const SettingsResizer& b)
+{
+    return a.method == b.method && a.fitMode == b.fitMode && a.width == b.width && a.height == b.height &&
+           a.ratioNum == b.ratioNum && a.ratioDen == b.ratioDen && a.paddingMode == b.paddingMode &&
+           a.cropLeft == b.cropLeft && a.cropTop == b.cropTop && a.cropRight == b.cropRight &&
+           a.cropBottom == b.cropBottom;
+}
+
+Core::Property SettingsResizer::ToProperty() const
+{
+    Core::Property p(CLASS_ID);
+    SettingsResizer copy = *this;
+    ResizerFields(Writer{p}, copy);
+    return p;
+}
+
+SettingsResizer Property2SettingsResizer(const Core::Property& property)
+{
+    SettingsResizer s;
+    ResizerFields(Reader{RecordNode(property)}, s);
+    return s;
+}
+
+Core::Property IResize::Settings2Property(const SettingsResizer& settings)
+{
+    return settings.ToProperty();
+}
+
+Core::Property IFilterWatermark::MakeCombiningSettings(double x, double y, double width, double height, long long alpha)
+{
+    Core::Property p(MetaGraph::MERGE_SETTINGS);
+    p.SetChildT(IFilterVideoMixer::SLAVE_RELATIVE_X, x);
+    p.SetChildT(IFilterVideoMixer::SLAVE_RELATIVE_Y, y);
+    p.SetChildT(IFilterVideoMixer::SLAVE_RELATIVE_WIDTH, width);
+    p.SetChildT(IFilterVideoMixer::SLAVE_RELATIVE_HEIGHT, height);
+    p.SetChildT(IBlend::BLENDING_ALPHA, alpha);
+    return p;
+}
+
+void MetaGraph::AddSlaveStreamIndex(Core::Property& mixer, const Core::Property& combining, long long index)
+{
+    Core::Property* merge = mixer.FindChild(MERGE_WITH);
+    if (!merge) {
+        Core::Property array(MERGE_WITH);
+        array.SetArrayType();
+        merge = &mixer.Add(array);
+    }
+    Core::Property element;
+    element.SetChildT(MERGE_WITH, index);
+    Core::Property settings = combining;
+    settings.SetName(MERGE_SETTINGS);
+    element.SetChild(settings);
+    merge->Add(element);
 }
 
 } // namespace Proc

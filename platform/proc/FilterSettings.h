@@ -229,6 +229,39 @@ private:
     void Rebuild(const std::vector<std::pair<avTime, avTime>>& cuts);
 };
 
+// Scaling and cropping of a picture: the output size, its pixel ratio, the modes, and the margins
+// cut off the source (pixels).
+class SettingsResizer : public Settings {
+public:
+    inline static const std::string CLASS_ID = "IResize";
+    int method = 4;        // scaling method: 4 bicubic
+    int fitMode = 3;       // how the source fits the size: 3 stretch, 0 none
+    int width = 0;         // 0 keeps the source's
+    int height = 0;
+    int ratioNum = 1;      // pixel aspect ratio of the output
+    int ratioDen = 1;
+    int paddingMode = 1;   // 1 black borders, 0 none
+    int cropLeft = 0;
+    int cropTop = 0;
+    int cropRight = 0;
+    int cropBottom = 0;
+
+    const std::string& GetClassId() const override { return CLASS_ID; }
+    std::unique_ptr<Settings> Clone() const override { return std::make_unique<SettingsResizer>(*this); }
+    Core::Property ToProperty() const override;
+    friend bool operator==(const SettingsResizer& a, const SettingsResizer& b);
+};
+
+// The merge array of an overlay entry: element 0 names the merged stream and holds the combining
+// settings.
+class MetaGraph {
+public:
+    inline static const std::string MERGE_WITH = "mergeWith";
+    inline static const std::string MERGE_SETTINGS = "mergeSettings";
+    // Appends {MERGE_WITH: index, MERGE_SETTINGS: combining} to the entry's merge array.
+    static void AddSlaveStreamIndex(Core::Property& mixer, const Core::Property& combining, long long index);
+};
+
 // The property form of a record.
 inline Core::Property Settings2Property(const Settings& settings) { return settings.ToProperty(); }
 
@@ -241,6 +274,7 @@ SettingsEffectDenoiseChromaLuma Property2SettingsChromaLuma(const Core::Property
 SettingsAudioNoiseGate Property2SettingsNoiseGate(const Core::Property& property);
 SettingsSubtitleDrawer Property2SettingsSubtitleDrawer(const Core::Property& property);
 SettingsFilterCutController Property2SettingsCutController(const Core::Property& property);
+SettingsResizer Property2SettingsResizer(const Core::Property& property);
 
 } // namespace Proc
 } // namespace Brenic
