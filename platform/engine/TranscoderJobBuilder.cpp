@@ -71,8 +71,11 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
     if (settings.audio.enabled)
         for (const auto& audio : item.GetEnabledAudioStreams())
             input.audioStreams.push_back(audio->GetIndex());
-    input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO);
-    input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO);
+    // The item's effects; a stream they change is never copied.
+    input.videoEffects = Media::CompositionVideoEffects::FromEffectList(item.GetVideoEffectList());
+    input.audioEffects = Media::CompositionAudioEffects::FromEffectList(item.GetAudioEffectList());
+    input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO) || !input.videoEffects.IsIdentity();
+    input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO) || !input.audioEffects.IsIdentity();
     const auto subtitles = item.GetEnabledSubtitleStreams();
     if (settings.subtitles && !subtitles.empty()) {
         const ClientAPI::StreamInfoPtr& s = subtitles.front();
