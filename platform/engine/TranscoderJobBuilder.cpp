@@ -5,10 +5,12 @@
 #include "media/ConversionJoinCopy.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/DvdReader.h"
+#include "media/EffectListHelpers.h"
 #include "media/MediaInfoKeys.h"
 #include "media/StreamCodecPredicates.h"
 #include "media/StreamInfoVideo.h"
 #include "presets/MakeOutputSettings.h"
+#include "proc/FilterClassIds.h"
 
 #include <glog/logging.h>
 
@@ -92,8 +94,11 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
         input.audioStreams.erase(std::remove(input.audioStreams.begin(), input.audioStreams.end(), -1),
                                  input.audioStreams.end());
     }
-    input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO);
-    input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO);
+    // The item's effects; a stream they change is never copied.
+    input.videoEffects = Media::CompositionVideoEffects::FromEffectList(item.GetVideoEffectList());
+    input.audioEffects = Media::CompositionAudioEffects::FromEffectList(item.GetAudioEffectList());
+    input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO) || !input.videoEffects.IsIdentity();
+    input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO) || !input.audioEffects.IsIdentity();
     const auto subtitles = item.GetEnabledSubtitleStreams();
     if (settings.subtitles && !subtitles.empty()) {
         const ClientAPI::StreamInfoPtr& s = subtitles.front();
@@ -103,6 +108,17 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
             input.subtitleStream = s->GetIndex();
             if (item.IsDVD())
                 input.subtitleStreamId = StreamIdOf(s);
+        }
+    }
+    // The item's cut list: only its kept parts are converted.
+    if (const auto cut = ClientAPI::FindEffectInList(item.GetGlobalEffectList(),
+                                                     Proc::SettingsFilterCutController::CLASS_ID)) {
+        const Proc::SettingsFilterCutController list = Proc::Property2SettingsCutController(*cut);
+        if (!list.IsDefault()) {
+            for (const auto& kept : list.KeptParts())
+                input.keptIntervals.push_back(Media::KeptInterval{kept.first, kept.second});
+            if (input.keptIntervals.empty())
+                LOG(WARNING) << "The cut list of " << item.GetSourcePath().utf8string() << " keeps nothing; the whole input is converted";
         }
     }
     return input;

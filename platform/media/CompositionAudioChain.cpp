@@ -25,7 +25,8 @@ std::string LayoutText(const AVChannelLayout& layout)
 } // namespace
 
 CompositionAudioChain::CompositionAudioChain(const CompositionAudioFormat& source, AVRational timeBase,
-                                             const CompositionAudioFormat& target)
+                                             const CompositionAudioFormat& target,
+                                             const CompositionAudioEffects& effects)
 {
     m_source = m_graph.Alloc("abuffer");
     av_opt_set_q(m_source, "time_base", timeBase, AV_OPT_SEARCH_CHILDREN);
@@ -34,12 +35,16 @@ CompositionAudioChain::CompositionAudioChain(const CompositionAudioFormat& sourc
     av_opt_set(m_source, "channel_layout", LayoutText(source.layout).c_str(), AV_OPT_SEARCH_CHILDREN);
     m_graph.Init(m_source);
 
-    AVFilterContext* resample = m_graph.Add("aresample");
+    std::vector<AVFilterContext*> chain{m_source};
+    effects.AddFilters(m_graph, chain);
+    chain.push_back(m_graph.Add("aresample"));
     AVFilterContext* format = m_graph.Add("aformat", {{"sample_fmts", av_get_sample_fmt_name(target.sampleFormat)},
                                                       {"sample_rates", std::to_string(target.sampleRate)},
                                                       {"channel_layouts", LayoutText(target.layout)}});
+    chain.push_back(format);
     m_sink = m_graph.Add("abuffersink");
-    m_graph.Chain({m_source, resample, format, m_sink});
+    chain.push_back(m_sink);
+    m_graph.Chain(chain);
     m_graph.Configure();
 }
 

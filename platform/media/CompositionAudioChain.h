@@ -3,6 +3,7 @@
 // (abuffer -> aresample -> aformat -> abuffersink).
 #pragma once
 
+#include "media/CompositionEffects.h"
 #include "media/CompositionFilterGraph.h"
 
 extern "C" {
@@ -24,9 +25,10 @@ struct CompositionAudioFormat {
 
 class CompositionAudioChain {
 public:
-    // timeBase is that of the pushed frames' pts. Throws ConversionError.
+    // timeBase is that of the pushed frames' pts; the effects come before the resampling.
+    // Throws ConversionError.
     CompositionAudioChain(const CompositionAudioFormat& source, AVRational timeBase,
-                          const CompositionAudioFormat& target);
+                          const CompositionAudioFormat& target, const CompositionAudioEffects& effects = {});
 
     int Push(AVFrame* frame);  // keeps its own reference; nullptr ends the stream
     int Pull(AVFrame* frame);  // 0, AVERROR(EAGAIN) or AVERROR_EOF

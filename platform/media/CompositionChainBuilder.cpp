@@ -121,7 +121,8 @@ std::vector<int> CompositionChainBuilder::AudioStreams(const AVFormatContext* ct
 }
 
 CompositionVideoPlan CompositionChainBuilder::PlanVideo(AVFormatContext* ctx, int streamIndex,
-                                                        const OutputSettings& settings, bool join)
+                                                        const OutputSettings& settings, bool join,
+                                                        const CompositionVideoEffects& effects)
 {
     AVStream* st = ctx->streams[streamIndex];
     const AVCodecParameters* par = st->codecpar;
@@ -130,6 +131,9 @@ CompositionVideoPlan CompositionChainBuilder::PlanVideo(AVFormatContext* ctx, in
     const AVRational sourceRate = still ? AVRational{25, 1} : av_guess_frame_rate(ctx, st, nullptr);
     CompositionVideoPicture picture{par->width, par->height, par->sample_aspect_ratio, AVPixelFormat(par->format),
                                     sourceRate, still};
+    // The picture as the item's effects (a crop, a quarter turn) leave it.
+    effects.OutputSize(par->width, par->height, par->sample_aspect_ratio, picture.width, picture.height,
+                       picture.sampleAspect);
     return PlanPicture(picture, settings, join);
 }
 
@@ -205,10 +209,11 @@ CompositionSubtitleSource CompositionChainBuilder::FindSubtitles(AVFormatContext
 }
 
 void CompositionChainBuilder::AddVideoOutput(ConversionOutputs& outputs, AVFormatContext* ctx, int streamIndex,
-                                             const OutputSettings& settings, bool join)
+                                             const OutputSettings& settings, bool join,
+                                             const CompositionVideoEffects& effects)
 {
     CompositionMuxer& muxer = *outputs.muxer;
-    const CompositionVideoPlan plan = PlanVideo(ctx, streamIndex, settings, join);
+    const CompositionVideoPlan plan = PlanVideo(ctx, streamIndex, settings, join, effects);
     CompositionDecoder decoder(ctx->streams[streamIndex]);  // fails early when no decoder exists
     outputs.videoPlan = plan;
     outputs.singleImage = settings.singleImage;

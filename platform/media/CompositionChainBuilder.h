@@ -45,7 +45,7 @@ public:
     // The output picture for a source picture stream (the first input's when joining). Throws
     // ConversionError when the preset's encoder is missing.
     static CompositionVideoPlan PlanVideo(AVFormatContext* input, int streamIndex, const OutputSettings& settings,
-                                          bool join);
+                                          bool join, const CompositionVideoEffects& effects = {});
     // The same for a picture as it reaches the chain (after effects that turn it, say).
     static CompositionVideoPlan PlanPicture(const CompositionVideoPicture& picture, const OutputSettings& settings,
                                             bool join);
@@ -67,7 +67,7 @@ public:
     // The worker's ends of the chains, added to the outputs and their muxer (not yet open).
     // Video: the plan's encoder; throws when the decoder or the encoder is missing.
     static void AddVideoOutput(ConversionOutputs& outputs, AVFormatContext* input, int streamIndex,
-                               const OutputSettings& settings, bool join);
+                               const OutputSettings& settings, bool join, const CompositionVideoEffects& effects = {});
     // Audio: up to the output's track limit (one track when joining), from the first input with
     // sound; returns, per input, the streams feeding the encoded tracks. The first input's streams
     // named in copied become copied tracks (outputs.copiedStreams) instead of encoded ones.

@@ -38,6 +38,8 @@ bool SameRate(AVRational a, AVRational b)
 
 bool CompositionVideoChain::IsNeeded(const CompositionVideoSource& source, const CompositionVideoTarget& target)
 {
+    if (!target.effects.IsIdentity())
+        return true;
     const CompositionGeometry& g = target.geometry;
     if (g.width != source.width || g.height != source.height || g.IsPadded())
         return true;
@@ -69,12 +71,17 @@ CompositionVideoChain::CompositionVideoChain(const CompositionVideoSource& sourc
     graph.Init(m_source);
 
     std::vector<AVFilterContext*> chain{m_source};
+    // The item's effects first: the rest of the chain sees the picture they make.
+    target.effects.AddFilters(graph, chain, source.width, source.height);
+    int width = source.width, height = source.height;
+    AVRational effectSar{};
+    target.effects.OutputSize(source.width, source.height, sar, width, height, effectSar);
     if (target.frameRate.num > 0 && !SameRate(target.frameRate, source.frameRate)) {
         chain.push_back(graph.Add("fps", {{"fps", Text(target.frameRate)}}));
         m_outputFrameTime = av_rescale_q(1, av_inv_q(target.frameRate), source.timeBase);
     }
     const CompositionGeometry& g = target.geometry;
-    if (g.contentWidth != source.width || g.contentHeight != source.height) {
+    if (g.contentWidth != width || g.contentHeight != height) {
         chain.push_back(graph.Add("scale", {{"w", Text(g.contentWidth)}, {"h", Text(g.contentHeight)},
                                             {"flags", "bicubic"}}));
     }
@@ -85,7 +92,7 @@ CompositionVideoChain::CompositionVideoChain(const CompositionVideoSource& sourc
                                           {"y", Text((g.height - g.contentHeight) / 2)},
                                           {"color", "black"}}));
     }
-    if (g.squarePixels && (g.contentWidth != source.width || g.contentHeight != source.height || g.IsPadded()))
+    if (g.squarePixels && (g.contentWidth != width || g.contentHeight != height || g.IsPadded()))
         chain.push_back(graph.Add("setsar", {{"sar", "1"}}));
     if (target.pixelFormat != source.pixelFormat)
         chain.push_back(graph.Add("format", {{"pix_fmts", av_get_pix_fmt_name(target.pixelFormat)}}));

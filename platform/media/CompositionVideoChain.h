@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "media/CompositionEffects.h"
 #include "media/CompositionFilterGraph.h"
 #include "media/CompositionGeometry.h"
 #include "media/FormatHandles.h"
@@ -32,6 +33,7 @@ struct CompositionVideoTarget {
     CompositionGeometry geometry;
     AVPixelFormat pixelFormat = AV_PIX_FMT_NONE;
     AVRational frameRate{0, 1};  // 0/1 keeps the source's timing
+    CompositionVideoEffects effects;  // applied first; the geometry is that of the picture after them
 };
 
 class CompositionVideoChain {

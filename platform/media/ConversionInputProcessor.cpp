@@ -323,8 +323,17 @@ void ConversionInputProcessor::PrepareVideoChain(const AVFrame* frame)
     m_videoSource.sampleAspect = sar;
     m_videoSource.timeBase = AV_TIME_BASE_Q;
 
-    const CompositionVideoTarget target = CompositionChainBuilder::VideoTarget(
-        m_out.videoPlan, m_videoDecoder->Stream()->codecpar, frame->width, frame->height, sar);
+    // The chain fits the picture the item's effects make into the output frame.
+    const CompositionVideoEffects& effects = m_choice.videoEffects;
+    AVCodecParameters stream = *m_videoDecoder->Stream()->codecpar;  // read-only copy: its sizes after the effects
+    AVRational ignored{};
+    effects.OutputSize(stream.width, stream.height, stream.sample_aspect_ratio, stream.width, stream.height, ignored);
+    int width = frame->width, height = frame->height;
+    AVRational effectSar = sar;
+    effects.OutputSize(frame->width, frame->height, sar, width, height, effectSar);
+    CompositionVideoTarget target =
+        CompositionChainBuilder::VideoTarget(m_out.videoPlan, &stream, width, height, effectSar);
+    target.effects = effects;
     m_videoChain = std::make_unique<CompositionVideoChain>(m_videoSource, target);
 }
 
@@ -419,7 +428,7 @@ void ConversionInputProcessor::PrepareAudioChain(AudioTrack& track, const AVFram
     target.sampleRate = enc->sample_rate;
     target.sampleFormat = enc->sample_fmt;
     target.layout = enc->ch_layout;
-    track.chain = std::make_unique<CompositionAudioChain>(source, AV_TIME_BASE_Q, target);
+    track.chain = std::make_unique<CompositionAudioChain>(source, AV_TIME_BASE_Q, target, m_choice.audioEffects);
 }
 
 void ConversionInputProcessor::OnAudioFrame(AudioTrack& track, AVFrame* frame)

@@ -83,6 +83,10 @@ Core::Property InputToProperty(const ConversionInput& input)
     node.SetChildT("duration", (long long)input.duration);
     node.SetChildT("encodeVideo", input.encodeVideo);
     node.SetChildT("encodeAudio", input.encodeAudio);
+    if (!input.videoEffects.IsIdentity())
+        node.SetChild(input.videoEffects.ToProperty());
+    if (!input.audioEffects.IsIdentity())
+        node.SetChild(input.audioEffects.ToProperty());
     return node;
 }
 
@@ -127,6 +131,10 @@ ConversionInput InputFromProperty(const Core::Property& node)
     input.encodeVideo = encodeVideo && encodeVideo->IsBool() && encodeVideo->GetBool();
     const Core::Property* encodeAudio = node.FindChild("encodeAudio");
     input.encodeAudio = encodeAudio && encodeAudio->IsBool() && encodeAudio->GetBool();
+    if (const Core::Property* effects = node.FindChild("videoEffects"))
+        input.videoEffects = CompositionVideoEffects::FromProperty(*effects);
+    if (const Core::Property* effects = node.FindChild("audioEffects"))
+        input.audioEffects = CompositionAudioEffects::FromProperty(*effects);
     return input;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/Property.h"
 #include "core/ioPath.h"
+#include "media/CompositionEffects.h"
 #include "media/OutputSettings.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ struct ConversionInput {
     int64_t duration = 0;                  // the input's known duration in microseconds (a DVD title's); 0: from the file
     bool encodeVideo = false;              // the user chose the picture's size or quality: never copied
     bool encodeAudio = false;              // the same for the sound
+    CompositionVideoEffects videoEffects;  // the item's picture effects (crop, turn, colours, ...)
+    CompositionAudioEffects audioEffects;  // the item's sound effects (volume, normalisation, gate)
 };
 
 enum class ConversionMode {

@@ -256,7 +256,8 @@ void ConversionPipeline::RunTranscode()
         size_t first = 0;
         while (m_job.inputs[first].videoStream < 0)
             ++first;
-        Chains::AddVideoOutput(outputs, inputs[first].get(), m_job.inputs[first].videoStream, settings, join);
+        Chains::AddVideoOutput(outputs, inputs[first].get(), m_job.inputs[first].videoStream, settings, join,
+                               m_job.inputs[first].videoEffects);
     } else if (anyVideo && m_onWarning && settings.video.enabled) {
         m_onWarning("The output has no video encoder; the picture is left out");
     }

@@ -81,6 +81,8 @@ bool VideoFits(const AVFormatContext* input, const ConversionInput& choice, cons
         return Fail(reason, "the output has no video");
     if (choice.encodeVideo)
         return Fail(reason, "the picture's size or quality was chosen");
+    if (!choice.videoEffects.IsIdentity())
+        return Fail(reason, "the picture has effects");
     const AVCodecParameters* par = st->codecpar;
     if (EncoderCodec(settings.video.encoder) != par->codec_id)
         return Fail(reason, "another video codec");
@@ -109,6 +111,8 @@ bool AudioFits(const AVFormatContext* input, int index, const ConversionInput& c
         return Fail(reason, "no such audio stream");
     if (choice.encodeAudio)
         return Fail(reason, "the sound's size or quality was chosen");
+    if (!choice.audioEffects.IsIdentity())
+        return Fail(reason, "the sound has effects");
     const AVCodecParameters* par = st->codecpar;
     if (EncoderCodec(settings.audio.encoder) != par->codec_id)
         return Fail(reason, "another audio codec");

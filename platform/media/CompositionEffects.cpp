@@ -1,0 +1,297 @@
+#include "media/CompositionEffects.h"
+
+#include "media/EffectListHelpers.h"
+#include "proc/FilterClassIds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Brenic {
+namespace Media {
+
+namespace {
+
+std::string Number(double v)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.6g", v);
+    return text;
+}
+
+template <class F>
+void VideoFields(F&& f, CompositionVideoEffects& e)
+{
+    f("cropLeft", e.cropLeft);
+    f("cropTop", e.cropTop);
+    f("cropRight", e.cropRight);
+    f("cropBottom", e.cropBottom);
+    f("rotation", e.rotation);
+    f("flipHorizontal", e.flipHorizontal);
+    f("flipVertical", e.flipVertical);
+    f("flipFirst", e.flipFirst);
+    f("colours", e.colours);
+    f("brightness", e.brightness);
+    f("contrast", e.contrast);
+    f("saturation", e.saturation);
+    f("hue", e.hue);
+    f("autoContrast", e.autoContrast);
+    f("whiteBalance", e.whiteBalance);
+    f("denoise", e.denoise);
+    f("lumaSpatial", e.lumaSpatial);
+    f("chromaSpatial", e.chromaSpatial);
+    f("lumaTemporal", e.lumaTemporal);
+    f("chromaTemporal", e.chromaTemporal);
+}
+
+template <class F>
+void AudioFields(F&& f, CompositionAudioEffects& e)
+{
+    f("volume", e.volume);
+    f("normalize", e.normalize);
+    f("noiseGate", e.noiseGate);
+    f("gateThreshold", e.gateThreshold);
+    f("gateAttack", e.gateAttack);
+    f("gateRelease", e.gateRelease);
+    f("gateRange", e.gateRange);
+}
+
+struct Writer {
+    Core::Property& p;
+    void operator()(const char* key, const int& v) { p.SetChildT(key, (long long)v); }
+    void operator()(const char* key, const bool& v) { p.SetChildT(key, v); }
+    void operator()(const char* key, const double& v) { p.SetChildT(key, v); }
+};
+
+struct Reader {
+    const Core::Property& p;
+    void operator()(const char* key, int& v)
+    {
+        if (const Core::Property* c = p.FindChild(key); c && (c->IsInt64() || c->IsBool()))
+            v = int(c->GetInt64());
+    }
+    void operator()(const char* key, bool& v)
+    {
+        if (const Core::Property* c = p.FindChild(key); c && c->IsBool())
+            v = c->GetBool();
+    }
+    void operator()(const char* key, double& v)
+    {
+        if (const Core::Property* c = p.FindChild(key); c && (c->IsDouble() || c->IsInt64()))
+            v = c->GetDouble();
+    }
+};
+
+int Int(const Core::Property& p, const std::string& key)
+{
+    const Core::Property* c = p.FindChild(key);
+    return c && (c->IsInt64() || c->IsBool()) ? int(c->GetInt64()) : 0;
+}
+
+} // namespace
+
+bool CompositionVideoEffects::IsIdentity() const
+{
+    return cropLeft == 0 && cropTop == 0 && cropRight == 0 && cropBottom == 0 && rotation == 0 && !flipHorizontal &&
+           !flipVertical && !colours && !autoContrast && !whiteBalance && !denoise;
+}
+
+void CompositionVideoEffects::OutputSize(int width, int height, AVRational sar, int& outWidth, int& outHeight,
+                                         AVRational& outSar) const
+{
+    outWidth = std::max(width - cropLeft - cropRight, 2);
+    outHeight = std::max(height - cropTop - cropBottom, 2);
+    outSar = sar;
+    if (rotation % 2 != 0) {
+        std::swap(outWidth, outHeight);
+        if (sar.num > 0 && sar.den > 0)
+            outSar = AVRational{sar.den, sar.num};
+    }
+}
+
+void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vector<AVFilterContext*>& chain,
+                                         int width, int height) const
+{
+    if (cropLeft || cropTop || cropRight || cropBottom) {
+        const int w = std::max(width - cropLeft - cropRight, 2);
+        const int h = std::max(height - cropTop - cropBottom, 2);
+        chain.push_back(graph.Add("crop", {{"w", std::to_string(w)},
+                                           {"h", std::to_string(h)},
+                                           {"x", std::to_string(std::clamp(cropLeft, 0, width - w))},
+                                           {"y", std::to_string(std::clamp(cropTop, 0, height - h))},
+                                           {"exact", "1"}}));
+    }
+    const auto flips = [&] {
+        if (flipHorizontal)
+            chain.push_back(graph.Add("hflip"));
+        if (flipVertical)
+            chain.push_back(graph.Add("vflip"));
+    };
+    if (flipFirst)
+        flips();
+    switch (rotation) {
+    case 1:
+        chain.push_back(graph.Add("transpose", {{"dir", "clock"}}));
+        break;
+    case 2:
+        chain.push_back(graph.Add("hflip"));
+        chain.push_back(graph.Add("vflip"));
+        break;
+    case 3:
+        chain.push_back(graph.Add("transpose", {{"dir", "cclock"}}));
+        break;
+    default:
+        break;
+    }
+    if (!flipFirst)
+        flips();
+    if (autoContrast)
+        chain.push_back(graph.Add("normalize", {{"independence", "0"}}));
+    if (whiteBalance)
+        chain.push_back(graph.Add("grayworld"));
+    if (colours) {
+        if (brightness || contrast || saturation)
+            chain.push_back(graph.Add("eq", {{"brightness", Number(brightness / 100.0)},
+                                             {"contrast", Number(1.0 + contrast / 100.0)},
+                                             {"saturation", Number(1.0 + saturation / 100.0)}}));
+        if (hue)
+            chain.push_back(graph.Add("hue", {{"h", Number(hue)}}));
+    }
+    if (denoise)
+        chain.push_back(graph.Add("hqdn3d", {{"luma_spatial", Number(lumaSpatial)},
+                                             {"chroma_spatial", Number(chromaSpatial)},
+                                             {"luma_tmp", Number(lumaTemporal)},
+                                             {"chroma_tmp", Number(chromaTemporal)}}));
+}
+
+CompositionVideoEffects CompositionVideoEffects::FromEffectList(const ClientAPI::EffectList& effects)
+{
+    CompositionVideoEffects e;
+    const auto applier = ClientAPI::FindEffectInList(effects, Proc::IFilterApplyEffectsVideo::CLASS_ID);
+    if (!applier)
+        return e;
+    bool turned = false;
+    for (const Core::Property& effect : Proc::IFilterApplyEffectsVideo::FilterSettings2SettingsEffects(*applier)) {
+        const std::string& name = effect.GetName();
+        if (name == Proc::IResize::CLASS_ID) {
+            e.cropLeft = std::max(Int(effect, Proc::IResize::CROP_LEFT), 0);
+            e.cropTop = std::max(Int(effect, Proc::IResize::CROP_TOP), 0);
+            e.cropRight = std::max(Int(effect, Proc::IResize::CROP_RIGHT), 0);
+            e.cropBottom = std::max(Int(effect, Proc::IResize::CROP_BOTTOM), 0);
+        } else if (name == Proc::SettingsEffectTranspose::CLASS_ID) {
+            e.rotation = (Proc::Property2SettingsTranspose(effect).rotation % 4 + 4) % 4;
+            turned = true;
+        } else if (name == Proc::SettingsEffectFlip::CLASS_ID) {
+            const Proc::SettingsEffectFlip flip = Proc::Property2SettingsFlip(effect);
+            e.flipHorizontal = flip.horizontal;
+            e.flipVertical = flip.vertical;
+            e.flipFirst = !turned;
+        } else if (name == Proc::IEffectMagicEnhance::CLASS_ID) {
+            const Proc::SettingsEffectMagicEnhance c = Proc::IEffectMagicEnhance::Property2Settings(effect);
+            e.colours = true;
+            e.brightness = c.brightness;
+            e.contrast = c.contrast;
+            e.saturation = c.saturation;
+            e.hue = c.hue;
+            e.autoContrast = c.autoContrast != 0;
+            e.whiteBalance = c.whiteBalance != 0;
+        } else if (name == Proc::SettingsEffectDenoiseChromaLuma::CLASS_ID) {
+            const Proc::SettingsEffectDenoiseChromaLuma d = Proc::Property2SettingsChromaLuma(effect);
+            e.denoise = d.lumaSpatial > 0 || d.chromaSpatial > 0 || d.lumaTemporal > 0 || d.chromaTemporal > 0;
+            e.lumaSpatial = d.lumaSpatial;
+            e.chromaSpatial = d.chromaSpatial;
+            e.lumaTemporal = d.lumaTemporal;
+            e.chromaTemporal = d.chromaTemporal;
+        }
+    }
+    if (e.flipFirst && e.rotation == 0)
+        e.flipFirst = false;
+    return e;
+}
+
+Core::Property CompositionVideoEffects::ToProperty() const
+{
+    Core::Property p("videoEffects");
+    CompositionVideoEffects copy = *this;
+    VideoFields(Writer{p}, copy);
+    return p;
+}
+
+CompositionVideoEffects CompositionVideoEffects::FromProperty(const Core::Property& property)
+{
+    CompositionVideoEffects e;
+    if (property.IsNode())
+        VideoFields(Reader{property}, e);
+    return e;
+}
+
+bool operator==(const CompositionVideoEffects& a, const CompositionVideoEffects& b)
+{
+    return a.ToProperty() == b.ToProperty();
+}
+
+void CompositionAudioEffects::AddFilters(CompositionFilterGraph& graph, std::vector<AVFilterContext*>& chain) const
+{
+    if (noiseGate) {
+        // The gate works on the sound as it comes, before the level changes.
+        chain.push_back(graph.Add("agate", {{"threshold", Number(std::pow(10.0, gateThreshold / 20.0))},
+                                            {"attack", Number(gateAttack * 1000)},
+                                            {"release", Number(gateRelease * 1000)},
+                                            {"range", Number(gateRange)}}));
+    }
+    if (volume != 100)
+        chain.push_back(graph.Add("volume", {{"volume", Number(volume / 100.0)}, {"precision", "float"}}));
+    if (normalize) {
+        // Short frames and a short window, so that clips of a few seconds are levelled too; the
+        // boundary mode keeps the start and the end from fading toward the unlevelled sound.
+        chain.push_back(graph.Add("dynaudnorm", {{"framelen", "200"}, {"gausssize", "5"}, {"altboundary", "1"}}));
+    }
+}
+
+CompositionAudioEffects CompositionAudioEffects::FromEffectList(const ClientAPI::EffectList& effects)
+{
+    CompositionAudioEffects e;
+    if (const auto volume = ClientAPI::FindEffectInList(effects, Proc::IFilterAudioVolume::CLASS_ID)) {
+        if (const Core::Property* v = volume->FindChild(Proc::IFilterAudioVolume::VOLUME_VALUE); v && v->IsInt64())
+            e.volume = std::max(int(v->GetInt64()), 0);
+        if (const Core::Property* n = volume->FindChild(Proc::IFilterAudioVolume::NORMALIZE_MODE); n && n->IsBool())
+            e.normalize = n->GetBool();
+    }
+    if (const auto applier = ClientAPI::FindEffectInList(effects, Proc::IFilterApplyEffectsAudio::CLASS_ID)) {
+        for (const Core::Property& effect : Proc::IFilterApplyEffectsAudio::FilterSettings2SettingsEffects(*applier)) {
+            if (effect.GetName() != Proc::SettingsAudioNoiseGate::CLASS_ID)
+                continue;
+            const Proc::SettingsAudioNoiseGate gate = Proc::Property2SettingsNoiseGate(effect);
+            e.noiseGate = true;
+            e.gateThreshold = gate.threshold;
+            e.gateAttack = gate.attack;
+            e.gateRelease = gate.release;
+            e.gateRange = gate.range;
+        }
+    }
+    return e;
+}
+
+Core::Property CompositionAudioEffects::ToProperty() const
+{
+    Core::Property p("audioEffects");
+    CompositionAudioEffects copy = *this;
+    AudioFields(Writer{p}, copy);
+    return p;
+}
+
+CompositionAudioEffects CompositionAudioEffects::FromProperty(const Core::Property& property)
+{
+    CompositionAudioEffects e;
+    if (property.IsNode())
+        AudioFields(Reader{property}, e);
+    return e;
+}
+
+bool operator==(const CompositionAudioEffects& a, const CompositionAudioEffects& b)
+{
+    return a.ToProperty() == b.ToProperty();
+}
+
+} // namespace Media
+} // namespace Brenic

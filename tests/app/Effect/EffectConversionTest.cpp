@@ -1,0 +1,216 @@
+// Effects applied to an item reach the conversion: each effect item is written into a real model
+// item's effect lists as the editor writes it, the engine makes the job from the item, and the
+// worker's output differs from the plain conversion where the effect says.
+#include "Effect/EffectController.h"
+#include "Effect/EffectItemAdjust.h"
+#include "Effect/EffectItemAdjustAudio.h"
+#include "Effect/EffectItemCrop.h"
+#include "Effect/EffectItemRotate.h"
+
+#include "platform/conversion/ConversionTestSupport.h"
+#include "support/TestCatalogue.h"
+
+#include "engine/TranscoderJobBuilder.h"
+#include "engine/TranscoderModel.h"
+#include "presets/MakeOutputSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace Brenic;
+using namespace ConversionTest;
+using EffectList = ClientAPI::EffectList;
+
+namespace {
+
+struct Output {
+    int width = 0, height = 0;
+    double left = 0, right = 0, top = 0, bottom = 0;  // mean brightness of the first picture's halves
+    double level = 0;                                 // RMS of the sound, 0..1
+};
+
+class EffectConversionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(s_dir.isValid());
+        // Left half white, right half black; a quiet tone (about -18 dBFS).
+        s_clip = s_dir.filePath("halves.mkv").toStdString();
+        ASSERT_TRUE(RunFfmpeg({"-f", "lavfi", "-i",
+                               "color=c=black:s=320x240:r=25:d=2,drawbox=x=0:y=0:w=160:h=240:c=white:t=fill", "-f",
+                               "lavfi", "-i", "sine=frequency=440:duration=2:sample_rate=48000", "-c:v", "libx264",
+                               "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+                               QString::fromStdString(s_clip)}));
+        s_model = std::make_unique<TranscoderModel>(1);
+        s_model->AddItem(ioPath(s_clip), ioPath(s_dir.path().toStdString()), "", Brenic::Test::Catalogue()->GetPreset("mp4"));
+        s_model->WaitForAnalysis();
+        s_uid = s_model->GetItemUids().back();
+        s_plain = Convert("plain", {}, {});
+    }
+    static void TearDownTestSuite() { s_model.reset(); }
+
+    // Writes the lists into the item, makes the job from it and converts it.
+    static Output Convert(const std::string& name, const EffectList& video, const EffectList& audio)
+    {
+        TranscoderModel& m = *s_model;
+        m.RemoveAllVideoEffectsFromItem(s_uid);
+        for (const Core::Property& e : video)
+            m.AddVideoEffectForItem(s_uid, e);
+        m.RemoveAllAudioEffectsFromItem(s_uid);
+        for (const Core::Property& e : audio)
+            m.AddAudioEffectForItem(s_uid, e);
+        const TranscoderDataItemInfo item = m.GetItem(s_uid);
+        Media::ConversionJob job;
+        job.settings = Conf::MakeOutputSettings(*item.GetPreset());
+        job.inputs = {MakeConversionInput(item, job.settings)};
+        const QString out = s_dir.filePath(QString::fromStdString(name) + ".mp4");
+        job.outputPath = job.temporaryOutputPath = ioPath(out.toStdString());
+        const WorkerResult r = RunWorker(job, out + ".job");
+        EXPECT_EQ(r.exitCode, 0) << r.errors;
+        Output o;
+        const FileFacts facts = Probe(out.toStdString());
+        if (const auto* v = facts.First(AVMEDIA_TYPE_VIDEO)) {
+            o.width = v->width;
+            o.height = v->height;
+        }
+        const QString gray = out + ".gray";
+        if (o.width > 0 && RunFfmpeg({"-i", out, "-frames:v", "1", "-vf", "format=gray", "-f", "rawvideo", gray})) {
+            QFile f(gray);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray px = f.readAll();
+            double sums[4] = {0, 0, 0, 0};
+            long counts[4] = {0, 0, 0, 0};
+            for (int y = 0; y < o.height; ++y) {
+                for (int x = 0; x < o.width; ++x) {
+                    const double v = (unsigned char)px[y * o.width + x];
+                    const int h = x < o.width / 2 ? 0 : 1, vtc = y < o.height / 2 ? 2 : 3;
+                    sums[h] += v;
+                    sums[vtc] += v;
+                    ++counts[h];
+                    ++counts[vtc];
+                }
+            }
+            o.left = sums[0] / counts[0];
+            o.right = sums[1] / counts[1];
+            o.top = sums[2] / counts[2];
+            o.bottom = sums[3] / counts[3];
+        }
+        const QString pcm = out + ".pcm";
+        if (RunFfmpeg({"-i", out, "-map", "0:a", "-ac", "1", "-ar", "8000", "-f", "s16le", pcm})) {
+            QFile f(pcm);
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            const auto* s = reinterpret_cast<const int16_t*>(bytes.constData());
+            const size_t n = size_t(bytes.size()) / 2;
+            double sum = 0;
+            size_t used = 0;
+            for (size_t i = n / 4; i < n * 3 / 4; ++i, ++used)  // the middle, away from the ends
+                sum += double(s[i]) * s[i];
+            o.level = used ? std::sqrt(sum / used) / 32768.0 : 0;
+        }
+        return o;
+    }
+
+    static IEffectItem::SP Item(const std::string& id, const std::function<void(IEffectItem&)>& change)
+    {
+        IEffectItem::SP item = IEffectItem::Create(id);
+        change(*item);
+        return item;
+    }
+
+    inline static QTemporaryDir s_dir;
+    inline static std::string s_clip;
+    inline static std::unique_ptr<TranscoderModel> s_model;
+    inline static std::string s_uid;
+    inline static Output s_plain;
+    const EffectController controller;
+};
+
+} // namespace
+
+TEST_F(EffectConversionTest, ThePlainConversionKeepsThePicture)
+{
+    EXPECT_EQ(std::make_pair(s_plain.width, s_plain.height), std::make_pair(320, 240));
+    EXPECT_GT(s_plain.left, 200);
+    EXPECT_LT(s_plain.right, 30);
+    EXPECT_GT(s_plain.level, 0.05);
+}
+
+TEST_F(EffectConversionTest, CropRotateAndFlipShapeThePicture)
+{
+    const struct {
+        const char* name;
+        IEffectItem::SP item;
+        int width, height;
+        std::function<void(const Output&)> check;
+    } cases[] = {
+        {"crop", Item(GUI_EFFECT_CROP, [](IEffectItem& i) { dynamic_cast<EffectItemCrop&>(i).SetCutSize(10, 20, 30, 40); }),
+         280, 180, [](const Output& o) { EXPECT_GT(o.left, o.right + 100); }},
+        {"a quarter turn clockwise", Item(GUI_EFFECT_ROTATE, [](IEffectItem& i) { dynamic_cast<EffectItemRotate&>(i).transposeSettings.rotation = 1; }),
+         240, 320, [](const Output& o) { EXPECT_GT(o.top, o.bottom + 100) << "the left side is on top"; }},
+        {"a quarter turn counter-clockwise", Item(GUI_EFFECT_ROTATE, [](IEffectItem& i) { dynamic_cast<EffectItemRotate&>(i).transposeSettings.rotation = 3; }),
+         240, 320, [](const Output& o) { EXPECT_GT(o.bottom, o.top + 100) << "the left side is at the bottom"; }},
+        {"a horizontal flip", Item(GUI_EFFECT_ROTATE, [](IEffectItem& i) { dynamic_cast<EffectItemRotate&>(i).flipSettings.horizontal = true; }),
+         320, 240, [](const Output& o) { EXPECT_GT(o.right, o.left + 100) << "mirrored"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectList video, audio;
+        controller.InsertEffectSettings(video, audio, c.item, false);
+        ASSERT_FALSE(video.empty());
+        const Output o = Convert(std::string("shape-") + std::to_string(&c - cases), video, audio);
+        EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(c.width, c.height));
+        c.check(o);
+        EXPECT_NEAR(o.level, s_plain.level, 0.1 * s_plain.level) << "the sound is untouched";
+    }
+}
+
+TEST_F(EffectConversionTest, ColoursChangeTheBrightness)
+{
+    EffectList video, audio;
+    controller.InsertEffectSettings(video, audio, Item(GUI_EFFECT_ADJUST_COLORS, [](IEffectItem& i) {
+                                        dynamic_cast<EffectItemAdjust&>(i).enhanceSettings.brightness = -50;
+                                    }),
+                                    false);
+    const Output o = Convert("darker", video, audio);
+    EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240));
+    EXPECT_LT(o.left, s_plain.left - 60) << "the white half is darker";
+}
+
+TEST_F(EffectConversionTest, VolumeGateAndNormalisationChangeTheLevel)
+{
+    const auto audioItem = [&](int volume, bool normalize, bool gate, double threshold) {
+        return Item(GUI_EFFECT_ADJUST_AUDIO, [=](IEffectItem& i) {
+            auto& a = dynamic_cast<EffectItemAdjustAudio&>(i);
+            a.volume = volume;
+            a.normalize = normalize;
+            a.noiseGateEnabled = gate;
+            a.noiseThreshold = threshold;
+        });
+    };
+    const struct {
+        const char* name;
+        IEffectItem::SP item;
+        double low, high;  // the level over the plain conversion's
+    } cases[] = {
+        {"twice the volume", audioItem(200, false, false, -30), 1.8, 2.2},
+        {"half the volume", audioItem(50, false, false, -30), 0.45, 0.55},
+        {"a gate above the tone's level", audioItem(100, false, true, -6), 0.0, 0.1},
+        {"a gate below the tone's level", audioItem(100, false, true, -40), 0.9, 1.1},
+        {"normalised", audioItem(100, true, false, -30), 1.5, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectList video, audio;
+        controller.InsertEffectSettings(video, audio, c.item, false);
+        ASSERT_FALSE(audio.empty());
+        const Output o = Convert(std::string("level-") + std::to_string(&c - cases), video, audio);
+        EXPECT_GE(o.level / s_plain.level, c.low);
+        EXPECT_LE(o.level / s_plain.level, c.high);
+        EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240)) << "the picture is untouched";
+    }
+}

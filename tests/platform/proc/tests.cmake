@@ -1,0 +1,1 @@
+reelsmith_test(platform/proc/FilterSettingsTest.cpp LIBS rs_proc)
