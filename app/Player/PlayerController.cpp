@@ -99,6 +99,9 @@ void PlayerController::Initialize()
         // Clicks and mouse moves over the picture arrive at the OpenGL window, not its container.
         m_videoInput = Player::VideoViewInputTarget(m_videoView);
         m_videoInput->installEventFilter(this);
+        // A widget hears of moves without a pressed button only with tracking on (a window always).
+        if (auto* widget = qobject_cast<QWidget*>(m_videoInput))
+            widget->setMouseTracking(true);
     }
     m_muted = m_settings && m_settings->GetBool(Settings::audioIsMuted, Settings::audioIsMutedDefault);
     m_audio->SetVolume(m_muted ? 0 : StoredVolume());

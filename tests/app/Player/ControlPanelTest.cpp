@@ -16,10 +16,13 @@
 
 #include "engine/TranscoderModel.h"
 #include "framework/SettingsManager.h"
+#include "player/VideoPlaybackWindow.h"
 #include "widgets/TimeEdit.h"
 #include "widgets/VolumeControl.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -535,4 +538,62 @@ TEST_F(PanelWithPlayerTest, TheVolumeIsStoredAndShownAfterARestart)
     QCoreApplication::processEvents();
     EXPECT_EQ(m_panel->GetVolumeControl()->Volume(), 35);
     EXPECT_TRUE(m_panel->GetVolumeControl()->IsMuted());
+}
+
+TEST_F(PanelWithPlayerTest, ClicksOnThePictureToggleOnceAlsoForADoubleClick)
+{
+    if (NotSetUp())
+        return;
+    Load();
+    QSignalSpy clicks(m_panel->GetPlayPauseButton(), &QAbstractButton::clicked);
+    QObject* picture = Player::VideoViewInputTarget(m_controller->VideoView());
+    ASSERT_NE(picture, nullptr);
+    auto send = [&](QObject* to, QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(20, 20), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(to, &event);
+    };
+    send(picture, QEvent::MouseButtonPress, Qt::LeftButton);
+    send(picture, QEvent::MouseButtonRelease, Qt::NoButton);
+    send(picture, QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(picture, QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
+    // A press on the page without a picture toggles too.
+    send(m_stack->widget(0), QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused);
+}
+
+TEST_F(PanelWithPlayerTest, FullScreenHidesThePanelAfterARestAndAMoveOverThePictureBringsItBack)
+{
+    if (NotSetUp())
+        return;
+    m_settings->SetInt(Settings::FULLSCREEN_INACTIVITY_TIMEOUT, 30);
+    Load();
+    m_stack->show();
+    m_panel->show();
+    ControlPanelSwitcher* switcher = m_controller->Switcher();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QSignalSpy modes(m_panel.get(), &PlayerControlPanel::PlayerViewModeChanged);
+    m_controller->ToggleFullScreen(true);
+    EXPECT_TRUE(switcher->IsFullscreen());
+    EXPECT_EQ(m_panel->geometry().bottom(), screen.bottom() - 1);
+    EXPECT_EQ(m_panel->width(), std::max(screen.width(), m_panel->minimumWidth()));
+    EXPECT_EQ(modes.count(), 1) << "the view mode is announced again";
+    // The mouse rests away from the panel: it slides out and the cursor goes.
+    QCursor::setPos(screen.center().x(), screen.top() + 5);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !switcher->IsPanelShown(); }));
+    EXPECT_EQ(switcher->LastAnimationEnd().top(), screen.bottom());
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    EXPECT_FALSE(m_panel->isVisible());
+    // A move over the picture brings it back, and the widget shows a moment later.
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 30), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Player::VideoViewInputTarget(m_controller->VideoView()), &move);
+    EXPECT_TRUE(switcher->IsPanelShown());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return m_panel->isVisible(); }));
+    m_controller->ToggleFullScreen(false);
+    EXPECT_FALSE(switcher->IsFullscreen());
+    EXPECT_FALSE(m_panel->GetFullscreenButton()->isChecked());
 }
