@@ -67,6 +67,8 @@ PlayerController::PlayerController(const ITranscoderItemInfoSource& source, App:
 
 PlayerController::~PlayerController()
 {
+    if (m_cursorHidden)
+        QGuiApplication::restoreOverrideCursor();
     // The engine's thread calls into this object: it stops first.
     m_system.reset();
 }
@@ -583,7 +585,11 @@ void PlayerController::OnUserActivity()
 {
     if (!m_fullscreen)
         return;
-    QGuiApplication::restoreOverrideCursor();
+    // Only the blank cursor this controller set goes; another's override stays.
+    if (m_cursorHidden) {
+        QGuiApplication::restoreOverrideCursor();
+        m_cursorHidden = false;
+    }
     m_switcher->Show();
     QTimer::singleShot(500, this, [this] {
         if (QWidget* panel = m_switcher->GetPlaybackControlPanel())
@@ -604,7 +610,10 @@ void PlayerController::OnFullscreenInactivityTimerElapsed()
         m_switcher->Hide();
         if (QWidget* panel = m_switcher->GetPlaybackControlPanel())
             panel->hide();
-        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        if (!m_cursorHidden) {
+            QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+            m_cursorHidden = true;
+        }
     } else {
         OnUserActivity();
     }

@@ -181,6 +181,7 @@ private:
     QWidget* m_videoView = nullptr;
     QObject* m_videoInput = nullptr;
     bool m_fullscreen = false;
+    bool m_cursorHidden = false;  // the blank cursor of a full screen at rest is set
     Qt::MouseButtons m_pressedButtons = Qt::NoButton;
     bool m_panelConnected = false;
     // Last: stopped (its thread joined) before anything above goes.

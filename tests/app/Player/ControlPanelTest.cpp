@@ -593,7 +593,10 @@ TEST_F(PanelWithPlayerTest, FullScreenHidesThePanelAfterARestAndAMoveOverThePict
     EXPECT_TRUE(switcher->IsPanelShown());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return m_panel->isVisible(); }));
+    // Resting again hides it once more; leaving full screen brings back the cursor it took.
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !switcher->IsPanelShown(); }));
     m_controller->ToggleFullScreen(false);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(switcher->IsFullscreen());
     EXPECT_FALSE(m_panel->GetFullscreenButton()->isChecked());
 }
