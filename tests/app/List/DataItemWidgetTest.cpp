@@ -22,6 +22,7 @@
 #include <QListView>
 #include <QTranslator>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -647,4 +648,65 @@ TEST_F(RowFormsFollowTheView, AFormInUseOrAskedForStaysWhenItsRowScrollsAway)
     EXPECT_EQ(Row(1)->GetUi(), kept);
     EXPECT_TRUE(Row(2)->HasForm()) << "it has the focus";
     EXPECT_TRUE(remove->hasFocus());
+}
+
+namespace {
+
+// Counts the polishes of each widget; under a style sheet the sheet's style polishes through it.
+class PolishCounter : public QProxyStyle {
+public:
+    void polish(QWidget* widget) override
+    {
+        ++polishes[widget];
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+    std::map<const QWidget*, int> polishes;
+};
+
+} // namespace
+
+TEST(RowForm, BuildingAFormUnderTheStyleSheetPolishesEachOfItsWidgetsOnce)
+{
+    QStandardItemModel model;
+    auto* const item = new QStandardItem;
+    item->setData("uid-1", ItemUidRole);
+    item->setData("clip", TitleRole);
+    item->setData(QVariant::fromValue(ItemStateNormal), ItemStateRole);
+    item->setData(1, StatusRole);
+    item->setData(QStringList{"H.264 320x240", "No Video"}, VideoStreamListRole);
+    item->setData(QStringList{"AAC stereo", "No Audio"}, AudioStreamListRole);
+    item->setData(QStringList{"No Subtitles", "English"}, SubtitleStreamListRole);
+    model.appendRow(item);
+
+    auto* const counter = new PolishCounter;
+    QApplication::setStyle(counter);
+    qApp->setStyleSheet("QLabel { color: #A3A6B0; } QWidget[stateTag=\"disabled\"] QLabel { color: #5C5F66; }");
+    {
+        QWidget view;
+        view.resize(900, 200);
+        view.show();
+        auto* const row = new DataItemWidget(model.index(0, 0), &view);
+        row->show();
+        Ui_DataItemWidget* const ui = row->GetUi();
+        QCoreApplication::processEvents();
+        ASSERT_NE(ui, nullptr);
+
+        // Pages of stacks in stacks were polished again each time uic's code gave a page its
+        // stack, and the quality button polished itself before its first polish.
+        int widgets = 0;
+        int again = 0;
+        for (const QWidget* widget : row->findChildren<QWidget*>()) {
+            ++widgets;
+            const auto found = counter->polishes.find(widget);
+            if (found != counter->polishes.end() && found->second > 1)
+                ++again;
+        }
+        EXPECT_GT(widgets, 50);
+        EXPECT_LE(again, 4) << "of " << widgets << " widgets";
+        for (const QWidget* page : {static_cast<QWidget*>(ui->mainPage), static_cast<QWidget*>(ui->subtitlesStreamPage),
+                                    static_cast<QWidget*>(ui->audioStreamPage), static_cast<QWidget*>(ui->staticStatusPage)})
+            EXPECT_EQ(counter->polishes[page], 1) << page->objectName().toStdString();
+    }
+    qApp->setStyleSheet(QString());
 }
