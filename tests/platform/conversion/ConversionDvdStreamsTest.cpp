@@ -11,6 +11,7 @@
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "media/ConversionInputOpen.h"
+#include "media/ConversionJoinCopy.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/SafeInput.h"
 #include "media/StreamInfoAudio.h"
@@ -509,6 +510,33 @@ TEST_F(DvdStreams, ALosslessRemuxContinuesTheTimeLineWhereTheTitlesClockRestarts
         last = std::max(last, p.time);
     }
     EXPECT_NEAR(last - first + 0.04, 5.0, 0.1);
+}
+
+TEST_F(DvdStreams, JoinedDvdTitlesAreConvertedOneAfterTheOther)
+{
+    TranscoderModel model(1);
+    model.SetLosslessConversionEnabled(true);
+    const SP<const Conf::IPreset> preset = DiscIntoMatroska();
+    model.UpdateGeneralPreset(preset);
+    AddDisc(model, preset, "joined");
+    AddDisc(model, preset, "joined");
+    ASSERT_EQ(model.GetItemUids().size(), 2u);
+    model.SetJoinModeEnabled(true);
+    model.SelectAllItems(true);
+    std::vector<TranscoderRun::Task> tasks = BuildTranscoderTasks(model);
+    ASSERT_EQ(tasks.size(), 1u);
+    Media::ConversionJob job = tasks.front().job;
+    std::string reason;
+    EXPECT_FALSE(Media::ConversionJoinCopy::PartsFit(job.inputs, job.settings, &reason));
+    EXPECT_EQ(job.mode, Media::ConversionMode::Join);
+    job.temporaryOutputPath = job.outputPath;
+    const WorkerResult r = RunWorker(job, m_out->filePath("job"));
+    ASSERT_EQ(r.exitCode, 0) << r.errors << (r.lines.empty() ? "" : r.lines.back());
+    // Two titles of 5 s each, every clip of both.
+    const std::vector<double> times = PacketTimes(job.outputPath.utf8string(), AVMEDIA_TYPE_VIDEO);
+    ASSERT_FALSE(times.empty());
+    const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+    EXPECT_NEAR(*hi - *lo + 0.04, 10.0, 0.1);
 }
 
 } // namespace
