@@ -67,7 +67,11 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
         if (joinedPart) {
             if (st->start_time != AV_NOPTS_VALUE)
                 m_start = av_rescale_q(st->start_time, st->time_base, AV_TIME_BASE_Q);
-            int64_t duration = st->duration > 0 ? av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q) : 0;
+            // A DVD title's length is its tables': the file's own figure spans only its last cell
+            // where the clock restarts.
+            int64_t duration = choice.duration > 0 ? choice.duration
+                               : st->duration > 0 ? av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q)
+                                                  : 0;
             if (duration <= 0 && input->duration > 0)
                 duration = input->duration;
             if (m_cuts.KeepsAll() && duration > 0)

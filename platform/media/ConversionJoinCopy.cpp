@@ -89,8 +89,10 @@ bool ConversionJoinCopy::PartsFit(const std::vector<AVFormatContext*>& inputs,
         return Fail(reason, "a join needs two or more inputs");
     std::vector<int> first;
     for (size_t i = 0; i < inputs.size(); ++i) {
-        if (choices[i].parts.size() > 1)
-            return Fail(reason, "a part is read from several files");
+        // A DVD title (read from its title set's files) restarts its clock between its cells,
+        // which only the conversion's reading continues; it is joined by converting.
+        if (!choices[i].parts.empty())
+            return Fail(reason, "a part is a DVD title");
         if (!ConversionRemuxDecision::StreamsFit(inputs[i], choices[i], settings, reason))
             return false;
         const std::vector<int> streams = CopiedStreams(inputs[i], choices[i], settings);

@@ -123,7 +123,11 @@ void ConversionPipeline::Run()
     }
     if (m_job.mode == ConversionMode::Remux) {
         std::string reason;
-        if (m_job.inputs.size() == 1 && ConversionRemuxDecision::StreamsFit(m_job.inputs[0], m_job.settings, &reason)) {
+        const bool fits =
+            m_job.inputs.size() == 1 && ConversionRemuxDecision::StreamsFit(m_job.inputs[0], m_job.settings, &reason);
+        // A DVD title's clock restarts where its cells were joined: its packets are copied through
+        // the conversion's reading of the input, which continues the time line there.
+        if (fits && m_job.inputs[0].parts.empty()) {
             RunRemux();
             return;
         }
@@ -132,7 +136,7 @@ void ConversionPipeline::Run()
             m_copy = ConversionRemuxDecision::PlanCopy(m_job.inputs[0], m_job.settings);
         // Copying some streams and converting the others is what the mode asks for, no fault: only
         // an input of which nothing can be copied is worth a warning.
-        if (!m_copy.Any() && m_onWarning)
+        if (!m_copy.Any() && !fits && m_onWarning)
             m_onWarning("The streams cannot be copied (" + reason + "); converting instead");
         m_job.mode = ConversionMode::Transcode;
     }

@@ -11,6 +11,7 @@
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "media/ConversionInputOpen.h"
+#include "media/ConversionJoinCopy.h"
 #include "media/ConversionRemuxDecision.h"
 #include "media/SafeInput.h"
 #include "media/StreamInfoAudio.h"
@@ -89,6 +90,18 @@ public:
         if (!RunAuthoring("dvdauthor", {"-o", QString::fromStdString(dir.File("disc")), "-x",
                                         QString::fromStdString(dir.File("disc.xml"))}))
             return false;
+        // joined/VIDEO_TS: a title of two clips (3 s and 2 s) whose clock restarts where they meet.
+        for (const auto& [clip, seconds] : {std::pair<const char*, int>{"first.mpg", 3}, {"second.mpg", 2}})
+            if (!TestClips::Ffmpeg("-f lavfi -i testsrc2=size=720x576:rate=25:duration=" + std::to_string(seconds) +
+                                   " -f lavfi -i sine=sample_rate=48000:duration=" + std::to_string(seconds) +
+                                   " -target pal-dvd -b:v 1500k -b:a 192k -ac 2 " + dir.Quoted(clip)))
+                return false;
+        dir.WriteText("joined.xml", "<dvdauthor><vmgm/><titleset><titles><pgc><vob file=\"" + dir.File("first.mpg") +
+                                        "\"/><vob file=\"" + dir.File("second.mpg") +
+                                        "\"/></pgc></titles></titleset></dvdauthor>\n");
+        if (!RunAuthoring("dvdauthor", {"-o", QString::fromStdString(dir.File("joined")), "-x",
+                                        QString::fromStdString(dir.File("joined.xml"))}))
+            return false;
         QFile vob(QString::fromStdString(dir.File("disc/VIDEO_TS/VTS_01_1.VOB")));
         if (!vob.open(QIODevice::ReadOnly))
             return false;
@@ -115,12 +128,12 @@ protected:
     {
         return AddDisc(model, Brenic::Test::Catalogue()->GetPreset(presetId));
     }
-    std::string AddDisc(TranscoderModel& model, const SP<const Conf::IPreset>& preset)
+    std::string AddDisc(TranscoderModel& model, const SP<const Conf::IPreset>& preset, const char* disc = "disc")
     {
         EXPECT_TRUE(preset);
         const ioPath destination(m_out->path().toStdString());
         model.SetDestinationDirectoryPath(destination);
-        model.AddDVD(P("disc"), destination, preset,
+        model.AddDVD(P(disc), destination, preset,
                      [](const ioPath&, Proc::TranscodingErrors code) { ADD_FAILURE() << "DVD refused: " << code; });
         model.WaitForAnalysis();
         return model.GetItemUids().empty() ? std::string() : model.GetItemUids().front();
@@ -450,6 +463,80 @@ TEST_F(DvdStreams, TheLosslessModeCopiesTheTitlesPacketsWithTheChosenSubtitles)
             EXPECT_STREQ(LanguageOf(st)->value, st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? "fre" : "ger");
         }
     }
+}
+
+TEST_F(DvdStreams, ALosslessRemuxContinuesTheTimeLineWhereTheTitlesClockRestarts)
+{
+    TranscoderModel model(1);
+    model.SetLosslessConversionEnabled(true);
+    const std::string uid = AddDisc(model, DiscIntoMatroska(), "joined");
+    ASSERT_FALSE(uid.empty());
+    model.SelectAllItems(true);
+    std::vector<TranscoderRun::Task> tasks = BuildTranscoderTasks(model);
+    ASSERT_EQ(tasks.size(), 1u);
+    Media::ConversionJob job = tasks.front().job;
+    ASSERT_EQ(job.mode, Media::ConversionMode::Remux);
+    job.temporaryOutputPath = job.outputPath;
+    const WorkerResult r = RunWorker(job, m_out->filePath("job"));
+    ASSERT_EQ(r.exitCode, 0) << r.errors << (r.lines.empty() ? "" : r.lines.back());
+    EXPECT_FALSE(r.Has("WARNING")) << "every stream is copied, none converted";
+
+    Media::ConversionInput title = job.inputs.front();
+    std::string error;
+    const Media::InputFormatPtr in = Media::OpenConversionInput(title, error);
+    ASSERT_TRUE(in) << error;
+    const std::map<int, std::vector<Packet>> sent =
+        ReadPackets(in.get(), {{title.videoStream, AVMEDIA_TYPE_VIDEO}, {title.audioStreams.at(0), AVMEDIA_TYPE_AUDIO}});
+    const Media::InputFormatPtr out = OpenOutput(job.outputPath.utf8string());
+    ASSERT_TRUE(out);
+    std::map<int, int> keyOfIndex;
+    for (unsigned k = 0; k < out->nb_streams; ++k)
+        keyOfIndex[int(k)] = out->streams[k]->codecpar->codec_type;
+    const std::map<int, std::vector<Packet>> got = ReadPackets(out.get(), keyOfIndex);
+    for (const int type : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
+        SCOPED_TRACE(av_get_media_type_string(AVMediaType(type)));
+        ASSERT_EQ(got.at(type).size(), sent.at(type).size());
+        for (size_t k = 0; k < got.at(type).size(); ++k)
+            ASSERT_EQ(got.at(type)[k].digest, sent.at(type)[k].digest) << "packet " << k;
+    }
+    // Both clips, one after the other: 5 s of picture and sound, the sound in order throughout.
+    const std::vector<Packet>& sound = got.at(AVMEDIA_TYPE_AUDIO);
+    for (size_t k = 1; k < sound.size(); ++k)
+        ASSERT_GT(sound[k].time, sound[k - 1].time) << "packet " << k;
+    EXPECT_NEAR(sound.back().time - sound.front().time, 5.0, 0.1);
+    double first = 1e9, last = -1e9;
+    for (const Packet& p : got.at(AVMEDIA_TYPE_VIDEO)) {
+        first = std::min(first, p.time);
+        last = std::max(last, p.time);
+    }
+    EXPECT_NEAR(last - first + 0.04, 5.0, 0.1);
+}
+
+TEST_F(DvdStreams, JoinedDvdTitlesAreConvertedOneAfterTheOther)
+{
+    TranscoderModel model(1);
+    model.SetLosslessConversionEnabled(true);
+    const SP<const Conf::IPreset> preset = DiscIntoMatroska();
+    model.UpdateGeneralPreset(preset);
+    AddDisc(model, preset, "joined");
+    AddDisc(model, preset, "joined");
+    ASSERT_EQ(model.GetItemUids().size(), 2u);
+    model.SetJoinModeEnabled(true);
+    model.SelectAllItems(true);
+    std::vector<TranscoderRun::Task> tasks = BuildTranscoderTasks(model);
+    ASSERT_EQ(tasks.size(), 1u);
+    Media::ConversionJob job = tasks.front().job;
+    std::string reason;
+    EXPECT_FALSE(Media::ConversionJoinCopy::PartsFit(job.inputs, job.settings, &reason));
+    EXPECT_EQ(job.mode, Media::ConversionMode::Join);
+    job.temporaryOutputPath = job.outputPath;
+    const WorkerResult r = RunWorker(job, m_out->filePath("job"));
+    ASSERT_EQ(r.exitCode, 0) << r.errors << (r.lines.empty() ? "" : r.lines.back());
+    // Two titles of 5 s each, every clip of both.
+    const std::vector<double> times = PacketTimes(job.outputPath.utf8string(), AVMEDIA_TYPE_VIDEO);
+    ASSERT_FALSE(times.empty());
+    const auto [lo, hi] = std::minmax_element(times.begin(), times.end());
+    EXPECT_NEAR(*hi - *lo + 0.04, 10.0, 0.1);
 }
 
 } // namespace
