@@ -121,7 +121,8 @@ void Context::Impl::ServerWorker::Listen()
         return;
     }
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ServerWorker::WriteHeldResults);
+        m_holdResults = bool(
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ServerWorker::WriteHeldResults));
     m_owner->listeningTime = SteadyNowMs();
     emit Ready();
 }
@@ -383,7 +384,7 @@ bool Context::Impl::ServerWorker::Send(QLocalSocket* socket, const QByteArray& p
 void Context::Impl::ServerWorker::HoldResult(QLocalSocket* socket, const QByteArray& packet)
 {
     const auto it = m_connections.find(socket);
-    if (socket == m_linkedSocket || it == m_connections.end()) {
+    if (!m_holdResults || socket == m_linkedSocket || it == m_connections.end()) {
         Send(socket, packet);
         return;
     }
