@@ -235,6 +235,8 @@ private:
     QLocalSocket* m_linkedSocket = nullptr;
     QPointer<ClientWorker> m_linkedClient;
     QTimer* m_linkTimer;
+    // Whether results may be held: the thread's event loop says when it is about to sleep.
+    bool m_holdResults = false;
     int m_heldPasses = 0;
     bool m_routingLinked = false;
 };

@@ -24,6 +24,21 @@ QByteArray PackNumber(T value)
     return bytes;
 }
 
+// Appends the bytes PackNumber gives, without a temporary array.
+template <typename T>
+void AppendNumber(QByteArray& bytes, T value)
+{
+    static_assert(std::is_integral<T>::value, "integers only");
+    using U = typename std::make_unsigned<T>::type;
+    U bits = static_cast<U>(value);
+    char packed[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i) {
+        packed[i] = char(bits & 0xFF);
+        bits = U(bits >> 8);
+    }
+    bytes.append(packed, int(sizeof(T)));
+}
+
 // Reads a number packed by PackNumber at the offset; the caller has checked that the bytes are there.
 template <typename T>
 T UnpackNumber(const char* data)

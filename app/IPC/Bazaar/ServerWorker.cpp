@@ -121,7 +121,8 @@ void Context::Impl::ServerWorker::Listen()
         return;
     }
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ServerWorker::WriteHeldResults);
+        m_holdResults = bool(
+            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ServerWorker::WriteHeldResults));
     m_owner->listeningTime = SteadyNowMs();
     emit Ready();
 }
@@ -312,8 +313,10 @@ void Context::Impl::ServerWorker::SendStatus()
     }
     m_owner->statusDelay = 0;
     const QByteArray packet = CreatePacket(m_owner->contextName, commandStatus, CreateBodyStatus(m_clients.keys().toVector()));
-    for (const QPointer<QLocalSocket>& socket : qAsConst(m_clients))
-        if (socket && socket->state() == QLocalSocket::ConnectedState)
+    // A failed write may drop a member at once: walk a copy of the map.
+    const QMap<QByteArray, QPointer<QLocalSocket>> clients = m_clients;
+    for (const QPointer<QLocalSocket>& socket : clients)
+        if (socket && socket->state() == QLocalSocket::ConnectedState && m_connections.count(socket.data()))
             Send(socket, packet);
 }
 
@@ -383,7 +386,7 @@ bool Context::Impl::ServerWorker::Send(QLocalSocket* socket, const QByteArray& p
 void Context::Impl::ServerWorker::HoldResult(QLocalSocket* socket, const QByteArray& packet)
 {
     const auto it = m_connections.find(socket);
-    if (socket == m_linkedSocket || it == m_connections.end()) {
+    if (!m_holdResults || socket == m_linkedSocket || it == m_connections.end()) {
         Send(socket, packet);
         return;
     }
@@ -403,13 +406,19 @@ void Context::Impl::ServerWorker::WriteHeldResults()
     if (busy && ++m_heldPasses < 8)
         return;
     m_heldPasses = 0;
-    for (const auto& entry : m_connections) {
-        if (entry.second->heldResults.isEmpty())
+    // A failed write may drop its connection at once: collect first, look each up again.
+    QVector<QLocalSocket*> sockets;
+    for (const auto& entry : m_connections)
+        if (!entry.second->heldResults.isEmpty())
+            sockets.append(entry.first);
+    for (QLocalSocket* socket : sockets) {
+        const auto it = m_connections.find(socket);
+        if (it == m_connections.end())
             continue;
-        const QByteArray bytes = std::move(entry.second->heldResults);
-        entry.second->heldResults.clear();
-        if (entry.first->state() == QLocalSocket::ConnectedState)
-            WritePacket(entry.first, bytes);
+        const QByteArray bytes = std::move(it->second->heldResults);
+        it->second->heldResults.clear();
+        if (socket->state() == QLocalSocket::ConnectedState)
+            WritePacket(socket, bytes);
     }
 }
 

@@ -44,9 +44,11 @@ bool TakeSized(const QByteArray& bytes, int& offset, QByteArray& field, qint32 c
     return true;
 }
 
-QByteArray Sized(const QByteArray& bytes)
+// A 4-byte length and the bytes, appended.
+void AppendSized(QByteArray& out, const QByteArray& bytes)
 {
-    return PackNumber<qint32>(bytes.size()) + bytes;
+    AppendNumber<qint32>(out, bytes.size());
+    out += bytes;
 }
 
 QString UpToZero(const QByteArray& bytes)
@@ -81,28 +83,57 @@ bool IsValid(const Packet& packet)
            packet.body.size() >= 4;
 }
 
+// The builders reserve the whole size and append each field once: a packet is built with one copy of
+// its payload.
 QByteArray CreateBodyMessage(MessageId id, const QByteArray& name, const QByteArray& data)
 {
-    return PackNumber<qint64>(id) + Sized(name) + Sized(data);
+    QByteArray body;
+    body.reserve(8 + 4 + name.size() + 4 + data.size());
+    AppendNumber<qint64>(body, id);
+    AppendSized(body, name);
+    AppendSized(body, data);
+    return body;
 }
 
 QByteArray CreateBodyStatus(const QVector<QByteArray>& names)
 {
-    QByteArray body = PackNumber<qint32>(names.size());
+    int size = 4;
     for (const QByteArray& name : names)
-        body += Sized(name);
+        size += 4 + name.size();
+    QByteArray body;
+    body.reserve(size);
+    AppendNumber<qint32>(body, names.size());
+    for (const QByteArray& name : names)
+        AppendSized(body, name);
     return body;
 }
 
 QByteArray CreateBodyResult(MessageId id, const QByteArray& codeName, const QByteArray& description)
 {
-    return PackNumber<qint64>(id) + Sized(codeName) + Sized(description);
+    QByteArray body;
+    body.reserve(8 + 4 + codeName.size() + 4 + description.size());
+    AppendNumber<qint64>(body, id);
+    AppendSized(body, codeName);
+    AppendSized(body, description);
+    return body;
 }
 
 QByteArray CreatePacket(const QByteArray& contextName, const QByteArray& command, const QByteArray& body)
 {
-    const QByteArray header = Sized(contextName) + Sized(command) + PackNumber<qint32>(body.size()) + CalcCRC(body);
-    return signature + PackNumber<qint32>(header.size()) + CalcCRC(header) + header + body;
+    QByteArray header;
+    header.reserve(4 + contextName.size() + 4 + command.size() + 4 + 2);
+    AppendSized(header, contextName);
+    AppendSized(header, command);
+    AppendNumber<qint32>(header, body.size());
+    AppendNumber<quint16>(header, Crc16(body));
+    QByteArray packet;
+    packet.reserve(frameSize + header.size() + body.size());
+    packet += signature;
+    AppendNumber<qint32>(packet, header.size());
+    AppendNumber<quint16>(packet, Crc16(header));
+    packet += header;
+    packet += body;
+    return packet;
 }
 
 BodyMessage ParseBodyMessage(const QByteArray& body)
