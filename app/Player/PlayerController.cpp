@@ -42,6 +42,7 @@ Player::PlaybackItem PlayerController::ReadItem(const TranscoderDataItemInfo& it
     out.videoStream = input.videoStream >= 0 ? input.videoStream : input.coverStream;
     out.audioStream = input.audioStreams.empty() ? -1 : input.audioStreams.front();
     out.keptIntervals = input.keptIntervals;
+    out.effects = input.videoEffects;
     return out;
 }
 
