@@ -6,6 +6,7 @@
 #include "Effect/EffectItemAdjustAudio.h"
 #include "Effect/EffectItemCrop.h"
 #include "Effect/EffectItemRotate.h"
+#include "Effect/EffectItemWatermark.h"
 
 #include "platform/conversion/ConversionTestSupport.h"
 #include "support/TestCatalogue.h"
@@ -15,6 +16,7 @@
 #include "presets/MakeOutputSettings.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -213,4 +215,34 @@ TEST_F(EffectConversionTest, VolumeGateAndNormalisationChangeTheLevel)
         EXPECT_LE(o.level / s_plain.level, c.high);
         EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240)) << "the picture is untouched";
     }
+}
+
+TEST_F(EffectConversionTest, TheWatermarksPixelsArePresent)
+{
+    const QString logo = s_dir.filePath("logo.png");
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(logo));
+    IEffectItem::SP item(new EffectItemWatermark());
+    auto& mark = dynamic_cast<EffectItemWatermark&>(*item);
+    mark.imagePath = logo.toStdString();
+    mark.frameRect = QRectF(0.6, 0.1, 0.25, 0.25);
+    mark.keepAspectRatio = false;
+    EffectList video;
+    ASSERT_TRUE(controller.InsertWatermarkSettings(video, item, false));
+    s_model->SetWatermarkFile(s_uid, ioPath(logo.toStdString()));
+    const Output o = Convert("watermarked", video, {});
+    s_model->SetWatermarkFile(s_uid, ioPath());
+    EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240));
+
+    // The first picture in colour: red inside the frame (on the black half), black outside.
+    const QString out = s_dir.filePath("watermarked.mp4"), png = s_dir.filePath("watermarked.png");
+    ASSERT_TRUE(RunFfmpeg({"-i", out, "-frames:v", "1", png}));
+    const QImage picture(png);
+    ASSERT_EQ(picture.size(), QSize(320, 240));
+    const QColor inside = picture.pixelColor(int(320 * 0.725), int(240 * 0.225));
+    const QColor outside = picture.pixelColor(int(320 * 0.725), int(240 * 0.6));
+    EXPECT_GT(inside.red(), 200);
+    EXPECT_LT(inside.green(), 60);
+    EXPECT_LT(outside.red(), 40);
 }

@@ -1,5 +1,5 @@
-// What the output view shows is what the conversion writes: for a crop, a quarter turn, colours
-// and a flip, the preview's picture at a time and the converted file's picture at that time are
+// What the output view shows is what the conversion writes: for a crop, a quarter turn, colours,
+// a flip and a watermark, the preview's picture at a time and the converted file's picture at that time are
 // the same picture up to the encoder's loss.
 #include "PlayerTestSupport.h"
 #include "support/ClipSuite.h"
@@ -53,6 +53,10 @@ TEST_F(PreviewMatchesConversionTest, TheOutputViewShowsWhatTheConversionWrites)
 {
     if (NotSetUp())
         return;
+    const std::string logo = File("logo.png");
+    QImage red(48, 32, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(QString::fromStdString(logo)));
     const struct {
         const char* name;
         std::function<void(Media::CompositionVideoEffects&)> set;
@@ -61,6 +65,14 @@ TEST_F(PreviewMatchesConversionTest, TheOutputViewShowsWhatTheConversionWrites)
         {"a quarter turn", [](auto& e) { e.rotation = 1; }},
         {"colours", [](auto& e) { e.colours = true; e.brightness = 20; e.saturation = -40; e.hue = 30; }},
         {"a turn and a flip", [](auto& e) { e.rotation = 3; e.flipHorizontal = true; }},
+        {"a watermark", [&](auto& e) {
+             e.watermarkPath = logo;
+             e.watermarkX = 0.55;
+             e.watermarkY = 0.1;
+             e.watermarkWidth = 0.3;
+             e.watermarkHeight = 0.3;
+             e.watermarkAlpha = 200;
+         }},
     };
     const int64_t at = 400000;
     for (const auto& c : cases) {
