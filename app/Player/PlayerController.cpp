@@ -43,6 +43,7 @@ Player::PlaybackItem PlayerController::ReadItem(const TranscoderDataItemInfo& it
     out.audioStream = input.audioStreams.empty() ? -1 : input.audioStreams.front();
     out.keptIntervals = input.keptIntervals;
     out.effects = input.videoEffects;
+    out.volume = input.audioEffects.volume;
     return out;
 }
 

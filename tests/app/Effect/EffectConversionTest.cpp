@@ -11,6 +11,7 @@
 #include "platform/conversion/ConversionTestSupport.h"
 #include "support/TestCatalogue.h"
 
+#include "Player/PlayerController.h"
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "presets/MakeOutputSettings.h"
@@ -245,4 +246,28 @@ TEST_F(EffectConversionTest, TheWatermarksPixelsArePresent)
     EXPECT_GT(inside.red(), 200);
     EXPECT_LT(inside.green(), 60);
     EXPECT_LT(outside.red(), 40);
+}
+
+TEST_F(EffectConversionTest, ThePreviewReadsTheSameEffectsAsTheConversion)
+{
+    IEffectItem::SP crop = Item(GUI_EFFECT_CROP, [](IEffectItem& i) { dynamic_cast<EffectItemCrop&>(i).SetCutSize(10, 20, 30, 40); });
+    IEffectItem::SP louder = Item(GUI_EFFECT_ADJUST_AUDIO, [](IEffectItem& i) { dynamic_cast<EffectItemAdjustAudio&>(i).volume = 150; });
+    EffectList video, audio;
+    controller.InsertEffectSettings(video, audio, crop, false);
+    controller.InsertEffectSettings(video, audio, louder, false);
+    TranscoderModel& m = *s_model;
+    m.RemoveAllVideoEffectsFromItem(s_uid);
+    for (const Core::Property& e : video)
+        m.AddVideoEffectForItem(s_uid, e);
+    m.RemoveAllAudioEffectsFromItem(s_uid);
+    for (const Core::Property& e : audio)
+        m.AddAudioEffectForItem(s_uid, e);
+    const TranscoderDataItemInfo item = m.GetItem(s_uid);
+    const Player::PlaybackItem preview = PlayerController::ReadItem(item);
+    const Media::ConversionInput converted = MakeConversionInput(item, Conf::MakeOutputSettings(*item.GetPreset()));
+    EXPECT_TRUE(preview.effects == converted.videoEffects);
+    EXPECT_EQ(preview.effects.cropRight, 30);
+    EXPECT_EQ(preview.volume, 150);
+    m.RemoveAllVideoEffectsFromItem(s_uid);
+    m.RemoveAllAudioEffectsFromItem(s_uid);
 }
