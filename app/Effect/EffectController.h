@@ -1,9 +1,15 @@
-// Which effect is being edited for which inputs. The effect editors are not part of this build:
-// there is never a pending edit, so settling one always succeeds.
+// Which effect is being edited for which inputs, and the effects of the model's items. The effect
+// editors are not part of this build: there is never a pending edit, so settling one always
+// succeeds.
 #pragma once
 
 #include "Effect/EffectItem.h"
+#include "engine/ITranscoderModelEvent.h"
 #include "media/StreamInfoBase.h"
+
+#include <QObject>
+
+#include <memory>
 
 namespace Brenic {
 
@@ -19,11 +25,30 @@ public:
     bool operator==(const IEffectItem& other) const override { return other.EffectId() == EffectId(); }
 };
 
-class EffectController {
+class TranscoderModel;
+class TrimController;
+
+class EffectController : public QObject, public ITranscoderModelEvent {
+    Q_OBJECT
 public:
-    EffectController() = default;
+    // Without a model the controller edits nothing of the list's items.
+    explicit EffectController(TranscoderModel* model = nullptr);
+    ~EffectController() override;
     EffectController(const EffectController&) = delete;
     EffectController& operator=(const EffectController&) = delete;
+
+    // The playing item's cut list; null without a model.
+    const std::shared_ptr<TrimController>& GetTrimController() const { return m_trim; }
+    // A new effect item of the effect as the item stores it (trim: the trim controller's list).
+    IEffectItem::SP GetEffectFromItem(const std::string& itemUid, const std::string& effectId) const;
+
+    // The model found a rotation in the item's source (on an engine thread): the item's picture is
+    // turned upright by a rotate effect, written on this object's thread.
+    void OnItemHasInitialEffects(const std::string& uid) override;
+    // The same on this thread: writes the rotation the item's video declares.
+    void ApplyInitialRotation(const std::string& uid);
+    // Clockwise quarter turns of a rotation in degrees (any value, negative ones too).
+    static int QuarterTurns(int degrees);
 
     // Applies or discards a pending edit; false would abandon what asked (a conversion start).
     bool FlushEffects();
@@ -59,6 +84,8 @@ public:
     static int FindEffectInApplyer(const EffectList& effects, const std::string& classId);
 
 private:
+    TranscoderModel* m_model = nullptr;
+    std::shared_ptr<TrimController> m_trim;
     int m_presetChanges = 0;
 };
 

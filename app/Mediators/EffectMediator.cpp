@@ -4,7 +4,7 @@
 
 namespace Brenic {
 
-EffectMediator::EffectMediator() : m_effectController(std::make_shared<EffectController>())
+EffectMediator::EffectMediator(TranscoderModel* model) : m_effectController(std::make_shared<EffectController>(model))
 {
 }
 

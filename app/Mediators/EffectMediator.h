@@ -10,11 +10,13 @@
 namespace Brenic {
 
 class EffectController;
+class TranscoderModel;
 
 class EffectMediator : public QObject {
     Q_OBJECT
 public:
-    EffectMediator();
+    // The controller edits the effects of the model's items (none without a model).
+    explicit EffectMediator(TranscoderModel* model = nullptr);
     ~EffectMediator() override;
 
     const std::shared_ptr<EffectController>& GetEffectController() const { return m_effectController; }

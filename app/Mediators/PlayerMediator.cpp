@@ -1,6 +1,7 @@
 #include "Mediators/PlayerMediator.h"
 
 #include "MainWindow/MainForm.h"
+#include "Effect/EffectController.h"
 #include "Mediators/EffectMediator.h"
 #include "Player/PlayerWidget.h"
 #include "engine/Transcoder.h"
@@ -13,11 +14,18 @@ namespace Brenic {
 PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Transcoder>& transcoder,
                                const std::shared_ptr<App::HotkeyManager>& hotkeys)
     : m_mainWindow(mainWindow), m_transcoder(transcoder), m_hotkeys(hotkeys),
-      m_effectMediator(std::make_shared<EffectMediator>())
+      m_effectMediator(std::make_shared<EffectMediator>(transcoder ? &transcoder->GetModel() : nullptr))
 {
+    // The effect controller hears of the rotations the model finds in the sources.
+    if (m_transcoder)
+        m_transcoder->GetModel().RegisterEventHandler(m_effectMediator->GetEffectController().get());
 }
 
-PlayerMediator::~PlayerMediator() = default;
+PlayerMediator::~PlayerMediator()
+{
+    if (m_transcoder)
+        m_transcoder->GetModel().UnregisterEventHandler(m_effectMediator->GetEffectController().get());
+}
 
 void PlayerMediator::UpdatePlayerWindowTitle()
 {

@@ -42,6 +42,8 @@ Player::PlaybackItem PlayerController::ReadItem(const TranscoderDataItemInfo& it
     out.videoStream = input.videoStream >= 0 ? input.videoStream : input.coverStream;
     out.audioStream = input.audioStreams.empty() ? -1 : input.audioStreams.front();
     out.keptIntervals = input.keptIntervals;
+    out.effects = input.videoEffects;
+    out.volume = input.audioEffects.volume;
     return out;
 }
 

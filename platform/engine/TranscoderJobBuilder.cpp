@@ -95,7 +95,8 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
                                  input.audioStreams.end());
     }
     // The item's effects; a stream they change is never copied.
-    input.videoEffects = Media::CompositionVideoEffects::FromEffectList(item.GetVideoEffectList());
+    input.videoEffects =
+        Media::CompositionVideoEffects::FromEffectList(item.GetVideoEffectList(), item.GetWatermarkFile().utf8string());
     input.audioEffects = Media::CompositionAudioEffects::FromEffectList(item.GetAudioEffectList());
     input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO) || !input.videoEffects.IsIdentity();
     input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO) || !input.audioEffects.IsIdentity();

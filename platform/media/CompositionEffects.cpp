@@ -42,6 +42,13 @@ void VideoFields(F&& f, CompositionVideoEffects& e)
     f("chromaSpatial", e.chromaSpatial);
     f("lumaTemporal", e.lumaTemporal);
     f("chromaTemporal", e.chromaTemporal);
+    f("watermarkPath", e.watermarkPath);
+    f("watermarkX", e.watermarkX);
+    f("watermarkY", e.watermarkY);
+    f("watermarkWidth", e.watermarkWidth);
+    f("watermarkHeight", e.watermarkHeight);
+    f("watermarkAlpha", e.watermarkAlpha);
+    f("watermarkKeepRatio", e.watermarkKeepRatio);
 }
 
 template <class F>
@@ -61,6 +68,7 @@ struct Writer {
     void operator()(const char* key, const int& v) { p.SetChildT(key, (long long)v); }
     void operator()(const char* key, const bool& v) { p.SetChildT(key, v); }
     void operator()(const char* key, const double& v) { p.SetChildT(key, v); }
+    void operator()(const char* key, const std::string& v) { p.SetChildT(key, v); }
 };
 
 struct Reader {
@@ -80,6 +88,11 @@ struct Reader {
         if (const Core::Property* c = p.FindChild(key); c && (c->IsDouble() || c->IsInt64()))
             v = c->GetDouble();
     }
+    void operator()(const char* key, std::string& v)
+    {
+        if (const Core::Property* c = p.FindChild(key); c && c->IsString())
+            v = c->GetString();
+    }
 };
 
 int Int(const Core::Property& p, const std::string& key)
@@ -93,7 +106,7 @@ int Int(const Core::Property& p, const std::string& key)
 bool CompositionVideoEffects::IsIdentity() const
 {
     return cropLeft == 0 && cropTop == 0 && cropRight == 0 && cropBottom == 0 && rotation == 0 && !flipHorizontal &&
-           !flipVertical && !colours && !autoContrast && !whiteBalance && !denoise;
+           !flipVertical && !colours && !autoContrast && !whiteBalance && !denoise && watermarkPath.empty();
 }
 
 void CompositionVideoEffects::OutputSize(int width, int height, AVRational sar, int& outWidth, int& outHeight,
@@ -162,11 +175,55 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
                                              {"chroma_spatial", Number(chromaSpatial)},
                                              {"luma_tmp", Number(lumaTemporal)},
                                              {"chroma_tmp", Number(chromaTemporal)}}));
+    if (!watermarkPath.empty() && watermarkWidth > 0 && watermarkHeight > 0) {
+        // The image is read by the graph's own source; its name is an option value, and only a
+        // file is opened. The last picture of the image stays over every picture of the video.
+        int w = 0, h = 0;
+        AVRational ignored{};
+        OutputSize(width, height, AVRational{1, 1}, w, h, ignored);
+        const int frameWidth = std::max(int(std::lround(w * watermarkWidth)), 1);
+        const int frameHeight = std::max(int(std::lround(h * watermarkHeight)), 1);
+        AVFilterContext* image = graph.Add("movie", {{"filename", "file:" + watermarkPath}});
+        CompositionFilterGraph::Options size{{"w", std::to_string(frameWidth)}, {"h", std::to_string(frameHeight)}};
+        if (watermarkKeepRatio)
+            size.push_back({"force_original_aspect_ratio", "decrease"});
+        AVFilterContext* scaled = graph.Add("scale", size);
+        AVFilterContext* rgba = graph.Add("format", {{"pix_fmts", "rgba"}});
+        AVFilterContext* opacity = graph.Add("colorchannelmixer", {{"aa", Number(std::clamp(watermarkAlpha, 0, 255) / 255.0)}});
+        graph.Chain({image, scaled, rgba, opacity});
+        AVFilterContext* overlay = graph.Add("overlay", {{"x", std::to_string(int(std::lround(w * watermarkX)))},
+                                                         {"y", std::to_string(int(std::lround(h * watermarkY)))},
+                                                         {"eof_action", "repeat"}});
+        graph.LinkInput(opacity, overlay, 1);
+        chain.push_back(overlay);
+    }
 }
 
-CompositionVideoEffects CompositionVideoEffects::FromEffectList(const ClientAPI::EffectList& effects)
+CompositionVideoEffects CompositionVideoEffects::FromEffectList(const ClientAPI::EffectList& effects,
+                                                                const std::string& watermarkFile)
 {
     CompositionVideoEffects e;
+    for (const Core::Property& entry : effects) {
+        if (watermarkFile.empty() || entry.GetName() != Proc::IFilterVideoMixer::CLASS_ID ||
+            !entry.ChildExists(Proc::IFilterWatermark::IS_WATERMARK))
+            continue;
+        const Core::Property* merge = entry.FindChild(Proc::MetaGraph::MERGE_WITH);
+        const Core::Property* settings =
+            merge && merge->Count() > 0 ? merge->GetChild(0).FindChild(Proc::MetaGraph::MERGE_SETTINGS) : nullptr;
+        if (!settings)
+            break;
+        const auto number = [&](const std::string& key) {
+            const Core::Property* c = settings->FindChild(key);
+            return c && (c->IsDouble() || c->IsInt64()) ? c->GetDouble() : 0.0;
+        };
+        e.watermarkPath = watermarkFile;
+        e.watermarkX = number(Proc::IFilterVideoMixer::SLAVE_RELATIVE_X);
+        e.watermarkY = number(Proc::IFilterVideoMixer::SLAVE_RELATIVE_Y);
+        e.watermarkWidth = number(Proc::IFilterVideoMixer::SLAVE_RELATIVE_WIDTH);
+        e.watermarkHeight = number(Proc::IFilterVideoMixer::SLAVE_RELATIVE_HEIGHT);
+        e.watermarkAlpha = Int(*settings, Proc::IBlend::BLENDING_ALPHA);
+        break;
+    }
     const auto applier = ClientAPI::FindEffectInList(effects, Proc::IFilterApplyEffectsVideo::CLASS_ID);
     if (!applier)
         return e;

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/rational.h>
 }
 
+#include <string>
 #include <vector>
 
 namespace Brenic {
@@ -32,6 +33,11 @@ struct CompositionVideoEffects {
     // Denoising strengths (0 off).
     bool denoise = false;
     double lumaSpatial = 0, chromaSpatial = 0, lumaTemporal = 0, chromaTemporal = 0;
+    // An image laid over the picture: its file, its frame relative to the picture, its opacity.
+    std::string watermarkPath;
+    double watermarkX = 0, watermarkY = 0, watermarkWidth = 0, watermarkHeight = 0;
+    int watermarkAlpha = 255;          // 0 transparent .. 255 opaque
+    bool watermarkKeepRatio = true;    // the image keeps its shape inside the frame
 
     bool IsIdentity() const;
     // The picture after the crop and the turn.
@@ -40,8 +46,9 @@ struct CompositionVideoEffects {
     // Appends the filters for a picture of that size to the chain (after its source).
     void AddFilters(CompositionFilterGraph& graph, std::vector<AVFilterContext*>& chain, int width, int height) const;
 
-    // From an item's video effect list; entries it does not know are left out.
-    static CompositionVideoEffects FromEffectList(const ClientAPI::EffectList& effects);
+    // From an item's video effect list; entries it does not know are left out. The watermark's
+    // image is the item's watermark file (its place is the list's watermark overlay entry).
+    static CompositionVideoEffects FromEffectList(const ClientAPI::EffectList& effects, const std::string& watermarkFile = {});
     Core::Property ToProperty() const;
     static CompositionVideoEffects FromProperty(const Core::Property& property);
     friend bool operator==(const CompositionVideoEffects& a, const CompositionVideoEffects& b);

@@ -59,6 +59,13 @@ void CompositionFilterGraph::Link(AVFilterContext* a, AVFilterContext* b)
         throw ConversionError(Proc::TE_INTERNAL_ERROR, std::string("Cannot link ") + a->name + " to " + b->name);
 }
 
+void CompositionFilterGraph::LinkInput(AVFilterContext* a, AVFilterContext* b, unsigned input)
+{
+    const int rc = avfilter_link(a, 0, b, input);
+    if (rc < 0)
+        throw ConversionError(Proc::TE_INTERNAL_ERROR, std::string("Cannot link ") + a->name + " to " + b->name);
+}
+
 void CompositionFilterGraph::Chain(const std::vector<AVFilterContext*>& filters)
 {
     for (size_t i = 1; i < filters.size(); ++i)

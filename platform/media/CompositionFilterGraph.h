@@ -29,6 +29,8 @@ public:
     void Link(AVFilterContext* a, AVFilterContext* b);
     // Links the filters one after another.
     void Chain(const std::vector<AVFilterContext*>& filters);
+    // Links a's output to the given input of b (a second input of a mixing filter).
+    void LinkInput(AVFilterContext* a, AVFilterContext* b, unsigned input);
     void Configure();
 
     AVFilterGraph* Get() const { return m_graph.get(); }

@@ -371,11 +371,15 @@ void PlayerSystem::Show(const AVFrame* frame)
                                         SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!m_scaler)
         return;
-    // A new image each time: the view may still be painting the previous one.
-    QImage image(frame->width, frame->height, QImage::Format_RGB32);
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+    // A new image each time: the view may still be painting the previous one. The scaler writes
+    // whole vector blocks, past the end of a row whose width is not a multiple of the block: the
+    // picture is written into a buffer one row taller, which the image shown keeps alive.
+    auto* backing = new QImage(frame->width, frame->height + 1, QImage::Format_RGB32);
+    uint8_t* planes[4] = {backing->bits(), nullptr, nullptr, nullptr};
+    int strides[4] = {int(backing->bytesPerLine()), 0, 0, 0};
     sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);
+    const QImage image(backing->bits(), frame->width, frame->height, backing->bytesPerLine(), QImage::Format_RGB32,
+                       [](void* kept) { delete static_cast<QImage*>(kept); }, backing);
     const double sar = frame->sample_aspect_ratio.num > 0 ? av_q2d(frame->sample_aspect_ratio) : 1.0;
     double aspect = frame->width * sar / frame->height;
     m_image = image;

@@ -54,19 +54,8 @@ void VideoEffectsFilter::Build(const AVFrame* frame, const VideoEffects& effects
     av_opt_set_q(m_source, "pixel_aspect", sar, AV_OPT_SEARCH_CHILDREN);
     graph->Init(m_source);
     std::vector<AVFilterContext*> chain{m_source};
-    switch (effects.rotation) {
-    case 1: chain.push_back(graph->Add("transpose", {{"dir", "clock"}})); break;
-    case 2:
-        chain.push_back(graph->Add("hflip"));
-        chain.push_back(graph->Add("vflip"));
-        break;
-    case 3: chain.push_back(graph->Add("transpose", {{"dir", "cclock"}})); break;
-    default: break;
-    }
-    if (effects.flipHorizontal)
-        chain.push_back(graph->Add("hflip"));
-    if (effects.flipVertical)
-        chain.push_back(graph->Add("vflip"));
+    // The conversion's filters, so that the output view shows what the conversion writes.
+    effects.AddFilters(*graph, chain, frame->width, frame->height);
     m_sink = graph->Add("buffersink");
     chain.push_back(m_sink);
     graph->Chain(chain);
@@ -86,7 +75,8 @@ Media::FramePtr VideoEffectsFilter::Process(const AVFrame* frame)
             throw Media::ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
         return out;
     }
-    // These filters give one picture for each: pushed and pulled at once, nothing stays inside.
+    // These filters give one picture for each (the denoiser's memory and the auto contrast's
+    // smoothing look back only): pushed and pulled at once, nothing stays inside.
     int rc = av_buffersrc_add_frame_flags(m_source, const_cast<AVFrame*>(frame), AV_BUFFERSRC_FLAG_KEEP_REF);
     if (rc >= 0)
         rc = av_buffersink_get_frame(m_sink, out.get());

@@ -1,8 +1,10 @@
-// The picture effects of the output view (turns and flips), kept by the player controller so that
-// an edit updates them in place: Initialize swaps the settings under the filter's lock while the
-// engine thread pulls, and the next frame (or a redraw of the last one) goes through the new ones.
+// The picture effects of the output view (crop, turns and flips, colours, denoise: the
+// conversion's own filters), kept by the player controller so that an edit updates them in place:
+// Initialize swaps the settings under the filter's lock while the engine thread pulls, and the
+// next frame (or a redraw of the last one) goes through the new ones.
 #pragma once
 
+#include "media/CompositionEffects.h"
 #include "media/CompositionFilterGraph.h"
 #include "media/FormatHandles.h"
 
@@ -12,16 +14,9 @@
 namespace Brenic {
 namespace Player {
 
-struct VideoEffects {
-    int rotation = 0;  // clockwise quarter turns, 0..3
-    bool flipHorizontal = false;
-    bool flipVertical = false;
-
-    bool IsIdentity() const { return rotation == 0 && !flipHorizontal && !flipVertical; }
-    friend bool operator==(const VideoEffects& a, const VideoEffects& b)
-    {
-        return a.rotation == b.rotation && a.flipHorizontal == b.flipHorizontal && a.flipVertical == b.flipVertical;
-    }
+struct VideoEffects : Media::CompositionVideoEffects {
+    VideoEffects() = default;
+    VideoEffects(const Media::CompositionVideoEffects& effects) : Media::CompositionVideoEffects(effects) {}
     // From clockwise degrees (any value, "-90" included): the nearest quarter turn.
     static int QuarterTurns(int degrees);
 };

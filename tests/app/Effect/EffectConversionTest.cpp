@@ -6,15 +6,18 @@
 #include "Effect/EffectItemAdjustAudio.h"
 #include "Effect/EffectItemCrop.h"
 #include "Effect/EffectItemRotate.h"
+#include "Effect/EffectItemWatermark.h"
 
 #include "platform/conversion/ConversionTestSupport.h"
 #include "support/TestCatalogue.h"
 
+#include "Player/PlayerController.h"
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "presets/MakeOutputSettings.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -213,4 +216,58 @@ TEST_F(EffectConversionTest, VolumeGateAndNormalisationChangeTheLevel)
         EXPECT_LE(o.level / s_plain.level, c.high);
         EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240)) << "the picture is untouched";
     }
+}
+
+TEST_F(EffectConversionTest, TheWatermarksPixelsArePresent)
+{
+    const QString logo = s_dir.filePath("logo.png");
+    QImage red(64, 64, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(logo));
+    IEffectItem::SP item(new EffectItemWatermark());
+    auto& mark = dynamic_cast<EffectItemWatermark&>(*item);
+    mark.imagePath = logo.toStdString();
+    mark.frameRect = QRectF(0.6, 0.1, 0.25, 0.25);
+    mark.keepAspectRatio = false;
+    EffectList video;
+    ASSERT_TRUE(controller.InsertWatermarkSettings(video, item, false));
+    s_model->SetWatermarkFile(s_uid, ioPath(logo.toStdString()));
+    const Output o = Convert("watermarked", video, {});
+    s_model->SetWatermarkFile(s_uid, ioPath());
+    EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240));
+
+    // The first picture in colour: red inside the frame (on the black half), black outside.
+    const QString out = s_dir.filePath("watermarked.mp4"), png = s_dir.filePath("watermarked.png");
+    ASSERT_TRUE(RunFfmpeg({"-i", out, "-frames:v", "1", png}));
+    const QImage picture(png);
+    ASSERT_EQ(picture.size(), QSize(320, 240));
+    const QColor inside = picture.pixelColor(int(320 * 0.725), int(240 * 0.225));
+    const QColor outside = picture.pixelColor(int(320 * 0.725), int(240 * 0.6));
+    EXPECT_GT(inside.red(), 200);
+    EXPECT_LT(inside.green(), 60);
+    EXPECT_LT(outside.red(), 40);
+}
+
+TEST_F(EffectConversionTest, ThePreviewReadsTheSameEffectsAsTheConversion)
+{
+    IEffectItem::SP crop = Item(GUI_EFFECT_CROP, [](IEffectItem& i) { dynamic_cast<EffectItemCrop&>(i).SetCutSize(10, 20, 30, 40); });
+    IEffectItem::SP louder = Item(GUI_EFFECT_ADJUST_AUDIO, [](IEffectItem& i) { dynamic_cast<EffectItemAdjustAudio&>(i).volume = 150; });
+    EffectList video, audio;
+    controller.InsertEffectSettings(video, audio, crop, false);
+    controller.InsertEffectSettings(video, audio, louder, false);
+    TranscoderModel& m = *s_model;
+    m.RemoveAllVideoEffectsFromItem(s_uid);
+    for (const Core::Property& e : video)
+        m.AddVideoEffectForItem(s_uid, e);
+    m.RemoveAllAudioEffectsFromItem(s_uid);
+    for (const Core::Property& e : audio)
+        m.AddAudioEffectForItem(s_uid, e);
+    const TranscoderDataItemInfo item = m.GetItem(s_uid);
+    const Player::PlaybackItem preview = PlayerController::ReadItem(item);
+    const Media::ConversionInput converted = MakeConversionInput(item, Conf::MakeOutputSettings(*item.GetPreset()));
+    EXPECT_TRUE(preview.effects == converted.videoEffects);
+    EXPECT_EQ(preview.effects.cropRight, 30);
+    EXPECT_EQ(preview.volume, 150);
+    m.RemoveAllVideoEffectsFromItem(s_uid);
+    m.RemoveAllAudioEffectsFromItem(s_uid);
 }

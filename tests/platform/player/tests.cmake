@@ -10,3 +10,4 @@ add_test(NAME PreviewWindow.PlaysAGeneratedClipOnAVirtualDisplay
     COMMAND xvfb-run -a -s "-screen 0 1280x800x24" $<TARGET_FILE:reelsmith-preview-window> --check)
 set_tests_properties(PreviewWindow.PlaysAGeneratedClipOnAVirtualDisplay PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120 RESOURCE_LOCK virtual-display)
+reelsmith_worker_test(platform/player/PreviewMatchesConversionTest.cpp LIBS rs_player)
