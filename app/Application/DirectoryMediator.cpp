@@ -43,11 +43,11 @@ std::vector<Core::Property> ReadEntriesOneByOne(const std::string& text)
 {
     std::vector<Core::Property> entries;
     const auto take = [&](size_t from, size_t to) {
-        const std::string piece = text.substr(from, to - from);
-        if (piece.find_first_not_of(" \t\r\n") == std::string::npos)
+        const std::string element = text.substr(from, to - from);
+        if (element.find_first_not_of(" \t\r\n") == std::string::npos)
             return;
         try {
-            entries.push_back(Core::PropertySerializer::FromString("{\"entry\":" + piece + "}"));
+            entries.push_back(Core::PropertySerializer::FromString("{\"entry\":" + element + "}"));
         } catch (const std::exception& e) {
             LOG(WARNING) << "An entry of the stored folder history is left out: " << e.what();
         }
