@@ -437,12 +437,11 @@ void PlayerController::PausePlayback()
 
 void PlayerController::HandlePlayPauseClick()
 {
-    Player::IPlayerControl::Statuses status;
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        status = m_engineStatus;
-    }
-    if (status != Player::IPlayerControl::psPlaybackStarted)
+    // Toggles what was last asked for, not what the engine last reported: the engine reports a
+    // command's effect later than the click that asked for it, so a second click before that
+    // report (or after a pause at the range end) would otherwise repeat the first.
+    const PlayState state = GetStatus();
+    if (state != PlayState::Playing && state != PlayState::ReloadingPlaying)
         StartPlayback();
     else
         PausePlayback();

@@ -161,12 +161,13 @@ TEST_F(PlayerControllerTest, EngineStatusesMoveThePlayStateAsTheTableSays)
     }
 }
 
-TEST_F(PlayerControllerTest, PlayPauseClickDecidesByTheEngineStatus)
+TEST_F(PlayerControllerTest, PlayPauseClickTogglesWhatWasLastAskedWhateverTheEngineLastReported)
 {
     if (NotSetUp())
         return;
-    // Nothing loaded, so the engine adds no reports of its own; the stopped state lets either
-    // branch act. Only "psPlaybackStarted" pauses; every other status starts.
+    // Nothing loaded, so the engine adds no reports of its own. The engine reports a command's
+    // effect later than the click that asked for it: whatever it last reported, a click after
+    // Stop starts, the next click at once pauses, the next starts again.
     for (int status = 0; status <= 6; ++status) {
         m_controller->OnButtonClicked(BtnStop);
         m_controller->Engine().WaitIdle();
@@ -174,13 +175,19 @@ TEST_F(PlayerControllerTest, PlayPauseClickDecidesByTheEngineStatus)
         m_controller->Engine().WaitIdle();
         m_controller->OnButtonClicked(BtnStop);  // the end-of-stream status seeks; the state is reset
         m_controller->Engine().WaitIdle();
+        m_controller->HandleStatusChange(IPlayerControl::Statuses(status));  // reported late
         QSignalSpy plays(m_controller.get(), &PlayerController::PlayPlbck);
         QSignalSpy pauses(m_controller.get(), &PlayerController::PausePlbck);
+        if (m_controller->GetStatus() != PlayState::Playing) {
+            m_controller->OnButtonClicked(BtnPlayPause);
+            EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing) << status;
+        }
         m_controller->OnButtonClicked(BtnPlayPause);
-        const bool started = status == IPlayerControl::psPlaybackStarted;
-        EXPECT_EQ(pauses.count(), started ? 1 : 0) << status;
-        EXPECT_EQ(plays.count(), started ? 0 : 1) << status;
-        EXPECT_EQ(m_controller->GetStatus(), started ? PlayState::Paused : PlayState::Playing) << status;
+        EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused) << status;
+        m_controller->OnButtonClicked(BtnPlayPause);
+        EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing) << status;
+        EXPECT_EQ(pauses.count(), 1) << status;
+        EXPECT_GE(plays.count(), 1) << status;
     }
 }
 
