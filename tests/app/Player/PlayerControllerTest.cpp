@@ -236,6 +236,8 @@ TEST_F(PlayerControllerTest, TheRangeEndPausesTheOutputViewOncePerCrossing)
     m_controller->changeTranscodingRange(0, 500000);
     QSignalSpy pauses(m_controller.get(), &PlayerController::PausePlbck);
     auto playTo = [&](Player::avTime position) {
+        // The engine's own report of an earlier pause arrives first, never between the steps.
+        m_controller->Engine().WaitIdle();
         if (m_controller->GetStatus() != PlayState::Playing)
             m_controller->HandleStatusChange(IPlayerControl::psPlaybackStarted);
         std::thread engine([&] { m_controller->HandlePosChange(position); });
