@@ -7,7 +7,9 @@
 namespace Brenic {
 namespace Proc {
 
-enum TranscodingErrors {
+// Int-based: a code read from a worker's reply may be one this build does not name, and stays a
+// valid value of the type that way.
+enum TranscodingErrors : int {
     TE_NO_ERROR = 0,
     TE_NO_ELIGIBLE_STREAMS = 1,           // e.g. audio into an image format
     TE_UNSUPPORTED_MEDIA_TYPE = 2,

@@ -170,7 +170,8 @@ TEST_F(EffectFromItemTest, TheStoredBlendingAlphaGivesTheTransparency)
         combining.SetChildT(GUI_EFFECT_WATERMARK_IMAGE_PATH, std::string("/pictures/logo.png"));
         Proc::MetaGraph::AddSlaveStreamIndex(mixer, combining, 0);
         Store({mixer}, {});
-        const auto& w = dynamic_cast<const EffectItemWatermark&>(*Load(GUI_EFFECT_WATERMARK));
+        const auto loaded = Load(GUI_EFFECT_WATERMARK);  // kept: w refers into it
+        const auto& w = dynamic_cast<const EffectItemWatermark&>(*loaded);
         EXPECT_EQ(w.transparency, 255 - alpha);
         EXPECT_EQ(w.frameRect, QRectF(0.1, 0.2, 0.3, 0.4));
     }

@@ -198,7 +198,8 @@ TEST(EffectItem, ItemsStartWithTheirDefaultsAndResetToThem)
     EXPECT_TRUE(As<EffectItemStabilizer>(IEffectItem::Create(GUI_EFFECT_STABILIZER)).enabled);
     EXPECT_EQ(EffectItemRotate(5).transposeSettings.rotation, 1);
     EXPECT_EQ(EffectItemRotate(-1).transposeSettings.rotation, 3) << "a negative turn goes the other way";
-    const auto& crop = As<EffectItemCrop>(IEffectItem::Create(GUI_EFFECT_CROP));
+    const IEffectItem::SP cropItem = IEffectItem::Create(GUI_EFFECT_CROP);  // kept: crop refers into it
+    const auto& crop = As<EffectItemCrop>(cropItem);
     EXPECT_EQ(std::make_tuple(crop.sourceWidth, crop.sourceHeight, crop.frameWidth, crop.frameHeight, crop.aspectRatioMode,
                               crop.keepAspectRatio, crop.needsInitialization),
               std::make_tuple(640, 480, 640, 480, 3, true, true));
