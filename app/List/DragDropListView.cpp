@@ -29,6 +29,11 @@ DragDropListView::DragDropListView(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &DragDropListView::OnFocusChanged);
 }
 
+DragDropListView::~DragDropListView()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, &DragDropListView::OnFocusChanged);
+}
+
 void DragDropListView::InstallDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer)
 {
     if (observer && !m_observers.contains(observer))

@@ -20,6 +20,9 @@ class DragDropListView : public QListView {
 
 public:
     explicit DragDropListView(QWidget* parent = nullptr);
+    // Stops listening to focus changes first: the base class's destructor moves the focus away,
+    // which would otherwise call this view's slot after its own part is gone.
+    ~DragDropListView() override;
 
     void InstallDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer);
     void RemoveDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer);
