@@ -274,7 +274,8 @@ TEST_F(ConversionRoad, PauseResumeAndStopMidRun)
 
 TEST_F(ConversionRoad, TheRemainingTimeOfTheRunAppearsAndFalls)
 {
-    Add({Clip("one.mp4", 30.0, "640x480"), Clip("two.mp4", 30.0, "640x480")});
+    // Long enough that an idle machine still shows a few seconds to fall from.
+    Add({Clip("one.mp4", 60.0, "640x480"), Clip("two.mp4", 60.0, "640x480")});
     Choose("mp4_h265_original");
     QLabel* text = window->findChild<QLabel*>("remainingTimeTextLabel");
     QLabel* time = window->findChild<QLabel*>("remainingTimeLabel");
@@ -310,8 +311,8 @@ TEST_F(ConversionRoad, TheRemainingTimeOfTheRunAppearsAndFalls)
         }
     });
     sampler.start(20);
-    // A minute of H.265 takes a while on a busy machine: the wait may take several rounds.
-    for (int round = 0; round < 12 && !fell && completed.isEmpty(); ++round)
+    // Two minutes of H.265 take a while on a busy machine: the wait may take many rounds.
+    for (int round = 0; round < 25 && !fell && completed.isEmpty(); ++round)
         WaitUntil([&] { return fell || !completed.isEmpty(); });
     sampler.stop();
     ASSERT_TRUE(fell) << (peak > 0 ? "it never fell below " + std::to_string(peak) + " s"
