@@ -11,17 +11,29 @@ StandardDialogs::AnswerProvider& Provider()
     return provider;
 }
 
+// Asks the tests' answer provider, carrying the chosen filter back.
+QStringList AskProvider(StandardDialogs::Kind kind, QWidget* parent, const QString& caption, const QString& folder,
+                        const QString& filter, QString* selectedFilter, QFileDialog::Options options)
+{
+    StandardDialogs::Request request;
+    request.kind = kind;
+    request.parent = parent;
+    request.caption = caption;
+    request.folder = folder;
+    request.filter = filter;
+    request.selectedFilter = selectedFilter ? *selectedFilter : QString();
+    request.options = options;
+    const QStringList answer = Provider()(request);
+    if (selectedFilter)
+        *selectedFilter = request.selectedFilter;
+    return answer;
+}
+
 QString Folder(StandardDialogs::Kind kind, QWidget* parent, const QString& caption, const QString& folder,
                QFileDialog::Options options)
 {
     if (Provider()) {
-        StandardDialogs::Request request;
-        request.kind = kind;
-        request.parent = parent;
-        request.caption = caption;
-        request.folder = folder;
-        request.options = options;
-        const QStringList answer = Provider()(request);
+        const QStringList answer = AskProvider(kind, parent, caption, folder, QString(), nullptr, options);
         return answer.isEmpty() ? QString() : answer.first();
     }
     const QString chosen = QFileDialog::getExistingDirectory(parent, caption, folder, options);
@@ -34,20 +46,8 @@ QStringList StandardDialogs::getOpenFileNames(QWidget* parent, const QString& ca
                                               const QString& filter, QString* selectedFilter,
                                               QFileDialog::Options options)
 {
-    if (Provider()) {
-        Request request;
-        request.kind = Kind::OpenFiles;
-        request.parent = parent;
-        request.caption = caption;
-        request.folder = folder;
-        request.filter = filter;
-        request.selectedFilter = selectedFilter ? *selectedFilter : QString();
-        request.options = options;
-        const QStringList answer = Provider()(request);
-        if (selectedFilter)
-            *selectedFilter = request.selectedFilter;
-        return answer;
-    }
+    if (Provider())
+        return AskProvider(Kind::OpenFiles, parent, caption, folder, filter, selectedFilter, options);
     return QFileDialog::getOpenFileNames(parent, caption, folder, filter, selectedFilter, options);
 }
 
@@ -67,17 +67,7 @@ QString StandardDialogs::getSaveFileName(QWidget* parent, const QString& caption
                                          const QString& filter, QString* selectedFilter, QFileDialog::Options options)
 {
     if (Provider()) {
-        Request request;
-        request.kind = Kind::SaveFile;
-        request.parent = parent;
-        request.caption = caption;
-        request.folder = folder;
-        request.filter = filter;
-        request.selectedFilter = selectedFilter ? *selectedFilter : QString();
-        request.options = options;
-        const QStringList answer = Provider()(request);
-        if (selectedFilter)
-            *selectedFilter = request.selectedFilter;
+        const QStringList answer = AskProvider(Kind::SaveFile, parent, caption, folder, filter, selectedFilter, options);
         return answer.isEmpty() ? QString() : answer.first();
     }
     const QString chosen = QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter, options);

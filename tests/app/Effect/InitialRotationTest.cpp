@@ -2,6 +2,7 @@
 // rotation from its analysis thread, the effect controller writes a rotate effect into the item on
 // its own thread, and the converted file shows the picture upright once: as a player that honours
 // the matrix shows the source, and without a matrix of its own.
+#include "support/ImageCompare.h"
 #include "Effect/EffectController.h"
 
 #include "platform/conversion/ConversionTestSupport.h"
@@ -24,22 +25,9 @@
 using namespace Brenic;
 using namespace ConversionTest;
 
-namespace {
+using Brenic::Test::Psnr;
 
-double Psnr(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 3; ++i)
-            sum += double(p[i] - q[i]) * (p[i] - q[i]);
-    }
-    const double mse = sum / (double(x.width()) * x.height() * 3);
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
+namespace {
 
 // The rotation of the item's stored rotate effect, -1 when it has none.
 int StoredRotation(const TranscoderDataItemInfo& item)

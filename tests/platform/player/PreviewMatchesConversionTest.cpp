@@ -1,6 +1,7 @@
 // What the output view shows is what the conversion writes: for a crop, a quarter turn, colours,
 // a flip and a watermark, the preview's picture at a time and the converted file's picture at that time are
 // the same picture up to the encoder's loss.
+#include "support/ImageCompare.h"
 #include "PlayerTestSupport.h"
 #include "support/ClipSuite.h"
 
@@ -18,23 +19,9 @@
 using namespace Brenic;
 using namespace PlayerTest;
 
-namespace {
+using Brenic::Test::Psnr;
 
-// Peak signal-to-noise ratio of two pictures of one size, over their RGB values, in dB.
-double Psnr(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB888);
-    const QImage y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const uchar* p = x.constScanLine(row);
-        const uchar* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 3; ++i)
-            sum += double(p[i] - q[i]) * (p[i] - q[i]);
-    }
-    const double mse = sum / (double(x.width()) * x.height() * 3);
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
+namespace {
 
 class PreviewMatchesConversionTest : public Test::ClipSuite<PreviewMatchesConversionTest> {
 public:
