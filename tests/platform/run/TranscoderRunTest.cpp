@@ -695,6 +695,11 @@ TEST_F(TranscoderRunTest, ItemsStillBeingAnalysedAreConvertedOnceAnalysed)
             EXPECT_EQ(model().GetItem(uids[1]).GetStatus(), ITranscoderDataItemInfo::STATUS_CANNOT_OPEN);
         } else {
             EXPECT_EQ(events.back(), "all aborted");
+            // The stop ends the run at once; the analysis it stopped waiting for goes on and
+            // leaves the item ready, not converted.
+            EXPECT_TRUE(PumpUntil([&] {
+                return model().GetItem(uids[0]).GetStatus() != ITranscoderDataItemInfo::STATUS_ANALYSING;
+            }));
             EXPECT_EQ(model().GetItem(uids[0]).GetStatus(), ITranscoderDataItemInfo::STATUS_READY);
         }
         ASSERT_TRUE(PumpUntil([&] { return engine.ReadyToStart(); }));
