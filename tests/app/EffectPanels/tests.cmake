@@ -1,0 +1,1 @@
+reelsmith_test(app/EffectPanels/ApplyEffectsDialogTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
