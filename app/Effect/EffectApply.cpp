@@ -145,9 +145,14 @@ bool EffectController::ApplyPending()
         return false;
     }
 
-    if (!m_storedEffect || m_storedEffect->EffectId() != id)
-        m_storedEffect = GetEffectFromItem(m_playingItemUid, id);
-    m_storedEffect->UpdateSettings(m_workingEffect->GetSettings());
+    // The stored item takes over the applied settings. Some items read a tree as steps from
+    // their present state (the turn), so a fresh item takes the working item's tree; where that
+    // does not give an equal item, the item as now stored is read back.
+    IEffectItem::SP stored = IEffectItem::Create(id);
+    stored->UpdateSettings(m_workingEffect->GetSettings());
+    if (!(*stored == *m_workingEffect))
+        stored = GetEffectFromItem(m_playingItemUid, id);
+    m_storedEffect = stored;
     m_hasPendingChanges = false;
     m_selectionDiffers = false;
     m_applyWithoutEdits = false;

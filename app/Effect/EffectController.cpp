@@ -155,6 +155,11 @@ QSize WorkRectFromProperty(const Core::Property& property)
 EffectController::EffectController(TranscoderModel* model, std::shared_ptr<App::ISettingsManager> settings)
     : m_workingEffect(new EffectItemNone()), m_model(model), m_settings(std::move(settings))
 {
+    // The signals' argument types, for queued connections and spies.
+    qRegisterMetaType<Core::Property>("Core::Property");
+    qRegisterMetaType<Core::Property>("Brenic::Core::Property");
+    qRegisterMetaType<std::string>("std::string");
+    qRegisterMetaType<std::string>("GUIEffectId");
     if (!m_model)
         return;
     m_trim = std::make_shared<TrimController>(*m_model);

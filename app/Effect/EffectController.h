@@ -7,6 +7,7 @@
 // remembered). GUI thread only, except the model's reports (OnItemHasInitialEffects).
 #pragma once
 
+#include "Application/StdMetaTypes.h"
 #include "Effect/EffectItem.h"
 #include "Effect/IEffectParameterChangeHandler.h"
 #include "engine/ITranscoderItemInfoSource.h"
@@ -280,3 +281,5 @@ private:
 };
 
 } // namespace Brenic
+
+Q_DECLARE_METATYPE(Brenic::Core::Property)
