@@ -4,3 +4,4 @@ reelsmith_test(app/Effect/EffectFilterListsTest.cpp LIBS rs_app_effect rs_testsu
 reelsmith_worker_test(app/Effect/EffectConversionTest.cpp LIBS rs_app_effect rs_engine rs_testsupport_qtapp)
 reelsmith_test(app/Effect/EffectFromItemTest.cpp LIBS rs_app_effect rs_testsupport_qtapp)
 reelsmith_worker_test(app/Effect/InitialRotationTest.cpp LIBS rs_app_effect rs_testsupport_qtapp)
+reelsmith_test(app/Effect/EffectControllerTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
