@@ -5,3 +5,4 @@ reelsmith_worker_test(app/Effect/EffectConversionTest.cpp LIBS rs_app_effect rs_
 reelsmith_test(app/Effect/EffectFromItemTest.cpp LIBS rs_app_effect rs_testsupport_qtapp)
 reelsmith_worker_test(app/Effect/InitialRotationTest.cpp LIBS rs_app_effect rs_testsupport_qtapp)
 reelsmith_test(app/Effect/EffectControllerTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/Effect/PreviewEditTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
