@@ -98,13 +98,6 @@ bool AppliesVideoEffect(const ClientAPI::EffectList& video, std::initializer_lis
     return false;
 }
 
-void WriteVideoList(TranscoderModel& model, const std::string& uid, const ClientAPI::EffectList& list)
-{
-    model.RemoveAllVideoEffectsFromItem(uid);
-    for (const Core::Property& entry : list)
-        model.AddVideoEffectForItem(uid, entry);
-}
-
 bool SameRect(const QRectF& a, const QRectF& b)
 {
     using EffectGeometry::FuzzyEqual;
@@ -761,9 +754,7 @@ void EffectController::ApplyInitialRotation(const std::string& uid)
         return;
     // The rotation is absolute: a second report of the same item writes the same entry again.
     IEffectItem::SP rotate(new EffectItemRotate(turns));
-    EffectList list = item.GetVideoEffectList();
-    InsertRotationSettings(list, rotate, true);
-    WriteVideoList(*m_model, uid, list);
+    ApplyRotationEffect(uid, rotate);
     LOG(INFO) << "The picture of " << item.GetSourcePath().utf8string() << " is turned by " << turns * 90
               << " degrees, as its source declares";
 }

@@ -777,4 +777,138 @@ TEST_F(EffectControllerTest, AvailabilityFollowsThePlayingItemsStreamsAndOutput)
     }
 }
 
+// --- edits of the frame over the video, the trim, subtitles ---
+
+Core::Property FrameTree(const GUIEffectId& id, QRectF r, double aspect, double workWidth = 640, double workHeight = 360)
+{
+    Core::Property p(id);
+    p.SetChildT(GUI_EFFECT_SELECTION_FRAME_X, r.x());
+    p.SetChildT(GUI_EFFECT_SELECTION_FRAME_Y, r.y());
+    p.SetChildT(GUI_EFFECT_SELECTION_FRAME_WIDTH, r.width());
+    p.SetChildT(GUI_EFFECT_SELECTION_FRAME_HEIGHT, r.height());
+    p.SetChildT(GUI_EFFECT_WORK_RECT_ASPECT_RATIO, aspect);
+    p.SetChildT(GUI_EFFECT_WORK_RECT_WIDTH, workWidth);
+    p.SetChildT(GUI_EFFECT_WORK_RECT_HEIGHT, workHeight);
+    return p;
+}
+
+TEST_F(EffectControllerTest, AFrameMovedOnTheVideoEditsTheActiveOverlayEffect)
+{
+    if (NotSetUp())
+        return;
+    for (const GUIEffectId& id : {GUI_EFFECT_WATERMARK, GUI_EFFECT_CAPTIONS, GUI_EFFECT_CROP}) {
+        controller = std::make_unique<EffectController>(model.get(), settings);
+        Play("clip");
+        controller->ActivateEffect(id);
+        if (id == GUI_EFFECT_WATERMARK) {
+            // A watermark without an image has nothing to place: give it one first.
+            Core::Property image(GUI_EFFECT_WATERMARK);
+            image.SetChildT(GUI_EFFECT_WATERMARK_IMAGE_PATH, File("photo.png"));
+            controller->ChangeEffectSettings(image);
+            controller->ApplyChanges();
+            ASSERT_FALSE(controller->HasPendingChanges());
+        }
+        QSignalSpy pause(controller.get(), &EffectController::PausePlayback);
+        // Another effect's frame is not this one's edit.
+        controller->OnEffectParameterChanged(id == GUI_EFFECT_CROP ? GUI_EFFECT_WATERMARK : GUI_EFFECT_CROP,
+                                             FrameTree(id, QRectF(0.1, 0.1, 0.2, 0.2), 1.5));
+        EXPECT_FALSE(controller->HasPendingChanges()) << id;
+        controller->OnEffectParameterChanged(id, FrameTree(id, QRectF(0.1, 0.15, 0.25, 0.2), 1.5));
+        EXPECT_TRUE(controller->HasPendingChanges()) << id;
+        EXPECT_EQ(pause.count(), 1) << id;
+        // The same frame again, within the doubles' precision, is no edit.
+        pause.clear();
+        controller->OnEffectParameterChanged(id, FrameTree(id, QRectF(0.1, 0.15 + 1e-17, 0.25, 0.2), 1.5));
+        EXPECT_EQ(pause.count(), 0) << id;
+    }
+    // Only the three overlays have a frame.
+    controller = std::make_unique<EffectController>(model.get(), settings);
+    Play("clip");
+    controller->ActivateEffect(GUI_EFFECT_ROTATE);
+    EXPECT_THROW(controller->OnEffectParameterChanged(GUI_EFFECT_ROTATE, FrameTree(GUI_EFFECT_ROTATE, QRectF(0, 0, 1, 1), 1)),
+                 std::logic_error);
+}
+
+TEST_F(EffectControllerTest, ACutIsStoredAtOnceAndNeverPending)
+{
+    if (NotSetUp())
+        return;
+    Play("clip");
+    controller->ActivateEffect(GUI_EFFECT_TRIM);
+    QSignalSpy range(controller.get(), &EffectController::TranscodingRangeChanged);
+    QSignalSpy rebuild(controller.get(), &EffectController::NeedRebuildNet);
+    controller->ChangeTranscodingRange(200000, 500000);
+    EXPECT_FALSE(controller->HasPendingChanges());
+    EXPECT_GE(range.count(), 1);
+    EXPECT_GE(rebuild.count(), 1);
+    EXPECT_TRUE(ClientAPI::FindEffectInList(model->GetItem(uids.at("clip")).GetGlobalEffectList(),
+                                            Proc::SettingsFilterCutController::CLASS_ID));
+    // The working trim item holds the cut list the item now stores.
+    EXPECT_TRUE(*controller->GetWorkingEffect() == *controller->GetEffectFromItem(uids.at("clip"), GUI_EFFECT_TRIM));
+    // Reset takes the cuts away.
+    controller->ResetEffect();
+    EXPECT_FALSE(ClientAPI::FindEffectInList(model->GetItem(uids.at("clip")).GetGlobalEffectList(),
+                                             Proc::SettingsFilterCutController::CLASS_ID));
+}
+
+TEST_F(EffectControllerTest, ResettingTheCropShowsTheSourceAgain)
+{
+    if (NotSetUp())
+        return;
+    Play("clip");
+    controller->ActivateEffect(GUI_EFFECT_CROP);
+    controller->ApplyChanges();
+    ASSERT_TRUE(HasInner(Video("clip"), Proc::IResize::CLASS_ID));
+    QSignalSpy input(controller.get(), &EffectController::SwitchToInput);
+    controller->ResetEffect();
+    EXPECT_GE(input.count(), 1);
+}
+
+TEST_F(EffectControllerTest, WritersSkipWhatTheirEffectDoesNotReach)
+{
+    if (NotSetUp())
+        return;
+    // A still picture is never stabilised.
+    Play("photo");
+    controller->ActivateEffect(GUI_EFFECT_STABILIZER);
+    controller->ApplyChanges();
+    EXPECT_TRUE(Video("photo").empty());
+    // A clip with no effects gets one combined filter holding the stabiliser.
+    Play("clip");
+    controller->ActivateEffect(GUI_EFFECT_STABILIZER);
+    controller->ApplyChanges();
+    EXPECT_TRUE(HasInner(Video("clip"), Proc::SettingsEffectStabilizer::CLASS_ID));
+    // Captions applied with an empty text clear the item's captions.
+    Core::Property captions(GUI_EFFECT_CAPTIONS);
+    captions.SetChildT(GUI_EFFECT_CAPTIONS_TEXT, std::string("Hello"));
+    model->SetCaptionsSettingsForItem(uids.at("clip"), captions);
+    controller->ActivateEffect(GUI_EFFECT_CAPTIONS);
+    Core::Property empty(GUI_EFFECT_CAPTIONS);
+    empty.SetChildT(GUI_EFFECT_CAPTIONS_TEXT, std::string());
+    controller->ChangeEffectSettings(empty);
+    controller->ApplyChanges();
+    EXPECT_FALSE(model->GetItem(uids.at("clip")).GetCaptionsSettings().ChildExists(GUI_EFFECT_CAPTIONS_TEXT));
+}
+
+TEST_F(EffectControllerTest, AnUnknownPlayingItemKeepsTheOldOneAndAnUnselectedItemChangesNothing)
+{
+    if (NotSetUp())
+        return;
+    Play("clip");
+    QSignalSpy uid(controller.get(), &EffectController::ItemUidChanged);
+    QSignalSpy size(controller.get(), &EffectController::PlayingItemResolutionChanged);
+    QSignalSpy buttons(controller.get(), &EffectController::UpdateAvailableEffectsButtons);
+    controller->ChangePlayingItem("");
+    EXPECT_EQ(controller->GetPlayingItemUid(), uids.at("clip"));
+    EXPECT_EQ(uid.count(), 0);
+    EXPECT_EQ(size.count(), 0);
+    EXPECT_EQ(buttons.count(), 1) << "the old playing item's availability is sent again";
+    buttons.clear();
+    controller->UpdateAvailableEffectsForItem(uids.at("other"));
+    EXPECT_EQ(buttons.count(), 0);
+    controller->UpdateAvailableEffectsForItem(uids.at("clip"));
+    EXPECT_EQ(buttons.count(), 1);
+    EXPECT_EQ(controller->GetPlayingItemResolution(), QSize(320, 240));
+}
+
 #include "EffectControllerTest.moc"
