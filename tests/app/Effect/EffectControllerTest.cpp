@@ -7,6 +7,7 @@
 #include "Effect/EffectItemCaptions.h"
 #include "Effect/EffectItemCrop.h"
 #include "Effect/EffectItemRotate.h"
+#include "Effect/EffectItemSubtitles.h"
 #include "Effect/EffectItemWatermark.h"
 #include "Effect/EffectSettings.h"
 #include "Player/TrimController.h"
@@ -909,6 +910,33 @@ TEST_F(EffectControllerTest, AnUnknownPlayingItemKeepsTheOldOneAndAnUnselectedIt
     controller->UpdateAvailableEffectsForItem(uids.at("clip"));
     EXPECT_EQ(buttons.count(), 1);
     EXPECT_EQ(controller->GetPlayingItemResolution(), QSize(320, 240));
+}
+
+TEST_F(EffectControllerTest, ASubtitlesEditIsAppliedAtOnceToTheStreamsDrawer)
+{
+    if (NotSetUp())
+        return;
+    const std::string clip = uids.at("clip");
+    model->UpdateEffectsListForItemsStream(clip, {Core::Property(Proc::IFilterSubtitleDrawer::CLASS_ID)}, 0);
+    const auto drawer = [this, &clip] {
+        const auto streams = model->GetItem(clip).GetEnabledVideoStreams();
+        return streams.empty() ? std::optional<Core::Property>()
+                               : ClientAPI::FindEffectInList(streams.front()->GetEffectList(), Proc::IFilterSubtitleDrawer::CLASS_ID);
+    };
+    ASSERT_TRUE(drawer());
+    Play("clip");
+    controller->ActivateEffect(GUI_EFFECT_SUBTITLES);
+    Proc::SettingsSubtitleDrawer placed = dynamic_cast<const EffectItemSubtitles&>(*IEffectItem::Create(GUI_EFFECT_SUBTITLES)).drawerSettings;
+    placed.verticalPosition = 24;
+    QSignalSpy rebuild(controller.get(), &EffectController::NeedRebuildNet);
+    controller->ChangeEffectSettings(Proc::Settings2Property(placed));
+    EXPECT_FALSE(controller->HasPendingChanges()) << "subtitle edits are never pending";
+    EXPECT_GE(rebuild.count(), 1);
+    ASSERT_TRUE(drawer()->ChildExists(Proc::SettingsSubtitleDrawer::CLASS_ID));
+    EXPECT_EQ(Proc::Property2SettingsSubtitleDrawer(drawer()->GetChild(Proc::SettingsSubtitleDrawer::CLASS_ID)).verticalPosition, 24);
+    // Back to the defaults, the drawer loses its own settings.
+    controller->ResetEffect();
+    EXPECT_FALSE(drawer()->ChildExists(Proc::SettingsSubtitleDrawer::CLASS_ID));
 }
 
 #include "EffectControllerTest.moc"
