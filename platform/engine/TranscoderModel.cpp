@@ -2,6 +2,8 @@
 
 #include "engine/AnalysisHelperPool.h"
 #include "engine/ModelEventDispatcher.h"
+#include "media/CompositionCaptions.h"
+#include "proc/FilterClassIds.h"
 #include "media/DvdReader.h"
 #include "media/Localization.h"
 #include "media/MediaInfoKeys.h"
@@ -1119,6 +1121,18 @@ void TranscoderModel::SetCaptionsSettingsForItem(const std::string& uid, const C
 {
     Modify(uid, [&](Item& item) {
         item.m_d.captions = settings;
+        // The captions overlay of the video list follows the settings: it places what the
+        // conversion draws (and the preview leaves it out while the captions are edited).
+        auto& effects = item.m_d.videoEffects;
+        effects.erase(std::remove_if(effects.begin(), effects.end(),
+                                     [](const Core::Property& e) {
+                                         return e.GetName() == Proc::IFilterVideoMixer::CLASS_ID &&
+                                                e.ChildExists(Proc::IFilterWatermark::IS_CAPTIONS);
+                                     }),
+                      effects.end());
+        Core::Property overlay;
+        if (Media::MakeCaptionsOverlay(settings, overlay))
+            effects.push_back(overlay);
         return true;
     });
 }
