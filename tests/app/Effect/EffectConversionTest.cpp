@@ -267,7 +267,8 @@ TEST_F(EffectConversionTest, ThePreviewReadsTheSameEffectsAsTheConversion)
     const Media::ConversionInput converted = MakeConversionInput(item, Conf::MakeOutputSettings(*item.GetPreset()));
     EXPECT_TRUE(preview.effects == converted.videoEffects);
     EXPECT_EQ(preview.effects.cropRight, 30);
-    EXPECT_EQ(preview.volume, 150);
+    EXPECT_EQ(preview.audioEffects.volume, 150);
+    EXPECT_TRUE(preview.audioEffects == converted.audioEffects);
     m.RemoveAllVideoEffectsFromItem(s_uid);
     m.RemoveAllAudioEffectsFromItem(s_uid);
 }
