@@ -139,6 +139,11 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
                 LOG(WARNING) << "The cut list of " << item.GetSourcePath().utf8string() << " keeps nothing; the whole input is converted";
         }
     }
+    if (!input.videoEffects.burntSubtitlesFile.empty())
+        for (const Media::KeptInterval& kept : input.keptIntervals) {
+            input.videoEffects.burntSubtitlesKept.push_back(kept.start);
+            input.videoEffects.burntSubtitlesKept.push_back(kept.end);
+        }
     return input;
 }
 

@@ -1,6 +1,7 @@
 #include "media/CompositionEffects.h"
 
 #include "media/CompositionCaptions.h"
+#include "media/CompositionCutList.h"
 #include "media/EffectListHelpers.h"
 #include "proc/FilterClassIds.h"
 
@@ -83,6 +84,7 @@ void VideoFields(F&& f, CompositionVideoEffects& e)
     f("burntSubtitlesAlignment", e.burntSubtitlesAlignment);
     f("burntSubtitlesMargin", e.burntSubtitlesMargin);
     f("burntSubtitlesShift", e.burntSubtitlesShift);
+    f("burntSubtitlesKept", e.burntSubtitlesKept);
 }
 
 template <class F>
@@ -104,6 +106,13 @@ struct Writer {
     void operator()(const char* key, const bool& v) { p.SetChildT(key, v); }
     void operator()(const char* key, const double& v) { p.SetChildT(key, v); }
     void operator()(const char* key, const std::string& v) { p.SetChildT(key, v); }
+    void operator()(const char* key, const std::vector<long long>& v)
+    {
+        Core::Property list(key);
+        for (const long long n : v)
+            list.Add(Core::Property("n", n));
+        p.SetChild(list);
+    }
 };
 
 struct Reader {
@@ -132,6 +141,16 @@ struct Reader {
     {
         if (const Core::Property* c = p.FindChild(key); c && c->IsString())
             v = c->GetString();
+    }
+    void operator()(const char* key, std::vector<long long>& v)
+    {
+        const Core::Property* c = p.FindChild(key);
+        if (!c || !c->IsNode())
+            return;
+        v.clear();
+        for (const Core::Property& n : c->GetChildren())
+            if (n.IsInt64())
+                v.push_back(n.GetInt64());
     }
 };
 
@@ -263,6 +282,40 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
         // shift moves the picture's clock back for it and forward again after.
         const bool shifted = burntSubtitlesShift != 0;
         const std::string shift = Number(burntSubtitlesShift / 1e6);
+        // With cuts, the output's clock goes back onto the source's (and back again after):
+        // in each kept part the two differ by where it starts in each.
+        std::string toSource, toOutput;
+        if (burntSubtitlesKept.size() >= 2) {
+            std::vector<KeptInterval> kept;
+            for (size_t i = 0; i + 1 < burntSubtitlesKept.size(); i += 2)
+                kept.push_back(KeptInterval{burntSubtitlesKept[i], burntSubtitlesKept[i + 1]});
+            const CompositionCutList cuts(kept);
+            int64_t output = 0;
+            std::vector<std::pair<int64_t, int64_t>> starts;  // output and source start of each part
+            for (const KeptInterval& k : cuts.Intervals()) {
+                starts.emplace_back(output, k.start);
+                output += k.end - k.start;
+            }
+            const auto piecewise = [&](bool fromOutput) {
+                // if(lt(T,next start),difference,...): the difference of the part T lies in.
+                std::string expr, close;
+                for (size_t i = 0; i < starts.size(); ++i) {
+                    const double difference = (starts[i].second - starts[i].first) / 1e6 * (fromOutput ? 1 : -1);
+                    if (i + 1 == starts.size()) {
+                        expr += Number(difference);
+                        break;
+                    }
+                    const double next = (fromOutput ? starts[i + 1].first : starts[i + 1].second) / 1e6;
+                    expr += "if(lt(T," + Number(next) + ")," + Number(difference) + ",";
+                    close += ")";
+                }
+                return "PTS+(" + expr + close + ")/TB";
+            };
+            toSource = piecewise(true);
+            toOutput = piecewise(false);
+        }
+        if (!toSource.empty())
+            chain.push_back(graph.Add("setpts", {{"expr", toSource}}));
         if (shifted)
             chain.push_back(graph.Add("setpts", {{"expr", "PTS-(" + shift + ")/TB"}}));
         CompositionFilterGraph::Options options{
@@ -275,6 +328,8 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
         chain.push_back(graph.Add("subtitles", options));
         if (shifted)
             chain.push_back(graph.Add("setpts", {{"expr", "PTS+(" + shift + ")/TB"}}));
+        if (!toOutput.empty())
+            chain.push_back(graph.Add("setpts", {{"expr", toOutput}}));
     }
     if (!watermarkPath.empty() && watermarkWidth > 0 && watermarkHeight > 0) {
         // The image is read by the graph's own source; its name is an option value, and only a

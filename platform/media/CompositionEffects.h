@@ -66,6 +66,9 @@ struct CompositionVideoEffects {
     int burntSubtitlesAlignment = 2;    // 1..3 bottom, 5..7 top, 9..11 middle, each left to right
     int burntSubtitlesMargin = 10;      // from the edge the alignment names
     long long burntSubtitlesShift = 0;  // microseconds the subtitles come later
+    // The kept parts of the source, start and end in turn (microseconds; empty keeps all): the
+    // picture's clock runs on the output's time line, the subtitles' on the source's.
+    std::vector<long long> burntSubtitlesKept;
 
     bool IsIdentity() const;
     // The effects of the detection pass of a stabilisation that writes to the given file: those

@@ -57,12 +57,14 @@ protected:
 
     // Converts the picture of the clip with the effects; the progress reports go to the list.
     static void Convert(const std::string& clip, const CompositionVideoEffects& effects, const std::string& out,
-                        const ioPath& workFolder = {}, std::vector<double>* progress = nullptr)
+                        const ioPath& workFolder = {}, std::vector<double>* progress = nullptr,
+                        const std::vector<KeptInterval>& kept = {})
     {
         ConversionJob job;
         job.settings = Mp4Settings();
         job.settings.audio.enabled = false;
         job.inputs = {Input(clip, 0, {})};
+        job.inputs[0].keptIntervals = kept;
         job.inputs[0].videoEffects = effects;
         job.inputs[0].encodeVideo = true;
         job.outputPath = job.temporaryOutputPath = ioPath(out);
@@ -195,6 +197,7 @@ TEST_F(ConversionEffectsPassesTest, SubtitlesAreBurntInAtTheDrawersPlaceAndTime)
         double at;   // seconds
         int shown;   // -1 none, 0 top, 1 middle, 2 bottom third
         int side;    // 0 left, 1 centre, 2 right
+        std::vector<KeptInterval> kept = {};
     } cases[] = {
         {"a file, default place", s_srt, drawer(D::H_DEFAULT, D::V_DEFAULT, 0, 0), 0.4, 2, 1},
         {"a file at the top", s_srt, drawer(D::H_DEFAULT, D::V_TOP, 0, 0), 0.4, 0, 1},
@@ -206,13 +209,22 @@ TEST_F(ConversionEffectsPassesTest, SubtitlesAreBurntInAtTheDrawersPlaceAndTime)
         {"a second later: not yet", s_srt, drawer(D::H_DEFAULT, D::V_DEFAULT, 0, 1000000), 0.4, -1, 1},
         {"a second later: then", s_srt, drawer(D::H_DEFAULT, D::V_DEFAULT, 0, 1000000), 1.4, 2, 1},
         {"after its end", s_srt, drawer(D::H_DEFAULT, D::V_DEFAULT, 0, 0), 1.4, -1, 1},
+        // The first half second cut off: the subtitles keep to the source's clock.
+        {"cut: still shown", s_srt, drawer(D::H_DEFAULT, D::V_DEFAULT, 0, 0), 0.1, 2, 1, {{500000, 2000000}}},
+        {"cut: over", s_srt, drawer(D::H_DEFAULT, D::V_DEFAULT, 0, 0), 0.5, -1, 1, {{500000, 2000000}}},
+        {"two parts: into the second", s_srt, drawer(D::H_DEFAULT, D::V_DEFAULT, 0, 0), 0.52, 2, 1,
+         {{600000, 2000000}, {0, 400000}}},
+        {"two parts: over in the second", s_srt, drawer(D::H_DEFAULT, D::V_DEFAULT, 0, 0), 0.68, -1, 1,
+         {{600000, 2000000}, {0, 400000}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CompositionVideoEffects effects;
         ASSERT_TRUE(effects.SetBurntSubtitles(c.list, c.file, 0, c.file == s_srt ? "utf-8" : ""));
+        for (const KeptInterval& k : c.kept)
+            effects.burntSubtitlesKept.insert(effects.burntSubtitlesKept.end(), {k.start, k.end});
         const std::string out = Path(QString("burnt-%1.mp4").arg(&c - cases));
-        Convert(c.file == s_srt ? s_black : s_withStream, effects, out);
+        Convert(c.file == s_srt ? s_black : s_withStream, effects, out, {}, nullptr, c.kept);
         const std::vector<QByteArray> pictures = Pictures(out, false, c.at, 1);
         ASSERT_EQ(pictures.size(), 1u);
         double thirds[3];
