@@ -47,6 +47,20 @@ bool MakeCaptionsOverlay(const Core::Property& settings, Core::Property& entry)
     return true;
 }
 
+bool SameCaptionsFrame(const Core::Property& a, const Core::Property& b)
+{
+    if (!a.IsNode() || !b.IsNode())
+        return false;
+    for (const std::string* key : {&CaptionKeys::FRAME_X, &CaptionKeys::FRAME_Y, &CaptionKeys::FRAME_WIDTH,
+                                   &CaptionKeys::FRAME_HEIGHT}) {
+        const Core::Property* p = a.FindChild(*key);
+        const Core::Property* q = b.FindChild(*key);
+        if (!p || !q || !(*p == *q))
+            return false;
+    }
+    return true;
+}
+
 bool DecodeCaptionFont(const std::string& hex, CaptionFont& font)
 {
     QByteArray bytes;

@@ -34,6 +34,8 @@ struct CaptionFont {
 // The captions overlay entry of a video effect list (a video mixer marked as the captions) that
 // places the captions of these settings: false when they hold no text.
 bool MakeCaptionsOverlay(const Core::Property& settings, Core::Property& entry);
+// Whether the two settings hold the same caption frame (all four keys, exactly).
+bool SameCaptionsFrame(const Core::Property& a, const Core::Property& b);
 
 // From the hex forms; false (the result untouched) when the text is not one.
 bool DecodeCaptionFont(const std::string& hex, CaptionFont& font);
