@@ -1,5 +1,7 @@
 #include "Application/Constants.h"
 
+#include "media/CompositionCaptions.h"
+
 namespace Brenic {
 
 const GUIEffectId GUI_EFFECT_ROTATE = "$$GUI_EFFECT_ROTATE$$";
@@ -17,15 +19,15 @@ const GUIEffectId GUI_EFFECT_NONE = "$$GUI_EFFECT_NONE";
 const std::string GUI_EFFECT_WATERMARK_KEEP_ASPECT_RATIO = "$$WATERMARK_KEEP_ASPECT_RATIO$$";
 const std::string GUI_EFFECT_WATERMARK_TRANSPARENCY = "$$WATERMARK_TRANSPARENCY$$";
 const std::string GUI_EFFECT_WATERMARK_IMAGE_PATH = "$$WATERMARK_IMAGE_PATH$$";
-const std::string GUI_EFFECT_CAPTIONS_TEXT = "$$CAPTIONS_TEXT$$";
-const std::string GUI_EFFECT_CAPTIONS_FONT = "$$CAPTIONS_FONT$$";
-const std::string GUI_EFFECT_CAPTIONS_FILL_COLOR = "$$CAPTIONS_FILL_COLOR$$";
-const std::string GUI_EFFECT_CAPTIONS_OUTLINE_COLOR = "$$CAPTIONS_OUTLINE_COLOR$$";
-const std::string GUI_EFFECT_CAPTIONS_TRANSPARENCY = "$$CAPTIONS_TRANSPARENCY$$";
-const std::string GUI_EFFECT_SELECTION_FRAME_X = "$$SELECTION_FRAME_X$$";
-const std::string GUI_EFFECT_SELECTION_FRAME_Y = "$$SELECTION_FRAME_Y$$";
-const std::string GUI_EFFECT_SELECTION_FRAME_WIDTH = "$$SELECTION_FRAME_WIDTH$$";
-const std::string GUI_EFFECT_SELECTION_FRAME_HEIGHT = "$$SELECTION_FRAME_HEIGHT$$";
+const std::string GUI_EFFECT_CAPTIONS_TEXT = Media::CaptionKeys::TEXT;
+const std::string GUI_EFFECT_CAPTIONS_FONT = Media::CaptionKeys::FONT;
+const std::string GUI_EFFECT_CAPTIONS_FILL_COLOR = Media::CaptionKeys::FILL_COLOR;
+const std::string GUI_EFFECT_CAPTIONS_OUTLINE_COLOR = Media::CaptionKeys::OUTLINE_COLOR;
+const std::string GUI_EFFECT_CAPTIONS_TRANSPARENCY = Media::CaptionKeys::TRANSPARENCY;
+const std::string GUI_EFFECT_SELECTION_FRAME_X = Media::CaptionKeys::FRAME_X;
+const std::string GUI_EFFECT_SELECTION_FRAME_Y = Media::CaptionKeys::FRAME_Y;
+const std::string GUI_EFFECT_SELECTION_FRAME_WIDTH = Media::CaptionKeys::FRAME_WIDTH;
+const std::string GUI_EFFECT_SELECTION_FRAME_HEIGHT = Media::CaptionKeys::FRAME_HEIGHT;
 const std::string GUI_EFFECT_WORK_RECT_WIDTH = "$$WORK_RECT_WIDTH$$";
 const std::string GUI_EFFECT_WORK_RECT_HEIGHT = "$$WORK_RECT_HEIGHT$$";
 const std::string GUI_EFFECT_WORK_RECT_ASPECT_RATIO = "$$WORK_RECT_ASPECT_RATIO$$";

@@ -43,7 +43,7 @@ Player::PlaybackItem PlayerController::ReadItem(const TranscoderDataItemInfo& it
     out.audioStream = input.audioStreams.empty() ? -1 : input.audioStreams.front();
     out.keptIntervals = input.keptIntervals;
     out.effects = input.videoEffects;
-    out.volume = input.audioEffects.volume;
+    out.audioEffects = input.audioEffects;
     return out;
 }
 
@@ -237,14 +237,14 @@ void PlayerController::PrepareFile(const std::string& uid, bool fromStart, bool 
         } else if (m_effectsChanged) {
             // In place: the kept filters take the new settings; a paused picture is redrawn.
             if (m_volume)
-                m_volume->Initialize(item.volume);
+                m_volume->Initialize(item.audioEffects);
             if (m_effects) {
                 m_effects->Initialize(item.effects);
                 if (old != PlayState::Playing)
                     m_system->Redraw();
             }
             m_item.effects = item.effects;
-            m_item.volume = item.volume;
+            m_item.audioEffects = item.audioEffects;
             m_effectsChanged = false;
             if (wasPlaying)
                 m_system->Play();

@@ -215,6 +215,7 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
     try {
         if (jobFile.isEmpty())
             throw std::runtime_error("Cannot create a private temporary folder");
+        m_job.workFolder = m_jobFolder;
         m_job.SaveToFile(ioPath(jobFile.toStdString()));
     } catch (const std::exception& e) {
         Fail(Proc::TE_INTERNAL_ERROR, e.what());

@@ -15,6 +15,7 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 namespace Brenic {
@@ -95,13 +96,29 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
                                  input.audioStreams.end());
     }
     // The item's effects; a stream they change is never copied.
-    input.videoEffects =
-        Media::CompositionVideoEffects::FromEffectList(item.GetVideoEffectList(), item.GetWatermarkFile().utf8string());
+    input.videoEffects = Media::CompositionVideoEffects::FromEffectList(
+        item.GetVideoEffectList(), item.GetWatermarkFile().utf8string(), item.GetCaptionsSettings());
     input.audioEffects = Media::CompositionAudioEffects::FromEffectList(item.GetAudioEffectList());
+    const auto subtitles = item.GetEnabledSubtitleStreams();
+    const auto videoStreams = item.GetEnabledVideoStreams();
+    // Subtitles drawn into the picture (the video stream's list holds the drawer) take the place
+    // of a subtitle track.
+    bool burnt = false;
+    if (!subtitles.empty() && !videoStreams.empty() && !item.IsDVD()) {
+        const ClientAPI::StreamInfoPtr& s = subtitles.front();
+        const bool external = s->GetSourcePath() != input.path;
+        int among = 0;  // the stream's place among the file's subtitle streams
+        if (!external)
+            for (const auto& other : item.GetSubtitleStreamList())
+                if (other->GetSourcePath() == input.path && other->GetIndex() < s->GetIndex())
+                    ++among;
+        burnt = input.videoEffects.SetBurntSubtitles(videoStreams.front()->GetEffectList(),
+                                                     std::filesystem::absolute(s->GetSourcePath().native()).string(),
+                                                     among, item.GetSubtitleEncoding());
+    }
     input.encodeVideo = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_VIDEO) || !input.videoEffects.IsIdentity();
     input.encodeAudio = ChangedByUser(item, Conf::IPreset::STREAM_TYPE_AUDIO) || !input.audioEffects.IsIdentity();
-    const auto subtitles = item.GetEnabledSubtitleStreams();
-    if (settings.subtitles && !subtitles.empty()) {
+    if (settings.subtitles && !subtitles.empty() && !burnt) {
         const ClientAPI::StreamInfoPtr& s = subtitles.front();
         if (s->GetSourcePath() != input.path) {
             input.externalSubtitles = s->GetSourcePath();
@@ -122,6 +139,11 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
                 LOG(WARNING) << "The cut list of " << item.GetSourcePath().utf8string() << " keeps nothing; the whole input is converted";
         }
     }
+    if (!input.videoEffects.burntSubtitlesFile.empty())
+        for (const Media::KeptInterval& kept : input.keptIntervals) {
+            input.videoEffects.burntSubtitlesKept.push_back(kept.start);
+            input.videoEffects.burntSubtitlesKept.push_back(kept.end);
+        }
     return input;
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/AnalysisHelperPool.h"
 #include "engine/ModelEventDispatcher.h"
+#include "media/CompositionCaptions.h"
+#include "proc/FilterClassIds.h"
 #include "media/DvdReader.h"
 #include "media/Localization.h"
 #include "media/MediaInfoKeys.h"
@@ -1118,7 +1120,23 @@ void TranscoderModel::UpdateEffectsListForItemsStream(const std::string& uid, co
 void TranscoderModel::SetCaptionsSettingsForItem(const std::string& uid, const Core::Property& settings)
 {
     Modify(uid, [&](Item& item) {
+        // The captions overlay of the video list follows the settings: it places what the
+        // conversion draws (and the preview leaves it out while the captions are edited). Where
+        // the captions' frame stays as it was, the overlay keeps its place, which a crop rescales.
+        const Core::Property before = item.m_d.captions;
         item.m_d.captions = settings;
+        auto& effects = item.m_d.videoEffects;
+        const auto isCaptions = [](const Core::Property& e) {
+            return e.GetName() == Proc::IFilterVideoMixer::CLASS_ID && e.ChildExists(Proc::IFilterWatermark::IS_CAPTIONS);
+        };
+        const auto existing = std::find_if(effects.begin(), effects.end(), isCaptions);
+        Core::Property overlay;
+        const bool shown = Media::MakeCaptionsOverlay(settings, overlay);
+        if (shown && existing != effects.end() && Media::SameCaptionsFrame(before, settings))
+            return true;
+        effects.erase(std::remove_if(effects.begin(), effects.end(), isCaptions), effects.end());
+        if (shown)
+            effects.push_back(overlay);
         return true;
     });
 }

@@ -1,5 +1,7 @@
 #include "media/CompositionEffects.h"
 
+#include "media/CompositionCaptions.h"
+#include "media/CompositionCutList.h"
 #include "media/EffectListHelpers.h"
 #include "proc/FilterClassIds.h"
 
@@ -11,6 +13,9 @@ namespace Brenic {
 namespace Media {
 
 namespace {
+
+// The subtitles' distance from the edge where the drawer moves them nowhere.
+constexpr int kSubtitleMargin = 10;
 
 std::string Number(double v)
 {
@@ -49,6 +54,37 @@ void VideoFields(F&& f, CompositionVideoEffects& e)
     f("watermarkHeight", e.watermarkHeight);
     f("watermarkAlpha", e.watermarkAlpha);
     f("watermarkKeepRatio", e.watermarkKeepRatio);
+    f("stabilise", e.stabilise);
+    f("stabiliseShakiness", e.stabiliseShakiness);
+    f("stabiliseAccuracy", e.stabiliseAccuracy);
+    f("stabiliseStepSize", e.stabiliseStepSize);
+    f("stabiliseMinContrast", e.stabiliseMinContrast);
+    f("stabiliseSmoothing", e.stabiliseSmoothing);
+    f("stabiliseOptimalZoom", e.stabiliseOptimalZoom);
+    f("stabiliseInterpolation", e.stabiliseInterpolation);
+    f("stabiliseCameraPath", e.stabiliseCameraPath);
+    f("stabiliseTripod", e.stabiliseTripod);
+    f("stabiliseRelative", e.stabiliseRelative);
+    f("stabiliseCropBlack", e.stabiliseCropBlack);
+    f("stabilisePass", e.stabilisePass);
+    f("stabiliseFile", e.stabiliseFile);
+    f("captionText", e.captionText);
+    f("captionFont", e.captionFont);
+    f("captionBold", e.captionBold);
+    f("captionItalic", e.captionItalic);
+    f("captionFill", e.captionFill);
+    f("captionOutline", e.captionOutline);
+    f("captionX", e.captionX);
+    f("captionY", e.captionY);
+    f("captionWidth", e.captionWidth);
+    f("captionHeight", e.captionHeight);
+    f("burntSubtitlesFile", e.burntSubtitlesFile);
+    f("burntSubtitlesStream", e.burntSubtitlesStream);
+    f("burntSubtitlesEncoding", e.burntSubtitlesEncoding);
+    f("burntSubtitlesAlignment", e.burntSubtitlesAlignment);
+    f("burntSubtitlesMargin", e.burntSubtitlesMargin);
+    f("burntSubtitlesShift", e.burntSubtitlesShift);
+    f("burntSubtitlesKept", e.burntSubtitlesKept);
 }
 
 template <class F>
@@ -66,9 +102,17 @@ void AudioFields(F&& f, CompositionAudioEffects& e)
 struct Writer {
     Core::Property& p;
     void operator()(const char* key, const int& v) { p.SetChildT(key, (long long)v); }
+    void operator()(const char* key, const long long& v) { p.SetChildT(key, v); }
     void operator()(const char* key, const bool& v) { p.SetChildT(key, v); }
     void operator()(const char* key, const double& v) { p.SetChildT(key, v); }
     void operator()(const char* key, const std::string& v) { p.SetChildT(key, v); }
+    void operator()(const char* key, const std::vector<long long>& v)
+    {
+        Core::Property list(key);
+        for (const long long n : v)
+            list.Add(Core::Property("n", n));
+        p.SetChild(list);
+    }
 };
 
 struct Reader {
@@ -77,6 +121,11 @@ struct Reader {
     {
         if (const Core::Property* c = p.FindChild(key); c && (c->IsInt64() || c->IsBool()))
             v = int(c->GetInt64());
+    }
+    void operator()(const char* key, long long& v)
+    {
+        if (const Core::Property* c = p.FindChild(key); c && c->IsInt64())
+            v = c->GetInt64();
     }
     void operator()(const char* key, bool& v)
     {
@@ -93,7 +142,25 @@ struct Reader {
         if (const Core::Property* c = p.FindChild(key); c && c->IsString())
             v = c->GetString();
     }
+    void operator()(const char* key, std::vector<long long>& v)
+    {
+        const Core::Property* c = p.FindChild(key);
+        if (!c || !c->IsNode())
+            return;
+        v.clear();
+        for (const Core::Property& n : c->GetChildren())
+            if (n.IsInt64())
+                v.push_back(n.GetInt64());
+    }
 };
+
+// 0xRRGGBBAA as the filters read a colour.
+std::string Colour(long long rgba)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08llx", rgba & 0xffffffffLL);
+    return text;
+}
 
 int Int(const Core::Property& p, const std::string& key)
 {
@@ -106,7 +173,20 @@ int Int(const Core::Property& p, const std::string& key)
 bool CompositionVideoEffects::IsIdentity() const
 {
     return cropLeft == 0 && cropTop == 0 && cropRight == 0 && cropBottom == 0 && rotation == 0 && !flipHorizontal &&
-           !flipVertical && !colours && !autoContrast && !whiteBalance && !denoise && watermarkPath.empty();
+           !flipVertical && !colours && !autoContrast && !whiteBalance && !denoise && watermarkPath.empty() &&
+           !stabilise && captionText.empty() && burntSubtitlesFile.empty();
+}
+
+CompositionVideoEffects CompositionVideoEffects::DetectionPass(const std::string& file) const
+{
+    CompositionVideoEffects e = *this;
+    e.stabilisePass = int(StabilisePass::Detect);
+    e.stabiliseFile = file;
+    // What comes after the stabiliser does not change the motions it measures.
+    e.watermarkPath.clear();
+    e.captionText.clear();
+    e.burntSubtitlesFile.clear();
+    return e;
 }
 
 void CompositionVideoEffects::OutputSize(int width, int height, AVRational sar, int& outWidth, int& outHeight,
@@ -175,6 +255,82 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
                                              {"chroma_spatial", Number(chromaSpatial)},
                                              {"luma_tmp", Number(lumaTemporal)},
                                              {"chroma_tmp", Number(chromaTemporal)}}));
+    if (stabilise && stabilisePass == int(StabilisePass::Detect)) {
+        chain.push_back(graph.Add("vidstabdetect", {{"result", stabiliseFile},
+                                                    {"shakiness", std::to_string(std::clamp(stabiliseShakiness, 1, 10))},
+                                                    {"accuracy", std::to_string(std::clamp(stabiliseAccuracy, 1, 15))},
+                                                    {"stepsize", std::to_string(std::clamp(stabiliseStepSize, 1, 32))},
+                                                    {"mincontrast", Number(std::clamp(stabiliseMinContrast, 0, 100) / 100.0)},
+                                                    {"tripod", stabiliseTripod ? "1" : "0"}}));
+        return;  // the detection only measures: nothing after it changes what it sees
+    }
+    if (stabilise && stabilisePass == int(StabilisePass::Transform)) {
+        static const char* const interpolations[] = {"no", "linear", "bilinear", "bicubic"};
+        chain.push_back(graph.Add("vidstabtransform",
+                                  {{"input", stabiliseFile},
+                                   {"smoothing", std::to_string(std::clamp(stabiliseSmoothing, 0, 1000))},
+                                   {"optalgo", stabiliseCameraPath == 0 ? "gauss" : "avg"},
+                                   {"optzoom", std::to_string(std::clamp(stabiliseOptimalZoom, 0, 2))},
+                                   {"interpol", interpolations[std::clamp(stabiliseInterpolation, 0, 3)]},
+                                   {"crop", stabiliseCropBlack ? "black" : "keep"},
+                                   {"relative", stabiliseRelative ? "1" : "0"},
+                                   {"tripod", stabiliseTripod ? "1" : "0"}}));
+    }
+    if (!burntSubtitlesFile.empty()) {
+        // The file is read by the filter itself (a file, never another protocol); its name, the
+        // encoding and the style are option values. The filter draws at the picture's time, so a
+        // shift moves the picture's clock back for it and forward again after.
+        const bool shifted = burntSubtitlesShift != 0;
+        const std::string shift = Number(burntSubtitlesShift / 1e6);
+        // With cuts, the output's clock goes back onto the source's (and back again after):
+        // in each kept part the two differ by where it starts in each.
+        std::string toSource, toOutput;
+        if (burntSubtitlesKept.size() >= 2) {
+            std::vector<KeptInterval> kept;
+            for (size_t i = 0; i + 1 < burntSubtitlesKept.size(); i += 2)
+                kept.push_back(KeptInterval{burntSubtitlesKept[i], burntSubtitlesKept[i + 1]});
+            const CompositionCutList cuts(kept);
+            int64_t output = 0;
+            std::vector<std::pair<int64_t, int64_t>> starts;  // output and source start of each part
+            for (const KeptInterval& k : cuts.Intervals()) {
+                starts.emplace_back(output, k.start);
+                output += k.end - k.start;
+            }
+            const auto piecewise = [&](bool fromOutput) {
+                // if(lt(T,next start),difference,...): the difference of the part T lies in.
+                std::string expr, close;
+                for (size_t i = 0; i < starts.size(); ++i) {
+                    const double difference = (starts[i].second - starts[i].first) / 1e6 * (fromOutput ? 1 : -1);
+                    if (i + 1 == starts.size()) {
+                        expr += Number(difference);
+                        break;
+                    }
+                    const double next = (fromOutput ? starts[i + 1].first : starts[i + 1].second) / 1e6;
+                    expr += "if(lt(T," + Number(next) + ")," + Number(difference) + ",";
+                    close += ")";
+                }
+                return "PTS+(" + expr + close + ")/TB";
+            };
+            toSource = piecewise(true);
+            toOutput = piecewise(false);
+        }
+        if (!toSource.empty())
+            chain.push_back(graph.Add("setpts", {{"expr", toSource}}));
+        if (shifted)
+            chain.push_back(graph.Add("setpts", {{"expr", "PTS-(" + shift + ")/TB"}}));
+        CompositionFilterGraph::Options options{
+            {"filename", "file:" + burntSubtitlesFile},
+            {"stream_index", std::to_string(std::max(burntSubtitlesStream, 0))},
+            {"force_style", "Alignment=" + std::to_string(std::clamp(burntSubtitlesAlignment, 1, 11)) +
+                                ",MarginV=" + std::to_string(std::max(burntSubtitlesMargin, 0))}};
+        if (!burntSubtitlesEncoding.empty())
+            options.push_back({"charenc", burntSubtitlesEncoding});
+        chain.push_back(graph.Add("subtitles", options));
+        if (shifted)
+            chain.push_back(graph.Add("setpts", {{"expr", "PTS+(" + shift + ")/TB"}}));
+        if (!toOutput.empty())
+            chain.push_back(graph.Add("setpts", {{"expr", toOutput}}));
+    }
     if (!watermarkPath.empty() && watermarkWidth > 0 && watermarkHeight > 0) {
         // The image is read by the graph's own source; its name is an option value, and only a
         // file is opened. The last picture of the image stays over every picture of the video.
@@ -197,12 +353,117 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
         graph.LinkInput(opacity, overlay, 1);
         chain.push_back(overlay);
     }
+    if (!captionText.empty() && captionWidth > 0 && captionHeight > 0) {
+        // One renderer for the preview and the conversion: the text is an option value taken as
+        // it stands (no expansion of its % sequences), drawn with the installed font that best
+        // matches the caption's, centred in the frame.
+        int w = 0, h = 0;
+        AVRational ignored{};
+        OutputSize(width, height, AVRational{1, 1}, w, h, ignored);
+        const double left = w * captionX, top = h * captionY;
+        const double frameWidth = w * captionWidth, frameHeight = h * captionHeight;
+        const int lines = 1 + int(std::count(captionText.begin(), captionText.end(), '\n'));
+        const std::string font = FindFontFile(captionFont, captionBold, captionItalic);
+        // The lines fill the frame's height, or its width where they are longer than it.
+        int size = std::max(int(frameHeight / lines / 1.2), 4);
+        if (const double textWidth = MeasureTextWidth(font, captionText, size); textWidth > frameWidth)
+            size = std::max(int(size * frameWidth / textWidth), 4);
+        CompositionFilterGraph::Options options{
+            {"text", captionText},
+            {"expansion", "none"},
+            {"fontsize", std::to_string(size)},
+            {"fontcolor", Colour(captionFill)},
+            {"bordercolor", Colour(captionOutline)},
+            {"borderw", std::to_string(std::max(size / 16, 1))},
+            {"line_spacing", "0"},
+            {"x", Number(left) + "+(" + Number(frameWidth) + "-text_w)/2"},
+            {"y", Number(top) + "+(" + Number(frameHeight) + "-text_h)/2"}};
+        if (!font.empty())
+            options.push_back({"fontfile", font});
+        chain.push_back(graph.Add("drawtext", options));
+    }
+}
+
+namespace {
+
+const Core::Property* CombiningSettings(const Core::Property& mixer)
+{
+    const Core::Property* merge = mixer.FindChild(Proc::MetaGraph::MERGE_WITH);
+    return merge && merge->Count() > 0 ? merge->GetChild(0).FindChild(Proc::MetaGraph::MERGE_SETTINGS) : nullptr;
+}
+
+double Number(const Core::Property& p, const std::string& key)
+{
+    const Core::Property* c = p.FindChild(key);
+    return c && (c->IsDouble() || c->IsInt64()) ? c->GetDouble() : 0.0;
+}
+
+// The captions overlay: its place from the list's entry, its text and style from the settings.
+void ReadCaptions(CompositionVideoEffects& e, const ClientAPI::EffectList& effects, const Core::Property& captions)
+{
+    const Core::Property* text = captions.IsNode() ? captions.FindChild(CaptionKeys::TEXT) : nullptr;
+    if (!text || !text->IsString() || text->GetString().empty())
+        return;
+    const Core::Property* place = nullptr;
+    for (const Core::Property& entry : effects) {
+        if (entry.GetName() == Proc::IFilterVideoMixer::CLASS_ID && entry.ChildExists(Proc::IFilterWatermark::IS_CAPTIONS)) {
+            place = CombiningSettings(entry);
+            break;
+        }
+    }
+    if (!place)
+        return;
+    e.captionText = text->GetString();
+    e.captionX = Number(*place, Proc::IFilterVideoMixer::SLAVE_RELATIVE_X);
+    e.captionY = Number(*place, Proc::IFilterVideoMixer::SLAVE_RELATIVE_Y);
+    e.captionWidth = Number(*place, Proc::IFilterVideoMixer::SLAVE_RELATIVE_WIDTH);
+    e.captionHeight = Number(*place, Proc::IFilterVideoMixer::SLAVE_RELATIVE_HEIGHT);
+    CaptionFont font;
+    if (const Core::Property* f = captions.FindChild(CaptionKeys::FONT); f && f->IsString() && DecodeCaptionFont(f->GetString(), font)) {
+        e.captionFont = font.family;
+        e.captionBold = font.weight >= 63;
+        e.captionItalic = font.italic;
+    }
+    uint32_t rgba = 0;
+    if (const Core::Property* c = captions.FindChild(CaptionKeys::FILL_COLOR); c && c->IsString() && DecodeCaptionColour(c->GetString(), rgba))
+        e.captionFill = rgba;
+    if (const Core::Property* c = captions.FindChild(CaptionKeys::OUTLINE_COLOR); c && c->IsString() && DecodeCaptionColour(c->GetString(), rgba))
+        e.captionOutline = rgba;
+}
+
+} // namespace
+
+bool CompositionVideoEffects::SetBurntSubtitles(const ClientAPI::EffectList& streamEffects, const std::string& file,
+                                                int stream, const std::string& encoding)
+{
+    const auto drawer = ClientAPI::FindEffectInList(streamEffects, Proc::IFilterSubtitleDrawer::CLASS_ID);
+    if (!drawer || file.empty())
+        return false;
+    Proc::SettingsSubtitleDrawer settings;
+    if (const Core::Property* s = drawer->FindChild(Proc::SettingsSubtitleDrawer::CLASS_ID))
+        settings = Proc::Property2SettingsSubtitleDrawer(*s);
+    using D = Proc::SettingsSubtitleDrawer;
+    // The style override takes the older placement codes: 1..3 bottom, 5..7 top, 9..11 middle,
+    // each left to right.
+    const int row = settings.verticalAlignment == D::V_TOP ? 4 : settings.verticalAlignment == D::V_CENTER ? 8 : 0;
+    const int column = settings.horizontalAlignment == D::H_LEFT ? 1 : settings.horizontalAlignment == D::H_RIGHT ? 3 : 2;
+    burntSubtitlesFile = file;
+    burntSubtitlesStream = std::max(stream, 0);
+    burntSubtitlesEncoding = encoding;
+    burntSubtitlesAlignment = row + column;
+    // The position moves the subtitles up from where the alignment puts them.
+    const int position = std::clamp(settings.verticalPosition, -100, 100);
+    burntSubtitlesMargin = std::max(kSubtitleMargin + (row == 4 ? -position : position), 0);
+    burntSubtitlesShift = settings.timeShift;
+    return true;
 }
 
 CompositionVideoEffects CompositionVideoEffects::FromEffectList(const ClientAPI::EffectList& effects,
-                                                                const std::string& watermarkFile)
+                                                                const std::string& watermarkFile,
+                                                                const Core::Property& captionsSettings)
 {
     CompositionVideoEffects e;
+    ReadCaptions(e, effects, captionsSettings);
     for (const Core::Property& entry : effects) {
         if (watermarkFile.empty() || entry.GetName() != Proc::IFilterVideoMixer::CLASS_ID ||
             !entry.ChildExists(Proc::IFilterWatermark::IS_WATERMARK))
@@ -252,6 +513,20 @@ CompositionVideoEffects CompositionVideoEffects::FromEffectList(const ClientAPI:
             e.hue = c.hue;
             e.autoContrast = c.autoContrast != 0;
             e.whiteBalance = c.whiteBalance != 0;
+        } else if (name == Proc::SettingsEffectStabilizer::CLASS_ID) {
+            const Proc::SettingsEffectStabilizer st = Proc::Property2SettingsStabilizer(effect);
+            e.stabilise = true;
+            e.stabiliseShakiness = st.shakiness;
+            e.stabiliseAccuracy = st.accuracy;
+            e.stabiliseStepSize = st.stepSize;
+            e.stabiliseMinContrast = st.minContrast;
+            e.stabiliseSmoothing = st.smoothing;
+            e.stabiliseOptimalZoom = st.optimalZoom;
+            e.stabiliseInterpolation = st.interpolation;
+            e.stabiliseCameraPath = st.optimisation;
+            e.stabiliseTripod = st.tripod;
+            e.stabiliseRelative = st.relative;
+            e.stabiliseCropBlack = st.cropBlack != 0;
         } else if (name == Proc::SettingsEffectDenoiseChromaLuma::CLASS_ID) {
             const Proc::SettingsEffectDenoiseChromaLuma d = Proc::Property2SettingsChromaLuma(effect);
             e.denoise = d.lumaSpatial > 0 || d.chromaSpatial > 0 || d.lumaTemporal > 0 || d.chromaTemporal > 0;

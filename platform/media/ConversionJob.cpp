@@ -150,6 +150,7 @@ Core::Property ConversionJob::ToProperty() const
     root.SetChild(list);
     root.SetChildT("outputPath", outputPath.utf8string());
     root.SetChildT("temporaryOutputPath", temporaryOutputPath.utf8string());
+    root.SetChildT("workFolder", workFolder.utf8string());
     root.SetChildT("mode", std::string(ModeName(mode)));
     root.SetChild(OutputSettingsToProperty(settings));
     return root;
@@ -168,6 +169,7 @@ ConversionJob ConversionJob::FromProperty(const Core::Property& property)
     }
     job.outputPath = ioPath(ReadString(property, "outputPath"));
     job.temporaryOutputPath = ioPath(ReadString(property, "temporaryOutputPath"));
+    job.workFolder = ioPath(ReadString(property, "workFolder"));
     job.mode = ModeFromName(ReadString(property, "mode"));
     if (const Core::Property* settings = property.FindChild("outputSettings"))
         job.settings = OutputSettingsFromProperty(*settings);

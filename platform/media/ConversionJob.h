@@ -51,6 +51,9 @@ struct ConversionJob {
     std::vector<ConversionInput> inputs;
     ioPath outputPath;           // the final name; the runner renames to it
     ioPath temporaryOutputPath;  // what the worker writes
+    // The job's private folder for the files of its passes (a stabilisation's motions); empty:
+    // the conversion makes one of its own and removes it.
+    ioPath workFolder;
     OutputSettings settings;
     ConversionMode mode = ConversionMode::Transcode;
 

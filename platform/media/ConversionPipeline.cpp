@@ -25,6 +25,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -140,7 +142,104 @@ void ConversionPipeline::Run()
             m_onWarning("The streams cannot be copied (" + reason + "); converting instead");
         m_job.mode = ConversionMode::Transcode;
     }
+    const bool stabilised = std::any_of(m_job.inputs.begin(), m_job.inputs.end(), [](const ConversionInput& in) {
+        return in.videoStream >= 0 && in.videoEffects.stabilise;
+    });
+    if (stabilised && m_job.settings.video.enabled && !m_job.settings.video.encoder.empty() && !m_job.settings.singleImage)
+        RunStabilised();
+    else
+        RunTranscode();
+}
+
+namespace {
+
+// The files of a stabilisation's passes, removed when the conversion ends however it ends; the
+// folder too when no job folder was given (a job run without the runner).
+class PassFiles {
+public:
+    explicit PassFiles(const ioPath& folder)
+    {
+        if (!folder.empty()) {
+            m_folder = folder.native();
+            return;
+        }
+        std::string name = (std::filesystem::temp_directory_path() / "reelsmith-passes-XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, "Cannot create a private temporary folder");
+        m_folder = name;
+        m_own = true;
+    }
+    PassFiles(const PassFiles&) = delete;
+    PassFiles& operator=(const PassFiles&) = delete;
+    ~PassFiles()
+    {
+        std::error_code ec;
+        for (const auto& file : m_files)
+            std::filesystem::remove(file, ec);
+        if (m_own)
+            std::filesystem::remove_all(m_folder, ec);
+    }
+    std::string Add(const std::string& name)
+    {
+        m_files.push_back(m_folder / name);
+        std::error_code ec;
+        std::filesystem::remove(m_files.back(), ec);  // never a file left by someone else
+        return m_files.back().string();
+    }
+
+private:
+    std::filesystem::path m_folder;
+    bool m_own = false;
+    std::vector<std::filesystem::path> m_files;
+};
+
+} // namespace
+
+void ConversionPipeline::RunStabilised()
+{
+    PassFiles files(m_job.workFolder);
+    const ProgressHandler whole = m_onProgress;
+    std::vector<size_t> stabilised;
+    for (size_t i = 0; i < m_job.inputs.size(); ++i)
+        if (m_job.inputs[i].videoStream >= 0 && m_job.inputs[i].videoEffects.stabilise)
+            stabilised.push_back(i);
+
+    // Progress runs over both passes: the detection is the first half, the conversion the second.
+    for (size_t k = 0; k < stabilised.size(); ++k) {
+        ConversionInput& input = m_job.inputs[stabilised[k]];
+        const std::string motions = files.Add("motions-" + std::to_string(stabilised[k]) + ".trf");
+        ConversionJob detection;
+        ConversionInput picture = input;
+        picture.audioStreams.clear();
+        picture.audioStreamIds.clear();
+        picture.subtitleStream = picture.subtitleStreamId = picture.coverStream = -1;
+        picture.externalSubtitles = ioPath();
+        picture.encodeVideo = true;
+        picture.videoEffects = input.videoEffects.DetectionPass(motions);
+        detection.inputs = {picture};
+        detection.settings.container = "null";
+        detection.settings.video.encoder = "rawvideo";
+        detection.settings.video.evenSize = false;
+        detection.settings.audio.enabled = false;
+        detection.outputPath = detection.temporaryOutputPath = ioPath(files.Add("detection"));
+        const size_t count = stabilised.size();
+        ConversionPipeline pass(
+            std::move(detection),
+            [&whole, k, count](int64_t time, int64_t expected) {
+                if (whole && expected > 0)
+                    whole((int64_t(k) * expected + time) / int64_t(count), 2 * expected);
+            },
+            m_onWarning);
+        pass.RunTranscode();
+        input.videoEffects.stabilisePass = int(StabilisePass::Transform);
+        input.videoEffects.stabiliseFile = motions;
+    }
+    m_onProgress = [whole](int64_t time, int64_t expected) {
+        if (whole)
+            whole(expected + time, 2 * expected);
+    };
     RunTranscode();
+    m_onProgress = whole;
 }
 
 void ConversionPipeline::RunRemux()

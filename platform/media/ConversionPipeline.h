@@ -26,6 +26,9 @@ public:
 private:
     void RunRemux();
     void RunTranscode();
+    // A stabilisation's detection pass over each stabilised input, then the conversion that
+    // steadies them; the motions files live in the job's private folder only as long as this runs.
+    void RunStabilised();
 
     ConversionJob m_job;
     StreamCopyPlan m_copy;  // the streams a conversion copies instead of encoding them

@@ -122,8 +122,8 @@ Media::FramePtr OutputVideoStream::Reprocess()
 }
 
 OutputAudioStream::OutputAudioStream(AudioStreamPtr source, Media::CompositionCutList cuts,
-                                     std::shared_ptr<AudioVolumeFilter> volume)
-    : m_source(std::move(source)), m_timeline(std::move(cuts)), m_volume(std::move(volume))
+                                     std::shared_ptr<AudioVolumeFilter> effects)
+    : m_source(std::move(source)), m_timeline(std::move(cuts)), m_effects(std::move(effects))
 {
 }
 
@@ -134,28 +134,50 @@ int64_t OutputAudioStream::GetDuration() const
 
 void OutputAudioStream::RequestSeek(int64_t time)
 {
+    if (m_effects)
+        m_effects->Reset();
+    m_ended = false;
     m_source->RequestSeek(m_timeline.SourceTime(time));
 }
 
 Media::FramePtr OutputAudioStream::Read()
 {
     for (;;) {
+        if (m_effects) {
+            if (Media::FramePtr ready = m_effects->Pull()) {
+                m_position = ready->pts;
+                return ready;
+            }
+            if (m_ended)
+                return nullptr;
+        }
         Media::FramePtr frame = m_source->Read();
-        if (!frame)
-            return nullptr;
+        if (!frame) {
+            if (!m_effects)
+                return nullptr;
+            // What the effects still hold comes out before the end.
+            m_effects->Push(nullptr);
+            m_ended = true;
+            continue;
+        }
         const int64_t duration = av_rescale(frame->nb_samples, AV_TIME_BASE, kAudioSampleRate);
         int64_t keptStart = 0, keptEnd = 0, outputStart = 0;
         if (!m_timeline.Cuts().Map(frame->pts, frame->pts + duration, keptStart, keptEnd, outputStart)) {
-            if (m_timeline.Cuts().IsPastEnd(frame->pts))
-                return nullptr;
+            if (m_timeline.Cuts().IsPastEnd(frame->pts)) {
+                if (!m_effects)
+                    return nullptr;
+                m_effects->Push(nullptr);
+                m_ended = true;
+            }
             continue;
         }
         // A frame that a cut touches is kept whole: the preview is off by less than a frame there.
         frame->pts = outputStart - (keptStart - frame->pts);
-        if (m_volume)
-            m_volume->Process(frame.get());
-        m_position = frame->pts;
-        return frame;
+        if (!m_effects) {
+            m_position = frame->pts;
+            return frame;
+        }
+        m_effects->Push(std::move(frame));
     }
 }
 

@@ -68,7 +68,7 @@ private:
 
 class OutputAudioStream : public IStreamAudio {
 public:
-    OutputAudioStream(AudioStreamPtr source, Media::CompositionCutList cuts, std::shared_ptr<AudioVolumeFilter> volume);
+    OutputAudioStream(AudioStreamPtr source, Media::CompositionCutList cuts, std::shared_ptr<AudioVolumeFilter> effects);
 
     int64_t GetDuration() const override;
     int64_t GetPosition() const override { return m_position; }
@@ -82,8 +82,9 @@ public:
 private:
     AudioStreamPtr m_source;
     PlaybackTimeline m_timeline;
-    std::shared_ptr<AudioVolumeFilter> m_volume;
+    std::shared_ptr<AudioVolumeFilter> m_effects;
     int64_t m_position = 0;
+    bool m_ended = false;  // the effects were told the sound ended
 };
 
 } // namespace Player

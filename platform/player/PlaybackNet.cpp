@@ -56,7 +56,7 @@ PlaybackNet PlaybackNet::Build(const PlaybackItem& item, PlaybackIntermediatePin
         net.audio = std::make_shared<AudioSelector>();
         net.audio->AddInputStream(0, decoded);
         if (net.audioInPreset) {
-            auto volume = std::make_shared<AudioVolumeFilter>(item.volume);
+            auto volume = std::make_shared<AudioVolumeFilter>(item.audioEffects);
             registrar.Register(volume);
             auto output = std::make_shared<OutputAudioStream>(decoded, cuts, volume);
             net.audio->AddInputStream(1, output);

@@ -25,7 +25,7 @@ struct PlaybackItem {
     std::vector<Media::KeptInterval> keptIntervals;  // empty keeps everything
     Media::OutputSettings settings;                  // the item's preset as the conversion takes it
     VideoEffects effects;
-    int volume = 100;  // percent
+    Media::CompositionAudioEffects audioEffects;
 };
 
 // Keeps the last filter of each kind the net reports while it is built.

@@ -4,8 +4,10 @@
 #include "Effect/EffectController.h"
 #include "Effect/EffectItemAdjust.h"
 #include "Effect/EffectItemAdjustAudio.h"
+#include "Effect/EffectItemCaptions.h"
 #include "Effect/EffectItemCrop.h"
 #include "Effect/EffectItemRotate.h"
+#include "Effect/EffectItemStabilizer.h"
 #include "Effect/EffectItemWatermark.h"
 
 #include "platform/conversion/ConversionTestSupport.h"
@@ -15,8 +17,12 @@
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "presets/MakeOutputSettings.h"
+#include "proc/FilterClassIds.h"
+#include "util/StringSerialization.h"
 
+#include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -267,7 +273,120 @@ TEST_F(EffectConversionTest, ThePreviewReadsTheSameEffectsAsTheConversion)
     const Media::ConversionInput converted = MakeConversionInput(item, Conf::MakeOutputSettings(*item.GetPreset()));
     EXPECT_TRUE(preview.effects == converted.videoEffects);
     EXPECT_EQ(preview.effects.cropRight, 30);
-    EXPECT_EQ(preview.volume, 150);
+    EXPECT_EQ(preview.audioEffects.volume, 150);
+    EXPECT_TRUE(preview.audioEffects == converted.audioEffects);
     m.RemoveAllVideoEffectsFromItem(s_uid);
     m.RemoveAllAudioEffectsFromItem(s_uid);
+}
+
+TEST_F(EffectConversionTest, AStabiliserOnTheItemRunsBothPassesWithItsSettings)
+{
+    IEffectItem::SP item = Item(GUI_EFFECT_STABILIZER, [](IEffectItem& i) {
+        auto& s = dynamic_cast<EffectItemStabilizer&>(i);
+        s.stabilizerSettings.shakiness = 8;
+        s.stabilizerSettings.smoothing = 20;
+        s.stabilizerSettings.optimalZoom = 2;
+    });
+    EffectList video, audio;
+    controller.InsertEffectSettings(video, audio, item, false);
+    ASSERT_FALSE(video.empty());
+    s_model->RemoveAllVideoEffectsFromItem(s_uid);
+    for (const Core::Property& e : video)
+        s_model->AddVideoEffectForItem(s_uid, e);
+    const TranscoderDataItemInfo info = s_model->GetItem(s_uid);
+    const Media::ConversionInput input = MakeConversionInput(info, Conf::MakeOutputSettings(*info.GetPreset()));
+    EXPECT_TRUE(input.videoEffects.stabilise);
+    EXPECT_EQ(input.videoEffects.stabiliseShakiness, 8);
+    EXPECT_EQ(input.videoEffects.stabiliseSmoothing, 20);
+    EXPECT_EQ(input.videoEffects.stabiliseOptimalZoom, 2);
+    EXPECT_TRUE(input.encodeVideo) << "a stabilised picture is never copied";
+
+    const Output o = Convert("stabilised", video, audio);
+    EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240));
+    EXPECT_GT(o.left, 150) << "a still picture stays as it was";
+    EXPECT_NEAR(o.level, s_plain.level, 0.1 * s_plain.level) << "the sound is untouched";
+}
+
+TEST_F(EffectConversionTest, TheItemsCaptionsAreDrawnWhereTheirFrameIs)
+{
+    IEffectItem::SP item(new EffectItemCaptions());
+    auto& captions = dynamic_cast<EffectItemCaptions&>(*item);
+    Core::Property page(GUI_EFFECT_CAPTIONS);
+    page.SetChildT(GUI_EFFECT_CAPTIONS_TEXT, std::string("Red: [1, 2]"));
+    page.SetChildT(GUI_EFFECT_CAPTIONS_FONT, Util::SerializeToString(QFont("DejaVu Sans", 24, QFont::Bold)));
+    page.SetChildT(GUI_EFFECT_CAPTIONS_FILL_COLOR, Util::SerializeToString(QColor(255, 0, 0)));
+    page.SetChildT(GUI_EFFECT_CAPTIONS_OUTLINE_COLOR, Util::SerializeToString(QColor(255, 0, 0)));
+    page.SetChildT(GUI_EFFECT_CAPTIONS_TRANSPARENCY, 0LL);
+    page.SetChildT(GUI_EFFECT_SELECTION_FRAME_X, 0.55);
+    page.SetChildT(GUI_EFFECT_SELECTION_FRAME_Y, 0.6);
+    page.SetChildT(GUI_EFFECT_SELECTION_FRAME_WIDTH, 0.4);
+    page.SetChildT(GUI_EFFECT_SELECTION_FRAME_HEIGHT, 0.2);
+    ASSERT_TRUE(item->UpdateSettings(page));
+    ASSERT_FALSE(captions.generator.GetText().isEmpty());
+    // As the captions writer applies them: the item's settings become the item's captions.
+    s_model->RemoveAllVideoEffectsFromItem(s_uid);
+    s_model->SetCaptionsSettingsForItem(s_uid, item->GetSettings());
+    const EffectList video = s_model->GetItem(s_uid).GetVideoEffectList();
+    ASSERT_EQ(video.size(), 1u) << "the captions overlay";
+
+    // While the captions are edited the preview's list leaves the applied ones out.
+    EffectList preview = video, audio;
+    controller.InsertEffectSettings(preview, audio, item, false);
+    EXPECT_TRUE(Media::CompositionVideoEffects::FromEffectList(preview, {}, s_model->GetItem(s_uid).GetCaptionsSettings())
+                    .captionText.empty());
+
+    const Output o = Convert("captioned", video, {});
+    EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240));
+    s_model->SetCaptionsSettingsForItem(s_uid, Core::Property());
+    EXPECT_TRUE(s_model->GetItem(s_uid).GetVideoEffectList().empty()) << "no captions, no overlay";
+    const QString out = s_dir.filePath("captioned.mp4"), png = s_dir.filePath("captioned.png");
+    ASSERT_TRUE(RunFfmpeg({"-i", out, "-frames:v", "1", png}));
+    const QImage picture(png);
+    ASSERT_EQ(picture.size(), QSize(320, 240));
+    int red = 0, strayRed = 0;
+    for (int y = 0; y < 240; ++y)
+        for (int x = 160; x < 320; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            const bool isRed = c.red() > 150 && c.green() < 80;
+            const bool inFrame = x >= 0.55 * 320 && x < 0.95 * 320 && y >= 0.6 * 240 && y < 0.8 * 240;
+            (inFrame ? red : strayRed) += isRed;
+        }
+    EXPECT_GT(red, 200);
+    EXPECT_LT(strayRed, 10);
+}
+
+TEST_F(EffectConversionTest, AnAddedSubtitleFileIsBurntInWhereTheDrawerSays)
+{
+    const QString srt = s_dir.filePath("it's: added, [subs].srt");
+    {
+        QFile f(srt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1\n00:00:00,000 --> 00:00:02,000\nWWWW\n\n");
+    }
+    TranscoderModel& m = *s_model;
+    m.AddExternalSubtitlesForItem(s_uid, {ioPath(srt.toStdString())});
+    m.WaitForAnalysis();
+    ClientAPI::StreamInfoPtr added;
+    for (const auto& s : m.GetItem(s_uid).GetSubtitleStreamList())
+        if (s->GetSourcePath() == ioPath(srt.toStdString()))
+            added = s;
+    ASSERT_TRUE(added) << "the file's stream joined the item";
+    m.SetSubtitlesStreamForItem(s_uid, added);
+    // The drawer on the video stream, top right: on the clip's black half.
+    Proc::SettingsSubtitleDrawer topRight;
+    topRight.verticalAlignment = Proc::SettingsSubtitleDrawer::V_TOP;
+    topRight.horizontalAlignment = Proc::SettingsSubtitleDrawer::H_RIGHT;
+    Core::Property drawer(Proc::IFilterSubtitleDrawer::CLASS_ID);
+    drawer.SetChild(Proc::Settings2Property(topRight));
+    m.UpdateEffectsListForItemsStream(s_uid, {drawer}, 0);
+
+    const TranscoderDataItemInfo info = m.GetItem(s_uid);
+    const Media::ConversionInput input = MakeConversionInput(info, Conf::MakeOutputSettings(*info.GetPreset()));
+    EXPECT_TRUE(input.externalSubtitles.empty()) << "burnt in, not written as a track";
+    const Output o = Convert("burnt", {}, {});
+    m.UpdateEffectsListForItemsStream(s_uid, {}, 0);
+    m.DisableSubtitlesForItem(s_uid);
+    EXPECT_EQ(Probe(s_dir.filePath("burnt.mp4").toStdString()).First(AVMEDIA_TYPE_SUBTITLE), nullptr);
+    EXPECT_GT(o.top, s_plain.top + 0.5) << "the text lights the top";
+    EXPECT_NEAR(o.bottom, s_plain.bottom, 0.3) << "and nothing at the bottom";
 }

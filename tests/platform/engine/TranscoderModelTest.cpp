@@ -3,8 +3,10 @@
 #include "engine/ItemOutputBitrate.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
+#include "media/CompositionCaptions.h"
 #include "media/StreamInfoVideo.h"
 #include "presets/IFormatCodec.h"
+#include "proc/FilterClassIds.h"
 #include "support/ClipSuite.h"
 #include "support/Unprivileged.h"
 
@@ -423,6 +425,53 @@ TEST_F(TranscoderModelTest, EffectListsCaptionsWatermarkAndLastUsedEffect)
     EXPECT_EQ(item.GetCaptionsSettings(), captions);
     EXPECT_EQ(item.GetWatermarkFile(), P("picture.png"));
     EXPECT_EQ(m_model->GetLastUsedEffectIdForItem(uid), "crop");
+}
+
+TEST_F(TranscoderModelTest, TheCaptionsOverlayFollowsTheCaptionsFrame)
+{
+    const std::string uid = AddAndWait({"clip.mkv"})[0];
+    const auto captions = [](const std::string& text, double width) {
+        Core::Property p("$$GUI_EFFECT_CAPTIONS$$");
+        p.SetChildT(Media::CaptionKeys::TEXT, text);
+        p.SetChildT(Media::CaptionKeys::FRAME_X, 0.1);
+        p.SetChildT(Media::CaptionKeys::FRAME_Y, 0.7);
+        p.SetChildT(Media::CaptionKeys::FRAME_WIDTH, width);
+        p.SetChildT(Media::CaptionKeys::FRAME_HEIGHT, 0.2);
+        return p;
+    };
+    const auto overlays = [&] {
+        std::vector<double> widths;
+        for (const Core::Property& e : m_model->GetItem(uid).GetVideoEffectList())
+            if (e.GetName() == Proc::IFilterVideoMixer::CLASS_ID && e.ChildExists(Proc::IFilterWatermark::IS_CAPTIONS))
+                widths.push_back(e.FindChild(Proc::MetaGraph::MERGE_WITH)
+                                     ->GetChild(0)
+                                     .FindChild(Proc::MetaGraph::MERGE_SETTINGS)
+                                     ->FindChild(Proc::IFilterVideoMixer::SLAVE_RELATIVE_WIDTH)
+                                     ->GetDouble());
+        return widths;
+    };
+    const Core::Property other("IFilterApplyEffectsVideo");
+    m_model->AddVideoEffectForItem(uid, other);
+    m_model->SetCaptionsSettingsForItem(uid, captions("Hi", 0.5));
+    EXPECT_EQ(overlays(), std::vector<double>{0.5});
+
+    // A writer rescales the overlay (a crop): new text in the same frame keeps that place.
+    ClientAPI::EffectList list = m_model->GetItem(uid).GetVideoEffectList();
+    list.back().FindChild(Proc::MetaGraph::MERGE_WITH)->GetChild(0).FindChild(Proc::MetaGraph::MERGE_SETTINGS)->SetChildT(
+        Proc::IFilterVideoMixer::SLAVE_RELATIVE_WIDTH, 0.8);
+    m_model->RemoveAllVideoEffectsFromItem(uid);
+    for (const Core::Property& e : list)
+        m_model->AddVideoEffectForItem(uid, e);
+    m_model->SetCaptionsSettingsForItem(uid, captions("Hello", 0.5));
+    EXPECT_EQ(overlays(), std::vector<double>{0.8});
+    // A new frame places it anew; no text removes it; other entries stay.
+    m_model->SetCaptionsSettingsForItem(uid, captions("Hello", 0.3));
+    EXPECT_EQ(overlays(), std::vector<double>{0.3});
+    m_model->SetCaptionsSettingsForItem(uid, captions("", 0.3));
+    EXPECT_TRUE(overlays().empty());
+    m_model->SetCaptionsSettingsForItem(uid, captions("Back", 0.3));
+    m_model->SetCaptionsSettingsForItem(uid, Core::Property());
+    EXPECT_EQ(m_model->GetItem(uid).GetVideoEffectList(), ClientAPI::EffectList{other});
 }
 
 TEST_F(TranscoderModelTest, PresetsAndDestination)

@@ -1,6 +1,6 @@
 // What the output view shows is what the conversion writes: for a crop, a quarter turn, colours,
-// a flip and a watermark, the preview's picture at a time and the converted file's picture at that time are
-// the same picture up to the encoder's loss.
+// a flip, a watermark, a caption and subtitles burnt in, the preview's picture at a time and the
+// converted file's picture at that time are the same picture up to the encoder's loss.
 #include "support/ImageCompare.h"
 #include "PlayerTestSupport.h"
 #include "support/ClipSuite.h"
@@ -10,6 +10,9 @@
 #include "player/PlaybackNet.h"
 #include "player/PlayerSystem.h"
 
+#include "proc/FilterClassIds.h"
+
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -44,6 +47,13 @@ TEST_F(PreviewMatchesConversionTest, TheOutputViewShowsWhatTheConversionWrites)
     QImage red(48, 32, QImage::Format_ARGB32);
     red.fill(QColor(255, 0, 0));
     ASSERT_TRUE(red.save(QString::fromStdString(logo)));
+    // Three long lines of subtitles over the whole clip.
+    const std::string subtitles = File("it's: the, [subtitles].srt");
+    {
+        QFile srt(QString::fromStdString(subtitles));
+        ASSERT_TRUE(srt.open(QIODevice::WriteOnly));
+        srt.write("1\n00:00:00,000 --> 00:00:01,000\nWWWWWWWWWWWWWWWW\nMMMMMMMMMMMMMMMM\nWWWWWWWWWWWWWWWW\n\n");
+    }
     const struct {
         const char* name;
         std::function<void(Media::CompositionVideoEffects&)> set;
@@ -59,6 +69,24 @@ TEST_F(PreviewMatchesConversionTest, TheOutputViewShowsWhatTheConversionWrites)
              e.watermarkWidth = 0.3;
              e.watermarkHeight = 0.3;
              e.watermarkAlpha = 200;
+         }},
+        {"a caption", [](auto& e) {
+             e.captionText = "Preview = [conversion], 100%";
+             e.captionFont = "DejaVu Sans";
+             e.captionBold = true;
+             e.captionFill = 0xffd000e0LL;
+             e.captionOutline = 0x2040ffe0LL;
+             e.captionX = 0.05;
+             e.captionY = 0.5;
+             e.captionWidth = 0.9;
+             e.captionHeight = 0.4;
+         }},
+        {"subtitles burnt in", [&](auto& e) {
+             Core::Property drawer(Proc::IFilterSubtitleDrawer::CLASS_ID);
+             Proc::SettingsSubtitleDrawer top;
+             top.verticalAlignment = Proc::SettingsSubtitleDrawer::V_TOP;
+             drawer.SetChild(Proc::Settings2Property(top));
+             e.SetBurntSubtitles({drawer}, subtitles, 0, "");
          }},
     };
     const int64_t at = 400000;

@@ -11,3 +11,4 @@ add_test(NAME PreviewWindow.PlaysAGeneratedClipOnAVirtualDisplay
 set_tests_properties(PreviewWindow.PlaysAGeneratedClipOnAVirtualDisplay PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120 RESOURCE_LOCK virtual-display)
 reelsmith_worker_test(platform/player/PreviewMatchesConversionTest.cpp LIBS rs_player)
+reelsmith_test(platform/player/PreviewSoundEffectsTest.cpp LIBS rs_player)
