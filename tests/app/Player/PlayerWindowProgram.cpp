@@ -1,9 +1,11 @@
-// reelsmith-player-window [--check] [--fullscreen] [CLIP]: the preview as the player window puts it
+// reelsmith-player-window [--check] [--fullscreen] [--crop] [CLIP]: the preview as the player window puts it
 // together: the picture over the control panel, through the player controller on a conversion item
 // (the "mp4" preset's output view), playing over and over. Without a clip a generated test picture
 // with a tone plays. --fullscreen switches to full screen after a second (as the panel's button
-// does). With --check it exits after two seconds of playing: 0 when the picture shows, the panel
+// does). --crop opens the crop effect's frame over the source's picture (the input view), as the
+// crop page does. With --check it exits after two seconds of playing: 0 when the picture shows, the panel
 // shows the pause look and the timeline has moved on, 1 otherwise.
+#include "Effect/PlayerEffectCoordinator.h"
 #include "Player/ConverterTimeline.h"
 #include "Player/PlayerControlPanel.h"
 #include "Player/PlayerController.h"
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     const bool check = args.removeAll("--check") > 0;
     const bool fullscreen = args.removeAll("--fullscreen") > 0;
+    const bool crop = args.removeAll("--crop") > 0;
     QTemporaryDir dir;
     QString clip = args.value(0);
     if (clip.isEmpty()) {
@@ -92,6 +95,21 @@ int main(int argc, char** argv)
     window.resize(960, 640);
     window.show();
     controller.SetFileForPlayback(uid);
+    if (crop) {
+        // What the crop page does: the source's view, the frame, the effect's settings.
+        PlayerEffectCoordinator* overlays = PlayerEffectCoordinator::AttachToPlayer(controller);
+        controller.SetPlayerViewMode(PlayerViewMode::Input);
+        controller.OnEffectPageActivated(GUI_EFFECT_CROP);
+        Core::Property tree(GUI_EFFECT_CROP);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_X, 0.15);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_Y, 0.2);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_WIDTH, 0.6);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_HEIGHT, 0.55);
+        QObject::connect(&controller, &PlayerController::RequestEffectSettings, overlays,
+                         [overlays, tree] { overlays->OnEffectParameterChanged(GUI_EFFECT_CROP, tree); });
+        overlays->OnEffectParameterChanged(GUI_EFFECT_CROP, tree);
+        controller.OnNeedRebuildNet();
+    }
     controller.StartPlayback();
     // Over and over.
     QTimer again;

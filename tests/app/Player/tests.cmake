@@ -5,7 +5,7 @@ reelsmith_test(app/Player/ControlPanelTest.cpp LIBS rs_app_player rs_testsupport
 # a program to look at: build/tests/reelsmith-player-window [--fullscreen] [CLIP].
 add_executable(reelsmith-player-window app/Player/PlayerWindowProgram.cpp)
 target_include_directories(reelsmith-player-window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(reelsmith-player-window PRIVATE rs_app_player)
+target_link_libraries(reelsmith-player-window PRIVATE rs_app_player rs_app_effect)
 set_target_properties(reelsmith-player-window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 if(TARGET reelsmith-analyse-test-hooks)
     add_dependencies(reelsmith-player-window reelsmith-analyse-test-hooks)
