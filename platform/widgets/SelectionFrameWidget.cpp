@@ -95,11 +95,14 @@ QRectF FrameDrag::Dragged(const QRectF& start, FrameZone zone, const QPointF& d,
     }
     double w = right - left, h = bottom - top;
     if (keepAspect && aspect > 0) {
-        // The side the drag changes leads; an edge in the middle of the other side keeps its centre.
-        if (movesLeft || movesRight)
-            h = w / aspect;
-        else
+        // The side the drag changes leads (at a corner the one that grew more); a side's edge keeps
+        // the other direction's centre.
+        const bool corner = (movesLeft || movesRight) && (movesTop || movesBottom);
+        if (corner)
+            w = std::max(w, h * aspect);
+        else if (!(movesLeft || movesRight))
             w = h * aspect;
+        h = w / aspect;
         if (hasBounds) {
             const double cx = start.center().x(), cy = start.center().y();
             const double maxW = movesLeft ? right - bounds.left() : movesRight ? bounds.left() + bounds.width() - left
