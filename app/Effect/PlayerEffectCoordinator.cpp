@@ -2,6 +2,7 @@
 
 #include "Effect/CaptionsEffectPresenter.h"
 #include "Effect/CropEffectPresenter.h"
+#include "Effect/EffectController.h"
 #include "Effect/ImageWatermarkEffectPresenter.h"
 #include "Player/PlayerController.h"
 #include "core/CallStack.h"
@@ -62,6 +63,18 @@ PlayerEffectCoordinator* PlayerEffectCoordinator::AttachToPlayer(PlayerControlle
     });
     connect(coordinator, &PlayerEffectCoordinator::RequestEffectSettings, p, &PlayerController::RequestEffectSettings);
     return coordinator;
+}
+
+void PlayerEffectCoordinator::LinkToEffectController(EffectController& controller)
+{
+    controller.SetParameterChangeHandler(this);
+    m_handlers.RegisterEventHandler(&controller);
+}
+
+void PlayerEffectCoordinator::UnlinkEffectController(EffectController& controller)
+{
+    controller.SetParameterChangeHandler(nullptr);
+    m_handlers.UnregisterEventHandler(&controller);
 }
 
 Gui::SelectionFrameWidget* PlayerEffectCoordinator::FrameWidget() const

@@ -30,6 +30,7 @@ namespace Gui {
 class SelectionFrameWidget;
 }
 class PlayerController;
+class EffectController;
 
 namespace Settings {
 // The colour (RGB) of the frame widget's background.
@@ -53,6 +54,12 @@ public:
     // view (now, or when the view is made), told of set video streams, effect pages, the panel
     // closing and view switches; its settings requests are relayed by the player.
     static PlayerEffectCoordinator* AttachToPlayer(PlayerController& player);
+    // Both ways with the effect controller: it hands the active effect's settings to this
+    // coordinator, and a moved frame reaches it as an edit. (The player's RequestEffectSettings
+    // reaches the controller's ResendActiveEffectSettings through the effect mediator.) The
+    // controller must outlive the link or call UnlinkEffectController first.
+    void LinkToEffectController(EffectController& controller);
+    void UnlinkEffectController(EffectController& controller);
 
     // Once: the widget that holds the video view, what receives the view's mouse and drawing
     // signals (the OpenGL window or the raster view), and where overlays go.

@@ -8,3 +8,4 @@ reelsmith_test(app/Effect/EffectControllerTest.cpp LIBS rs_app_effect rs_testsup
 reelsmith_test(app/Effect/PreviewEditTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/Effect/EffectPresentersTest.cpp LIBS rs_app_effect rs_testsupport_qtapp)
 reelsmith_test(app/Effect/PlayerEffectCoordinatorTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/Effect/OverlayEditTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
