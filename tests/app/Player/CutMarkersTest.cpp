@@ -1,7 +1,9 @@
-// The cut markers of the control panel over the real trim controller, item model and player engine
-// on a generated 10-second clip: adding markers, cutting the fragment the play head lies in, undo
+// The cut markers of the control panel over the real effect controller (with its trim controller),
+// item model and player engine on a generated 10-second clip, joined as the effect mediator joins
+// them: adding markers, cutting the fragment the play head lies in, undo
 // and redo, the source interval of a cut after earlier cuts, dragging a marker with the mouse, and
 // the output view playing on past the cut part.
+#include "Effect/EffectController.h"
 #include "Player/ConverterTimeline.h"
 #include "Player/PlayerControlPanel.h"
 #include "Player/PlayerController.h"
@@ -53,7 +55,8 @@ protected:
         model->AddItem(P("clip.mkv"), ioPath(s_dir->Path().string()), "", Brenic::Test::Catalogue()->GetPreset("mp4"));
         model->WaitForAnalysis();
         uid = model->GetItemUids().back();
-        trim = std::make_shared<TrimController>(*model);
+        effects = std::make_unique<EffectController>(model.get());
+        trim = effects->GetTrimController();
 
         stack = std::make_unique<QStackedWidget>();
         for (int i = 0; i < 3; ++i)
@@ -62,25 +65,25 @@ protected:
         panel->resize(1000, 60);
         panel->SetTrimController(trim);
         panel->ShowCutMarkers();
-        player = std::make_unique<PlayerController>(*model, nullptr, Player::AudioOutputDevice::Create(true));
+        player = std::make_unique<PlayerController>(*effects, nullptr, Player::AudioOutputDevice::Create(true));
         player->SetPlayerStackedWidget(stack.get());
         player->SetPlaybackControlPanel(panel.get());
         player->Initialize();
         player->playbackEnabled = true;
-        // As the effect controller joins them: the panel's cut reaches the trim controller, whose
-        // list changes redraw the panel and rebuild the preview.
-        QObject::connect(panel.get(), &PlayerControlPanel::TranscodingRangeChanged, trim.get(),
-                         [this](Player::avTime start, Player::avTime end) {
-                             sent.emplace_back(start, end);
-                             trim->UpdateRanges(start, end);
-                         });
-        QObject::connect(trim.get(), &TrimController::TranscodingRangeChanged, panel.get(),
+        // The panel's cut reaches the trim controller through the effect controller, whose list
+        // changes redraw the panel and rebuild the preview.
+        QObject::connect(panel.get(), &PlayerControlPanel::TranscodingRangeChanged, effects.get(),
+                         [this](Player::avTime start, Player::avTime end) { sent.emplace_back(start, end); });
+        QObject::connect(panel.get(), &PlayerControlPanel::TranscodingRangeChanged, effects.get(),
+                         &EffectController::ChangeTranscodingRange);
+        QObject::connect(effects.get(), &EffectController::TranscodingRangeChanged, panel.get(),
                          &PlayerControlPanel::ChangeTranscodingRange);
-        QObject::connect(trim.get(), &TrimController::NeedRebuildNet, player.get(), &PlayerController::OnNeedRebuildNet);
-        QObject::connect(trim.get(), &TrimController::CutControllerErased, panel.get(), &PlayerControlPanel::OnReset);
-        QObject::connect(trim.get(), &TrimController::ActiveItemChanged, panel.get(), &PlayerControlPanel::OnNewItem);
+        QObject::connect(effects.get(), &EffectController::NeedRebuildNet, player.get(), &PlayerController::OnNeedRebuildNet);
+        QObject::connect(effects.get(), &EffectController::CutControllerErased, panel.get(), &PlayerControlPanel::OnReset);
+        QObject::connect(effects.get(), &EffectController::ActiveItemChanged, panel.get(), &PlayerControlPanel::OnNewItem);
 
-        trim->SetActiveItem(uid);
+        effects->ChangeSelectedItems({uid});
+        effects->ChangePlayingItem(uid);
         player->SetFileForPlayback(uid);
         Settle();
     }
@@ -90,6 +93,7 @@ protected:
         panel.reset();
         stack.reset();
         trim.reset();
+        effects.reset();
         model.reset();
     }
 
@@ -152,6 +156,7 @@ protected:
 
     std::unique_ptr<TranscoderModel> model;
     std::string uid;
+    std::unique_ptr<EffectController> effects;
     std::shared_ptr<TrimController> trim;
     std::unique_ptr<QStackedWidget> stack;
     std::unique_ptr<PlayerControlPanel> panel;
