@@ -304,3 +304,25 @@ TEST_F(PlayerEffectCoordinatorTest, TheWorkRectFollowsTheViewAlsoFromAnotherThre
     QCoreApplication::processEvents();
     EXPECT_EQ(coordinator->CurrentPresenter()->GetWorkRect(), QRectF(10, 20, 1920, 1080));
 }
+
+// The view reports its image in device pixels; the work rect is in the view's own logical pixels
+// (also run with a scale factor of 2, where the example reads (5, 10, 960, 540)).
+TEST_F(PlayerEffectCoordinatorTest, TheWorkRectIsInTheViewsOwnPixelsAtItsRatio)
+{
+    if (NotSetUp())
+        return;
+    ActivateCrop({0.25, 0.25, 0.5, 0.5});
+    const double dpr = player->VideoView()->devicePixelRatioF();
+    QMetaObject::invokeMethod(coordinator, "HandleImageSizeChange", Qt::DirectConnection,
+                              Q_ARG(QRect, QRect(QPoint(10, 20), QPoint(1929, 1099))));
+    const QRect expected(int(10 / dpr), int(20 / dpr), int(1920 / dpr), int(1080 / dpr));
+    EXPECT_EQ(coordinator->GetWorkRect(), expected) << "at a ratio of " << dpr;
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2") {
+        ASSERT_EQ(dpr, 2.0) << "the scaled run";
+    }
+    if (dpr == 2.0) {
+        EXPECT_EQ(coordinator->GetWorkRect(), QRect(5, 10, 960, 540));
+        EXPECT_EQ(coordinator->GetWorkRect().right(), 964);
+        EXPECT_EQ(coordinator->GetWorkRect().bottom(), 549);
+    }
+}
