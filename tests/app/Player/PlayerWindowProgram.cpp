@@ -3,7 +3,8 @@
 // (the "mp4" preset's output view), playing over and over. Without a clip a generated test picture
 // with a tone plays. --fullscreen switches to full screen after a second (as the panel's button
 // does). --crop opens the crop effect's frame over the source's picture (the input view), as the
-// crop page does. With --check it exits after two seconds of playing: 0 when the picture shows, the panel
+// crop page does; with --check it then also drags the frame on the picture and checks that its new
+// place is reported and playback goes on. With --check it exits after two seconds of playing: 0 when the picture shows, the panel
 // shows the pause look and the timeline has moved on, 1 otherwise.
 #include "Effect/PlayerEffectCoordinator.h"
 #include "Player/ConverterTimeline.h"
@@ -13,9 +14,11 @@
 #include "support/TestCatalogue.h"
 
 #include "engine/TranscoderModel.h"
+#include "player/VideoPlaybackWindow.h"
 #include "framework/SettingsManager.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -26,7 +29,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
+#include <tuple>
 
 using namespace Brenic;
 
@@ -95,9 +100,20 @@ int main(int argc, char** argv)
     window.resize(960, 640);
     window.show();
     controller.SetFileForPlayback(uid);
+    // Where the frame is reported to be (relative to the picture).
+    struct FrameReport : IEffectParameterChangeHandler {
+        QRectF frame;
+        void OnEffectParameterChanged(GUIEffectId, const Core::Property& p) override
+        {
+            frame = QRectF(p[GUI_EFFECT_SELECTION_FRAME_X].GetDouble(), p[GUI_EFFECT_SELECTION_FRAME_Y].GetDouble(),
+                           p[GUI_EFFECT_SELECTION_FRAME_WIDTH].GetDouble(), p[GUI_EFFECT_SELECTION_FRAME_HEIGHT].GetDouble());
+        }
+    } report;
+    PlayerEffectCoordinator* overlays = nullptr;
     if (crop) {
         // What the crop page does: the source's view, the frame, the effect's settings.
-        PlayerEffectCoordinator* overlays = PlayerEffectCoordinator::AttachToPlayer(controller);
+        overlays = PlayerEffectCoordinator::AttachToPlayer(controller);
+        overlays->GetEffectChangeHandlerList().RegisterEventHandler(&report);
         controller.SetPlayerViewMode(PlayerViewMode::Input);
         controller.OnEffectPageActivated(GUI_EFFECT_CROP);
         Core::Property tree(GUI_EFFECT_CROP);
@@ -135,6 +151,28 @@ int main(int argc, char** argv)
             std::printf("picture %d (middle %s), pause look %d, timeline %d, panel below %d\n", picture,
                         qPrintable(colour.name()), pauseLook, panel->GetProgress()->value(), below);
             result = picture && pauseLook && moved && below ? 0 : 1;
+            if (overlays) {
+                // The frame dragged on the picture (the mouse goes to the video window).
+                QObject* target = Player::VideoViewInputTarget(view);
+                const QRectF work = overlays->CurrentPresenter()->GetWorkRect();
+                const QPointF from(work.x() + 0.45 * work.width(), work.y() + 0.475 * work.height());
+                const QPointF to = from + QPointF(40, 20);
+                const QRectF was = report.frame;
+                for (auto [type, at, held] : {std::tuple{QEvent::MouseButtonPress, from, Qt::MouseButtons(Qt::LeftButton)},
+                                              std::tuple{QEvent::MouseMove, to, Qt::MouseButtons(Qt::LeftButton)},
+                                              std::tuple{QEvent::MouseButtonRelease, to, Qt::MouseButtons(Qt::NoButton)}}) {
+                    QMouseEvent event(type, at, Qt::LeftButton, held, Qt::NoModifier);
+                    QApplication::sendEvent(target, &event);
+                }
+                const bool dragged = std::abs(report.frame.x() - (was.x() + 40 / work.width())) < 1e-6 &&
+                                     std::abs(report.frame.y() - (was.y() + 20 / work.height())) < 1e-6;
+                const bool playing = !panel->GetPlayPauseButton()->property("isPlay").toBool();
+                std::printf("frame %s: (%.3f, %.3f) -> (%.3f, %.3f), still playing %d\n",
+                            Player::VideoViewUsesOpenGL() ? "on the OpenGL window" : "on the raster view", was.x(), was.y(),
+                            report.frame.x(), report.frame.y(), playing);
+                if (!dragged || !playing)
+                    result = 1;
+            }
             app.quit();
         });
     }

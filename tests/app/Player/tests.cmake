@@ -14,5 +14,10 @@ add_test(NAME PlayerWindow.PlaysUnderTheControlPanelOnAVirtualDisplay
     COMMAND xvfb-run -a -s "-screen 0 1280x800x24" $<TARGET_FILE:reelsmith-player-window> --check)
 set_tests_properties(PlayerWindow.PlaysUnderTheControlPanelOnAVirtualDisplay PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 180 RESOURCE_LOCK virtual-display)
+# The crop frame over a playing clip, dragged on the picture, under a virtual display.
+add_test(NAME PlayerWindow.TheCropFrameIsDraggedOverAPlayingClipOnAVirtualDisplay
+    COMMAND xvfb-run -a -s "-screen 0 1280x800x24" $<TARGET_FILE:reelsmith-player-window> --check --crop)
+set_tests_properties(PlayerWindow.TheCropFrameIsDraggedOverAPlayingClipOnAVirtualDisplay PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 180 RESOURCE_LOCK virtual-display)
 reelsmith_worker_test(app/Player/TrimControllerTest.cpp LIBS rs_app_player rs_testsupport_qtapp)
 reelsmith_test(app/Player/CutMarkersTest.cpp LIBS rs_app_player rs_app_effect rs_testsupport_qtapp Qt5::Test)
