@@ -1,16 +1,18 @@
-// reelsmith-player-window [--check] [--fullscreen] [--crop] [CLIP]: the preview as the player window puts it
+// reelsmith-player-window [--check] [--fullscreen] [--crop] [--trim] [CLIP]: the preview as the player window puts it
 // together: the picture over the control panel, through the player controller on a conversion item
 // (the "mp4" preset's output view), playing over and over. Without a clip a generated test picture
 // with a tone plays. --fullscreen switches to full screen after a second (as the panel's button
 // does). --crop opens the crop effect's frame over the source's picture (the input view), as the
 // crop page does; with --check it then also drags the frame on the picture and checks that its new
-// place is reported and playback goes on. With --check it exits after two seconds of playing: 0 when the picture shows, the panel
+// place is reported and playback goes on. --trim shows the trim tool bar with cut markers at 2 s,
+// 5 s and 8 s, the fragment from 8 s cut out. With --check it exits after two seconds of playing: 0 when the picture shows, the panel
 // shows the pause look and the timeline has moved on, 1 otherwise.
 #include "Effect/PlayerEffectCoordinator.h"
 #include "Player/ConverterTimeline.h"
 #include "Player/PlayerControlPanel.h"
 #include "Player/PlayerController.h"
 #include "Player/PlayerSettings.h"
+#include "Player/TrimController.h"
 #include "support/TestCatalogue.h"
 
 #include "engine/TranscoderModel.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv)
     const bool check = args.removeAll("--check") > 0;
     const bool fullscreen = args.removeAll("--fullscreen") > 0;
     const bool crop = args.removeAll("--crop") > 0;
+    const bool trimming = args.removeAll("--trim") > 0;
     QTemporaryDir dir;
     QString clip = args.value(0);
     if (clip.isEmpty()) {
@@ -125,6 +128,32 @@ int main(int argc, char** argv)
                          [overlays, tree] { overlays->OnEffectParameterChanged(GUI_EFFECT_CROP, tree); });
         overlays->OnEffectParameterChanged(GUI_EFFECT_CROP, tree);
         controller.OnNeedRebuildNet();
+    }
+    auto trim = std::make_shared<TrimController>(model);
+    if (trimming) {
+        // What the trim page does: markers added at the play head, one fragment cut.
+        trim->SetActiveItem(uid);
+        panel->SetTrimController(trim);
+        panel->ShowCutMarkers();
+        QObject::connect(panel, &PlayerControlPanel::TranscodingRangeChanged, trim.get(), &TrimController::UpdateRanges);
+        QObject::connect(trim.get(), &TrimController::TranscodingRangeChanged, panel, &PlayerControlPanel::ChangeTranscodingRange);
+        QObject::connect(trim.get(), &TrimController::NeedRebuildNet, &controller, &PlayerController::OnNeedRebuildNet);
+        controller.Engine().WaitIdle();
+        QCoreApplication::processEvents();
+        for (long long at : {2000000LL, 5000000LL, 8000000LL, 9000000LL}) {
+            emit panel->GetProgress()->sliderPressed();
+            panel->GetProgress()->setValue(at);
+            emit panel->GetProgress()->sliderReleased();
+            panel->OnAddMarker();
+        }
+        emit panel->GetProgress()->sliderPressed();
+        panel->GetProgress()->setValue(8500000LL);
+        emit panel->GetProgress()->sliderReleased();
+        panel->OnRemoveInterval();
+        QCoreApplication::processEvents();
+        emit panel->GetProgress()->sliderPressed();
+        panel->GetProgress()->setValue(3500000LL);
+        emit panel->GetProgress()->sliderReleased();
     }
     controller.StartPlayback();
     // Over and over.
