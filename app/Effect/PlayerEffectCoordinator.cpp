@@ -258,7 +258,14 @@ void PlayerEffectCoordinator::OnEffectParameterChanged(GUIEffectId effectId, con
         return;
     if (effectId != m_presenter->GetEffectId())
         throw AddStack(std::logic_error("Not a current effectId specified"));
-    m_presenter->ChangeParameters(settings);
+    // The settings come from the user (an image that does not load, say): the frame stays as it
+    // was, and nothing is thrown into the editor's slots.
+    try {
+        m_presenter->ChangeParameters(settings);
+    } catch (const std::logic_error& e) {
+        LOG(ERROR) << "The frame over the picture did not take the settings: " << boost::diagnostic_information(e);
+        return;
+    }
     UpdateSceeneRect();
     UpdateOverlayImage();
 }

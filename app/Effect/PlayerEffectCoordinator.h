@@ -73,7 +73,8 @@ public:
     void OnPlayerVideoStreamChanged();
 
     EffectParameterChangeHandlerList& GetEffectChangeHandlerList() override { return m_handlers; }
-    // The active effect's settings: the frame follows them.
+    // The active effect's settings: the frame follows them. Settings the frame cannot take (an
+    // image that does not load, a transparency out of range) are logged and leave it as it was.
     void OnEffectParameterChanged(GUIEffectId effectId, const Core::Property& settings) override;
 
     // Gui::ISelectionFrameEventHandler, from the presenters' items.

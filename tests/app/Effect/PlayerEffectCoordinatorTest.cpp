@@ -180,6 +180,12 @@ TEST_F(PlayerEffectCoordinatorTest, LinkingIsOnceAndAPresenterServesOnlyTheFrame
     coordinator->SetCurrentEffect(GUI_EFFECT_CROP);
     EXPECT_THROW(coordinator->OnEffectParameterChanged(GUI_EFFECT_WATERMARK, Core::Property(GUI_EFFECT_WATERMARK)),
                  std::logic_error);
+    // A watermark file that is no image is not thrown at the editor: the frame stays without one.
+    coordinator->SetCurrentEffect(GUI_EFFECT_WATERMARK);
+    Core::Property broken(GUI_EFFECT_WATERMARK);
+    broken.SetChildT(GUI_EFFECT_WATERMARK_IMAGE_PATH, P("clip.mkv").utf8string());
+    EXPECT_NO_THROW(coordinator->OnEffectParameterChanged(GUI_EFFECT_WATERMARK, broken));
+    EXPECT_FALSE(coordinator->CurrentPresenter()->IsActive());
 }
 
 TEST_F(PlayerEffectCoordinatorTest, TheOverlayWaitsForTheNextVideoStreamAndIsRenderedOnceThen)
