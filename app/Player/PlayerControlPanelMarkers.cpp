@@ -629,7 +629,8 @@ void PlayerControlPanel::OnReset()
     UpdateUndoRedoState();
     m_ui->trimControlPanel->SetCutButtonEnabled(false);
     UpdateRangeBetweenMarkers();
-    m_playThumb->SetValue(0);
+    // Back to the start, the preview too (its rebuild after the reset keeps its position).
+    SetProgressValue(m_ui->Progress->minimum());
 }
 
 void PlayerControlPanel::OnClosePlayer()

@@ -16,12 +16,14 @@
 
 #include "engine/TranscoderModel.h"
 #include "player/AudioOutputDevice.h"
+#include "widgets/TimeEdit.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTime>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -361,4 +363,42 @@ TEST_F(CutMarkersTest, AMarkerDraggedWithTheMouseIsOneMoveThatUndoAndRedoRepeat)
     const QPoint at(timeline->ValueToX(panel->CutMarkers()[1]->Value()), y);
     QTest::mouseClick(timeline, Qt::LeftButton, {}, at);
     EXPECT_EQ(panel->UndoStack().size(), steps);
+}
+
+TEST_F(CutMarkersTest, ATypedTimeMovesTheCheckedMarkerAndResetAndCloseClearWhatTheyShould)
+{
+    if (NotSetUp())
+        return;
+    AddMarkerAt(2 * kSecond);
+    AddMarkerAt(6 * kSecond);
+    // The time edit over a checked marker moves it.
+    Gui::AdvancedSliderThumb* first = panel->CutMarkers()[0];
+    first->SetChecked(true);
+    EXPECT_FALSE(panel->GetCutMarkerTimeEdit()->isHidden()) << "the edit shows over the checked marker";
+    EXPECT_EQ(panel->GetCutMarkerTimeEdit()->time(), QTime(0, 0, 2));
+    panel->GetCutMarkerTimeEdit()->setTime(QTime(0, 0, 3, 500));
+    EXPECT_EQ(Positions(panel->CutMarkers()), (std::vector<Player::avTime>{3500000, 6 * kSecond}));
+    first->SetChecked(false);
+    EXPECT_TRUE(panel->GetCutMarkerTimeEdit()->isHidden());
+
+    MovePlayHead(4 * kSecond);
+    Cut();
+    ASSERT_FALSE(panel->TrimmedPoints().empty());
+    AddMarkerAt(1 * kSecond);
+    // The player window closes: markers and history go, the trimmed point stays.
+    panel->OnClosePlayer();
+    EXPECT_TRUE(panel->CutMarkers().empty());
+    EXPECT_TRUE(panel->UndoStack().empty());
+    EXPECT_FALSE(Button("undoButton")->isEnabled());
+    EXPECT_EQ(panel->TrimmedPoints().size(), 1u);
+    // The trim effect is reset: the cut list goes, and with it every point.
+    AddMarkerAt(1 * kSecond);
+    trim->Reset();
+    Settle();
+    EXPECT_EQ(Timeline()->value(), 0) << "the play head and the preview go to the start";
+    EXPECT_TRUE(panel->CutMarkers().empty());
+    EXPECT_TRUE(panel->TrimmedPoints().empty());
+    EXPECT_TRUE(panel->UndoStack().empty());
+    EXPECT_FALSE(Button("cutIntervalButton")->isEnabled());
+    EXPECT_NEAR(double(player->GetPanelDuration()), 10.0 * kSecond, 50000);
 }
