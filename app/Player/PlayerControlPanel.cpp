@@ -3,6 +3,7 @@
 #include "Player/ConverterTimeline.h"
 #include "Player/PlayerControlPanelForm.h"
 #include "Player/TrimControlPanel.h"
+#include "Player/TrimController.h"
 #include "widgets/PlayerIcons.h"
 #include "widgets/TimeEdit.h"
 #include "widgets/VolumeControl.h"
@@ -10,6 +11,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
@@ -78,8 +80,20 @@ PlayerControlPanel::PlayerControlPanel(QWidget* parent)
     connect(m_ui->Progress, &QAbstractSlider::valueChanged, this, &PlayerControlPanel::SaveCurrentPlaybackTime);
     connect(m_ui->openEditorButton, &QToolButton::clicked, this, [this] {
         emit PlayerViewModeChanged(PlayerViewMode::Output);
+        ShowMarkersAndPoints(true);
+        UpdateRangeBetweenMarkers();
         emit OpenEditorClicked();
     });
+    // Cut markers.
+    TrimControlPanel* trim = m_ui->trimControlPanel;
+    connect(trim, &TrimControlPanel::AddMarkerClicked, this, &PlayerControlPanel::OnAddMarker);
+    connect(trim, &TrimControlPanel::CutIntervalClicked, this, &PlayerControlPanel::OnRemoveInterval);
+    connect(trim, &TrimControlPanel::UndoClicked, this, &PlayerControlPanel::OnUndo);
+    connect(trim, &TrimControlPanel::RedoClicked, this, &PlayerControlPanel::OnRedo);
+    connect(m_playThumb, &Gui::AdvancedSliderThumb::valueChanged, this, &PlayerControlPanel::OnPlayThumbValueChanged);
+    connect(m_ui->Progress, &QAbstractSlider::sliderPressed, this, &PlayerControlPanel::BeginUserUpdates);
+    connect(m_ui->Progress, &QAbstractSlider::sliderReleased, this, &PlayerControlPanel::EndUserUpdates);
+    connect(m_cutMarkerTimeEdit, &QDateTimeEdit::timeChanged, this, &PlayerControlPanel::UpdateEdit);
     // A press on the timeline moves the thumb there (and a drag follows), not a page step.
     m_ui->Progress->setPageStepOnGrooveClick(false);
     m_ui->PlayPause->installEventFilter(this);
@@ -107,6 +121,9 @@ void PlayerControlPanel::ProgressSteped(int step)
 
 void PlayerControlPanel::UpdateProgressTime()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_markerMutex);
+    if (CheckedMarker())
+        return;
     m_ui->ProgressEdit->setTime(m_ui->ProgressEdit->time());
 }
 
@@ -129,8 +146,12 @@ void PlayerControlPanel::UpdateVisibleRange()
         timeline->QAbstractSlider::setValue(0);
         m_ui->ProgressEdit->setMinimumTime(QTime(0, 0));
         m_ui->ProgressEdit->setMaximumTime(QTime(0, 0, 0, 1));
+        UpdateRangeBetweenMarkers();
         maximum = 1000000;
     } else {
+        if (!m_markersHidden)
+            for (Gui::AdvancedSliderThumb* marker : CutMarkers())
+                marker->SetVisible(true);
         timeline->setEnabled(true);
         m_ui->ProgressEdit->setMaximumTime(m_ui->ProgressEdit->maximumTime());
         m_ui->ProgressEdit->setTime(m_ui->ProgressEdit->time());
@@ -138,15 +159,25 @@ void PlayerControlPanel::UpdateVisibleRange()
     timeline->setRange(minimum, maximum);
     m_cutMarkerTimeEdit->setMinimumTime(QTime(0, 0));
     m_cutMarkerTimeEdit->setMaximumTime(m_ui->ProgressEdit->maximumTime());
+    UpdateMarkersMinMax();
+    // The ranges follow the timeline's new length (a cut shortens the output).
+    if (minimum != 0 || maximum != 0)
+        UpdateRangeBetweenMarkers();
     UpdateEditPositions();
     m_updatingRange = false;
 }
 
 void PlayerControlPanel::UpdateEditPositions()
 {
+    std::lock_guard<std::recursive_mutex> lock(m_markerMutex);
+    Gui::AdvancedSliderThumb* checked = CheckedMarker();
     m_ui->ProgressEdit->updateStyle();
     m_ui->TotalEdit->updateStyle();
     update();
+    if (checked) {
+        const QPoint at = m_ui->Progress->mapTo(this, QPoint(m_ui->Progress->ValueToX(checked->Value()), 0));
+        m_cutMarkerTimeEdit->move(std::max(2, at.x() - m_cutMarkerTimeEdit->width() / 2 + 12), at.y() + 20);
+    }
     // Both edits fit the longest time they may show, so that they neither clip nor jump.
     const int width = std::max(m_ui->ProgressEdit->width(), m_ui->TotalEdit->width());
     m_ui->ProgressEdit->resize(width, m_ui->ProgressEdit->height());
@@ -156,6 +187,16 @@ void PlayerControlPanel::UpdateEditPositions()
     m_ui->Progress->setThumbLayoutInset(m_ui->TotalEdit->width());
     m_ui->Progress->markRangesChanged();
     m_ui->Progress->updateThumbLayout();
+    if (checked) {
+        PlaceThumb(checked, checked->Value());
+        {
+            QSignalBlocker block(m_cutMarkerTimeEdit);
+            m_cutMarkerTimeEdit->setTime(QTime(0, 0).addMSecs(int(std::min<long long>(ToPosition(checked->Value()) / 1000, 86399999))));
+        }
+        m_cutMarkerTimeEdit->style()->unpolish(m_cutMarkerTimeEdit);
+        m_cutMarkerTimeEdit->style()->polish(m_cutMarkerTimeEdit);
+        m_cutMarkerTimeEdit->raise();
+    }
 }
 
 void PlayerControlPanel::SetPlayerViewMode(PlayerViewMode mode)
@@ -166,13 +207,24 @@ void PlayerControlPanel::SetPlayerViewMode(PlayerViewMode mode)
 void PlayerControlPanel::SwitchToOutputMode()
 {
     emit PlayerViewModeChanged(PlayerViewMode::Output);
+    ShowMarkersAndPoints(true);
+    UpdateRangeBetweenMarkers();
 }
 
 void PlayerControlPanel::SwitchToInputMode()
 {
     emit PlayerViewModeChanged(PlayerViewMode::Input);
+    ShowMarkersAndPoints(false);
+    if (m_trimController) {
+        const Player::avTime duration = m_trimController->GetOriginalFileDuration();
+        if (duration != Player::AV_TIME_NONE) {
+            const QTime total = QTime(0, 0).addMSecs(int(std::min<long long>(duration / 1000, 86399999)));
+            m_ui->TotalEdit->setMaximumTime(total);
+            m_ui->TotalEdit->setTime(total);
+        }
+    }
     // The input view has no cuts: one unmarked range over the whole timeline.
-    m_ui->Progress->setRanges({});
+    m_ui->Progress->setRanges({{m_ui->Progress->minimum(), m_ui->Progress->maximum(), false}});
 }
 
 void PlayerControlPanel::SwitchControlIndex(StateWidgetIndex index)

@@ -106,6 +106,7 @@ void PlayerController::Initialize()
         // A widget hears of moves without a pressed button only with tracking on (a window always).
         if (auto* widget = qobject_cast<QWidget*>(m_videoInput))
             widget->setMouseTracking(true);
+        emit VideoViewCreated();
     }
     m_muted = m_settings && m_settings->GetBool(Settings::audioIsMuted, Settings::audioIsMutedDefault);
     m_audio->SetVolume(m_muted ? 0 : StoredVolume());
@@ -305,6 +306,24 @@ void PlayerController::SetPlayerViewMode(PlayerViewMode mode)
     if (!m_currentUid.empty())
         PrepareFile(m_currentUid, false, true);
     m_outputViewPause = mode == PlayerViewMode::Output;
+    emit EffectViewModeChanged(mode == PlayerViewMode::Output);
+}
+
+void PlayerController::OnEffectPageActivated(const std::string& effectId)
+{
+    emit EffectPageActivated(effectId);
+    if (m_clickTarget)
+        m_clickTarget->removeEventFilter(this);
+    m_clickTarget = nullptr;
+}
+
+void PlayerController::OnEffectPanelDeactivated()
+{
+    emit EffectPanelDeactivated();
+    if (!m_clickTarget && m_stack && m_stack->count() > 0) {
+        m_clickTarget = m_stack->widget(0);
+        m_clickTarget->installEventFilter(this);
+    }
 }
 
 void PlayerController::SetPlayerViewModeInternal(PlayerViewMode mode, bool reseek)
@@ -388,6 +407,10 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
         emit StopPlbck();
         SetState(PlayState::Stopped);
         m_system->Seek(0);
+        break;
+    case Player::IPlayerControl::psStreamVideoHasBeenSet:
+        // Only flags are set on this thread; the frame's work goes to the GUI thread.
+        emit VideoStreamSet();
         break;
     default:
         break;

@@ -109,6 +109,11 @@ public slots:
     void changeTranscodingRange(Player::avTime left, Player::avTime right);
     void AudioVolumeSet(int volume);
     void AudioMute(bool muted);
+    // An effect's settings page opened: its frame goes over the picture, and clicks on the page
+    // without a picture no longer toggle playback.
+    void OnEffectPageActivated(const std::string& effectId);
+    // The effect panel closed.
+    void OnEffectPanelDeactivated();
 
 signals:
     void EffectPanelUpdate();
@@ -126,6 +131,14 @@ signals:
     void AudioMuteChanged(bool muted);
     // The full-screen check box was switched (its state), or full screen was left.
     void FullscreenStateChanged(bool fullscreen);
+    // For the frames over the picture. VideoStreamSet comes on the engine's thread.
+    void VideoViewCreated();
+    void VideoStreamSet();
+    void EffectPageActivated(const std::string& effectId);
+    void EffectPanelDeactivated();
+    void EffectViewModeChanged(bool outputView);
+    // The frame over the picture needs the active effect's settings again.
+    void RequestEffectSettings();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

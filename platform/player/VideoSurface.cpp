@@ -47,6 +47,9 @@ void VideoSurface::SetOverlay(int number, const QImage& image)
         m_overlays.erase(number);
     else
         m_overlays[number] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Shown also while the picture stands still.
+    if (m_listener)
+        m_listener();
 }
 
 QImage VideoSurface::CurrentImage() const
@@ -79,8 +82,9 @@ QRect VideoSurface::Paint(QPainter& painter, const QSize& size) const
     const QRect target((size.width() - w) / 2 + m_offset, (size.height() - h) / 2, w, h);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, m_image);
+    // Overlays are in window space: each covers the whole view.
     for (const auto& overlay : m_overlays)
-        painter.drawImage(target, overlay.second);
+        painter.drawImage(QRect(QPoint(0, 0), size), overlay.second);
     return target;
 }
 

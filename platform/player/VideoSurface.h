@@ -32,7 +32,8 @@ public:
     void SetResizeMode(ViewResizeMode mode);
     // A horizontal shift of the picture (a pan), in view pixels.
     void SetFrameOffset(int offset);
-    // An overlay drawn over the picture until replaced; a null image removes it.
+    // An overlay drawn over the whole view (its image covers the view) until replaced; a null
+    // image removes it. The view is repainted.
     void SetOverlay(int number, const QImage& image);
 
     // Paints the picture letterboxed into the size; returns its rectangle.

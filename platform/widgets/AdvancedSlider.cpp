@@ -238,6 +238,8 @@ void AdvancedSlider::mousePressEvent(QMouseEvent* event)
     AdvancedSliderThumb* hit = ThumbAt(event->pos());
     if (hit && hit != m_default) {
         m_dragged = hit;
+        // The owner hears of the drag's start before the thumb is checked.
+        setSliderDown(true);
         if (hit->IsCheckable())
             hit->SetChecked(true);
         emit hit->clicked();
@@ -275,6 +277,8 @@ void AdvancedSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     if (m_dragged) {
         m_dragged = nullptr;
+        setSliderDown(false);
+        update();
         event->accept();
         return;
     }

@@ -3,7 +3,8 @@
 // thumb-layout inset at both ends, where a panel may float other widgets over the slider. The
 // arrow keys step the default thumb (stepped(-1), stepped(+1)) instead of moving the value. A
 // press on the groove pages towards it (as QSlider does) unless the page-step option is cleared;
-// then the thumb jumps to the press and follows the mouse.
+// then the thumb jumps to the press and follows the mouse. A drag of a named thumb holds the slider
+// down as well (sliderPressed before the thumb is checked and starts, sliderReleased at its end).
 #pragma once
 
 #include <QList>
@@ -37,6 +38,9 @@ public:
     void SetStyleTag(const QString& tag);
     // The values the thumb may take (the slider's range by default).
     void SetLimits(int minimum, int maximum);
+    bool IsLimited() const { return m_limited; }
+    int Minimum() const { return m_minimum; }
+    int Maximum() const { return m_maximum; }
 
 signals:
     void valueChanged(int value);

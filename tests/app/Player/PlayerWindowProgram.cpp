@@ -1,19 +1,26 @@
-// reelsmith-player-window [--check] [--fullscreen] [CLIP]: the preview as the player window puts it
+// reelsmith-player-window [--check] [--fullscreen] [--crop] [--trim] [CLIP]: the preview as the player window puts it
 // together: the picture over the control panel, through the player controller on a conversion item
 // (the "mp4" preset's output view), playing over and over. Without a clip a generated test picture
 // with a tone plays. --fullscreen switches to full screen after a second (as the panel's button
-// does). With --check it exits after two seconds of playing: 0 when the picture shows, the panel
+// does). --crop opens the crop effect's frame over the source's picture (the input view), as the
+// crop page does; with --check it then also drags the frame on the picture and checks that its new
+// place is reported and playback goes on. --trim shows the trim tool bar with cut markers at 2 s,
+// 5 s and 8 s, the fragment from 8 s cut out. With --check it exits after two seconds of playing: 0 when the picture shows, the panel
 // shows the pause look and the timeline has moved on, 1 otherwise.
+#include "Effect/PlayerEffectCoordinator.h"
 #include "Player/ConverterTimeline.h"
 #include "Player/PlayerControlPanel.h"
 #include "Player/PlayerController.h"
 #include "Player/PlayerSettings.h"
+#include "Player/TrimController.h"
 #include "support/TestCatalogue.h"
 
 #include "engine/TranscoderModel.h"
+#include "player/VideoPlaybackWindow.h"
 #include "framework/SettingsManager.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -24,7 +31,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
+#include <tuple>
 
 using namespace Brenic;
 
@@ -34,6 +43,8 @@ int main(int argc, char** argv)
     QStringList args = app.arguments().mid(1);
     const bool check = args.removeAll("--check") > 0;
     const bool fullscreen = args.removeAll("--fullscreen") > 0;
+    const bool crop = args.removeAll("--crop") > 0;
+    const bool trimming = args.removeAll("--trim") > 0;
     QTemporaryDir dir;
     QString clip = args.value(0);
     if (clip.isEmpty()) {
@@ -92,6 +103,58 @@ int main(int argc, char** argv)
     window.resize(960, 640);
     window.show();
     controller.SetFileForPlayback(uid);
+    // Where the frame is reported to be (relative to the picture).
+    struct FrameReport : IEffectParameterChangeHandler {
+        QRectF frame;
+        void OnEffectParameterChanged(GUIEffectId, const Core::Property& p) override
+        {
+            frame = QRectF(p[GUI_EFFECT_SELECTION_FRAME_X].GetDouble(), p[GUI_EFFECT_SELECTION_FRAME_Y].GetDouble(),
+                           p[GUI_EFFECT_SELECTION_FRAME_WIDTH].GetDouble(), p[GUI_EFFECT_SELECTION_FRAME_HEIGHT].GetDouble());
+        }
+    } report;
+    PlayerEffectCoordinator* overlays = nullptr;
+    if (crop) {
+        // What the crop page does: the source's view, the frame, the effect's settings.
+        overlays = PlayerEffectCoordinator::AttachToPlayer(controller);
+        overlays->GetEffectChangeHandlerList().RegisterEventHandler(&report);
+        controller.SetPlayerViewMode(PlayerViewMode::Input);
+        controller.OnEffectPageActivated(GUI_EFFECT_CROP);
+        Core::Property tree(GUI_EFFECT_CROP);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_X, 0.15);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_Y, 0.2);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_WIDTH, 0.6);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_HEIGHT, 0.55);
+        QObject::connect(&controller, &PlayerController::RequestEffectSettings, overlays,
+                         [overlays, tree] { overlays->OnEffectParameterChanged(GUI_EFFECT_CROP, tree); });
+        overlays->OnEffectParameterChanged(GUI_EFFECT_CROP, tree);
+        controller.OnNeedRebuildNet();
+    }
+    auto trim = std::make_shared<TrimController>(model);
+    if (trimming) {
+        // What the trim page does: markers added at the play head, one fragment cut.
+        trim->SetActiveItem(uid);
+        panel->SetTrimController(trim);
+        panel->ShowCutMarkers();
+        QObject::connect(panel, &PlayerControlPanel::TranscodingRangeChanged, trim.get(), &TrimController::UpdateRanges);
+        QObject::connect(trim.get(), &TrimController::TranscodingRangeChanged, panel, &PlayerControlPanel::ChangeTranscodingRange);
+        QObject::connect(trim.get(), &TrimController::NeedRebuildNet, &controller, &PlayerController::OnNeedRebuildNet);
+        controller.Engine().WaitIdle();
+        QCoreApplication::processEvents();
+        for (long long at : {2000000LL, 5000000LL, 8000000LL, 9000000LL}) {
+            emit panel->GetProgress()->sliderPressed();
+            panel->GetProgress()->setValue(at);
+            emit panel->GetProgress()->sliderReleased();
+            panel->OnAddMarker();
+        }
+        emit panel->GetProgress()->sliderPressed();
+        panel->GetProgress()->setValue(8500000LL);
+        emit panel->GetProgress()->sliderReleased();
+        panel->OnRemoveInterval();
+        QCoreApplication::processEvents();
+        emit panel->GetProgress()->sliderPressed();
+        panel->GetProgress()->setValue(3500000LL);
+        emit panel->GetProgress()->sliderReleased();
+    }
     controller.StartPlayback();
     // Over and over.
     QTimer again;
@@ -117,6 +180,28 @@ int main(int argc, char** argv)
             std::printf("picture %d (middle %s), pause look %d, timeline %d, panel below %d\n", picture,
                         qPrintable(colour.name()), pauseLook, panel->GetProgress()->value(), below);
             result = picture && pauseLook && moved && below ? 0 : 1;
+            if (overlays) {
+                // The frame dragged on the picture (the mouse goes to the video window).
+                QObject* target = Player::VideoViewInputTarget(view);
+                const QRectF work = overlays->CurrentPresenter()->GetWorkRect();
+                const QPointF from(work.x() + 0.45 * work.width(), work.y() + 0.475 * work.height());
+                const QPointF to = from + QPointF(40, 20);
+                const QRectF was = report.frame;
+                for (auto [type, at, held] : {std::tuple{QEvent::MouseButtonPress, from, Qt::MouseButtons(Qt::LeftButton)},
+                                              std::tuple{QEvent::MouseMove, to, Qt::MouseButtons(Qt::LeftButton)},
+                                              std::tuple{QEvent::MouseButtonRelease, to, Qt::MouseButtons(Qt::NoButton)}}) {
+                    QMouseEvent event(type, at, Qt::LeftButton, held, Qt::NoModifier);
+                    QApplication::sendEvent(target, &event);
+                }
+                const bool dragged = std::abs(report.frame.x() - (was.x() + 40 / work.width())) < 1e-6 &&
+                                     std::abs(report.frame.y() - (was.y() + 20 / work.height())) < 1e-6;
+                const bool playing = !panel->GetPlayPauseButton()->property("isPlay").toBool();
+                std::printf("frame %s: (%.3f, %.3f) -> (%.3f, %.3f), still playing %d\n",
+                            Player::VideoViewUsesOpenGL() ? "on the OpenGL window" : "on the raster view", was.x(), was.y(),
+                            report.frame.x(), report.frame.y(), playing);
+                if (!dragged || !playing)
+                    result = 1;
+            }
             app.quit();
         });
     }
