@@ -15,3 +15,4 @@ add_test(NAME PlayerWindow.PlaysUnderTheControlPanelOnAVirtualDisplay
 set_tests_properties(PlayerWindow.PlaysUnderTheControlPanelOnAVirtualDisplay PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 180 RESOURCE_LOCK virtual-display)
 reelsmith_worker_test(app/Player/TrimControllerTest.cpp LIBS rs_app_player rs_testsupport_qtapp)
+reelsmith_test(app/Player/SnapshotTest.cpp LIBS rs_app_player)
