@@ -6,3 +6,4 @@ reelsmith_test(app/Effect/EffectFromItemTest.cpp LIBS rs_app_effect rs_testsuppo
 reelsmith_worker_test(app/Effect/InitialRotationTest.cpp LIBS rs_app_effect rs_testsupport_qtapp)
 reelsmith_test(app/Effect/EffectControllerTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/Effect/PreviewEditTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/Effect/AppliedEffectsMenuTest.cpp LIBS rs_app_effect rs_testsupport_qtapp)
