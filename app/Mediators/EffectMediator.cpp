@@ -49,31 +49,55 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
     if (model)
         model->RegisterEventHandler(m_effectController.get());
 
+    EffectController* controller = m_effectController.get();
+    connect(this, &EffectMediator::ResendActiveEffectSettings, controller, &EffectController::ResendActiveEffectSettings);
     // A row asks for the effects applied to its item.
-    connect(&m_form, &MainForm::WidgetModelItemEffectListRequested, this, [this](const std::string& uid) {
-        if (uid.empty() || !m_transcoder)
-            return;
-        Guarded("Showing the applied effects", [&] {
-            const TranscoderDataItemInfo item = m_transcoder->GetModel().GetItem(uid);
-            if (!item.GetUid().empty())
-                AppliedEffectsMenu::Show(item);
-        });
+    connect(&m_form, &MainForm::WidgetModelItemEffectListRequested, controller, [controller](const std::string& uid) {
+        Guarded("Showing the applied effects", [&] { controller->ShowEffectListForItem(uid); });
     });
+    connect(controller, &EffectController::EffectActivated, this, &EffectMediator::OnEffectActivated);
+    connect(controller, &EffectController::SameEffectActivated, this, &EffectMediator::OnEffectActivated);
+    if (PlayerControlPanel* panel = Panel()) {
+        connect(panel, &PlayerControlPanel::TranscodingRangeChanged, controller, [controller](avTime start, avTime end) {
+            Guarded("Cutting", [&] { controller->ChangeTranscodingRange(start, end); });
+        });
+        connect(controller, &EffectController::SwitchToOutput, panel, &PlayerControlPanel::SwitchToOutputMode);
+        connect(controller, &EffectController::SwitchToInput, panel, &PlayerControlPanel::SwitchToInputMode);
+    }
+    connect(controller, &EffectController::PausePlayback, this, &EffectMediator::PausePlayback);
+    connect(controller, &EffectController::NeedRebuildNet, this, &EffectMediator::NeedRebuildNet);
+    connect(controller, &EffectController::VisibleChangesApplied, this, &EffectMediator::VisibleChangesApplied);
+    connect(controller, &EffectController::EffectActivated, this, &EffectMediator::EffectActivated);
+    connect(controller, &EffectController::ShowCutMarkers, this, &EffectMediator::ShowCutMarkers);
+    connect(controller, &EffectController::HideCutMarkers, this, &EffectMediator::HideCutMarkers);
+    connect(controller, &EffectController::ShowPlayerPreviewLabel, this, &EffectMediator::ShowPlayerPreviewLabel);
 }
 
 EffectMediator::~EffectMediator() = default;
+
+bool EffectMediator::CanClosePlayer()
+{
+    bool settled = false;
+    Guarded("Settling the effect edit", [&] { settled = m_effectController->FlushEffects(); });
+    return settled;
+}
 
 void EffectMediator::OnPlayerClose()
 {
     Guarded("Settling the effect edit", [&] { m_effectController->FlushEffects(); });
 }
 
-void EffectMediator::OnEffectActivated(GUIEffectId effectId)
+PlayerControlPanel* EffectMediator::Panel() const
 {
     const std::shared_ptr<PlayerWidget> player = m_form.GetPlayerWidget();
-    if (!player)
+    return player ? player->GetPlayerPlaybackControlPanelFromPlayer() : nullptr;
+}
+
+void EffectMediator::OnEffectActivated(GUIEffectId effectId)
+{
+    PlayerControlPanel* panel = Panel();
+    if (!panel)
         return;
-    PlayerControlPanel* panel = player->GetPlayerPlaybackControlPanelFromPlayer();
     if (effectId == GUI_EFFECT_TRIM)
         panel->ShowCutMarkers();
     else
@@ -83,6 +107,7 @@ void EffectMediator::OnEffectActivated(GUIEffectId effectId)
 void EffectMediator::SetLowVolume(bool lowVolume)
 {
     m_lowVolume = lowVolume;
+    Guarded("Showing the sound's level", [&] { m_effectController->UpdateActiveEffect(); });
 }
 
 } // namespace Brenic

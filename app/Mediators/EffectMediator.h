@@ -18,6 +18,7 @@ namespace Brenic {
 
 class EffectController;
 class MainForm;
+class PlayerControlPanel;
 class Transcoder;
 
 class EffectMediator : public QObject {
@@ -36,6 +37,10 @@ public:
     // The editor opens on an item whose sound is low: the adjust-audio page warns of it.
     void SetLowVolume(bool lowVolume);
     bool GetLowVolume() const { return m_lowVolume; }
+
+    // Asked before the player window closes: a pending edit is applied or discarded as the user
+    // answers; false when the question was dismissed (the edit stays and the window stays open).
+    bool CanClosePlayer();
 
 public slots:
     // The player window was closed: a pending edit is applied or discarded.
@@ -63,6 +68,8 @@ signals:
     void SubtitlesUpdateRequestedForItem(std::string itemUid);
 
 private:
+    PlayerControlPanel* Panel() const;
+
     MainForm& m_form;
     std::shared_ptr<Transcoder> m_transcoder;
     std::shared_ptr<EffectController> m_effectController;

@@ -1,6 +1,7 @@
 #include "Mediators/PlayerMediator.h"
 
 #include "Effect/EffectController.h"
+#include "Effect/EffectItemAdjustAudio.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/EffectMediator.h"
 #include "Player/PlayerControlPanel.h"
@@ -21,6 +22,7 @@
 #include "player/VideoPlaybackWindow.h"
 #include "presets/FormatConfiguration.h"
 #include "presets/IPreset.h"
+#include "proc/FilterClassIds.h"
 #include "util/SystemServices.h"
 #include "widgets/StandardDialogs.h"
 
@@ -30,6 +32,7 @@
 #include <QFileInfo>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <list>
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
@@ -79,7 +82,9 @@ PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Trans
     connect(&m_mainWindow, &MainForm::ShowEditor, this, &PlayerMediator::OnShowEditor);
     connect(&m_mainWindow, &MainForm::OpenAudioEditor, this, &PlayerMediator::OnOpenAudioEditor);
 
-    m_playerController = std::make_shared<PlayerController>(m_transcoder->GetModel(), m_settings.get());
+    // The preview reads the items through the editor, so that it shows edits not applied yet.
+    m_playerController =
+        std::make_shared<PlayerController>(*m_effectMediator->GetEffectController(), m_settings.get());
     m_playerController->SetPlayerStackedWidget(m_playerWindow->GetPlayerStackedWidgetFromPlayer());
     m_playerController->SetPlaybackControlPanel(panel);
 
@@ -134,10 +139,13 @@ PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Trans
     });
     connect(m_playerWindow, &PlayerWidget::PlayerWasClosed, controller, &PlayerController::PausePlayback);
     connect(m_playerWindow, &PlayerWidget::PlayerWasClosed, effects, &EffectMediator::OnPlayerClose);
+    // A dismissed question about an unapplied edit keeps the window open.
+    m_playerWindow->SetCloseGuard([effects] { return effects->CanClosePlayer(); });
 }
 
 PlayerMediator::~PlayerMediator()
 {
+    m_playerWindow->SetCloseGuard(nullptr);
     m_transcoder->GetModel().UnregisterEventHandler(m_effectMediator->GetEffectController().get());
     // The controller reads items through the editor and its engine threads may still call in: it
     // goes (its threads joined) before the editor, and both before the engine.
@@ -174,7 +182,10 @@ void PlayerMediator::Update()
 void PlayerMediator::PlayerSetDataItem(const std::string& uid)
 {
     m_currentItem = uid;
+    EffectController& effects = *m_effectMediator->GetEffectController();
+    effects.ChangePlayingItem(std::string());
     m_playerController->SetFileForPlayback(uid);
+    effects.ChangePlayingItem(uid);
 }
 
 void PlayerMediator::PlayerUpdateDataItem(const std::string& uid)
@@ -185,6 +196,7 @@ void PlayerMediator::PlayerUpdateDataItem(const std::string& uid)
 
 void PlayerMediator::PlayerRemoveFile()
 {
+    m_effectMediator->GetEffectController()->ChangePlayingItem(std::string());
     m_playerController->Clear();
     m_currentItem.clear();
 }
@@ -202,6 +214,9 @@ void PlayerMediator::OnCurrentItemChanged(const std::string& uid)
         if (uid == m_currentItem)
             return;
         m_currentItem = uid;
+        EffectController& effects = *m_effectMediator->GetEffectController();
+        effects.ChangeSelectedItems({uid});
+        effects.ChangePlayingItem(uid);
         m_playerController->PausePlayback();
     });
 }
@@ -213,16 +228,22 @@ void PlayerMediator::OnItemClicked(const std::string& uid)
 
 void PlayerMediator::OnSelectedItemsChanged(QList<std::string> selectedItems)
 {
-    QList<std::string> usable;
-    for (const std::string& uid : selectedItems)
-        if (IsUsable(uid))
-            usable << uid;
-    (void)usable;
+    Guarded("Following the selection", [&] {
+        std::list<std::string> usable;
+        for (const std::string& uid : selectedItems)
+            if (IsUsable(uid))
+                usable.push_back(uid);
+        if (!usable.empty())
+            m_effectMediator->GetEffectController()->ChangeSelectedItems(usable);
+    });
 }
 
 void PlayerMediator::OnItemChange(const std::string& uid)
 {
-    Guarded("Refreshing the preview", [&] { PlayerUpdateDataItem(uid); });
+    Guarded("Refreshing the preview", [&] {
+        PlayerUpdateDataItem(uid);
+        m_effectMediator->GetEffectController()->UpdateAvailableEffectsForItem(uid);
+    });
 }
 
 void PlayerMediator::OnItemAboutToRemove(const std::string& uid)
@@ -231,6 +252,7 @@ void PlayerMediator::OnItemAboutToRemove(const std::string& uid)
     // another row keeps it.
     if (!uid.empty() && uid != m_currentItem)
         return;
+    Guarded("Dropping the effect edit", [&] { m_effectMediator->GetEffectController()->CancelChanges(); });
 }
 
 void PlayerMediator::SetCaption(const TranscoderDataItemInfo& item, const char* view)
@@ -248,6 +270,7 @@ void PlayerMediator::OnShowPlayer()
         if (Item(m_currentItem).GetUid().empty())
             return;
         PlayerSetDataItem(m_currentItem);
+        m_effectMediator->GetEffectController()->ActivateEffect(GUI_EFFECT_NONE, true);
         const TranscoderDataItemInfo item = Item(m_currentItem);
         PlayerControlPanel* panel = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
         panel->GetSnapshotButton()->setEnabled(!item.GetEnabledVideoStreams().empty());
@@ -276,6 +299,7 @@ void PlayerMediator::ShowEditor()
     panel->GetSnapshotButton()->setEnabled(!item.GetEnabledVideoStreams().empty());
 
     TranscoderModel& model = m_transcoder->GetModel();
+    EffectController& effects = *m_effectMediator->GetEffectController();
     GUIEffectId effect = model.GetLastUsedEffectIdForItem(m_currentItem);
     if (effect.empty() || effect == GUI_EFFECT_NONE) {
         const SP<const ClientAPI::MediaSourceInfo> source = item.GetSourceMetadata();
@@ -285,9 +309,11 @@ void PlayerMediator::ShowEditor()
             image = preset && Conf::IsImageContainer(preset->GetFormat());
         }
         effect = image ? GUI_EFFECT_ROTATE : GUI_EFFECT_TRIM;
+        effects.ActivateEffect(effect, false);
         model.SetLastUsedEffectIdForItem(m_currentItem, effect);
+    } else {
+        effects.ActivateEffectIfPossible(effect);
     }
-    m_effectMediator->OnEffectActivated(effect);
 
     if (const SP<const ClientAPI::MediaSourceInfo> source = item.GetSourceMetadata()) {
         if (const Core::Property* low = source->GetSourceFormat().FindChild("LOW_VOLUME"))
@@ -315,6 +341,17 @@ void PlayerMediator::OnOpenAudioEditor()
             return;
         m_transcoder->GetModel().SetLastUsedEffectIdForItem(m_currentItem, GUI_EFFECT_ADJUST_AUDIO);
         ShowEditor();
+        // Normalisation switched on, as if the user had ticked it; the volume stays the stored one
+        // (with a remembered Apply, closing the editor would otherwise overwrite it).
+        EffectController& effects = *m_effectMediator->GetEffectController();
+        const IEffectItem::SP stored = effects.GetEffectFromItem(m_currentItem, GUI_EFFECT_ADJUST_AUDIO);
+        const auto* audio = dynamic_cast<const EffectItemAdjustAudio*>(stored.get());
+        Core::Property volume(Proc::IFilterAudioVolume::CLASS_ID);
+        volume.SetChildT(Proc::IFilterAudioVolume::VOLUME_VALUE, (long long)(audio ? audio->volume : 100));
+        volume.SetChildT(Proc::IFilterAudioVolume::NORMALIZE_MODE, true);
+        Core::Property settings(GUI_EFFECT_ADJUST_AUDIO);
+        settings.SetChild(volume);
+        effects.ChangeEffectSettings(settings);
     });
 }
 

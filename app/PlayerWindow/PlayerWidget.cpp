@@ -122,6 +122,10 @@ void PlayerWidget::resizeEvent(QResizeEvent* event)
 
 void PlayerWidget::closeEvent(QCloseEvent* event)
 {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
     m_ui->playerPlaybackControlPanel->setEnabled(false);
     emit PlayerWasClosed();
     QWidget::closeEvent(event);

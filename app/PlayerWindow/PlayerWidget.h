@@ -9,6 +9,7 @@
 #include "PlayerWindow/PlayerState.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -35,6 +36,8 @@ public:
 
     PlayerState GetPlayerState() const { return m_state; }
     bool IsFullScreenMode() const { return m_fullScreen; }
+    // Asked before the window closes; a false answer keeps it open (an edit the user still wants).
+    void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
     // Re-shows the window in the other mode with the current layout; nothing for the current mode.
     void ToggleFullScreen(bool fullScreen);
 
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<Ui_PlayerWidget> m_ui;
     bool m_fullScreen = false;
     PlayerState m_state = PlayerState::Editor;
+    std::function<bool()> m_closeGuard;
 };
 
 } // namespace Brenic

@@ -6,6 +6,7 @@
 #include "Application/ConverterApplication.h"
 #include "Effect/AppliedEffectsMenu.h"
 #include "Effect/EffectController.h"
+#include "Effect/EffectItemAdjustAudio.h"
 #include "Effect/EffectItemRotate.h"
 #include "List/DragDropListView.h"
 #include "List/MediaFileListModel.h"
@@ -413,6 +414,60 @@ TEST_F(PlayerWindowRoad, ARowsEffectsMarkListsTheEffectsAppliedToItsItem)
     EXPECT_EQ(rows, (QStringList{"Transform video", "Trimmed"}));
     EXPECT_EQ(styleTag, "effectsMenu");
     EXPECT_EQ(window->GetListView()->currentIndex().row(), 0);
+}
+
+TEST_F(PlayerWindowRoad, TheAudioEditorLeavesNormalisationPendingAndOnlyTheEditedItemsRemovalDropsIt)
+{
+    Add({QString::fromStdString(File("clip.mp4")), QString::fromStdString(File("tone.m4a")),
+         QString::fromStdString(File("picture.png"))});
+    TranscoderModel& model = g_transcoder->GetModel();
+    EffectController& effects = *player->GetEffectMediator()->GetEffectController();
+    const std::string clip = Uid(0);
+    // The clip's stored volume is 150 %.
+    Core::Property volume(Proc::IFilterAudioVolume::CLASS_ID);
+    volume.SetChildT(Proc::IFilterAudioVolume::VOLUME_VALUE, 150LL);
+    volume.SetChildT(Proc::IFilterAudioVolume::NORMALIZE_MODE, false);
+    model.AddAudioEffectForItem(clip, volume);
+
+    window->GetListView()->setCurrentIndex(list->index(0, 0));
+    emit window->OpenAudioEditor();
+    ASSERT_TRUE(playerWindow->isVisible());
+    EXPECT_EQ(playerWindow->windowTitle(), "clip.mp4 - Output file");
+    EXPECT_EQ(effects.GetActiveEffectId(), GUI_EFFECT_ADJUST_AUDIO);
+    EXPECT_EQ(model.GetLastUsedEffectIdForItem(clip), GUI_EFFECT_ADJUST_AUDIO);
+    ASSERT_TRUE(effects.HasPendingChanges());
+    const auto* edit = dynamic_cast<const EffectItemAdjustAudio*>(effects.GetWorkingEffect().get());
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->normalize);
+    EXPECT_EQ(edit->volume, 150) << "the stored volume stays";
+
+    // A dismissed question keeps the edit, and the window stays open.
+    QSignalSpy closed(playerWindow, &PlayerWidget::PlayerWasClosed);
+    int asked = 0;
+    effects.SetApplyQuestion([&] {
+        ++asked;
+        return ApplyAnswer{ApplyChoice::Closed, false};
+    });
+    playerWindow->close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(playerWindow->isVisible());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(effects.HasPendingChanges());
+
+    // Removing another row keeps the edit; removing the edited one drops it.
+    list->RemoveItem(size_t(1));
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == 2; }));
+    EXPECT_TRUE(effects.HasPendingChanges());
+    EXPECT_EQ(player->GetCurrentItem(), clip);
+    list->RemoveItem(size_t(0));
+    ASSERT_TRUE(WaitUntil([&] { return list->GetItemCount() == 1; }));
+    EXPECT_FALSE(effects.HasPendingChanges());
+
+    // Nothing pending: the window closes without a question.
+    playerWindow->close();
+    EXPECT_FALSE(playerWindow->isVisible());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(PlayerWindowRoad, TheMenuHasOneRowPerKindOfStoredEffect)
