@@ -226,7 +226,11 @@ TEST_F(PlayerWindowRoad, PlayOpensTheInputViewAndEditTheOutputViewAtTrimOrRotate
     EXPECT_EQ(Controller().GetPlayerViewMode(), PlayerViewMode::Output);
     EXPECT_EQ(g_transcoder->GetModel().GetLastUsedEffectIdForItem(Uid(0)), GUI_EFFECT_TRIM);
     EXPECT_TRUE(MarkersShown());
-    EXPECT_TRUE(WaitUntil([&] { return Controller().GetStatus() != PlayState::Playing; })) << "the editor pauses";
+    // The editor pauses, and the play button offers to play, once the engine has caught up.
+    Controller().Engine().WaitIdle();
+    Brenic::Test::DeliverPosted();
+    EXPECT_EQ(Controller().GetStatus(), PlayState::Paused);
+    EXPECT_TRUE(panel->GetPlayPauseButton()->property("isPlay").toBool());
     playerWindow->close();
     EXPECT_FALSE(playerWindow->isVisible());
     EXPECT_FALSE(panel->isEnabled());
