@@ -1,5 +1,6 @@
 #include "Effect/EffectController.h"
 
+#include "Effect/AppliedEffectsMenu.h"
 #include "Effect/EffectItemCaptions.h"
 #include "Effect/EffectItemCrop.h"
 #include "Effect/EffectItemRotate.h"
@@ -476,8 +477,14 @@ void EffectController::ChangeTranscodingRange(avTime start, avTime end)
         m_trim->UpdateRanges(start, end);
 }
 
-void EffectController::ShowEffectListForItem(const std::string& /*itemUid*/)
+void EffectController::ShowEffectListForItem(const std::string& itemUid)
 {
+    // The stored effects, not the edit in progress: the model's item, not GetItem's.
+    if (itemUid.empty() || !m_model)
+        return;
+    const TranscoderDataItemInfo item = m_model->GetItem(itemUid);
+    if (!item.GetUid().empty())
+        AppliedEffectsMenu::Show(item);
 }
 
 // --- selection, playing item, preset ---

@@ -7,7 +7,7 @@
 #include "MainWindow/MediaPathCollector.h"
 #include "MainWindow/MinimizePanelButton.h"
 #include "MainWindow/QueryEndSessionHandler.h"
-#include "Player/PlayerWidget.h"
+#include "PlayerWindow/PlayerWidget.h"
 #include "Preferences/SettingsDialog.h"
 #include "Presets/PresetItemRole.h"
 #include "Presets/PresetsWidget.h"

@@ -1,32 +1,82 @@
-// Joins the effects panel to the effect controller and holds the panel's end of the subtitles
-// conversation with the rows (the conversion mediator joins it to the list's delegate).
+// Creates the effect controller and wires the effect editor together: the effects tool bar and
+// settings pages of the player window, the main window's requests, the player's control panel and
+// the controller. The player mediator reaches the editor through its signals; it also holds the
+// panel's end of the subtitles conversation with the rows (the conversion mediator joins it to
+// the list's delegate).
 #pragma once
 
+#include "Application/Constants.h"
 #include "List/SubtitlesRelay.h"
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
 #include <memory>
+#include <string>
 
 namespace Brenic {
 
 class EffectController;
-class TranscoderModel;
+class MainForm;
+class PlayerControlPanel;
+class Transcoder;
 
 class EffectMediator : public QObject {
     Q_OBJECT
 public:
-    // The controller edits the effects of the model's items (none without a model).
-    explicit EffectMediator(TranscoderModel* model = nullptr);
+    EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>& transcoder);
     ~EffectMediator() override;
+    EffectMediator(const EffectMediator&) = delete;
+    EffectMediator& operator=(const EffectMediator&) = delete;
 
     const std::shared_ptr<EffectController>& GetEffectController() const { return m_effectController; }
 
     // The panel's end of the subtitles conversation.
     SubtitlesRelay& Subtitles() { return m_subtitles; }
 
+    // The editor opens on an item whose sound is low: the adjust-audio page warns of it.
+    void SetLowVolume(bool lowVolume);
+    bool GetLowVolume() const { return m_lowVolume; }
+
+    // Asked before the player window closes: a pending edit is applied or discarded as the user
+    // answers; false when the question was dismissed (the edit stays and the window stays open).
+    bool CanClosePlayer();
+
+public slots:
+    // The player window was closed: a pending edit is applied or discarded.
+    void OnPlayerClose();
+    // Trim shows the cut markers and hides Apply; any other effect hides the markers (and shows
+    // Apply, except for subtitles).
+    void OnEffectActivated(Brenic::GUIEffectId effectId);
+
+signals:
+    void PausePlayback();
+    void NeedRebuildNet();
+    void VisibleChangesApplied(std::string itemUid, bool forceRebuildNet);
+    void EffectActivated(Brenic::GUIEffectId effectId);
+    void HideCutMarkers();
+    void ShowCutMarkers();
+    void ShowPlayerPreviewLabel(bool show);
+    void DoneClicked();
+    void ResendActiveEffectSettings();
+    void SubtitlesListClearRequested();
+    void GotSubtitlesList(QStringList list);
+    void SubtitlesIndexSelected(int index);
+    void EncodingSelected(QString encoding);
+    void SubtitlesIndexChangedForItem(int index, std::string itemUid);
+    void EncodingChangedForItem(QString encoding, std::string itemUid);
+    void SubtitlesUpdateRequestedForItem(std::string itemUid);
+
 private:
+    PlayerControlPanel* Panel() const;
+
+    MainForm& m_form;
+    std::shared_ptr<Transcoder> m_transcoder;
     std::shared_ptr<EffectController> m_effectController;
+    QWidget* m_effectsWidget = nullptr;
+    QWidget* m_effectsToolBar = nullptr;
     SubtitlesRelay m_subtitles;
+    bool m_lowVolume = false;
 };
 
 } // namespace Brenic

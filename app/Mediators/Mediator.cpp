@@ -4,7 +4,7 @@
 #include "MainWindow/MainForm.h"
 #include "Mediators/PlayerMediator.h"
 #include "Mediators/TranscoderMediator.h"
-#include "Player/PlayerWidget.h"
+#include "PlayerWindow/PlayerWidget.h"
 #include "Statistics/StatisticsHandler.h"
 #include "core/DataStream.h"
 #include "core/PropertySerializer.h"

@@ -1,78 +1,497 @@
 #include "Mediators/PlayerMediator.h"
 
-#include "MainWindow/MainForm.h"
 #include "Effect/EffectController.h"
+#include "Effect/EffectItemAdjustAudio.h"
+#include "MainWindow/MainForm.h"
 #include "Mediators/EffectMediator.h"
-#include "Player/PlayerWidget.h"
+#include "Player/PlayerControlPanel.h"
+#include "Player/PlayerController.h"
+#include "Player/PlayerSettings.h"
+#include "Player/Snapshot.h"
+#include "PlayerWindow/PlayerWidget.h"
+#include "engine/EngineSettings.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
+#include "framework/AlertBox.h"
+#include "framework/Application.h"
+#include "framework/HotkeyManager.h"
+#include "framework/ISettingsManager.h"
+#include "media/CompositionCutList.h"
+#include "media/MediaSourceInfo.h"
+#include "player/OutputStreams.h"
+#include "player/VideoPlaybackWindow.h"
+#include "presets/FormatConfiguration.h"
+#include "presets/IPreset.h"
+#include "proc/FilterClassIds.h"
+#include "util/SystemServices.h"
+#include "widgets/StandardDialogs.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <list>
+#include <boost/exception/diagnostic_information.hpp>
+#include <glog/logging.h>
 
 namespace Brenic {
 
+namespace {
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("PlayerMediator", text);
+}
+
+// A slot's failure ends in the log, never in Qt's event loop.
+template <class Work>
+void Guarded(const char* what, Work work)
+{
+    try {
+        work();
+    } catch (const std::exception& e) {
+        LOG(ERROR) << what << " failed: " << boost::diagnostic_information(e);
+    } catch (...) {
+        LOG(ERROR) << what << " failed: an unknown error";
+    }
+}
+
+const std::string EXIT_FULLSCREEN_ID = "ExitFullscreen";
+
+} // namespace
+
 PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Transcoder>& transcoder,
                                const std::shared_ptr<App::HotkeyManager>& hotkeys)
-    : m_mainWindow(mainWindow), m_transcoder(transcoder), m_hotkeys(hotkeys),
-      m_effectMediator(std::make_shared<EffectMediator>(transcoder ? &transcoder->GetModel() : nullptr))
+    : m_mainWindow(mainWindow), m_transcoder(transcoder)
 {
-    // The effect controller hears of the rotations the model finds in the sources.
-    if (m_transcoder)
-        m_transcoder->GetModel().RegisterEventHandler(m_effectMediator->GetEffectController().get());
+    qRegisterMetaType<PlayerViewMode>();
+    if (App::Application* app = App::Application::Instance())
+        m_settings = app->GetSettingsManager();
+    m_playerWindow = m_mainWindow.GetPlayerWidget().get();
+
+    // Before the player controller, which reads the items the editor edits.
+    m_effectMediator = std::make_shared<EffectMediator>(m_mainWindow, m_transcoder);
+    PlayerControlPanel* panel = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
+
+    connect(&m_mainWindow, &MainForm::WidgetModelItemAboutToRemove, this, &PlayerMediator::OnItemAboutToRemove);
+    connect(&m_mainWindow, &MainForm::BlockInterfaceSignal, this, &PlayerMediator::OnBlockInterface);
+    connect(panel, &PlayerControlPanel::PlayerViewModeChanged, this, &PlayerMediator::OnPlayerViewModeChanged);
+    connect(&m_mainWindow, &MainForm::ShowPlayer, this, &PlayerMediator::OnShowPlayer);
+    connect(&m_mainWindow, &MainForm::ShowEditor, this, &PlayerMediator::OnShowEditor);
+    connect(&m_mainWindow, &MainForm::OpenAudioEditor, this, &PlayerMediator::OnOpenAudioEditor);
+
+    // The preview reads the items through the editor, so that it shows edits not applied yet.
+    m_playerController =
+        std::make_shared<PlayerController>(*m_effectMediator->GetEffectController(), m_settings.get());
+    m_playerController->SetPlayerStackedWidget(m_playerWindow->GetPlayerStackedWidgetFromPlayer());
+    m_playerController->SetPlaybackControlPanel(panel);
+
+    connect(panel->GetSnapshotButton(), &QToolButton::clicked, this, &PlayerMediator::OnSaveSnapshot);
+    connect(panel, &PlayerControlPanel::OpenEditorClicked, this, &PlayerMediator::OnOpenEditorClicked);
+
+    m_playerController->Initialize();
+
+    if (hotkeys) {
+        if (QWidget* view = m_playerController->VideoView())
+            view->installEventFilter(hotkeys.get());
+        if (QObject* input = Player::VideoViewInputTarget(m_playerController->VideoView()))
+            input->installEventFilter(hotkeys.get());
+        hotkeys->InitHotkeysFromQWidget(panel);
+        panel->installEventFilter(hotkeys.get());
+        m_playerWindow->installEventFilter(hotkeys.get());
+    }
+    // Esc leaves full screen.
+    m_exitFullScreen = new QAction(Tr("Exit fullscreen"), m_playerWindow);
+    m_exitFullScreen->setObjectName("exitFullscreenAction");
+    m_exitFullScreen->setShortcutContext(Qt::WindowShortcut);
+    m_playerWindow->addAction(m_exitFullScreen);
+    if (hotkeys)
+        hotkeys->RegisterCommand(m_exitFullScreen, EXIT_FULLSCREEN_ID, QKeySequence(Qt::Key_Escape));
+    else
+        m_exitFullScreen->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(m_exitFullScreen, &QAction::triggered, this, &PlayerMediator::OnGoWindowed);
+
+    int mode = m_settings ? m_settings->GetInt(Settings::playerViewMode, Settings::playerViewModeOutput)
+                          : Settings::playerViewModeOutput;
+    if (mode != Settings::playerViewModeInput && mode != Settings::playerViewModeOutput)
+        mode = Settings::playerViewModeOutput;
+    m_playerController->SetPlayerViewMode(PlayerViewMode(mode));
+    panel->SetPlayerViewMode(PlayerViewMode(mode));
+
+    PlayerController* controller = m_playerController.get();
+    EffectMediator* effects = m_effectMediator.get();
+    connect(&m_mainWindow, &MainForm::PausePlayback, controller, &PlayerController::PausePlayback);
+    connect(controller, &PlayerController::FullscreenStateChanged, this, &PlayerMediator::OnToggleFullScreenMode);
+    connect(controller, &PlayerController::PlayingFileChanged, this, &PlayerMediator::OnPlayingFileChanged);
+    connect(effects, &EffectMediator::PausePlayback, controller, &PlayerController::PausePlayback);
+    connect(effects, &EffectMediator::NeedRebuildNet, controller, &PlayerController::OnNeedRebuildNet);
+    connect(effects, &EffectMediator::VisibleChangesApplied, controller,
+            [controller](const std::string& uid, bool) { controller->OnVisibleEffectChange(uid); });
+    connect(effects, &EffectMediator::ShowCutMarkers, m_playerWindow, &PlayerWidget::ShowCutMarkers);
+    connect(effects, &EffectMediator::HideCutMarkers, m_playerWindow, &PlayerWidget::HideCutMarkers);
+    connect(effects, &EffectMediator::ShowPlayerPreviewLabel, m_playerWindow, &PlayerWidget::ShowPreviewLabel);
+    connect(effects, &EffectMediator::DoneClicked, m_playerWindow, &QWidget::close);
+    connect(effects, &EffectMediator::EffectActivated, this, [this](const GUIEffectId& id) {
+        if (!m_currentItem.empty())
+            m_transcoder->GetModel().SetLastUsedEffectIdForItem(m_currentItem, id);
+    });
+    connect(m_playerWindow, &PlayerWidget::PlayerWasClosed, controller, &PlayerController::PausePlayback);
+    connect(m_playerWindow, &PlayerWidget::PlayerWasClosed, effects, &EffectMediator::OnPlayerClose);
+    // A dismissed question about an unapplied edit keeps the window open.
+    m_playerWindow->SetCloseGuard([effects] { return effects->CanClosePlayer(); });
 }
 
 PlayerMediator::~PlayerMediator()
 {
-    if (m_transcoder)
-        m_transcoder->GetModel().UnregisterEventHandler(m_effectMediator->GetEffectController().get());
+    m_playerWindow->SetCloseGuard(nullptr);
+    m_transcoder->GetModel().UnregisterEventHandler(m_effectMediator->GetEffectController().get());
+    // The controller reads items through the editor and its engine threads may still call in: it
+    // goes (its threads joined) before the editor, and both before the engine.
+    m_playerController.reset();
+    m_effectMediator.reset();
+    m_transcoder.reset();
+}
+
+TranscoderDataItemInfo PlayerMediator::Item(const std::string& uid) const
+{
+    return m_transcoder->GetModel().GetItem(uid);
+}
+
+bool PlayerMediator::IsUsable(const std::string& uid) const
+{
+    const TranscoderDataItemInfo item = Item(uid);
+    return !item.GetUid().empty() && HasValidMetadata(item);
 }
 
 void PlayerMediator::UpdatePlayerWindowTitle()
 {
-    const std::shared_ptr<PlayerWidget> player = m_mainWindow.GetPlayerWidget();
-    if (!player)
-        return;
-    QString title = QCoreApplication::translate("PlayerMediator", "Input Preview");
-    if (!m_currentItem.empty() && m_transcoder) {
-        const std::string name = m_transcoder->GetModel().GetItem(m_currentItem).GetTitle();
-        if (!name.empty())
-            title += " - " + QString::fromStdString(name);
-    }
-    player->setWindowTitle(title);
 }
 
 void PlayerMediator::Update()
 {
     if (m_currentItem.empty())
         return;
-    UpdatePlayerWindowTitle();
+    Guarded("Reloading the preview after a preset change", [&] {
+        m_effectMediator->GetEffectController()->OnPresetChange();
+        m_playerController->UpdateFileForPlayback(m_currentItem, true);
+    });
 }
 
-void PlayerMediator::OnItemChange(const std::string& itemUid)
+void PlayerMediator::PlayerSetDataItem(const std::string& uid)
 {
-    if (itemUid == m_currentItem)
-        UpdatePlayerWindowTitle();
+    m_currentItem = uid;
+    EffectController& effects = *m_effectMediator->GetEffectController();
+    effects.ChangePlayingItem(std::string());
+    m_playerController->SetFileForPlayback(uid);
+    effects.ChangePlayingItem(uid);
 }
 
-void PlayerMediator::OnItemClicked(const std::string& itemUid)
+void PlayerMediator::PlayerUpdateDataItem(const std::string& uid)
 {
-    OnCurrentItemChanged(itemUid);
+    if (!m_currentItem.empty() && m_currentItem == uid)
+        m_playerController->UpdateFileForPlayback(m_currentItem, false);
+}
+
+void PlayerMediator::PlayerRemoveFile()
+{
+    m_effectMediator->GetEffectController()->ChangePlayingItem(std::string());
+    m_playerController->Clear();
+    m_currentItem.clear();
+}
+
+void PlayerMediator::OnCurrentItemChanged(const std::string& uid)
+{
+    if (uid.empty())
+        return;
+    Guarded("Following the current item", [&] {
+        if (!IsUsable(uid)) {
+            m_playerController->PausePlayback();
+            PlayerRemoveFile();
+            return;
+        }
+        if (uid == m_currentItem)
+            return;
+        m_currentItem = uid;
+        EffectController& effects = *m_effectMediator->GetEffectController();
+        effects.ChangeSelectedItems({uid});
+        effects.ChangePlayingItem(uid);
+        m_playerController->PausePlayback();
+    });
+}
+
+void PlayerMediator::OnItemClicked(const std::string& uid)
+{
+    OnCurrentItemChanged(uid);
 }
 
 void PlayerMediator::OnSelectedItemsChanged(QList<std::string> selectedItems)
 {
-    m_selectedItems = std::move(selectedItems);
+    Guarded("Following the selection", [&] {
+        std::list<std::string> usable;
+        for (const std::string& uid : selectedItems)
+            if (IsUsable(uid))
+                usable.push_back(uid);
+        if (!usable.empty())
+            m_effectMediator->GetEffectController()->ChangeSelectedItems(usable);
+    });
 }
 
-void PlayerMediator::OnCurrentItemChanged(const std::string& itemUid)
+void PlayerMediator::OnItemChange(const std::string& uid)
 {
-    m_currentItem = itemUid;
+    Guarded("Refreshing the preview", [&] {
+        PlayerUpdateDataItem(uid);
+        m_effectMediator->GetEffectController()->UpdateAvailableEffectsForItem(uid);
+    });
+}
+
+void PlayerMediator::OnItemAboutToRemove(const std::string& uid)
+{
+    // Only the removal of the item being edited (or of all items) drops its pending edit; removing
+    // another row keeps it.
+    if (!uid.empty() && uid != m_currentItem)
+        return;
+    Guarded("Dropping the effect edit", [&] { m_effectMediator->GetEffectController()->CancelChanges(); });
+}
+
+void PlayerMediator::SetCaption(const TranscoderDataItemInfo& item, const char* view)
+{
+    const SP<const ClientAPI::MediaSourceInfo> source = item.GetSourceMetadata();
+    if (!source)
+        return;
+    const QString name = QFileInfo(QString::fromStdString(source->GetSourceName())).fileName();
+    m_playerWindow->setWindowTitle(name + " - " + Tr(view));
+}
+
+void PlayerMediator::OnShowPlayer()
+{
+    Guarded("Opening the player", [&] {
+        if (Item(m_currentItem).GetUid().empty())
+            return;
+        PlayerSetDataItem(m_currentItem);
+        m_effectMediator->GetEffectController()->ActivateEffect(GUI_EFFECT_NONE, true);
+        const TranscoderDataItemInfo item = Item(m_currentItem);
+        PlayerControlPanel* panel = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
+        panel->GetSnapshotButton()->setEnabled(!item.GetEnabledVideoStreams().empty());
+        panel->SwitchControlIndex(PlayerControlPanel::EditPage);
+        m_playerController->playbackEnabled = true;
+        m_playerController->StartPlayback();
+        emit NeedToTrackShowPlayer(false);
+        m_playerWindow->ShowPlayerWindow(PlayerState::Player);
+        SetCaption(item, "Input file");
+    });
+}
+
+void PlayerMediator::OnShowEditor()
+{
+    Guarded("Opening the editor", [&] { ShowEditor(); });
+}
+
+void PlayerMediator::ShowEditor()
+{
+    if (Item(m_currentItem).GetUid().empty())
+        return;
+    PlayerSetDataItem(m_currentItem);
+    const TranscoderDataItemInfo item = Item(m_currentItem);
+    PlayerControlPanel* panel = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
+    panel->SwitchToOutputMode();
+    panel->GetSnapshotButton()->setEnabled(!item.GetEnabledVideoStreams().empty());
+
+    TranscoderModel& model = m_transcoder->GetModel();
+    EffectController& effects = *m_effectMediator->GetEffectController();
+    GUIEffectId effect = model.GetLastUsedEffectIdForItem(m_currentItem);
+    if (effect.empty() || effect == GUI_EFFECT_NONE) {
+        const SP<const ClientAPI::MediaSourceInfo> source = item.GetSourceMetadata();
+        bool image = source && Conf::IsImageContainer(source->GetFormatId());
+        if (!image) {
+            const SP<const Conf::IPreset> preset = item.GetPreset();
+            image = preset && Conf::IsImageContainer(preset->GetFormat());
+        }
+        effect = image ? GUI_EFFECT_ROTATE : GUI_EFFECT_TRIM;
+        effects.ActivateEffect(effect, false);
+        model.SetLastUsedEffectIdForItem(m_currentItem, effect);
+    } else {
+        effects.ActivateEffectIfPossible(effect);
+    }
+
+    if (const SP<const ClientAPI::MediaSourceInfo> source = item.GetSourceMetadata()) {
+        if (const Core::Property* low = source->GetSourceFormat().FindChild("LOW_VOLUME"))
+            m_effectMediator->SetLowVolume(low->GetBool());
+    }
+    m_playerController->playbackEnabled = true;
+    m_playerController->PausePlayback();
+    emit NeedToTrackShowPlayer(true);
+    m_playerWindow->ShowPlayerWindow(PlayerState::Editor);
+    m_playerWindow->ShowPreviewLabel(effect != GUI_EFFECT_STABILIZER && effect != GUI_EFFECT_CROP);
+    SetCaption(item, "Output file");
+}
+
+void PlayerMediator::OnOpenEditorClicked()
+{
+    // The window takes the editor's layout only when it is shown again.
+    m_playerWindow->close();
+    OnShowEditor();
+}
+
+void PlayerMediator::OnOpenAudioEditor()
+{
+    Guarded("Opening the audio editor", [&] {
+        if (Item(m_currentItem).GetUid().empty())
+            return;
+        m_transcoder->GetModel().SetLastUsedEffectIdForItem(m_currentItem, GUI_EFFECT_ADJUST_AUDIO);
+        ShowEditor();
+        // Normalisation switched on, as if the user had ticked it; the volume stays the stored one
+        // (with a remembered Apply, closing the editor would otherwise overwrite it).
+        EffectController& effects = *m_effectMediator->GetEffectController();
+        const IEffectItem::SP stored = effects.GetEffectFromItem(m_currentItem, GUI_EFFECT_ADJUST_AUDIO);
+        const auto* audio = dynamic_cast<const EffectItemAdjustAudio*>(stored.get());
+        Core::Property volume(Proc::IFilterAudioVolume::CLASS_ID);
+        volume.SetChildT(Proc::IFilterAudioVolume::VOLUME_VALUE, (long long)(audio ? audio->volume : 100));
+        volume.SetChildT(Proc::IFilterAudioVolume::NORMALIZE_MODE, true);
+        Core::Property settings(GUI_EFFECT_ADJUST_AUDIO);
+        settings.SetChild(volume);
+        effects.ChangeEffectSettings(settings);
+    });
+}
+
+void PlayerMediator::OnBlockInterface(bool block)
+{
+    if (!block)
+        return;
+    Guarded("Closing the player for a conversion", [&] {
+        m_playerWindow->close();
+        m_playerController->PausePlayback();
+        PlayerRemoveFile();
+    });
+}
+
+void PlayerMediator::OnToggleFullScreenMode(bool state)
+{
+    if (!m_playerWindow->isVisible())
+        return;
+    if (state && !m_fullScreen) {
+        m_playerWindow->ToggleFullScreen(true);
+        m_playerController->ToggleFullScreen(true);
+        m_fullScreen = true;
+    } else if (!state && m_fullScreen) {
+        OnGoWindowed();
+    }
+}
+
+void PlayerMediator::OnGoWindowed()
+{
+    if (!m_fullScreen)
+        return;
+    m_playerWindow->ToggleFullScreen(false);
+    m_playerController->ToggleFullScreen(false);
+    m_fullScreen = false;
+}
+
+void PlayerMediator::OnPlayerViewModeChanged(PlayerViewMode mode)
+{
+    m_playerController->SetPlayerViewMode(mode);
+    if (m_settings)
+        m_settings->SetInt(Settings::playerViewMode, int(mode));
+}
+
+void PlayerMediator::OnPlayingFileChanged(const QString&, bool hasVideo)
+{
+    m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer()->GetSnapshotButton()->setEnabled(hasVideo);
     UpdatePlayerWindowTitle();
 }
 
 void PlayerMediator::OnPresetConfigured()
 {
-    Update();
+    Guarded("Following the preset", [&] { m_playerController->OnPresetChangedForItem(m_currentItem); });
+}
+
+QString PlayerMediator::FreeSnapshotName(const QString& folder, const QString& baseName, const QString& format)
+{
+    const QString stem = folder + QDir::separator() + baseName;
+    QString candidate = QString("%1.%2").arg(stem, format);
+    for (int counter = 1; QFileInfo::exists(candidate); ++counter)
+        candidate = stem + QString(" (%1).%2").arg(counter).arg(format);
+    return candidate;
+}
+
+QString PlayerMediator::SnapshotFolder() const
+{
+    const std::string libraryName =
+        m_settings ? m_settings->GetString(Settings::brenicLibrary, Settings::brenicLibraryDefault)
+                   : Settings::brenicLibraryDefault;
+    const QString library = Util::GetBrenicLibraryPath(QString::fromStdString(libraryName));
+    const QString stored = m_settings ? QString::fromStdString(m_settings->GetString(
+                                            Settings::snapshotDestinationPath, library.toStdString()))
+                                      : library;
+    // Only an absolute folder that still exists is taken.
+    if (QDir::isAbsolutePath(stored) && QDir(stored).exists())
+        return stored;
+    QDir().mkdir(library);
+    return library;
+}
+
+void PlayerMediator::OnSaveSnapshot()
+{
+    Guarded("Saving a snapshot", [&] { SaveSnapshot(); });
+}
+
+void PlayerMediator::SaveSnapshot()
+{
+    if (m_currentItem.empty())
+        return;
+    const TranscoderDataItemInfo item = Item(m_currentItem);
+    if (item.GetUid().empty())
+        return;
+    const QString source = item.GetSourcePath().ToQString();
+    const QString baseName = QFileInfo(source).baseName();
+
+    // The time of the picture shown now: in the output view the timeline is the converted
+    // result's, which runs past the cut parts of the source.
+    long long time = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer()->GetSavedPlaybackTime();
+    if (m_playerController->GetPlayerViewMode() == PlayerViewMode::Output)
+        time = Player::PlaybackTimeline(Media::CompositionCutList(PlayerController::ReadItem(item).keptIntervals))
+                   .SourceTime(time);
+
+    const QStringList formats = Snapshot::Formats();
+    QString format = m_settings ? QString::fromStdString(
+                                      m_settings->GetString(Settings::snapshotFormat, Settings::snapshotFormatDefault))
+                                : QString::fromStdString(Settings::snapshotFormatDefault);
+    if (!formats.contains(format))
+        format = QString::fromStdString(Settings::snapshotFormatDefault);
+    const QString filter = Snapshot::GetExtFilter(format);
+    const QString proposed = FreeSnapshotName(SnapshotFolder(), baseName, format);
+
+    QString selectedFilter = filter.section(Snapshot::FILTER_SEPARATOR, 0, 0);
+    QString chosen = Gui::StandardDialogs::getSaveFileName(m_playerWindow, Tr("Save Snapshot"), proposed, filter,
+                                                           &selectedFilter, QFileDialog::Options());
+    if (chosen.isEmpty())
+        return;
+    QString suffix = QFileInfo(chosen).suffix().toLower();
+    if (suffix.isEmpty()) {
+        // The format of the filter the dialog ended on, else the proposed one.
+        suffix = format;
+        for (const QString& key : formats)
+            if (selectedFilter.contains("*." + key + ")"))
+                suffix = key;
+        chosen += "." + suffix;
+    }
+    if (!formats.contains(suffix)) {
+        App::AlertBox::Exec(1, Tr("Save Snapshot"),
+                            Tr("A snapshot can be saved as a BMP, JPG, PNG or TIFF image only."),
+                            QMessageBox::Ok, m_playerWindow, Qt::Dialog);
+        return;
+    }
+    if (!Snapshot::SaveSnapshot(source, time, chosen)) {
+        App::AlertBox::Exec(1, Tr("Save Snapshot"),
+                            Tr("The snapshot could not be saved to \"%1\".").arg(QDir::toNativeSeparators(chosen)),
+                            QMessageBox::Ok, m_playerWindow, Qt::Dialog);
+        return;
+    }
+    if (m_settings) {
+        m_settings->SetString(Settings::snapshotDestinationPath, QFileInfo(chosen).absolutePath().toStdString());
+        m_settings->SetString(Settings::snapshotFormat, suffix.toStdString());
+    }
 }
 
 } // namespace Brenic

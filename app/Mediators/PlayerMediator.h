@@ -1,20 +1,34 @@
-// Joins the main window's preview player to the list: which item the player shows follows the
-// conversion mediator's item, selection and preset signals. Makes the effect mediator.
+// Assembles the preview player and the effect editor and keeps them in step with the list: creates
+// the effect mediator and the player controller, gives the controller the player window's stack and
+// control panel, joins the main window, the editor, the controller and the window, and answers the
+// list's item events (the current item, the selection, the requests to show the player, the editor
+// or the audio editor), blocking during conversion, full screen and its Esc key, preset changes
+// and snapshots.
 #pragma once
+
+#include "Application/Constants.h"
+#include "Player/PlayerViewMode.h"
 
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <string>
+
+class QAction;
 
 namespace Brenic {
 
 namespace App {
 class HotkeyManager;
+class ISettingsManager;
 }
 class EffectMediator;
 class MainForm;
+class PlayerController;
+class PlayerWidget;
 class Transcoder;
+class TranscoderDataItemInfo;
 
 class PlayerMediator : public QObject {
     Q_OBJECT
@@ -24,31 +38,64 @@ public:
     ~PlayerMediator() override;
 
     const std::shared_ptr<EffectMediator>& GetEffectMediator() const { return m_effectMediator; }
+    PlayerController* GetPlayerController() const { return m_playerController.get(); }
     // The item the player shows; empty when none.
     const std::string& GetCurrentItem() const { return m_currentItem; }
+    bool IsFullScreen() const { return m_fullScreen; }
 
-    // Retitles the player window in the current language.
+    // Kept for a caption rule of the playing file; the caption is set when the player or editor opens.
     void UpdatePlayerWindowTitle();
-    // The preset changed: the item shown is loaded again.
+    // The preset changed: the effects hear of it and the item shown is loaded again.
     void Update();
 
+    void PlayerSetDataItem(const std::string& uid);
+    void PlayerUpdateDataItem(const std::string& uid);
+    void PlayerRemoveFile();
+
+    // The name a snapshot of the current item is proposed under: the source's base name in the
+    // folder with the format's suffix, numbered " (1)", " (2)" ... past existing files.
+    static QString FreeSnapshotName(const QString& folder, const QString& baseName, const QString& format);
+
 public slots:
-    void OnItemChange(const std::string& itemUid);
-    void OnItemClicked(const std::string& itemUid);
-    void OnSelectedItemsChanged(QList<std::string> selectedItems);
-    void OnCurrentItemChanged(const std::string& itemUid);
     void OnPresetConfigured();
+    void OnPlayerViewModeChanged(Brenic::PlayerViewMode selectedModeIndex);
+    void OnToggleFullScreenMode(bool state);
+    void OnPlayingFileChanged(const QString& title, bool hasVideo);
+    void OnSelectedItemsChanged(QList<std::string> selectedItems);
+    void OnShowPlayer();
+    void OnShowEditor();
+    void OnSaveSnapshot();
+    void OnGoWindowed();
+    void OnItemClicked(const std::string& uid);
+    void OnItemChange(const std::string& uid);
+    void OnItemAboutToRemove(const std::string& uid);
+    void OnCurrentItemChanged(const std::string& uid);
+    void OnBlockInterface(bool block);
+    void OnOpenEditorClicked();
+    void OnOpenAudioEditor();
 
 signals:
     void NeedToTrackShowPlayer(bool editorMode);
 
 private:
+    // The model's record of the item; its uid is empty when the model does not hold it.
+    TranscoderDataItemInfo Item(const std::string& uid) const;
+    bool IsUsable(const std::string& uid) const;
+    void ShowEditor();
+    void SaveSnapshot();
+    // The snapshot's folder: the stored one while it exists, else the library folder (made when missing).
+    QString SnapshotFolder() const;
+    void SetCaption(const TranscoderDataItemInfo& item, const char* view);
+
     MainForm& m_mainWindow;
-    std::shared_ptr<Transcoder> m_transcoder;
-    std::shared_ptr<App::HotkeyManager> m_hotkeys;
-    std::shared_ptr<EffectMediator> m_effectMediator;
     std::string m_currentItem;
-    QList<std::string> m_selectedItems;
+    std::shared_ptr<PlayerController> m_playerController;
+    std::shared_ptr<EffectMediator> m_effectMediator;
+    std::shared_ptr<App::ISettingsManager> m_settings;
+    bool m_fullScreen = false;
+    PlayerWidget* m_playerWindow = nullptr;
+    std::shared_ptr<Transcoder> m_transcoder;
+    QAction* m_exitFullScreen = nullptr;  // the Esc key's command, a child of the player window
 };
 
 } // namespace Brenic

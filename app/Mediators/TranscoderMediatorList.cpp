@@ -7,7 +7,7 @@
 #include "List/DragDropListView.h"
 #include "List/MediaFileListModel.h"
 #include "MainWindow/MainForm.h"
-#include "Player/PlayerWidget.h"
+#include "PlayerWindow/PlayerWidget.h"
 #include "engine/EngineSettings.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderFeaturesManager.h"

@@ -231,10 +231,12 @@ void PlayerController::PrepareFile(const std::string& uid, bool fromStart, bool 
     }
     m_currentUid = uid;
     Player::PlaybackItem item;
+    bool rebuilt = false;
     try {
         item = m_reader(snapshot);
         if (forceRebuild || NeedToRebuildPlaybackNet(item)) {
             InitializePlaybackNet(item);
+            rebuilt = true;
         } else if (m_effectsChanged) {
             // In place: the kept filters take the new settings; a paused picture is redrawn.
             if (m_volume)
@@ -247,8 +249,11 @@ void PlayerController::PrepareFile(const std::string& uid, bool fromStart, bool 
             m_item.effects = item.effects;
             m_item.audioEffects = item.audioEffects;
             m_effectsChanged = false;
+            // As below: no new net, so this settles a paused preview's reloading state.
             if (wasPlaying)
                 m_system->Play();
+            else
+                SetState(old == PlayState::ReloadingPaused ? PlayState::Paused : old);
             ShowPage(VideoShown() ? 1 : 0);
             emit PlayingFileChanged(QString::fromStdString(snapshot.GetTitle()), VideoShown());
             return;
@@ -273,8 +278,12 @@ void PlayerController::PrepareFile(const std::string& uid, bool fromStart, bool 
     const Player::avTime position = fromStart ? 0 : m_position.load();
     m_system->Seek(position);
     HandlePosChange(position);
+    // Without a new net no engine report settles the reloading state: a playing preview is settled
+    // by the report of the Play, a paused one goes back to where it was.
     if (wasPlaying)
         m_system->Play();
+    else if (!rebuilt)
+        SetState(old == PlayState::ReloadingPaused ? PlayState::Paused : old);
     ShowPage(VideoShown() ? 1 : 0);
     emit PlayingFileChanged(QString::fromStdString(snapshot.GetTitle()), VideoShown());
 }
@@ -395,8 +404,16 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
     LOG(INFO) << "The player status is now [" << Player::IPlayerControl::StatusName(status) << "].";
     switch (status) {
     case Player::IPlayerControl::psPlaybackStopped: {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        m_playState = m_playState == PlayState::ReloadingPlaying ? PlayState::Playing : PlayState::Paused;
+        bool stoppedPlaying = false;
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            stoppedPlaying = m_playState == PlayState::Playing;
+            m_playState = m_playState == PlayState::ReloadingPlaying ? PlayState::Playing : PlayState::Paused;
+        }
+        // The engine stopped what the panel shows as playing (a late report of an earlier Play
+        // crossed a pause): the panel offers to play again.
+        if (stoppedPlaying)
+            emit PausePlbck();
         break;
     }
     case Player::IPlayerControl::psPlaybackStarted:

@@ -20,5 +20,14 @@ inline constexpr int CONTROL_PANEL_SHOWHIDE_DURATION_DEFAULT = 300;
 inline const std::string FULLSCREEN_INACTIVITY_TIMEOUT = "fullscreenInactivityTimeout";
 inline constexpr int FULLSCREEN_INACTIVITY_TIMEOUT_DEFAULT = 3000;
 
+// The preview's last view mode (PlayerViewMode's values; anything else counts as the output view).
+inline const std::string playerViewMode = "playerViewMode";
+inline constexpr int playerViewModeInput = 0;
+inline constexpr int playerViewModeOutput = 1;
+// The image format (file suffix) and the folder of the last saved snapshot.
+inline const std::string snapshotFormat = "snapshotFormat";
+inline const std::string snapshotFormatDefault = "png";
+inline const std::string snapshotDestinationPath = "snapshotDestinationPath";
+
 } // namespace Settings
 } // namespace Brenic

@@ -57,6 +57,14 @@ void HotkeyManager::InitHotkeysFromQWidget(QWidget* widget)
     Apply();
 }
 
+void HotkeyManager::RegisterCommand(QObject* command, const std::string& actionId, const QKeySequence& defaultKey)
+{
+    if (!command || actionId.empty())
+        return;
+    m_commands.emplace(actionId, Command{command, defaultKey});
+    Apply();
+}
+
 void HotkeyManager::Enable(bool enable)
 {
     m_enabled = enable;

@@ -28,6 +28,9 @@ public:
     // names an "actionId"; its "hotkey" (portable text) is the default key. "#" before a key means
     // no default key.
     void InitHotkeysFromQWidget(QWidget* widget);
+    // Registers one command (a QAction or QAbstractButton) under the action id with its default key,
+    // such as a window's own command that has no place in a widget tree of commands.
+    void RegisterCommand(QObject* command, const std::string& actionId, const QKeySequence& defaultKey);
     // Enabled: the commands have their keys. Disabled: no key triggers a command.
     void Enable(bool enable);
     bool IsEnabled() const { return m_enabled; }

@@ -372,9 +372,11 @@ void PlayerSystem::Show(const AVFrame* frame)
     if (!m_scaler)
         return;
     // A new image each time: the view may still be painting the previous one. The scaler writes
-    // whole vector blocks, past the end of a row whose width is not a multiple of the block: the
-    // picture is written into a buffer one row taller, which the image shown keeps alive.
-    auto* backing = new QImage(frame->width, frame->height + 1, QImage::Format_RGB32);
+    // whole vector blocks, past the end of a row whose width is not a multiple of the block (for
+    // a narrow picture, more than a whole row): the picture is written into a buffer whose rows
+    // are a multiple of 64 pixels wide and which has a row more, and the image shown keeps it alive.
+    const int paddedWidth = (frame->width + 63) / 64 * 64;
+    auto* backing = new QImage(paddedWidth, frame->height + 1, QImage::Format_RGB32);
     uint8_t* planes[4] = {backing->bits(), nullptr, nullptr, nullptr};
     int strides[4] = {int(backing->bytesPerLine()), 0, 0, 0};
     sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides);

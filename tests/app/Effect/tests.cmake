@@ -14,3 +14,4 @@ add_test(NAME PlayerEffectCoordinatorTest.TheWorkRectIsInTheViewsOwnPixelsAtRati
             $<TARGET_FILE:test_app_Effect_PlayerEffectCoordinatorTest> --gtest_filter=*TheWorkRectIsInTheViewsOwnPixelsAtItsRatio)
 set_tests_properties(PlayerEffectCoordinatorTest.TheWorkRectIsInTheViewsOwnPixelsAtRatio2 PROPERTIES FIXTURES_REQUIRED ClipStore)
 reelsmith_test(app/Effect/OverlayEditTest.cpp LIBS rs_app_effect rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/Effect/AppliedEffectsMenuTest.cpp LIBS rs_app_effect rs_testsupport_qtapp)

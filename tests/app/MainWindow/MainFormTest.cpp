@@ -6,7 +6,7 @@
 #include "List/DragDropListView.h"
 #include "MainWindow/MinimizePanelButton.h"
 #include "MainWindowFixtures.h"
-#include "Player/PlayerWidget.h"
+#include "PlayerWindow/PlayerWidget.h"
 #include "Preferences/SettingsDialog.h"
 #include "Presets/PresetItemRole.h"
 #include "Presets/PresetsWidget.h"

@@ -12,7 +12,7 @@
 #include "Mediators/Mediator.h"
 #include "Mediators/PlayerMediator.h"
 #include "Mediators/TranscoderMediator.h"
-#include "Player/PlayerWidget.h"
+#include "PlayerWindow/PlayerWidget.h"
 #include "Presets/PresetGroupType.h"
 #include "Presets/PresetsController.h"
 #include "Presets/PresetsWidget.h"

@@ -344,4 +344,10 @@ TEST_F(PlayerControllerTest, AVisibleEffectChangeUpdatesInPlaceAndRedrawsTurned)
     m_controller->Engine().WaitIdle();
     EXPECT_EQ(m_controller->Surface()->CurrentImage().size(), QSize(240, 320));
     EXPECT_EQ(builds.count(), 0);  // no new net
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused) << "not left reloading";
+    // Refreshed with nothing changed: no new net, and the preview stays paused, not reloading.
+    m_controller->UpdateFileForPlayback(uid, false);
+    m_controller->Engine().WaitIdle();
+    EXPECT_EQ(builds.count(), 0);
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused) << "not left reloading";
 }

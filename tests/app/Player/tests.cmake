@@ -21,3 +21,4 @@ set_tests_properties(PlayerWindow.TheCropFrameIsDraggedOverAPlayingClipOnAVirtua
     ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 180 RESOURCE_LOCK virtual-display)
 reelsmith_worker_test(app/Player/TrimControllerTest.cpp LIBS rs_app_player rs_testsupport_qtapp)
 reelsmith_test(app/Player/CutMarkersTest.cpp LIBS rs_app_player rs_app_effect rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/Player/SnapshotTest.cpp LIBS rs_app_player)

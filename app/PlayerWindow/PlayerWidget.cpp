@@ -1,0 +1,160 @@
+#include "PlayerWindow/PlayerWidget.h"
+
+#include "Player/PlayerControlPanel.h"
+#include "PlayerWindow/PlayerWidgetForm.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace Brenic {
+
+PlayerWidget::PlayerWidget(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui_PlayerWidget>())
+{
+    qRegisterMetaType<PlayerState>();
+    m_ui->setupUi(this);
+    m_ui->effectsWidget->show();
+    SetTitleBarButtons(true);
+    setWindowModality(Qt::ApplicationModal);
+}
+
+PlayerWidget::~PlayerWidget() = default;
+
+QStackedWidget* PlayerWidget::GetPlayerStackedWidgetFromPlayer() const { return m_ui->playerStackedWidget; }
+PlayerControlPanel* PlayerWidget::GetPlayerPlaybackControlPanelFromPlayer() const
+{
+    return m_ui->playerPlaybackControlPanel;
+}
+QWidget* PlayerWidget::GetEffectsWidget() const { return m_ui->effectsWidget; }
+QWidget* PlayerWidget::GetEffectsToolBar() const { return m_ui->effectsToolBar; }
+QWidget* PlayerWidget::GetEffectsEditPanel() const { return m_ui->effectsEditPanel; }
+QLabel* PlayerWidget::GetPreviewLabel() const { return m_ui->playerPreviewLabel; }
+
+void PlayerWidget::ShowPlayerWindow(PlayerState state)
+{
+    m_state = state;
+    if (m_fullScreen)
+        ShowFullScreenWindow();
+    else
+        ShowNormalWindow();
+}
+
+void PlayerWidget::ShowNormalWindow()
+{
+    // Modality and window hints take effect when the window is shown, so both are set first.
+    SetTitleBarButtons(true);
+    setWindowModality(Qt::ApplicationModal);
+    showNormal();
+    SetDoneEnabled(true);
+    if (m_state == PlayerState::Editor)
+        m_ui->playerStackedWidget->setMinimumWidth(width() - m_ui->effectsEditPanel->width());
+}
+
+void PlayerWidget::ShowFullScreenWindow()
+{
+    SetTitleBarButtons(false);
+    setWindowModality(Qt::NonModal);
+    showFullScreen();
+    const int w = width();
+    PlayerControlPanel* panel = m_ui->playerPlaybackControlPanel;
+    if (m_state == PlayerState::Editor) {
+        panel->setMaximumWidth(w - m_ui->effectsEditPanel->width());
+        m_ui->playerStackedWidget->setMinimumWidth(panel->width());
+        // The editor is left through the window mode first.
+        SetDoneEnabled(false);
+    } else {
+        panel->setMaximumWidth(w);
+        SetDoneEnabled(true);
+    }
+}
+
+void PlayerWidget::ToggleFullScreen(bool fullScreen)
+{
+    if (fullScreen == m_fullScreen)
+        return;
+    m_fullScreen = fullScreen;
+    // A hide, not a close: the window only changes its mode.
+    hide();
+    setWindowModality(Qt::NonModal);
+    ShowPlayerWindow(m_state);
+}
+
+void PlayerWidget::SetTitleBarButtons(bool closeEnabled)
+{
+    // Linux window managers take the title bar's buttons from the window's hints: while windowed the
+    // window can be closed but neither maximised nor minimised (it is modal, and a minimised modal
+    // window would leave the program unusable); in full screen there is no title bar to use.
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeEnabled)
+        flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    if (windowFlags() != flags)
+        setWindowFlags(flags);
+}
+
+void PlayerWidget::SetDoneEnabled(bool enabled)
+{
+    // The effect pages' Done button; the placeholder has none.
+    (void)enabled;
+}
+
+void PlayerWidget::ShowPreviewLabel(bool show)
+{
+    m_ui->playerPreviewLabel->setVisible(show);
+}
+
+void PlayerWidget::ShowCutMarkers()
+{
+    m_ui->playerPlaybackControlPanel->ShowCutMarkers();
+}
+
+void PlayerWidget::HideCutMarkers()
+{
+    m_ui->playerPlaybackControlPanel->HideCutMarkers();
+}
+
+void PlayerWidget::resizeEvent(QResizeEvent* event)
+{
+    if (m_state == PlayerState::Editor)
+        m_ui->playerStackedWidget->setMinimumWidth(width() - m_ui->effectsEditPanel->width());
+    QWidget::resizeEvent(event);
+}
+
+void PlayerWidget::closeEvent(QCloseEvent* event)
+{
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
+    m_ui->playerPlaybackControlPanel->setEnabled(false);
+    emit PlayerWasClosed();
+    QWidget::closeEvent(event);
+}
+
+void PlayerWidget::showEvent(QShowEvent* event)
+{
+    PlayerControlPanel* panel = m_ui->playerPlaybackControlPanel;
+    panel->setEnabled(true);
+    if (m_state == PlayerState::Editor) {
+        panel->SetDefaultThumbFocus();
+        m_ui->effectsEditPanel->show();
+        m_ui->effectsToolBar->show();
+    } else {
+        panel->SwitchToInputMode();
+        m_ui->effectsEditPanel->hide();
+        m_ui->effectsToolBar->hide();
+        m_ui->playerPreviewLabel->hide();
+        panel->HideCutMarkers();
+        panel->SwitchControlIndex(PlayerControlPanel::EditPage);
+    }
+    QWidget::showEvent(event);
+}
+
+void PlayerWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_ui->retranslateUi(this);
+    QWidget::changeEvent(event);
+}
+
+} // namespace Brenic

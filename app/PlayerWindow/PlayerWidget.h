@@ -1,0 +1,73 @@
+// The top-level window of the preview player and of the effect editor: the player stack (the
+// controller puts its pages there), the preview label, the control panel and, for the editor, the
+// effects tool bar and the effect settings pages. It shows in two layouts (player, editor) and two
+// window modes (normal, full screen): application-modal while windowed, with only the close button
+// usable; nothing of the title bar usable in full screen. The main window creates it without a
+// parent and owns it; the mediators reach its parts through the getters.
+#pragma once
+
+#include "PlayerWindow/PlayerState.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QStackedWidget;
+
+namespace Brenic {
+
+class PlayerControlPanel;
+class Ui_PlayerWidget;
+
+class PlayerWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlayerWidget(QWidget* parent = nullptr);
+    ~PlayerWidget() override;
+
+    QStackedWidget* GetPlayerStackedWidgetFromPlayer() const;
+    PlayerControlPanel* GetPlayerPlaybackControlPanelFromPlayer() const;
+    QWidget* GetEffectsWidget() const;
+    QWidget* GetEffectsToolBar() const;
+    // The column holding the effect settings pages.
+    QWidget* GetEffectsEditPanel() const;
+    QLabel* GetPreviewLabel() const;
+
+    PlayerState GetPlayerState() const { return m_state; }
+    bool IsFullScreenMode() const { return m_fullScreen; }
+    // Asked before the window closes; a false answer keeps it open (an edit the user still wants).
+    void SetCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
+    // Re-shows the window in the other mode with the current layout; nothing for the current mode.
+    void ToggleFullScreen(bool fullScreen);
+
+public slots:
+    void ShowPlayerWindow(Brenic::PlayerState state);
+    void ShowPreviewLabel(bool show);
+    void ShowCutMarkers();
+    void HideCutMarkers();
+
+signals:
+    // The user (or a caller of close()) closed the window; a switch of mode is not a close.
+    void PlayerWasClosed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void ShowNormalWindow();
+    void ShowFullScreenWindow();
+    // Which buttons of the title bar the window manager offers: close only, or none.
+    void SetTitleBarButtons(bool closeEnabled);
+    void SetDoneEnabled(bool enabled);
+
+    std::unique_ptr<Ui_PlayerWidget> m_ui;
+    bool m_fullScreen = false;
+    PlayerState m_state = PlayerState::Editor;
+    std::function<bool()> m_closeGuard;
+};
+
+} // namespace Brenic

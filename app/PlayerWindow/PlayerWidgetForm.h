@@ -1,0 +1,44 @@
+// The widgets of the player window, built in code: the effects tool bar across the top, the player
+// stack with the preview label, a separator and the control panel under it on the left, and the
+// effect settings pages in a fixed-width column on the right.
+#pragma once
+
+#include <QCoreApplication>
+
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+
+namespace Brenic {
+
+class PlayerControlPanel;
+
+class Ui_PlayerWidget {
+    Q_DECLARE_TR_FUNCTIONS(PlayerWidget)
+public:
+    // The width of the effect settings column.
+    static constexpr int EFFECTS_PANEL_WIDTH = 303;
+
+    QGridLayout* gridLayout;
+    QWidget* effectsToolBar;
+    QVBoxLayout* verticalLayout;
+    QWidget* playerBackground;
+    QGridLayout* gridLayout_2;
+    QStackedWidget* playerStackedWidget;
+    QWidget* playerAudioWidget;
+    QWidget* playerVideoWidget;
+    QLabel* playerPreviewLabel;
+    QFrame* horizontalLine;
+    PlayerControlPanel* playerPlaybackControlPanel;
+    QWidget* effectsEditPanel;
+    QVBoxLayout* verticalLayout_2;
+    QWidget* effectsWidget;
+
+    void setupUi(QWidget* window);
+    void retranslateUi(QWidget* window);
+};
+
+} // namespace Brenic

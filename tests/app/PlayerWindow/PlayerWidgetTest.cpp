@@ -1,0 +1,167 @@
+// The player window offscreen: its form, the two layouts, the two window modes with their
+// modality and title-bar hints, what a close and a mode switch report, and its texts.
+#include "Player/PlayerControlPanel.h"
+#include "Player/TrimControlPanel.h"
+#include "PlayerWindow/PlayerWidget.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Brenic;
+
+namespace {
+
+const Qt::WindowFlags TITLE_BUTTONS = Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint;
+
+class PlayerWidgetTest : public ::testing::Test {
+protected:
+    void TearDown() override { window.hide(); }
+    PlayerControlPanel* Panel() const { return window.GetPlayerPlaybackControlPanelFromPlayer(); }
+
+    PlayerWidget window;
+};
+
+} // namespace
+
+TEST_F(PlayerWidgetTest, TheFormHasItsPartsInPlace)
+{
+    EXPECT_EQ(window.objectName(), "PlayerWidget");
+    EXPECT_EQ(window.minimumSize(), QSize(1100, 680));
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(window.windowTitle(), "PlayerWidget");
+    EXPECT_EQ(window.GetPlayerState(), PlayerState::Editor);
+    QStackedWidget* stack = window.GetPlayerStackedWidgetFromPlayer();
+    EXPECT_EQ(stack->objectName(), "playerStackedWidget");
+    ASSERT_EQ(stack->count(), 2);
+    EXPECT_EQ(stack->widget(0)->objectName(), "playerAudioWidget");
+    EXPECT_EQ(stack->widget(1)->objectName(), "playerVideoWidget");
+    EXPECT_EQ(stack->currentIndex(), 1);
+    EXPECT_EQ(Panel()->objectName(), "playerPlaybackControlPanel");
+    EXPECT_EQ(Panel()->height(), 102);
+    EXPECT_EQ(window.GetEffectsToolBar()->objectName(), "effectsToolBar");
+    EXPECT_EQ(window.GetEffectsWidget()->objectName(), "effectsWidget");
+    EXPECT_EQ(window.GetEffectsEditPanel()->objectName(), "effectsEditPanel");
+    EXPECT_EQ(window.GetEffectsEditPanel()->minimumWidth(), 303);
+    EXPECT_EQ(window.GetEffectsEditPanel()->maximumWidth(), 303);
+    EXPECT_EQ(window.GetPreviewLabel()->text(), "This is a preview of the output file after conversion");
+    EXPECT_EQ(window.GetPreviewLabel()->height(), 33);
+    QWidget* line = window.findChild<QWidget*>("horizontalLine");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->property("styleTag").toString(), "horizontalSeparator");
+    EXPECT_EQ(line->property("type").toString(), "PlaybackControlPanel:horizontal");
+    // The trim buttons wait for the cut markers to enable them.
+    for (const char* name : {"addMarkerButton", "cutIntervalButton", "undoButton", "redoButton"}) {
+        QToolButton* button = Panel()->GetTrimControlPanel()->findChild<QToolButton*>(name);
+        ASSERT_TRUE(button) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+    }
+}
+
+TEST_F(PlayerWidgetTest, EachLayoutShowsItsParts)
+{
+    const struct {
+        PlayerState state;
+        bool editorParts;
+        PlayerViewMode announced;
+    } layouts[] = {{PlayerState::Editor, true, PlayerViewMode::Output},
+                   {PlayerState::Player, false, PlayerViewMode::Input},
+                   {PlayerState::Editor, true, PlayerViewMode::Output}};
+    for (const auto& layout : layouts) {
+        if (layout.editorParts)
+            Panel()->SwitchToOutputMode();
+        QSignalSpy modes(Panel(), &PlayerControlPanel::PlayerViewModeChanged);
+        window.GetPreviewLabel()->show();
+        window.ShowPlayerWindow(layout.state);
+        ASSERT_TRUE(window.isVisible());
+        EXPECT_EQ(window.GetPlayerState(), layout.state);
+        EXPECT_EQ(window.GetEffectsEditPanel()->isVisible(), layout.editorParts);
+        EXPECT_EQ(window.GetEffectsToolBar()->isVisible(), layout.editorParts);
+        EXPECT_EQ(window.GetPreviewLabel()->isVisible(), layout.editorParts);
+        EXPECT_TRUE(Panel()->isEnabled());
+        if (!layout.editorParts) {
+            ASSERT_EQ(modes.count(), 1) << "the player shows the input view";
+            EXPECT_EQ(modes[0][0].value<PlayerViewMode>(), PlayerViewMode::Input);
+            EXPECT_EQ(Panel()->CurrentControlIndex(), int(PlayerControlPanel::EditPage));
+        } else {
+            EXPECT_EQ(window.GetPlayerStackedWidgetFromPlayer()->minimumWidth(),
+                      window.width() - window.GetEffectsEditPanel()->width());
+        }
+        window.close();
+        EXPECT_FALSE(Panel()->isEnabled());
+    }
+}
+
+TEST_F(PlayerWidgetTest, FullScreenIsNonModalWithoutTitleButtonsAndOnlyACloseReportsAClose)
+{
+    QSignalSpy closed(&window, &PlayerWidget::PlayerWasClosed);
+    window.ShowPlayerWindow(PlayerState::Player);
+    EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(window.windowFlags() & TITLE_BUTTONS, Qt::WindowCloseButtonHint);
+
+    // Asking for the mode it is in changes nothing.
+    QSignalSpy shown(Panel(), &PlayerControlPanel::PlayerViewModeChanged);
+    window.ToggleFullScreen(false);
+    EXPECT_EQ(shown.count(), 0) << "no hide and show again";
+    EXPECT_FALSE(window.IsFullScreenMode());
+
+    window.ToggleFullScreen(true);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.IsFullScreenMode());
+    EXPECT_TRUE(window.windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(window.windowModality(), Qt::NonModal);
+    EXPECT_EQ(window.windowFlags() & TITLE_BUTTONS, Qt::WindowFlags());
+    EXPECT_EQ(Panel()->maximumWidth(), window.width());
+    window.ToggleFullScreen(true);
+    EXPECT_TRUE(window.IsFullScreenMode());
+
+    // A layout asked for in full screen stays full screen.
+    window.ShowPlayerWindow(PlayerState::Editor);
+    EXPECT_TRUE(window.windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(Panel()->maximumWidth(), window.width() - window.GetEffectsEditPanel()->width());
+
+    window.ToggleFullScreen(false);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(window.windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(window.windowFlags() & TITLE_BUTTONS, Qt::WindowCloseButtonHint);
+    EXPECT_EQ(closed.count(), 0);
+
+    window.close();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(PlayerWidgetTest, ALanguageChangeResetsTheTitleAndTheTexts)
+{
+    window.setWindowTitle("clip.mp4 - Input file");
+    window.GetPreviewLabel()->setText(QString());
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&window, &change);
+    EXPECT_EQ(window.windowTitle(), "PlayerWidget");
+    EXPECT_EQ(window.GetPreviewLabel()->text(), "This is a preview of the output file after conversion");
+
+    TrimControlPanel* trim = Panel()->GetTrimControlPanel();
+    QToolButton* cut = trim->findChild<QToolButton*>("cutIntervalButton");
+    cut->setToolTip(QString());
+    QCoreApplication::sendEvent(trim, &change);
+    EXPECT_EQ(cut->toolTip(), "Delete fragment. Cut out the currently selected fragment.");
+    EXPECT_EQ(cut->shortcut(), QKeySequence("Del, Backspace"));
+}
+
+TEST_F(PlayerWidgetTest, TheCutMarkersAndThePreviewLabelFollowTheirSlots)
+{
+    window.ShowPlayerWindow(PlayerState::Editor);
+    window.ShowCutMarkers();
+    EXPECT_FALSE(Panel()->MarkersHidden());
+    window.HideCutMarkers();
+    EXPECT_TRUE(Panel()->MarkersHidden());
+    window.ShowPreviewLabel(false);
+    EXPECT_FALSE(window.GetPreviewLabel()->isVisible());
+    window.ShowPreviewLabel(true);
+    EXPECT_TRUE(window.GetPreviewLabel()->isVisible());
+}
