@@ -12,6 +12,9 @@ namespace Brenic {
 RotateSettingsWidget::RotateSettingsWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui_RotateSettingsWidget)
 {
     m_ui->setupUi(this);
+    QFont title = m_ui->titleLabel->font();
+    title.setPointSizeF(title.pointSizeF() * 1.25);
+    m_ui->titleLabel->setFont(title);
     const QSize iconSize(28, 28);
     const std::pair<QToolButton*, EffectIcons::Kind> icons[] = {
         {m_ui->rotateClockwiseButton, EffectIcons::Kind::RotateClockwise},
@@ -23,6 +26,9 @@ RotateSettingsWidget::RotateSettingsWidget(QWidget* parent) : QWidget(parent), m
         button->setIconSize(iconSize);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+    m_ui->gridLayout_2->setColumnStretch(0, 1);
+    m_ui->gridLayout_2->setColumnStretch(1, 1);
+    BreakButtonTexts();
     connect(m_ui->rotateClockwiseButton, &QToolButton::clicked, this, &RotateSettingsWidget::rotateClockwise);
     connect(m_ui->rotateCounterClockwiseButton, &QToolButton::clicked, this, &RotateSettingsWidget::rotateCounterClockwise);
     connect(m_ui->flipHorizontallyButton, &QToolButton::clicked, this, &RotateSettingsWidget::flipHorizontally);
@@ -32,6 +38,20 @@ RotateSettingsWidget::RotateSettingsWidget(QWidget* parent) : QWidget(parent), m
 RotateSettingsWidget::~RotateSettingsWidget()
 {
     delete m_ui;
+}
+
+void RotateSettingsWidget::BreakButtonTexts()
+{
+    // The texts are longer than half the page: each shows on two lines under its picture (the
+    // first word above the rest); the tool tips keep them whole.
+    for (QToolButton* b : {m_ui->rotateClockwiseButton, m_ui->rotateCounterClockwiseButton, m_ui->flipHorizontallyButton,
+                           m_ui->flipVerticallyButton}) {
+        QString text = b->toolTip();
+        const int space = text.indexOf(' ');
+        if (space > 0)
+            text[space] = '\n';
+        b->setText(text);
+    }
 }
 
 void RotateSettingsWidget::SendRotation(int quarterTurns)
@@ -84,8 +104,10 @@ void RotateSettingsWidget::OnEffectSettingsChanged(const Core::Property& prop)
 
 void RotateSettingsWidget::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
         m_ui->retranslateUi(this);
+        BreakButtonTexts();
+    }
     QWidget::changeEvent(event);
 }
 

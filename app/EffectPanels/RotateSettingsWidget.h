@@ -36,6 +36,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void BreakButtonTexts();
     void SendRotation(int quarterTurns);
     void SendFlips(bool horizontal, bool vertical);
 
