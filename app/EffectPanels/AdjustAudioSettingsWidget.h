@@ -19,6 +19,9 @@ public:
     explicit AdjustAudioSettingsWidget(QWidget* parent = nullptr);
     ~AdjustAudioSettingsWidget() override;
 
+    // Connects the page to the controller: its settings in, the page's edits out.
+    void setEffectController(EffectController* controller);
+
     // The current input's sound is too quiet; shown on the next load of the settings.
     bool lowVolume = false;
 

@@ -35,6 +35,9 @@ public:
     explicit AdjustVideoSettingsWidget(QWidget* parent = nullptr);
     ~AdjustVideoSettingsWidget() override;
 
+    // Connects the page to the controller: its settings in, the page's edits out.
+    void setEffectController(EffectController* controller);
+
 signals:
     void ChangeEffectSettings(const Brenic::Core::Property& settings);
 

@@ -21,6 +21,9 @@ public:
     explicit CropSettingsWidget(QWidget* parent = nullptr);
     ~CropSettingsWidget() override;
 
+    // Connects the page to the controller: its settings in, the page's edits out.
+    void setEffectController(EffectController* controller);
+
     void OnEffectSettingsChanged(const Brenic::Core::Property& settings);
     void OnVideoResolutionChanged(const QSize& size);
     void OnWidthSpinnerChanged();

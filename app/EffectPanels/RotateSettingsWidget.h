@@ -18,6 +18,9 @@ public:
     explicit RotateSettingsWidget(QWidget* parent = nullptr);
     ~RotateSettingsWidget() override;
 
+    // Connects the page to the controller: its settings in, the page's edits out.
+    void setEffectController(EffectController* controller);
+
     // The last flip flags the controller sent.
     bool HorizontalFlip() const { return m_horizontalFlip; }
     bool VerticalFlip() const { return m_verticalFlip; }

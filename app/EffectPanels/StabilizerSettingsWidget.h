@@ -19,6 +19,9 @@ public:
     explicit StabilizerSettingsWidget(QWidget* parent = nullptr);
     ~StabilizerSettingsWidget() override;
 
+    // Connects the page to the controller: its settings in, the page's edits out.
+    void setEffectController(EffectController* controller);
+
     void FillOptimalZoomBox();
 
 signals:
