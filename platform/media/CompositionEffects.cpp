@@ -244,8 +244,8 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
         chain.push_back(graph.Add("grayworld"));
     if (colours) {
         if (brightness || contrast || saturation)
-            chain.push_back(graph.Add("eq", {{"brightness", Number(brightness / 100.0)},
-                                             {"contrast", Number(1.0 + contrast / 100.0)},
+            chain.push_back(graph.Add("eq", {{"brightness", Number(brightness / 255.0)},
+                                             {"contrast", Number(1.0 + contrast / 127.0)},
                                              {"saturation", Number(1.0 + saturation / 100.0)}}));
         if (hue)
             chain.push_back(graph.Add("hue", {{"h", Number(hue)}}));

@@ -30,7 +30,8 @@ struct CompositionVideoEffects {
     bool flipHorizontal = false;
     bool flipVertical = false;
     bool flipFirst = false;  // the flip comes before the turn
-    // Colours: brightness, contrast and saturation in per cent (-100..100), hue in degrees.
+    // Colours: brightness -255..255 and contrast -127..127 (the colour page's scales, the whole
+    // range of the filter's), saturation in per cent (-100..100), hue in degrees.
     bool colours = false;
     int brightness = 0, contrast = 0, saturation = 0, hue = 0;
     bool autoContrast = false;

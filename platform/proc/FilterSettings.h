@@ -7,6 +7,7 @@
 #include "core/Property.h"
 #include "core/ioPath.h"
 
+#include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -106,6 +107,13 @@ public:
     int autoContrast = 0;
     int magicEnhance = 0;
     int whiteBalance = 0;
+
+    // The colour page's scales: brightness -255..255, contrast -127..127, saturation as a factor
+    // 0.0..2.0 (1.0 unchanged), kept in the record as its per-cent change.
+    void SetBrightness(int value) { brightness = value; }
+    void SetContrast(int value) { contrast = value; }
+    void SetSaturation(double factor) { saturation = int(std::lround((factor - 1.0) * 100.0)); }
+    double GetSaturation() const { return 1.0 + saturation / 100.0; }
 
     const std::string& GetClassId() const override { return CLASS_ID; }
     std::unique_ptr<Settings> Clone() const override { return std::make_unique<SettingsEffectMagicEnhance>(*this); }

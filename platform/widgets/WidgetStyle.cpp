@@ -16,5 +16,11 @@ void ApplyWidgetStyle(QWidget* widget, const char* property, const QVariant& val
     widget->update();
 }
 
+void RemoveMacFocusBorder(QWidget* widget)
+{
+    if (widget)
+        widget->setAttribute(Qt::WA_MacShowFocusRect, false);
+}
+
 } // namespace Util
 } // namespace Brenic

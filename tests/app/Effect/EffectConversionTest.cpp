@@ -182,7 +182,7 @@ TEST_F(EffectConversionTest, ColoursChangeTheBrightness)
 {
     EffectList video, audio;
     controller.InsertEffectSettings(video, audio, Item(GUI_EFFECT_ADJUST_COLORS, [](IEffectItem& i) {
-                                        dynamic_cast<EffectItemAdjust&>(i).enhanceSettings.brightness = -50;
+                                        dynamic_cast<EffectItemAdjust&>(i).enhanceSettings.brightness = -128;
                                     }),
                                     false);
     const Output o = Convert("darker", video, audio);
