@@ -5,3 +5,4 @@ reelsmith_test(platform/widgets/DragDropEventFilterTest.cpp LIBS rs_widgets Qt5:
 reelsmith_worker_test(platform/widgets/PresetDialogTest.cpp LIBS rs_widgets rs_testsupport_qtapp Qt5::Test)
 set_target_properties(test_platform_widgets_PresetDialogTest PROPERTIES AUTOUIC OFF)
 reelsmith_test(platform/widgets/PlayerWidgetsTest.cpp LIBS rs_widgets rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(platform/widgets/RColorPickerTest.cpp LIBS rs_widgets rs_testsupport_qtapp Qt5::Test)
