@@ -1,2 +1,6 @@
 reelsmith_test(app/EffectPanels/ApplyEffectsDialogTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/EffectPanels/EffectQuestionTest.cpp LIBS rs_app_effectpanels rs_engine rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/EffectPanels/WatermarkSettingsWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_frameworkapp Qt5::Test)
+reelsmith_test(app/EffectPanels/CaptionsSettingsWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/EffectPanels/WatermarkWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_frameworkapp Qt5::Test)
+reelsmith_test(app/EffectPanels/SubtitlesSettingsWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
