@@ -14,12 +14,17 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
-#include <QStyle>
 
 #include <glog/logging.h>
 
 #include <cmath>
 #include <stdexcept>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void InitEffectPanelPictures()
+{
+    Q_INIT_RESOURCE(effectpanels);
+}
 
 namespace Brenic {
 
@@ -40,7 +45,8 @@ WatermarkSettingsWidget::WatermarkSettingsWidget(QWidget* parent)
     canceledLast = false;
     ui->setupUi(this);
     // The button has no text: the folder picture says what it does.
-    ui->browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    InitEffectPanelPictures();
+    ui->browse->setIcon(QIcon(":/EffectPanels/browse.svg"));
     connect(ui->browse, &QToolButton::clicked, this, &WatermarkSettingsWidget::BrowseClicked);
     connect(ui->transparencySlider, &QSlider::valueChanged, this, &WatermarkSettingsWidget::TransparencyChanged);
     connect(ui->keepAspectRatioCheckbox, &QCheckBox::toggled, this, &WatermarkSettingsWidget::KeepAspectChecked);

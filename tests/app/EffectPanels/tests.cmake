@@ -4,3 +4,8 @@ reelsmith_test(app/EffectPanels/WatermarkSettingsWidgetTest.cpp LIBS rs_app_effe
 reelsmith_test(app/EffectPanels/CaptionsSettingsWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/EffectPanels/WatermarkWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_frameworkapp Qt5::Test)
 reelsmith_test(app/EffectPanels/SubtitlesSettingsWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
+# A program to look at: build/tests/reelsmith-effect-pages.
+add_executable(reelsmith-effect-pages app/EffectPanels/EffectPagesProgram.cpp)
+target_link_libraries(reelsmith-effect-pages PRIVATE rs_app_effectpanels)
+target_compile_definitions(reelsmith-effect-pages PRIVATE REELSMITH_STYLE_SHEET="${PROJECT_SOURCE_DIR}/resources/themes/Dark/style.qss")
+set_target_properties(reelsmith-effect-pages PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
