@@ -5,7 +5,7 @@
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/ISettingsManager.h"
-#include "media/MediaProbe.h"
+#include "media/SafeInput.h"
 #include "widgets/StandardDialogs.h"
 
 #include "ui_WatermarkSettingsWidget.h"
@@ -79,15 +79,13 @@ bool WatermarkSettingsWidget::CheckFilename(const QString& path)
         return false;
     ioPath file;
     file.innerFrom(path);
-    // Opened as a plain local file that may not refer to others (the reader refuses playlists and
-    // lists, and never takes the name for a numbered sequence).
-    const Media::ProbeResult probe = Media::ProbeMediaFile(file, Media::ThumbnailParams(), false);
-    if (probe.outcome != Media::ProbeOutcome::OK || !probe.info) {
-        LOG(INFO) << "Not an image for a watermark: " << path.toStdString() << " (" << probe.reason << ")";
+    // The same test as the one the conversion and the preview make before they read the image: a
+    // plain local file that opens as a picture, by a reader that opens no other file.
+    if (Media::SafePictureFormat(file).empty()) {
+        LOG(INFO) << "Not an image for a watermark: " << path.toStdString();
         return false;
     }
-    const SP<const ClientAPI::StreamInfoBase> first = probe.info->GetStreamInfo(0);
-    return first && first->GetMediaType() == ClientAPI::MEDIA_TYPE_VIDEO;
+    return true;
 }
 
 void WatermarkSettingsWidget::EffectWasApplyed()

@@ -26,8 +26,9 @@ public:
     static int SliderToPercent(int slider);
     static int PercentToSlider(int percent);
 
-    // Whether the file opens as a picture (its first stream is a video stream); a missing file, a
-    // file that is no media at all or one that would make the reader open other files is refused.
+    // Whether the file opens as a picture (its first stream is a picture of a size); a missing
+    // file, a file that is no media at all or one that would make the reader open other files is
+    // refused.
     static bool CheckFilename(const QString& path);
 
 signals:
