@@ -1,6 +1,7 @@
 #include "EffectPanels/CaptionsSettingsWidget.h"
 
 #include "Application/Constants.h"
+#include "Effect/EffectController.h"
 #include "util/StringSerialization.h"
 #include "widgets/WidgetStyle.h"
 
@@ -85,6 +86,13 @@ CaptionsSettingsWidget::CaptionsSettingsWidget(QWidget* parent)
 CaptionsSettingsWidget::~CaptionsSettingsWidget()
 {
     delete ui;
+}
+
+void CaptionsSettingsWidget::setEffectController(EffectController* controller)
+{
+    connect(controller, &EffectController::EffectSettingsChanged, this, &CaptionsSettingsWidget::OnEffectSettingsChanged);
+    connect(this, &CaptionsSettingsWidget::ChangeEffectSettings, controller,
+            QOverload<const Core::Property&>::of(&EffectController::ChangeEffectSettings));
 }
 
 void CaptionsSettingsWidget::SetFontDialogAnswer(FontDialogAnswer answer)

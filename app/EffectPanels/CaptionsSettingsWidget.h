@@ -36,6 +36,9 @@ public:
 
     const QFont& CaptionFont() const { return m_font; }
 
+    // The page protocol's two connections.
+    void setEffectController(EffectController* controller);
+
 signals:
     void ChangeEffectSettings(const Core::Property& settings);
 

@@ -1,5 +1,6 @@
 #include "EffectPanels/SubtitlesSettingsWidget.h"
 
+#include "Effect/EffectController.h"
 #include "proc/FilterSettings.h"
 
 #include "ui_SubtitlesSettingsWidget.h"
@@ -110,6 +111,14 @@ SubtitlesSettingsWidget::SubtitlesSettingsWidget(QWidget* parent)
 SubtitlesSettingsWidget::~SubtitlesSettingsWidget()
 {
     delete ui;
+}
+
+void SubtitlesSettingsWidget::setEffectController(EffectController* controller)
+{
+    connect(controller, &EffectController::ItemUidChanged, this, &SubtitlesSettingsWidget::SetItem);
+    connect(controller, &EffectController::EffectSettingsChanged, this, &SubtitlesSettingsWidget::OnEffectSettingsChanged);
+    connect(this, &SubtitlesSettingsWidget::ChangeEffectSettings, controller,
+            QOverload<const Core::Property&>::of(&EffectController::ChangeEffectSettings));
 }
 
 void SubtitlesSettingsWidget::SetItem(const std::string& itemUid)

@@ -28,6 +28,9 @@ public:
     explicit SubtitlesSettingsWidget(QWidget* parent = nullptr);
     ~SubtitlesSettingsWidget() override;
 
+    // The page protocol's two connections and the playing item's uid.
+    void setEffectController(EffectController* controller);
+
     // The playing item.
     void SetItem(const std::string& itemUid);
     const std::string& GetItem() const { return m_itemUid; }

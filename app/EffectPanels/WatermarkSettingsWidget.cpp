@@ -1,6 +1,7 @@
 #include "EffectPanels/WatermarkSettingsWidget.h"
 
 #include "Application/Constants.h"
+#include "Effect/EffectController.h"
 #include "engine/EngineSettings.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
@@ -61,6 +62,17 @@ WatermarkSettingsWidget::WatermarkSettingsWidget(QWidget* parent)
 WatermarkSettingsWidget::~WatermarkSettingsWidget()
 {
     delete ui;
+}
+
+void WatermarkSettingsWidget::setEffectController(EffectController* controller)
+{
+    connect(controller, &EffectController::EffectSettingsChanged, this, &WatermarkSettingsWidget::OnEffectSettingsChanged);
+    connect(this, &WatermarkSettingsWidget::ChangeEffectSettings, controller,
+            QOverload<const Core::Property&>::of(&EffectController::ChangeEffectSettings));
+    connect(this, &WatermarkSettingsWidget::ResetEffect, controller, QOverload<>::of(&EffectController::ResetEffect));
+    connect(controller, &EffectController::ActiveEffectApplyed, this, &WatermarkSettingsWidget::EffectWasApplyed);
+    connect(controller, &EffectController::ActiveEffectCanceled, this, &WatermarkSettingsWidget::EffectWasCanceled);
+    connect(controller, &EffectController::ActiveEffectReseted, this, &WatermarkSettingsWidget::EffectWasReseted);
 }
 
 int WatermarkSettingsWidget::SliderToPercent(int slider)

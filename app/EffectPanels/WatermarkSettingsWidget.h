@@ -31,6 +31,9 @@ public:
     // refused.
     static bool CheckFilename(const QString& path);
 
+    // The page protocol's two connections, the reset request and the controller's three notices.
+    void setEffectController(EffectController* controller);
+
 signals:
     void ChangeEffectSettings(const Core::Property& settings);
     // Asks the controller to reset the watermark (before a new image is sent).

@@ -1,5 +1,6 @@
 #include "EffectPanels/WatermarkWidget.h"
 
+#include "Effect/EffectController.h"
 #include "EffectPanels/CaptionsSettingsWidget.h"
 #include "EffectPanels/WatermarkSettingsWidget.h"
 
@@ -36,6 +37,14 @@ WatermarkSettingsWidget* WatermarkWidget::GetWatermarkSettingsWidget() const
 CaptionsSettingsWidget* WatermarkWidget::GetCaptionsSettingsWidget() const
 {
     return ui->Captions;
+}
+
+void WatermarkWidget::setEffectController(EffectController* controller)
+{
+    connect(this, &WatermarkWidget::ImageWatermarkActivated, controller, &EffectController::ActivateWatermark);
+    connect(this, &WatermarkWidget::CaptionsActivated, controller, &EffectController::ActivateCaptions);
+    ui->ImageWatermark->setEffectController(controller);
+    ui->Captions->setEffectController(controller);
 }
 
 void WatermarkWidget::ShowTab(int index)

@@ -22,6 +22,9 @@ public:
     WatermarkSettingsWidget* GetWatermarkSettingsWidget() const;
     CaptionsSettingsWidget* GetCaptionsSettingsWidget() const;
 
+    // The tabs ask the controller for their effects; both pages get the controller.
+    void setEffectController(EffectController* controller);
+
 signals:
     void ImageWatermarkActivated();
     void CaptionsActivated();
