@@ -1,7 +1,9 @@
-// The watermark and captions pages through the real controller, model, player and conversion: an
-// image chosen on the page at 50 % transparency and a caption with an outline, placed on the
-// video and applied, show in the output view and in the converted file where their frames are.
+// The effect pages through the real controller, model, player and conversion: an image chosen on
+// the watermark page at 50 % transparency, placed on the video and applied, shows in the output
+// view and in the converted file where its frame is; subtitles placed on the subtitles page are
+// marked to be drawn into the picture.
 #include "EffectPanels/CaptionsSettingsWidget.h"
+#include "EffectPanels/SubtitlesSettingsWidget.h"
 #include "EffectPanels/WatermarkSettingsWidget.h"
 #include "EffectPanels/WatermarkWidget.h"
 
@@ -15,10 +17,14 @@
 
 #include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
+#include "media/EffectListHelpers.h"
+#include "proc/FilterClassIds.h"
 #include "presets/MakeOutputSettings.h"
 #include "widgets/RColorPicker.h"
 #include "widgets/TextEditWithPlaceholder.h"
 
+#include <QFontDialog>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QRect>
@@ -28,6 +34,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace Brenic;
 
 namespace {
@@ -35,10 +43,18 @@ namespace {
 class EffectPagesRoadTest : public Test::ClipSuite<EffectPagesRoadTest> {
 public:
     // A plain gray picture, every picture a key frame, so that a seek shows exactly that picture.
+    // The same with a subtitle stream, and a subtitle file to add: each shows one line for the
+    // whole second.
     static bool MakeClips(const TestClips::Folder& dir)
     {
+        for (const char* name : {"inside.srt", "added.srt"}) {
+            std::ofstream srt(dir.File(name));
+            srt << "1\n00:00:00,000 --> 00:00:01,000\nMMMMMMMM\n\n";
+        }
         return TestClips::Ffmpeg("-f lavfi -i color=c=0x808080:size=320x240:rate=25:duration=1 -c:v libx264 "
-                                 "-preset ultrafast -g 1 -pix_fmt yuv420p " + dir.Quoted("gray.mkv"));
+                                 "-preset ultrafast -g 1 -pix_fmt yuv420p " + dir.Quoted("gray.mkv")) &&
+               TestClips::Ffmpeg("-i " + dir.Quoted("gray.mkv") + " -i " + dir.Quoted("inside.srt") +
+                                 " -map 0 -map 1 -c:v copy -c:s srt " + dir.Quoted("subtitled.mkv"));
     }
 };
 
@@ -196,4 +212,40 @@ TEST_F(EffectPagesRoadTest, AnImageChosenOnThePageShowsAtHalfTransparencyWhereIt
     ASSERT_EQ(written.size(), QSize(320, 240));
     ExpectHalfRed(Mean(written, inside));
     ExpectGray(Mean(written, outside));
+}
+
+TEST_F(EffectPagesRoadTest, SubtitlesPlacedOnThePageAreMarkedToBeDrawnIntoThePicture)
+{
+    if (NotSetUp())
+        return;
+    Editor editor(P("subtitled.mkv"), s_dir->Path().string());
+    SubtitlesSettingsWidget page;
+    page.setEffectController(&editor.controller);
+    page.SetItem(editor.uid);
+    editor.controller.ActivateSubtitles();
+    ASSERT_EQ(editor.controller.GetActiveEffectId(), GUI_EFFECT_SUBTITLES);
+    const auto drawer = [&editor] {
+        const auto streams = editor.model.GetItem(editor.uid).GetEnabledVideoStreams();
+        return streams.empty() ? std::optional<Core::Property>()
+                               : ClientAPI::FindEffectInList(streams.front()->GetEffectList(),
+                                                             Proc::IFilterSubtitleDrawer::CLASS_ID);
+    };
+    auto* alignment = page.findChild<QComboBox*>("aligmentCombo");
+    auto* position = page.findChild<QSpinBox*>("verticalSpin");
+    // Looking at the page changes nothing.
+    EXPECT_FALSE(drawer());
+
+    alignment->setCurrentIndex(alignment->findText("Top"));
+    position->setValue(12);
+    EXPECT_FALSE(editor.controller.HasPendingChanges()) << "subtitle edits are applied at once";
+    ASSERT_TRUE(drawer());
+    ASSERT_TRUE(drawer()->ChildExists(Proc::SettingsSubtitleDrawer::CLASS_ID));
+    const Proc::SettingsSubtitleDrawer stored =
+        Proc::Property2SettingsSubtitleDrawer(drawer()->GetChild(Proc::SettingsSubtitleDrawer::CLASS_ID));
+    EXPECT_EQ(stored.verticalAlignment, Proc::SettingsSubtitleDrawer::V_TOP);
+    EXPECT_EQ(stored.horizontalAlignment, Proc::SettingsSubtitleDrawer::H_DEFAULT);
+    EXPECT_EQ(stored.verticalPosition, 12);
+    // The page shows what the controller answers.
+    EXPECT_EQ(alignment->currentText(), "Top");
+    EXPECT_EQ(position->value(), 12);
 }
