@@ -344,10 +344,18 @@ void EffectController::ApplySubtitlesEffect(const std::string& uid, const IEffec
     if (info.GetUid().empty())
         return;
     const EffectItemSubtitles defaults;
+    // Subtitles placed on the subtitles page are drawn into the picture: the first video stream
+    // gets the drawer when no stream has one yet (nothing else puts it there).
+    const auto streams = info.GetEnabledVideoStreams();
+    const bool hasDrawer = std::any_of(streams.begin(), streams.end(), [](const auto& stream) {
+        return bool(ClientAPI::FindEffectInList(stream->GetEffectList(), Proc::IFilterSubtitleDrawer::CLASS_ID));
+    });
     unsigned index = 0;
-    for (const auto& stream : info.GetEnabledVideoStreams()) {
+    for (const auto& stream : streams) {
         EffectList list = stream->GetEffectList();
         auto drawer = ClientAPI::FindEffectInList(list, Proc::IFilterSubtitleDrawer::CLASS_ID);
+        if (!drawer && !hasDrawer && index == 0 && !(subtitles->drawerSettings == defaults.drawerSettings))
+            drawer = Core::Property(Proc::IFilterSubtitleDrawer::CLASS_ID);
         if (drawer) {
             if (subtitles->drawerSettings == defaults.drawerSettings) {
                 drawer->RemoveChild(Proc::SettingsSubtitleDrawer::CLASS_ID);

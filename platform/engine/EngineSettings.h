@@ -100,6 +100,9 @@ inline const std::string lastAudioDirectory = "lastAudioDirectory";
 inline const std::string lastImageDirectory = "lastImageDirectory";
 inline const std::string lastAddFolderDirectory = "lastAddFolderDirectory";
 inline const std::string lastDVDDirectory = "lastDVDDirectory";
+// The folder of the image last chosen as a watermark (UTF-8); empty until a first choice.
+inline const std::string lastWatermarkPath = "lastWatermarkPath";
+inline const std::string lastWatermarkPathDefault = "";
 
 // Which media-information extractor the engine uses.
 namespace MediaInfoExtractor {

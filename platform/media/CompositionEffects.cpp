@@ -4,6 +4,7 @@
 #include "media/CompositionCutList.h"
 #include "media/EffectListHelpers.h"
 #include "proc/FilterClassIds.h"
+#include "media/SafeInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -339,7 +340,14 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
         OutputSize(width, height, AVRational{1, 1}, w, h, ignored);
         const int frameWidth = std::max(int(std::lround(w * watermarkWidth)), 1);
         const int frameHeight = std::max(int(std::lround(h * watermarkHeight)), 1);
-        AVFilterContext* image = graph.Add("movie", {{"filename", "file:" + watermarkPath}});
+        // Read by the picture reader the file opens with safely. A file that is no longer a picture
+        // (a playlist or a list put in its place since it was chosen) is not read: a transparent
+        // picture takes its place, so the watermark is left out.
+        const std::string format = SafePictureFormat(ioPath(watermarkPath.c_str()));
+        AVFilterContext* image =
+            format.empty() ? graph.Add("color", {{"color", "black@0"}, {"size", "2x2"}, {"duration", "0.04"}})
+                           : graph.Add("movie", {{"filename", MakeFileUrl(ioPath(watermarkPath.c_str()))},
+                                                 {"format_name", format}});
         CompositionFilterGraph::Options size{{"w", std::to_string(frameWidth)}, {"h", std::to_string(frameHeight)}};
         if (watermarkKeepRatio)
             size.push_back({"force_original_aspect_ratio", "decrease"});

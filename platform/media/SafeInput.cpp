@@ -129,6 +129,38 @@ InputFormatPtr OpenSafeInput(const ioPath& path, std::string& error, bool findSt
     return findStreamInfo ? ReadStreamInfo(std::move(input), error) : std::move(input);
 }
 
+std::string SafePictureFormat(const ioPath& path)
+{
+    std::string error;
+    const InputFormatPtr input = OpenSafeInput(path, error, true);
+    if (!input || input->nb_streams < 1)
+        return std::string();
+    const AVCodecParameters* picture = input->streams[0]->codecpar;
+    if (picture->codec_type != AVMEDIA_TYPE_VIDEO || picture->width <= 0 || picture->height <= 0)
+        return std::string();
+    const std::string names = input->iformat->name;
+    const std::string first = names.substr(0, names.find(','));
+    if (first != "image2")
+        return first;
+    // The sequence reader would take a "%d" in the name for a number: the reader that the file's
+    // bytes alone (not its name) choose reads exactly this file.
+    std::ifstream file(path.native(), std::ios::binary);
+    std::vector<unsigned char> bytes(4096 + AVPROBE_PADDING_SIZE, 0);
+    file.read(reinterpret_cast<char*>(bytes.data()), 4096);
+    AVProbeData probe{};
+    probe.filename = "";
+    probe.buf = bytes.data();
+    probe.buf_size = int(file.gcount());
+    int score = 0;
+    const AVInputFormat* byContent = av_probe_input_format2(&probe, 1, &score);
+    if (!byContent)
+        return std::string();
+    const std::string name = byContent->name;
+    const std::string pipe = "_pipe";
+    return name.size() > pipe.size() && name.compare(name.size() - pipe.size(), pipe.size(), pipe) == 0 ? name
+                                                                                                      : std::string();
+}
+
 InputFormatPtr ReadStreamInfo(InputFormatPtr input, std::string& error)
 {
     const int rc = avformat_find_stream_info(input.get(), nullptr);

@@ -21,6 +21,11 @@ InputFormatPtr OpenSafeInput(const ioPath& path, std::string& error, bool findSt
 // and sets error to FFmpeg's text.
 InputFormatPtr ReadStreamInfo(InputFormatPtr input, std::string& error);
 
+// The demuxer that reads the file as one picture (a single-picture reader where there is one, never
+// a numbered sequence), for a reader that takes the demuxer by name; empty when the file does not
+// open safely or is no picture.
+std::string SafePictureFormat(const ioPath& path);
+
 // FFmpeg's error text for an AVERROR code.
 std::string AvErrorText(int code);
 

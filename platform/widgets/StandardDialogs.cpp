@@ -51,6 +51,17 @@ QStringList StandardDialogs::getOpenFileNames(QWidget* parent, const QString& ca
     return QFileDialog::getOpenFileNames(parent, caption, folder, filter, selectedFilter, options);
 }
 
+QString StandardDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                         const QString& filter, QString* selectedFilter, QFileDialog::Options options)
+{
+    if (Provider()) {
+        const QStringList answer = AskProvider(Kind::OpenFile, parent, caption, folder, filter, selectedFilter, options);
+        return answer.isEmpty() ? QString() : answer.first();
+    }
+    const QString chosen = QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter, options);
+    return chosen.isEmpty() ? QString() : chosen;
+}
+
 QString StandardDialogs::getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
                                               QFileDialog::Options options)
 {

@@ -12,7 +12,7 @@ namespace Gui {
 
 class StandardDialogs {
 public:
-    enum class Kind { OpenFiles, ExistingDirectory, DVDDirectory, SaveFile };
+    enum class Kind { OpenFiles, ExistingDirectory, DVDDirectory, SaveFile, OpenFile };
 
     // What a dialog was asked to show; the provider may change selectedFilter (the filter the
     // user ended on).
@@ -34,6 +34,10 @@ public:
     static QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
                                         const QString& filter, QString* selectedFilter,
                                         QFileDialog::Options options);
+    // One chosen file, a null text when cancelled (a provider's answer of several files gives the first).
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter, QString* selectedFilter = nullptr,
+                                   QFileDialog::Options options = QFileDialog::Options());
     // The chosen folder, a null text when cancelled.
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
                                         QFileDialog::Options options);

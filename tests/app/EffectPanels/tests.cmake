@@ -3,3 +3,13 @@ reelsmith_test(app/EffectPanels/EffectQuestionTest.cpp LIBS rs_app_effectpanels 
 reelsmith_test(app/EffectPanels/EffectsPanelTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/EffectPanels/EffectPagesTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
 reelsmith_worker_test(app/EffectPanels/EffectPagesConversionTest.cpp LIBS rs_app_effectpanels rs_engine rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/EffectPanels/WatermarkSettingsWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_frameworkapp Qt5::Test)
+reelsmith_test(app/EffectPanels/CaptionsSettingsWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/EffectPanels/WatermarkWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_frameworkapp Qt5::Test)
+reelsmith_test(app/EffectPanels/SubtitlesSettingsWidgetTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
+# A program to look at: build/tests/reelsmith-effect-pages.
+add_executable(reelsmith-effect-pages app/EffectPanels/EffectPagesProgram.cpp)
+target_link_libraries(reelsmith-effect-pages PRIVATE rs_app_effectpanels)
+target_compile_definitions(reelsmith-effect-pages PRIVATE REELSMITH_STYLE_SHEET="${PROJECT_SOURCE_DIR}/resources/themes/Dark/style.qss")
+set_target_properties(reelsmith-effect-pages PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+reelsmith_worker_test(app/EffectPanels/EffectPagesRoadTest.cpp LIBS rs_app_effectpanels rs_app_player rs_testsupport_frameworkapp Qt5::Test)

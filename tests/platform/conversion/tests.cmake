@@ -10,3 +10,4 @@ reelsmith_worker_test(platform/conversion/ConversionLosslessTest.cpp LIBS rs_eng
 reelsmith_worker_test(platform/conversion/ConversionVobSubTest.cpp LIBS rs_engine rs_presets)
 reelsmith_worker_test(platform/conversion/ConversionDvdStreamsTest.cpp LIBS rs_engine rs_presets)
 reelsmith_test(platform/conversion/ConversionEffectsPassesTest.cpp LIBS rs_media)
+reelsmith_worker_test(platform/conversion/WatermarkPictureTest.cpp LIBS rs_media Qt5::Gui)

@@ -6,3 +6,4 @@ reelsmith_worker_test(platform/widgets/PresetDialogTest.cpp LIBS rs_widgets rs_t
 set_target_properties(test_platform_widgets_PresetDialogTest PROPERTIES AUTOUIC OFF)
 reelsmith_test(platform/widgets/PlayerWidgetsTest.cpp LIBS rs_widgets rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(platform/widgets/SelectionFrameTest.cpp LIBS rs_widgets rs_testsupport_qtapp)
+reelsmith_test(platform/widgets/RColorPickerTest.cpp LIBS rs_widgets rs_testsupport_qtapp Qt5::Test)
