@@ -4,7 +4,9 @@
 #include "List/MediaFileItemRole.h"
 #include "List/MediaFileListModel.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 
 namespace Brenic {
 
@@ -16,11 +18,39 @@ const qint64 refreshBudgetMs = 8;
 
 } // namespace
 
-DataItemDelegate::DataItemDelegate(QObject* parent)
-    : QStyledItemDelegate(parent), m_prototype(std::make_unique<DataItemWidget>(QModelIndex(), nullptr))
+// Builds the delegate's prototype row once the first window has been painted: the row's form is
+// the costliest thing the list makes, and the start of the program does not need it, only the first
+// rows added do.
+class DataItemDelegate::PrototypeAfterFirstPaint : public QObject {
+public:
+    explicit PrototypeAfterFirstPaint(DataItemDelegate* delegate) : QObject(delegate), m_delegate(delegate)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_posted && event->type() == QEvent::Paint) {
+            m_posted = true;
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                m_delegate->Prototype();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    DataItemDelegate* m_delegate;
+    bool m_posted = false;
+};
+
+DataItemDelegate::DataItemDelegate(QObject* parent) : QStyledItemDelegate(parent)
 {
-    // The prototype keeps its form: the rows' height is its form's.
-    m_prototype->GetUi();
+    if (qApp)
+        new PrototypeAfterFirstPaint(this);
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, &DataItemDelegate::RefreshSomeRows);
@@ -30,7 +60,7 @@ DataItemDelegate::~DataItemDelegate() = default;
 
 QSize DataItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    QSize size = m_prototype->sizeHint();
+    QSize size = Prototype().sizeHint();
     if (StateOf(index.data(ItemStateRole)) == ItemStateJoinedOutput)
         size.setHeight(joinedOutputRowHeight);
     return size;
@@ -78,6 +108,16 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
 
     row->Update();
     return row;
+}
+
+DataItemWidget& DataItemDelegate::Prototype() const
+{
+    if (!m_prototype) {
+        m_prototype = std::make_unique<DataItemWidget>(QModelIndex(), nullptr);
+        // The prototype keeps its form: the rows' height is its form's.
+        m_prototype->GetUi();
+    }
+    return *m_prototype;
 }
 
 void DataItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

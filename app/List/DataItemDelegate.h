@@ -46,11 +46,15 @@ signals:
     void ItemSelected(const std::string& itemUid) const;
 
 private:
+    class PrototypeAfterFirstPaint;
+
+    // The prototype, built when first asked for (or once the first window has been painted).
+    DataItemWidget& Prototype() const;
     void QueueRefresh(DataItemWidget* row) const;
     void RefreshSomeRows();
 
     // Never shown; measures the rows.
-    std::unique_ptr<DataItemWidget> m_prototype;
+    mutable std::unique_ptr<DataItemWidget> m_prototype;
     mutable QList<QPointer<DataItemWidget>> m_pending;
     // The rows in m_pending; a row leaves it when refreshed or destroyed.
     mutable QSet<const QObject*> m_queued;

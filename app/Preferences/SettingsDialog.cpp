@@ -52,7 +52,7 @@ void WriteChanged(const std::shared_ptr<App::ISettingsManager>& store, const std
 
 } // namespace
 
-SettingsDialog::SettingsDialog(QWidget* parent)
+SettingsDialog::SettingsDialog(QWidget* parent, Filling filling)
     : QDialog(parent),
       m_ui(std::make_unique<Ui_SettingsDialog>()),
       m_general(std::make_unique<Ui_SettingsGeneralPage>()),
@@ -71,7 +71,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     m_acceleration->setupUi(m_ui->accelerationTab);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ConnectControls();
-    UpdateSettings();
+    if (filling == Filling::Now)
+        UpdateSettings();
 }
 
 SettingsDialog::~SettingsDialog() = default;

@@ -27,7 +27,12 @@ class ISettingsManager;
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SettingsDialog(QWidget* parent);
+    // How the dialog starts: filled from the stores now, or empty until the first UpdateSettings (for
+    // an owner that calls it before every showing, so that making the dialog costs the start of the
+    // program nothing more than its widgets).
+    enum class Filling { Now, AtFirstShowing };
+
+    explicit SettingsDialog(QWidget* parent, Filling filling = Filling::Now);
     ~SettingsDialog() override;
 
     // Reloads every control from the settings stores and the codec policies; the main window calls

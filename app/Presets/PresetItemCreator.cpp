@@ -13,7 +13,10 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QFileInfo>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QListWidgetItem>
 #include <QPixmap>
 
@@ -44,20 +47,73 @@ bool StartsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A picture's icon that decodes the picture when it is first drawn or measured: the browser makes
+// items for every preset and group at start, and most of them are never shown.
+class PictureOnFirstUse : public QIconEngine {
+public:
+    explicit PictureOnFirstUse(const QString& path) : m_path(path) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Decoded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Decoded().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Decoded().actualSize(size, mode, state);
+    }
+    QIconEngine* clone() const override { return new PictureOnFirstUse(*this); }
+    void virtual_hook(int id, void* data) override
+    {
+        switch (id) {
+        case QIconEngine::AvailableSizesHook: {
+            auto* const sizes = static_cast<QIconEngine::AvailableSizesArgument*>(data);
+            sizes->sizes = Decoded().availableSizes(sizes->mode, sizes->state);
+            break;
+        }
+        case QIconEngine::IsNullHook:
+            // The picture exists (IconFrom made no engine otherwise); asking does not decode it.
+            *static_cast<bool*>(data) = m_decoded && m_icon.isNull();
+            break;
+        default:
+            QIconEngine::virtual_hook(id, data);
+        }
+    }
+
+private:
+    // The icon as the picture's own pixmap makes it (normal mode, off state), so that it draws exactly
+    // as an icon made from the decoded picture.
+    const QIcon& Decoded()
+    {
+        if (!m_decoded) {
+            m_decoded = true;
+            QPixmap pixmap;
+            if (pixmap.load(m_path))
+                m_icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+        }
+        return m_icon;
+    }
+
+    QString m_path;
+    bool m_decoded = false;
+    QIcon m_icon;
+};
+
 // The picture at a resource path as an icon (normal mode, off state); empty when it is missing.
-// Many entries share a picture and the browser's lists are rebuilt often, so each picture is decoded
-// once and its icon shared (icons are implicitly shared); a missing picture is remembered too.
+// Many entries share a picture and the browser's lists are rebuilt often, so each picture's icon is
+// made once and shared (icons are implicitly shared); a missing picture is remembered too. The
+// picture is decoded when the icon is first drawn.
 QIcon IconFrom(const QString& path)
 {
-    static QHash<QString, QIcon> decoded;
-    const auto known = decoded.constFind(path);
-    if (known != decoded.constEnd())
-        return known.value();
-    QIcon icon;
-    QPixmap pixmap;
-    if (pixmap.load(path))
-        icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
-    decoded.insert(path, icon);
+    static QHash<QString, QIcon> known;
+    const auto found = known.constFind(path);
+    if (found != known.constEnd())
+        return found.value();
+    const QIcon icon = QFileInfo::exists(path) ? QIcon(new PictureOnFirstUse(path)) : QIcon();
+    known.insert(path, icon);
     return icon;
 }
 

@@ -1,5 +1,7 @@
 // What both sides of the start-up benchmark report: "shown" once the watched window has been
-// painted for the first time, then, after an idle moment, "rss <KiB>", and the program quits. Uses Qt
+// painted for the first time, with "cpu <ms>", the CPU time the process had used by then (all its
+// threads, user and system; the machine's other work does not count), then, after an idle moment,
+// "rss <KiB>", and the program quits. Uses Qt
 // only, so that the minimal program links nothing else.
 #pragma once
 
@@ -11,10 +13,21 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace StartupBench {
 
 constexpr int kIdleMilliseconds = 1500;
+
+// The CPU time the process has used so far, user and system, in milliseconds.
+inline double ProcessCpuMs()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return -1;
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 inline long ResidentKiB()
 {
@@ -42,7 +55,7 @@ protected:
             m_reported = true;
             // Reported after the paint is through, from the next turn of the event loop.
             QTimer::singleShot(0, [] {
-                std::printf("shown\n");
+                std::printf("shown\ncpu %.1f\n", ProcessCpuMs());
                 std::fflush(stdout);
             });
             QTimer::singleShot(kIdleMilliseconds, [] {

@@ -3,10 +3,11 @@
 // Launches, alternately, a separate minimal Qt Widgets program (bench_startup_minimal, built beside
 // this one and linked against Qt Widgets only: a QMainWindow with a label) and the whole program
 // (RunApplication with its default steps, as a fresh process of this executable), and takes the time
-// from launching the process until its main window has been painted for the first time. Each child
-// then idles for a moment and reports its resident memory before quitting. Prints every pair, the
-// medians, the ratio whole/minimal (median with minimum and maximum over the pairs) with its verdict
-// against the goal of at most 1.5, and the idle windows' memory. Exits 1 when the goal is missed.
+// from launching the process until its main window has been painted for the first time, and the CPU
+// time the child had used by then. Each child then idles for a moment and reports its resident memory
+// before quitting. Prints every pair, the medians, the ratio whole/minimal (median with minimum and
+// maximum over the pairs) with its verdict against the goal of at most 1.5, the same ratio of the CPU
+// times, and the idle windows' memory. Exits 1 when the goal is missed.
 //
 // The children run in a private home folder (settings, data, cache) that the first, unmeasured run of
 // each kind fills, so the measured runs start as a user's usual start does. Run it under a display
@@ -56,6 +57,8 @@ int RunWhole(char** argv)
 
 struct Run {
     double shownMs = -1;
+    // The child's own CPU time until its first paint.
+    double cpuMs = -1;
     long rssKiB = -1;
 };
 
@@ -92,6 +95,9 @@ Run Launch(const QString& program, const QStringList& args, const QString& home)
     const int at = out.indexOf("rss ");
     if (at >= 0)
         run.rssKiB = out.mid(at + 4).split('\n').value(0).toLong();
+    const int cpuAt = out.indexOf("cpu ");
+    if (cpuAt >= 0)
+        run.cpuMs = out.mid(cpuAt + 4).split('\n').value(0).toDouble();
     return run;
 }
 
@@ -117,8 +123,8 @@ int RunParent(int argc, char** argv)
     Launch(minimalProgram, {}, home.path());
     Launch(self, {"--whole"}, home.path());
 
-    std::vector<double> minimal, whole, ratios, minimalRss, wholeRss;
-    std::printf("pair  minimal(ms)  whole(ms)  ratio\n");
+    std::vector<double> minimal, whole, ratios, minimalRss, wholeRss, minimalCpu, wholeCpu, cpuRatios;
+    std::printf("pair  minimal(ms)  whole(ms)  ratio   minimal cpu(ms)  whole cpu(ms)  cpu ratio\n");
     for (int i = 0; i < pairs; ++i) {
         // Alternating order, so that neither side always follows the other.
         Run m, w;
@@ -138,13 +144,24 @@ int RunParent(int argc, char** argv)
         ratios.push_back(w.shownMs / m.shownMs);
         minimalRss.push_back(m.rssKiB);
         wholeRss.push_back(w.rssKiB);
-        std::printf("%4d  %11.1f  %9.1f  %5.2f\n", i + 1, m.shownMs, w.shownMs, ratios.back());
+        minimalCpu.push_back(m.cpuMs);
+        wholeCpu.push_back(w.cpuMs);
+        cpuRatios.push_back(m.cpuMs > 0 ? w.cpuMs / m.cpuMs : 0);
+        std::printf("%4d  %11.1f  %9.1f  %5.2f   %15.1f  %13.1f  %9.2f\n", i + 1, m.shownMs, w.shownMs, ratios.back(),
+                    m.cpuMs, w.cpuMs, cpuRatios.back());
     }
     std::printf("median: minimal %.1f ms, whole %.1f ms\n", Median(minimal), Median(whole));
     const double ratio = Median(ratios);
     std::printf("ratio whole/minimal: median %.2f (min %.2f, max %.2f); goal: at most %.1f: %s\n", ratio,
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()), kGoal,
                 ratio <= kGoal ? "met" : "missed");
+    // The CPU time until the first paint, which the machine's other work disturbs much less than the
+    // wall time.
+    std::printf("cpu time until the first paint: median minimal %.1f ms, whole %.1f ms; ratio median %.2f (min %.2f, "
+                "max %.2f)\n",
+                Median(minimalCpu), Median(wholeCpu), Median(cpuRatios),
+                *std::min_element(cpuRatios.begin(), cpuRatios.end()),
+                *std::max_element(cpuRatios.begin(), cpuRatios.end()));
     std::printf("idle window resident memory (median): minimal %.1f MiB, whole %.1f MiB (%.1f MiB more)\n",
                 Median(minimalRss) / 1024, Median(wholeRss) / 1024, (Median(wholeRss) - Median(minimalRss)) / 1024);
     return ratio <= kGoal ? 0 : 1;

@@ -11,8 +11,10 @@
 #include "Presets/PresetItemRole.h"
 #include "Presets/PresetsWidget.h"
 #include "framework/AlertBox.h"
+#include "engine/EngineSettings.h"
 #include "framework/Application.h"
 #include "framework/ICustomizationManager.h"
+#include "framework/ISettingsManager.h"
 #include "widgets/TimeEdit.h"
 
 #include <QAction>
@@ -323,6 +325,31 @@ TEST(MainForm, TheMinimisePanelButtonHidesThePanelAndKeepsToItsEdge)
     EXPECT_FALSE(panel->isHidden());
     EXPECT_FALSE(button->property("isMinimized").toBool());
     EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(MainForm, EachShowingOfThePreferencesDialogShowsTheStoredChoices)
+{
+    const std::shared_ptr<App::ISettingsManager> store = App::Application::Instance()->GetSettingsManager();
+    ASSERT_TRUE(store);
+    const bool before = store->GetBool(Settings::openFoldersAfterConversion, Settings::openFoldersAfterConversionDefault);
+    MainForm form;
+    auto* dialog = form.findChild<SettingsDialog*>();
+    ASSERT_TRUE(dialog);
+    QMenu* settings = form.findChild<QMenu*>("m_settingsMenu");
+    ASSERT_TRUE(settings && !settings->actions().isEmpty());
+    // Stored after the window was made, as another window or a previous showing writes it.
+    for (const bool stored : {true, false, true}) {
+        store->SetBool(Settings::openFoldersAfterConversion, stored);
+        bool shown = false;
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            auto* const box = dialog->findChild<QCheckBox*>("openFolderCheckBox");
+            shown = box && box->isChecked() == stored;
+            dialog->reject();
+        });
+        settings->actions().first()->trigger();
+        EXPECT_TRUE(shown) << stored;
+    }
+    store->SetBool(Settings::openFoldersAfterConversion, before);
 }
 
 TEST(MainForm, ThePreferencesDialogBelongsToTheWindowAndOnlyItsAcceptanceIsAnnounced)
