@@ -61,6 +61,12 @@ public:
     void InitServer();
     void InitServerAndDeferStatus();
     void Cleanup();
+    // Connects BeforeSleep to the thread's event loop once; false when the thread has no dispatcher.
+    bool HookEventLoop();
+    // Each time the thread's event loop is about to wait: the client worker delivers what it has for
+    // the context, then the server worker writes the results it holds (in this order, so that the
+    // server sees what the deliveries wrote).
+    void BeforeSleep();
     template <typename F>
     void ForAllListeners(F function);
     QPair<QString, QString> GetContextAndClientPair() const;
@@ -82,6 +88,7 @@ public:
     bool registered = false;
     // Rounds of a failed connection and a failed attempt at hosting since the last connection.
     int failedRounds = 0;
+    bool hookedEventLoop = false;
 
 signals:
     void ReadyForClient();
@@ -115,6 +122,9 @@ public:
     void FromLinkedServer(const QByteArray& bytes);
     // Whether the worker has packets or signals waiting for the next pass of the event loop.
     bool HasWorkPending() const;
+    // Emits what the worker has to tell the context (see Post): from its zero-time timer, or earlier,
+    // when the thread's event loop is about to wait (which spares the loop a pass for the timer).
+    void DeliverEvents();
 
 public slots:
     void Connect();
@@ -150,7 +160,6 @@ private:
     // (never inside the worker's own reading or writing) in the order it happened. A zero-time timer
     // carries them, which spares the wake-up that a queued signal posts to the thread's own loop.
     void Post(std::function<void()> event);
-    void DeliverEvents();
 
     Impl* const m_owner;
     QLocalSocket* m_socket = nullptr;
@@ -183,6 +192,8 @@ public:
 public slots:
     void Listen();
     void SendStatus();
+    // Writes the held results unless the context's own member still has work for this pass.
+    void WriteHeldResults();
     // Closes the server and every connection and gives up the bus; the context is going.
     void Shutdown();
 
@@ -216,7 +227,6 @@ private:
     // that member: a result and the answer that the host's own member says at once then reach the
     // member in one write, which wakes it once instead of twice.
     void HoldResult(QLocalSocket* socket, const QByteArray& packet);
-    void WriteHeldResults();
     void ForgetLink(QLocalSocket* socket);
     void Register(QLocalSocket* socket, Connection& connection, const Packet& hello);
     void DropClient(QLocalSocket* socket);

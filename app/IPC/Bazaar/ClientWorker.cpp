@@ -139,6 +139,8 @@ void Context::Impl::ClientWorker::DeliverEvents()
         m_events.pop_front();
         event();
     }
+    if (self && m_events.empty())
+        m_deliveryTimer->stop();
 }
 
 void Context::Impl::ClientWorker::OnConnected()

@@ -1,7 +1,6 @@
 #include "IPC/Bazaar/BazaarPrivate.h"
 #include "IPC/Bazaar/LocalAccess.h"
 
-#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QTextCodec>
 #include <fcntl.h>
@@ -120,9 +119,7 @@ void Context::Impl::ServerWorker::Listen()
         emit Error();
         return;
     }
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        m_holdResults = bool(
-            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ServerWorker::WriteHeldResults));
+    m_holdResults = m_owner->HookEventLoop();
     m_owner->listeningTime = SteadyNowMs();
     emit Ready();
 }
