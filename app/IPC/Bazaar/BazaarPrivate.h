@@ -51,7 +51,18 @@ public:
     struct OutgoingMessage {
         MessageId id = 0;
         QByteArray recipient;
-        QByteArray packet;
+        QByteArray data;
+    };
+
+    // What the host's own member and its server hand each other while they are linked (see
+    // ClientWorker::LinkServer): the content of a packet, without its bytes.
+    struct LinkedPacket {
+        enum class Kind { Status, Message, Result };
+        Kind kind = Kind::Message;
+        BodyStatus members;   // Status
+        QByteArray name;      // Message: the sender
+        QByteArray data;      // Message
+        BodyResult result;    // Result
     };
 
     Impl(Context* owner, const QString& contextName, const QString& memberName, int flags);
@@ -113,13 +124,16 @@ public:
     // The context has passed a result of the message to its listeners.
     void ResultDelivered(MessageId id);
 
-    // The host's own member and its server, on one thread, pass packets in memory once the server has
-    // registered the member: the connection's socket stays open, silent, and still tells when either
-    // end goes. Linking succeeds only while the worker awaits its first STATUS; unlinking drops nothing.
+    // The host's own member and its server, on one thread, pass what their packets hold in memory once
+    // the server has registered the member: the connection's socket stays open, silent, and still tells
+    // when either end goes. Linking succeeds only while the worker awaits its first STATUS; unlinking
+    // drops nothing.
     bool LinkServer(ServerWorker* server);
     void UnlinkServer();
-    // Bytes the linked server sends; they are taken apart from the event loop.
-    void FromLinkedServer(const QByteArray& bytes);
+    // What the linked server sends. Taken in at once while the worker is active (which only queues
+    // events for the context or updates the members, so it may happen inside the worker's own write);
+    // during the greeting, in order from the event loop.
+    void FromLinkedServer(LinkedPacket packet);
     // Whether the worker has packets or signals waiting for the next pass of the event loop.
     bool HasWorkPending() const;
     // Emits what the worker has to tell the context (see Post): from its zero-time timer, or earlier,
@@ -149,8 +163,10 @@ private:
     void OnConnected();
     void ReadIncomingMessages();
     void TakeApartIncoming();
-    bool Write(const QByteArray& bytes);
+    void TakeInLinked();
     void HandlePacket(PacketReader::Outcome outcome, const Packet& packet);
+    void HandleStatus(const BodyStatus& members, const QByteArray& command);
+    void HandleLinked(const LinkedPacket& packet);
     void UpdateMembers(const BodyStatus& members);
     void FailAttempt();
     void DropConnection();
@@ -171,6 +187,7 @@ private:
     std::deque<std::function<void()>> m_events;
     QPointer<ServerWorker> m_linkedServer;
     QTimer* m_linkTimer;
+    std::deque<LinkedPacket> m_linkedIn;
 
     QVector<OutgoingMessage> m_queue;
     mutable QMutex m_queueLock;
@@ -198,8 +215,9 @@ public slots:
     void Shutdown();
 
 public:
-    // Bytes the linked client of the same context writes (see ClientWorker::LinkServer).
-    void FromLinkedClient(const QByteArray& bytes);
+    // A message the linked client of the same context says (see ClientWorker::LinkServer), routed at
+    // once unless this worker is routing already; its sender is the linked connection's member.
+    void FromLinkedClient(const QByteArray& recipient, const QByteArray& data, MessageId id);
     void UnlinkClient();
 
 signals:
@@ -234,6 +252,9 @@ private:
     void SendMessage(const QByteArray& sender, const QByteArray& recipient, const QByteArray& data, MessageId id);
     void DeliverTo(const QByteArray& sender, const QByteArray& recipient, const QByteArray& data, MessageId id);
     void SendResult(QLocalSocket* socket, MessageId id, const QByteArray& codeName);
+    // Whether the socket is the linked member's, whose packets go in memory.
+    bool IsLinked(QLocalSocket* socket) const { return socket && socket == m_linkedSocket && m_linkedClient; }
+    void RouteLinked();
 
     Impl* const m_owner;
     QLocalServer* m_server = nullptr;
@@ -245,6 +266,7 @@ private:
     QLocalSocket* m_linkedSocket = nullptr;
     QPointer<ClientWorker> m_linkedClient;
     QTimer* m_linkTimer;
+    std::deque<OutgoingMessage> m_linkedIn;
     // Whether results may be held: the thread's event loop says when it is about to sleep.
     bool m_holdResults = false;
     int m_heldPasses = 0;

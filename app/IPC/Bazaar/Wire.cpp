@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
+#include <cstring>
+#include <type_traits>
 #include <glog/logging.h>
 #include <unistd.h>
 
@@ -133,6 +135,64 @@ QByteArray CreatePacket(const QByteArray& contextName, const QByteArray& command
     AppendNumber<quint16>(packet, Crc16(header));
     packet += header;
     packet += body;
+    return packet;
+}
+
+namespace {
+// Writes little-endian numbers and byte runs into a buffer sized beforehand.
+class Writer {
+public:
+    explicit Writer(char* at) : m_at(at) {}
+    template <typename T>
+    void Number(T value)
+    {
+        using U = typename std::make_unsigned<T>::type;
+        U bits = static_cast<U>(value);
+        for (size_t i = 0; i < sizeof(T); ++i) {
+            *m_at++ = char(bits & 0xFF);
+            bits = U(bits >> 8);
+        }
+    }
+    void Bytes(const QByteArray& bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(m_at, bytes.constData(), size_t(bytes.size()));
+        m_at += bytes.size();
+    }
+    void Sized(const QByteArray& bytes)
+    {
+        Number<qint32>(bytes.size());
+        Bytes(bytes);
+    }
+    char* At() const { return m_at; }
+
+private:
+    char* m_at;
+};
+} // namespace
+
+QByteArray CreateMessagePacket(const QByteArray& contextName, MessageId id, const QByteArray& name,
+                               const QByteArray& data)
+{
+    const int headerSize = 4 + contextName.size() + 4 + commandMessage.size() + 4 + 2;
+    const int bodySize = 8 + 4 + name.size() + 4 + data.size();
+    QByteArray packet(frameSize + headerSize + bodySize, Qt::Uninitialized);
+    char* const start = packet.data();
+    char* const header = start + frameSize;
+    char* const body = header + headerSize;
+    Writer bodyWriter(body);
+    bodyWriter.Number<qint64>(id);
+    bodyWriter.Sized(name);
+    bodyWriter.Sized(data);
+    Writer headerWriter(header);
+    headerWriter.Sized(contextName);
+    headerWriter.Sized(commandMessage);
+    headerWriter.Number<qint32>(bodySize);
+    headerWriter.Number<quint16>(Crc16(body, bodySize));
+    Writer frameWriter(start);
+    frameWriter.Bytes(signature);
+    frameWriter.Number<qint32>(headerSize);
+    frameWriter.Number<quint16>(Crc16(header, headerSize));
     return packet;
 }
 

@@ -60,6 +60,10 @@ QByteArray CreateBodyMessage(MessageId id, const QByteArray& name, const QByteAr
 QByteArray CreateBodyStatus(const QVector<QByteArray>& names);
 QByteArray CreateBodyResult(MessageId id, const QByteArray& codeName, const QByteArray& description = QByteArray());
 QByteArray CreatePacket(const QByteArray& contextName, const QByteArray& command, const QByteArray& body);
+// The MESSAGE packet of CreatePacket(contextName, "MESSAGE", CreateBodyMessage(id, name, data)), built in
+// one buffer with one copy of the data.
+QByteArray CreateMessagePacket(const QByteArray& contextName, MessageId id, const QByteArray& name,
+                               const QByteArray& data);
 
 // Body parsers: a body too short for a field leaves that field and the ones after it empty (with an
 // error line); lengths that are negative or run past the body count as too short.

@@ -92,6 +92,13 @@ TEST(BusWire, PacketsMatchTheByteLayout)
     EXPECT_EQ(hello.mid(23, 4), QByteArray::fromHex("18000000"));  // 14 + 3 + 7
     EXPECT_EQ(hello.size(), 29 + 24 + 19);
 
+    // A message built in one buffer: the same bytes, for empty and long names and payloads.
+    for (const QByteArray& data : {QByteArray(), QByteArray("hi"), QByteArray(3000, 'q')})
+        for (const QByteArray& name : {QByteArray(), QByteArray("bob")})
+            EXPECT_EQ(CreateMessagePacket("ctx", 42, name, data),
+                      Q(RawWire::Packet("ctx", "MESSAGE",
+                                        RawWire::MessageBody(42, name.toStdString(), data.toStdString()))))
+                << name.constData() << " " << data.size();
     const QByteArray status = CreatePacket("ctx", "STATUS", CreateBodyStatus({"a", "bc"}));
     EXPECT_EQ(status, Q(RawWire::Packet("ctx", "STATUS", RawWire::Le(2, 4) + RawWire::Sized("a") + RawWire::Sized("bc"))));
     const QByteArray result = CreatePacket("ctx", "RESULT", CreateBodyResult(-5, "NO RECIPIENT"));
