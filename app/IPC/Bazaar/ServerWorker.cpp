@@ -362,7 +362,10 @@ void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByt
         return;
     }
     bool whole = true;
-    if (IsLinked(target)) {
+    if (IsLinked(target) && MessageBodySize(sender, data) > maxBodySize) {
+        // What the member's reader refuses unread on a socket (the write itself succeeded there too).
+        LOG(ERROR) << "Refused a packet with a body of " << MessageBodySize(sender, data) << " bytes";
+    } else if (IsLinked(target)) {
         LinkedPacket message;
         message.kind = LinkedPacket::Kind::Message;
         message.name = sender;
@@ -457,6 +460,16 @@ void Context::Impl::ServerWorker::RouteLinked()
         }
         const OutgoingMessage message = std::move(m_linkedIn.front());
         m_linkedIn.pop_front();
+        // The caps hold for the linked member as for any other: its connection is closed.
+        if (MessageBodySize(message.recipient, message.data) > maxBodySize) {
+            LOG(ERROR) << "Refused a packet with a body of " << MessageBodySize(message.recipient, message.data)
+                       << " bytes";
+            LOG(ERROR) << "Closed the connection of " << Quoted(it->second->name)
+                       << ", which sent a packet over the size limits";
+            m_linkedIn.clear();
+            DropClient(m_linkedSocket);
+            break;
+        }
         SendMessage(it->second->name, message.recipient, message.data, message.id);
     }
     if (self)

@@ -60,6 +60,12 @@ QByteArray CreateBodyMessage(MessageId id, const QByteArray& name, const QByteAr
 QByteArray CreateBodyStatus(const QVector<QByteArray>& names);
 QByteArray CreateBodyResult(MessageId id, const QByteArray& codeName, const QByteArray& description = QByteArray());
 QByteArray CreatePacket(const QByteArray& contextName, const QByteArray& command, const QByteArray& body);
+// The size of a MESSAGE body with that name and data (compared with maxBodySize by whoever takes one).
+inline qint64 MessageBodySize(const QByteArray& name, const QByteArray& data)
+{
+    return 8 + 4 + qint64(name.size()) + 4 + qint64(data.size());
+}
+
 // The MESSAGE packet of CreatePacket(contextName, "MESSAGE", CreateBodyMessage(id, name, data)), built in
 // one buffer with one copy of the data.
 QByteArray CreateMessagePacket(const QByteArray& contextName, MessageId id, const QByteArray& name,
