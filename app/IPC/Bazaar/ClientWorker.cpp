@@ -166,7 +166,8 @@ void Context::Impl::ClientWorker::OnConnected()
 void Context::Impl::ClientWorker::ReadIncomingMessages()
 {
     while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) && m_socket->bytesAvailable() > 0) {
-        m_reader.Append(m_socket->read(readChunk));
+        if (m_reader.AppendFrom(m_socket, readChunk) <= 0)
+            break;
         TakeApartIncoming();
     }
 }

@@ -148,7 +148,8 @@ void Context::Impl::ServerWorker::ReadClient(QLocalSocket* socket)
         auto it = m_connections.find(socket);
         if (it == m_connections.end())
             return;
-        it->second->reader.Append(socket->read(readChunk));
+        if (it->second->reader.AppendFrom(socket, readChunk) <= 0)
+            break;
         if (!TakeApart(socket))
             return;
     }

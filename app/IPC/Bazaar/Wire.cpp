@@ -252,13 +252,31 @@ BodyResult ParseBodyResult(const QByteArray& body)
     return result;
 }
 
-void PacketReader::Append(const QByteArray& bytes)
+void PacketReader::Compact()
 {
     if (m_pos > 0 && m_pos >= m_buffer.size() / 2) {
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
+}
+
+void PacketReader::Append(const QByteArray& bytes)
+{
+    Compact();
     m_buffer += bytes;
+}
+
+qint64 PacketReader::AppendFrom(QIODevice* device, qint64 limit)
+{
+    const qint64 ready = qMin(device->bytesAvailable(), limit);
+    if (ready <= 0)
+        return 0;
+    Compact();
+    const int old = m_buffer.size();
+    m_buffer.resize(old + int(ready));
+    const qint64 got = device->read(m_buffer.data() + old, ready);
+    m_buffer.resize(old + int(qMax<qint64>(got, 0)));
+    return got;
 }
 
 void PacketReader::Consume(int count)
@@ -303,13 +321,13 @@ PacketReader::Outcome PacketReader::Next(Packet& packet)
     }
     if (available < frameSize + qint64(packet.headerSize))
         return Outcome::NeedMore;
-    const QByteArray header = m_buffer.mid(m_pos + frameSize, packet.headerSize);
-    const quint16 headerCRC = Crc16(header);
+    const quint16 headerCRC = Crc16(m_buffer.constData() + m_pos + frameSize, packet.headerSize);
     if (headerCRC != packet.headerCRC) {
         LOG(ERROR) << "Invalid header checksum " << headerCRC << " (expected: " << packet.headerCRC << ")";
         Consume(frameSize + packet.headerSize);
         return Outcome::Invalid;
     }
+    const QByteArray header = m_buffer.mid(m_pos + frameSize, packet.headerSize);
     int offset = 0;
     if (!TakeSized(header, offset, packet.contextName, maxHeaderSize)) {
         LOG(ERROR) << "Can't parse a context name";
@@ -337,14 +355,15 @@ PacketReader::Outcome PacketReader::Next(Packet& packet)
     const qint64 total = frameSize + qint64(packet.headerSize) + packet.bodySize;
     if (available < total)
         return Outcome::NeedMore;
-    const QByteArray body = m_buffer.mid(m_pos + frameSize + packet.headerSize, packet.bodySize);
-    Consume(int(total));
-    const quint16 bodyCRC = Crc16(body);
+    const char* const body = m_buffer.constData() + m_pos + frameSize + packet.headerSize;
+    const quint16 bodyCRC = Crc16(body, packet.bodySize);
     if (bodyCRC != packet.bodyCRC) {
+        Consume(int(total));
         LOG(ERROR) << "Invalid body checksum " << bodyCRC << " (expected: " << packet.bodyCRC << ")";
         return Outcome::Invalid;
     }
-    packet.body = body;
+    packet.body = QByteArray(body, packet.bodySize);
+    Consume(int(total));
     return Outcome::Packet;
 }
 

@@ -9,6 +9,7 @@
 #include "IPC/Bazaar/Bazaar.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QVector>
 
@@ -93,6 +94,8 @@ public:
     };
 
     void Append(const QByteArray& bytes);
+    // Reads what the device has ready, at most the limit, straight into the buffer; the count read.
+    qint64 AppendFrom(QIODevice* device, qint64 limit);
     Outcome Next(Packet& packet);
     // Whether a packet has begun (its signature is buffered) but is not complete.
     bool InPacket() const;
@@ -100,6 +103,7 @@ public:
 
 private:
     void Consume(int count);
+    void Compact();
 
     QByteArray m_buffer;
     int m_pos = 0;
