@@ -4,7 +4,9 @@
 // alternating rounds; the report gives each one's median, minimum and maximum per round and the ratio
 // of the medians.
 //
-//   bench_bus [--trips N] [--rounds N]
+//   bench_bus [--trips N] [--rounds N] [--only bus|bare]
+//
+// --only runs one side alone (for profiling it); it prints no ratio.
 #include "IPC/Bazaar/Bazaar.h"
 
 #include <QCoreApplication>
@@ -128,11 +130,14 @@ int main(int argc, char** argv)
         return RunBareEcho(args[2]);
     int trips = 10000;
     int rounds = 7;
+    QString only;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == "--trips")
             trips = args[i + 1].toInt();
         else if (args[i] == "--rounds")
             rounds = args[i + 1].toInt();
+        else if (args[i] == "--only")
+            only = args[i + 1];
     }
 
     QTemporaryDir runtime;
@@ -211,6 +216,19 @@ int main(int argc, char** argv)
     };
 
     std::vector<double> busTimes, bareTimes;
+    if (!only.isEmpty()) {
+        std::vector<double>& times = only == "bus" ? busTimes : bareTimes;
+        for (int round = 0; round <= rounds; ++round)
+            times.push_back(only == "bus" ? runBus() : runBare());
+        const Figures figures = Summary(times);
+        std::printf("%s alone, %d runs of %d round trips: median %.1f ms  min %.1f ms  max %.1f ms\n",
+                    only.toUtf8().constData(), rounds + 1, trips, figures.median, figures.min, figures.max);
+        bare->disconnectFromServer();
+        busEcho.terminate();
+        busEcho.waitForFinished(5000);
+        bareEcho.waitForFinished(5000);
+        return driver->failures ? 1 : 0;
+    }
     // One round of each, not counted, to warm both paths.
     runBus();
     runBare();

@@ -2,6 +2,7 @@
 
 #include "IPC/Bazaar/BazaarPrivate.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -21,6 +22,9 @@ QSet<QPair<QString, QString>> usedContextAndClientPairs;
 QMutex usedContextAndClientPairsMutex;
 
 std::atomic<int> g_stallLimitMs{30000};
+
+// Passes of the thread's event loop (its dispatcher's wake-ups and waits) seen by the bus's contexts.
+thread_local quint64 eventLoopPasses = 0;
 
 // After a failed attempt at hosting, the next connection waits, so that contexts that lose the race do
 // not spin while the winner starts listening; the wait doubles with every round that fails again (a
@@ -135,6 +139,7 @@ void Context::Impl::InitClient()
     // signals from the event loop, never inside its own reading, so they are connected directly.
     clientWorker = new ClientWorker(this);
     ClientWorker* worker = clientWorker;
+    HookEventLoop();
     connect(worker, &ClientWorker::Connected, this, [this] {
         lastConnectionTime = SteadyNowMs();
         failedRounds = 0;
@@ -163,6 +168,40 @@ void Context::Impl::InitClient()
     // Direct on the context's thread: Say writes the message before it returns.
     connect(this, &Impl::ReadyForSending, worker, &ClientWorker::SendOutgoingMessages);
     emit ReadyForClient();
+}
+
+bool Context::Impl::HookEventLoop()
+{
+    if (hookedEventLoop)
+        return true;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return false;
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Impl::BeforeSleep);
+    connect(dispatcher, &QAbstractEventDispatcher::awake, this, [] { ++eventLoopPasses; });
+    hookedEventLoop = true;
+    return true;
+}
+
+void Context::Impl::BeforeSleep()
+{
+    ++eventLoopPasses;
+    if (clientWorker) {
+        // The loop that is about to wait goes on to wait once this returns. A listener that ran events
+        // itself (a wait, a dialog) may have taken what was to wake that loop (a timer, a quit): then
+        // the loop is woken, so that it looks at its state again instead of sleeping on.
+        const quint64 passes = eventLoopPasses;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        // A listener may end the context (and with it the workers) while it is told something.
+        const QPointer<Impl> self(this);
+        clientWorker->DeliverEvents();
+        if (eventLoopPasses != passes && dispatcher)
+            dispatcher->wakeUp();
+        if (!self)
+            return;
+    }
+    if (serverWorker)
+        serverWorker->WriteHeldResults();
 }
 
 void Context::Impl::InitServer()

@@ -51,7 +51,18 @@ public:
     struct OutgoingMessage {
         MessageId id = 0;
         QByteArray recipient;
-        QByteArray packet;
+        QByteArray data;
+    };
+
+    // What the host's own member and its server hand each other while they are linked (see
+    // ClientWorker::LinkServer): the content of a packet, without its bytes.
+    struct LinkedPacket {
+        enum class Kind { Status, Message, Result };
+        Kind kind = Kind::Message;
+        BodyStatus members;   // Status
+        QByteArray name;      // Message: the sender
+        QByteArray data;      // Message
+        BodyResult result;    // Result
     };
 
     Impl(Context* owner, const QString& contextName, const QString& memberName, int flags);
@@ -61,6 +72,12 @@ public:
     void InitServer();
     void InitServerAndDeferStatus();
     void Cleanup();
+    // Connects BeforeSleep to the thread's event loop once; false when the thread has no dispatcher.
+    bool HookEventLoop();
+    // Each time the thread's event loop is about to wait: the client worker delivers what it has for
+    // the context, then the server worker writes the results it holds (in this order, so that the
+    // server sees what the deliveries wrote).
+    void BeforeSleep();
     template <typename F>
     void ForAllListeners(F function);
     QPair<QString, QString> GetContextAndClientPair() const;
@@ -82,6 +99,7 @@ public:
     bool registered = false;
     // Rounds of a failed connection and a failed attempt at hosting since the last connection.
     int failedRounds = 0;
+    bool hookedEventLoop = false;
 
 signals:
     void ReadyForClient();
@@ -106,15 +124,21 @@ public:
     // The context has passed a result of the message to its listeners.
     void ResultDelivered(MessageId id);
 
-    // The host's own member and its server, on one thread, pass packets in memory once the server has
-    // registered the member: the connection's socket stays open, silent, and still tells when either
-    // end goes. Linking succeeds only while the worker awaits its first STATUS; unlinking drops nothing.
+    // The host's own member and its server, on one thread, pass what their packets hold in memory once
+    // the server has registered the member: the connection's socket stays open, silent, and still tells
+    // when either end goes. Linking succeeds only while the worker awaits its first STATUS; unlinking
+    // drops nothing.
     bool LinkServer(ServerWorker* server);
     void UnlinkServer();
-    // Bytes the linked server sends; they are taken apart from the event loop.
-    void FromLinkedServer(const QByteArray& bytes);
+    // What the linked server sends. Taken in at once while the worker is active (which only queues
+    // events for the context or updates the members, so it may happen inside the worker's own write);
+    // during the greeting, in order from the event loop.
+    void FromLinkedServer(LinkedPacket packet);
     // Whether the worker has packets or signals waiting for the next pass of the event loop.
     bool HasWorkPending() const;
+    // Emits what the worker has to tell the context (see Post): from its zero-time timer, or earlier,
+    // when the thread's event loop is about to wait (which spares the loop a pass for the timer).
+    void DeliverEvents();
 
 public slots:
     void Connect();
@@ -139,8 +163,10 @@ private:
     void OnConnected();
     void ReadIncomingMessages();
     void TakeApartIncoming();
-    bool Write(const QByteArray& bytes);
+    void TakeInLinked();
     void HandlePacket(PacketReader::Outcome outcome, const Packet& packet);
+    void HandleStatus(const BodyStatus& members, const QByteArray& command);
+    void HandleLinked(const LinkedPacket& packet);
     void UpdateMembers(const BodyStatus& members);
     void FailAttempt();
     void DropConnection();
@@ -150,7 +176,6 @@ private:
     // (never inside the worker's own reading or writing) in the order it happened. A zero-time timer
     // carries them, which spares the wake-up that a queued signal posts to the thread's own loop.
     void Post(std::function<void()> event);
-    void DeliverEvents();
 
     Impl* const m_owner;
     QLocalSocket* m_socket = nullptr;
@@ -162,6 +187,7 @@ private:
     std::deque<std::function<void()>> m_events;
     QPointer<ServerWorker> m_linkedServer;
     QTimer* m_linkTimer;
+    std::deque<LinkedPacket> m_linkedIn;
 
     QVector<OutgoingMessage> m_queue;
     mutable QMutex m_queueLock;
@@ -183,12 +209,15 @@ public:
 public slots:
     void Listen();
     void SendStatus();
+    // Writes the held results unless the context's own member still has work for this pass.
+    void WriteHeldResults();
     // Closes the server and every connection and gives up the bus; the context is going.
     void Shutdown();
 
 public:
-    // Bytes the linked client of the same context writes (see ClientWorker::LinkServer).
-    void FromLinkedClient(const QByteArray& bytes);
+    // A message the linked client of the same context says (see ClientWorker::LinkServer), routed at
+    // once unless this worker is routing already; its sender is the linked connection's member.
+    void FromLinkedClient(const QByteArray& recipient, const QByteArray& data, MessageId id);
     void UnlinkClient();
 
 signals:
@@ -216,7 +245,6 @@ private:
     // that member: a result and the answer that the host's own member says at once then reach the
     // member in one write, which wakes it once instead of twice.
     void HoldResult(QLocalSocket* socket, const QByteArray& packet);
-    void WriteHeldResults();
     void ForgetLink(QLocalSocket* socket);
     void Register(QLocalSocket* socket, Connection& connection, const Packet& hello);
     void DropClient(QLocalSocket* socket);
@@ -224,6 +252,9 @@ private:
     void SendMessage(const QByteArray& sender, const QByteArray& recipient, const QByteArray& data, MessageId id);
     void DeliverTo(const QByteArray& sender, const QByteArray& recipient, const QByteArray& data, MessageId id);
     void SendResult(QLocalSocket* socket, MessageId id, const QByteArray& codeName);
+    // Whether the socket is the linked member's, whose packets go in memory.
+    bool IsLinked(QLocalSocket* socket) const { return socket && socket == m_linkedSocket && m_linkedClient; }
+    void RouteLinked();
 
     Impl* const m_owner;
     QLocalServer* m_server = nullptr;
@@ -235,6 +266,7 @@ private:
     QLocalSocket* m_linkedSocket = nullptr;
     QPointer<ClientWorker> m_linkedClient;
     QTimer* m_linkTimer;
+    std::deque<OutgoingMessage> m_linkedIn;
     // Whether results may be held: the thread's event loop says when it is about to sleep.
     bool m_holdResults = false;
     int m_heldPasses = 0;

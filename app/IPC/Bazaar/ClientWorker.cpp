@@ -23,7 +23,7 @@ Context::Impl::ClientWorker::ClientWorker(Impl* owner)
 {
     m_linkTimer->setSingleShot(true);
     m_linkTimer->setInterval(0);
-    connect(m_linkTimer, &QTimer::timeout, this, &ClientWorker::TakeApartIncoming);
+    connect(m_linkTimer, &QTimer::timeout, this, &ClientWorker::TakeInLinked);
     m_deliveryTimer->setSingleShot(true);
     m_deliveryTimer->setInterval(0);
     connect(m_deliveryTimer, &QTimer::timeout, this, &ClientWorker::DeliverEvents);
@@ -50,6 +50,7 @@ void Context::Impl::ClientWorker::Shutdown()
         m_linkedServer = nullptr;
     }
     m_linkTimer->stop();
+    m_linkedIn.clear();
     m_attemptTimer->stop();
     m_stallTimer->stop();
     if (m_socket) {
@@ -139,6 +140,8 @@ void Context::Impl::ClientWorker::DeliverEvents()
         m_events.pop_front();
         event();
     }
+    if (self && m_events.empty())
+        m_deliveryTimer->stop();
 }
 
 void Context::Impl::ClientWorker::OnConnected()
@@ -163,7 +166,8 @@ void Context::Impl::ClientWorker::OnConnected()
 void Context::Impl::ClientWorker::ReadIncomingMessages()
 {
     while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) && m_socket->bytesAvailable() > 0) {
-        m_reader.Append(m_socket->read(readChunk));
+        if (m_reader.AppendFrom(m_socket, readChunk) <= 0)
+            break;
         TakeApartIncoming();
     }
 }
@@ -181,27 +185,52 @@ void Context::Impl::ClientWorker::UnlinkServer()
     m_linkedServer = nullptr;
 }
 
-void Context::Impl::ClientWorker::FromLinkedServer(const QByteArray& bytes)
+void Context::Impl::ClientWorker::FromLinkedServer(LinkedPacket packet)
 {
     if (!m_socket || !(m_phase == Phase::Greeting || m_phase == Phase::Active))
         return;
-    m_reader.Append(bytes);
+    if (m_phase == Phase::Active && m_linkedIn.empty()) {
+        HandleLinked(packet);
+        return;
+    }
+    m_linkedIn.push_back(std::move(packet));
     if (!m_linkTimer->isActive())
         m_linkTimer->start();
+}
+
+void Context::Impl::ClientWorker::TakeInLinked()
+{
+    while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) && !m_linkedIn.empty()) {
+        const LinkedPacket packet = std::move(m_linkedIn.front());
+        m_linkedIn.pop_front();
+        HandleLinked(packet);
+    }
+}
+
+void Context::Impl::ClientWorker::HandleLinked(const LinkedPacket& packet)
+{
+    switch (packet.kind) {
+    case LinkedPacket::Kind::Status:
+        HandleStatus(packet.members, commandStatus);
+        break;
+    case LinkedPacket::Kind::Message:
+        if (m_phase == Phase::Greeting)
+            return Fail(QString("Expected ") + QString::fromLatin1(commandStatus) + " got " +
+                        QString::fromLatin1(commandMessage));
+        Post([this, from = Decoded(packet.name), data = packet.data] { emit GotMessage(from, data); });
+        break;
+    case LinkedPacket::Kind::Result:
+        if (m_phase == Phase::Greeting)
+            return Fail(QString("Expected ") + QString::fromLatin1(commandStatus) + " got " +
+                        QString::fromLatin1(commandResult));
+        Post([this, result = packet.result] { emit GotResult(result.id, result.code, result.description); });
+        break;
+    }
 }
 
 bool Context::Impl::ClientWorker::HasWorkPending() const
 {
     return m_linkTimer->isActive() || m_deliveryTimer->isActive();
-}
-
-bool Context::Impl::ClientWorker::Write(const QByteArray& bytes)
-{
-    if (m_linkedServer) {
-        m_linkedServer->FromLinkedClient(bytes);
-        return true;
-    }
-    return WritePacket(m_socket, bytes);
 }
 
 void Context::Impl::ClientWorker::TakeApartIncoming()
@@ -228,15 +257,7 @@ void Context::Impl::ClientWorker::HandlePacket(PacketReader::Outcome outcome, co
         if (packet.command != commandStatus)
             return Fail(QString("Expected ") + QString::fromLatin1(commandStatus) + " got " +
                         QString::fromUtf8(packet.command));
-        const BodyStatus members = ParseBodyStatus(packet.body);
-        if (members.isEmpty())
-            return Fail("Can't parse a body of the command " + QString::fromUtf8(packet.command));
-        m_stallTimer->stop();
-        m_phase = Phase::Active;
-        UpdateMembers(members);
-        SendOutgoingMessages();
-        Post([this] { emit Connected(); });
-        return;
+        return HandleStatus(ParseBodyStatus(packet.body), packet.command);
     }
     if (!valid) {
         Report("Can't read a packet");
@@ -246,17 +267,31 @@ void Context::Impl::ClientWorker::HandlePacket(PacketReader::Outcome outcome, co
         const BodyMessage message = ParseBodyMessage(packet.body);
         Post([this, from = Decoded(message.name), data = message.data] { emit GotMessage(from, data); });
     } else if (packet.command == commandStatus) {
-        const BodyStatus members = ParseBodyStatus(packet.body);
-        if (members.isEmpty())
-            Report("Can't parse a body of the command " + QString::fromUtf8(packet.command));
-        else
-            UpdateMembers(members);
+        HandleStatus(ParseBodyStatus(packet.body), packet.command);
     } else if (packet.command == commandResult) {
         const BodyResult result = ParseBodyResult(packet.body);
         Post([this, result] { emit GotResult(result.id, result.code, result.description); });
     } else {
         Report("Unexpected command \"" + QString::fromUtf8(packet.command) + "\"");
     }
+}
+
+void Context::Impl::ClientWorker::HandleStatus(const BodyStatus& members, const QByteArray& command)
+{
+    if (m_phase == Phase::Greeting) {
+        if (members.isEmpty())
+            return Fail("Can't parse a body of the command " + QString::fromUtf8(command));
+        m_stallTimer->stop();
+        m_phase = Phase::Active;
+        UpdateMembers(members);
+        SendOutgoingMessages();
+        Post([this] { emit Connected(); });
+        return;
+    }
+    if (members.isEmpty())
+        Report("Can't parse a body of the command " + QString::fromUtf8(command));
+    else
+        UpdateMembers(members);
 }
 
 void Context::Impl::ClientWorker::UpdateMembers(const BodyStatus& members)
@@ -283,8 +318,7 @@ MessageId Context::Impl::ClientWorker::PostMessage(const QString& recipient, con
 {
     QMutexLocker lock(&m_queueLock);
     const MessageId id = m_counter + 1;
-    const QByteArray name = recipient.toUtf8();
-    m_queue.append({id, name, CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(id, name, data))});
+    m_queue.append({id, recipient.toUtf8(), data});
     m_counter = id;
     return id;
 }
@@ -301,10 +335,12 @@ void Context::Impl::ClientWorker::SendOutgoingMessages()
     }
     m_owner->sendingDelay = 0;
     const bool hold = (m_owner->flags & HoldForMembers) != 0;
-    // Everything that may go now leaves in one write; held messages keep their order in the queue.
-    QByteArray batch;
-    QVector<MessageId> sent;
+    // Everything that may go now leaves in one write (or, to the linked server, in order); held messages
+    // keep their order in the queue.
     QMutexLocker lock(&m_queueLock);
+    if (m_queue.isEmpty())
+        return;
+    QVector<OutgoingMessage> sending;
     QVector<OutgoingMessage> held;
     for (OutgoingMessage& message : m_queue) {
         if (!message.recipient.isEmpty() && hold && !m_members.contains(message.recipient)) {
@@ -315,15 +351,27 @@ void Context::Impl::ClientWorker::SendOutgoingMessages()
             QMutexLocker results(&m_awaitingLock);
             m_awaiting[message.id] = message.recipient.isEmpty() ? m_members.size() : 1;
         }
-        batch += message.packet;
-        sent.append(message.id);
+        sending.append(std::move(message));
     }
     m_queue = std::move(held);
-    const bool whole = sent.isEmpty() || Write(batch);
+    if (sending.isEmpty())
+        return;
+    bool whole = true;
+    if (m_linkedServer) {
+        for (const OutgoingMessage& message : sending)
+            if (m_linkedServer)
+                m_linkedServer->FromLinkedClient(message.recipient, message.data, message.id);
+    } else {
+        QByteArray batch;
+        for (const OutgoingMessage& message : sending)
+            batch += CreateMessagePacket(m_owner->contextName, message.id, message.recipient, message.data);
+        whole = WritePacket(m_socket, batch);
+    }
     lock.unlock();
     if (whole)
         return;
-    for (MessageId id : sent) {
+    for (const OutgoingMessage& message : sending) {
+        const MessageId id = message.id;
         {
             QMutexLocker results(&m_awaitingLock);
             m_awaiting[id] = 1;

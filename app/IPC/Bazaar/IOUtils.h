@@ -51,8 +51,12 @@ T UnpackNumber(const char* data)
     return static_cast<T>(bits);
 }
 
-// The CRC-16 of ISO 3309 (CRC-16/X-25) of the bytes, as a number and as its two packed bytes.
+// The CRC-16 of ISO 3309 (CRC-16/X-25) of the bytes, as a number and as its two packed bytes. Long runs
+// are folded with the processor's carry-less multiplication where it has one.
 quint16 Crc16(const QByteArray& data);
+quint16 Crc16(const char* data, qint64 size);
+// The same value from tables alone, as on a processor without carry-less multiplication.
+quint16 Crc16Portable(const char* data, qint64 size);
 QByteArray CalcCRC(const QByteArray& data);
 
 } // namespace Bazaar

@@ -1,7 +1,6 @@
 #include "IPC/Bazaar/BazaarPrivate.h"
 #include "IPC/Bazaar/LocalAccess.h"
 
-#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QTextCodec>
 #include <fcntl.h>
@@ -45,15 +44,7 @@ Context::Impl::ServerWorker::ServerWorker(Impl* owner) : m_owner(owner), m_linkT
 {
     m_linkTimer->setSingleShot(true);
     m_linkTimer->setInterval(0);
-    connect(m_linkTimer, &QTimer::timeout, this, [this] {
-        QLocalSocket* socket = m_linkedSocket;
-        if (!socket || m_routingLinked)
-            return;
-        m_routingLinked = true;
-        if (TakeApart(socket))
-            WatchStall(socket);
-        m_routingLinked = false;
-    });
+    connect(m_linkTimer, &QTimer::timeout, this, &ServerWorker::RouteLinked);
 }
 
 Context::Impl::ServerWorker::~ServerWorker()
@@ -68,6 +59,7 @@ void Context::Impl::ServerWorker::Shutdown()
     m_linkedClient = nullptr;
     m_linkedSocket = nullptr;
     m_linkTimer->stop();
+    m_linkedIn.clear();
     for (auto& entry : m_connections) {
         entry.first->disconnect(this);
         entry.first->abort();
@@ -120,9 +112,7 @@ void Context::Impl::ServerWorker::Listen()
         emit Error();
         return;
     }
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
-        m_holdResults = bool(
-            connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &ServerWorker::WriteHeldResults));
+    m_holdResults = m_owner->HookEventLoop();
     m_owner->listeningTime = SteadyNowMs();
     emit Ready();
 }
@@ -158,7 +148,8 @@ void Context::Impl::ServerWorker::ReadClient(QLocalSocket* socket)
         auto it = m_connections.find(socket);
         if (it == m_connections.end())
             return;
-        it->second->reader.Append(socket->read(readChunk));
+        if (it->second->reader.AppendFrom(socket, readChunk) <= 0)
+            break;
         if (!TakeApart(socket))
             return;
     }
@@ -312,12 +303,24 @@ void Context::Impl::ServerWorker::SendStatus()
         return;
     }
     m_owner->statusDelay = 0;
-    const QByteArray packet = CreatePacket(m_owner->contextName, commandStatus, CreateBodyStatus(m_clients.keys().toVector()));
+    const BodyStatus names = m_clients.keys().toVector();
+    QByteArray packet;
     // A failed write may drop a member at once: walk a copy of the map.
     const QMap<QByteArray, QPointer<QLocalSocket>> clients = m_clients;
-    for (const QPointer<QLocalSocket>& socket : clients)
-        if (socket && socket->state() == QLocalSocket::ConnectedState && m_connections.count(socket.data()))
-            Send(socket, packet);
+    for (const QPointer<QLocalSocket>& socket : clients) {
+        if (!socket || socket->state() != QLocalSocket::ConnectedState || !m_connections.count(socket.data()))
+            continue;
+        if (IsLinked(socket)) {
+            LinkedPacket status;
+            status.kind = LinkedPacket::Kind::Status;
+            status.members = names;
+            m_linkedClient->FromLinkedServer(std::move(status));
+            continue;
+        }
+        if (packet.isEmpty())
+            packet = CreatePacket(m_owner->contextName, commandStatus, CreateBodyStatus(names));
+        Send(socket, packet);
+    }
 }
 
 void Context::Impl::ServerWorker::SendMessage(const QByteArray& sender, const QByteArray& recipient,
@@ -359,9 +362,19 @@ void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByt
         LOG(WARNING) << "Client " << recipient.toStdString() << " is not connected";
         return;
     }
-    const QByteArray packet =
-        CreatePacket(m_owner->contextName, commandMessage, CreateBodyMessage(0, sender, data));
-    const bool whole = Send(target, packet);
+    bool whole = true;
+    if (IsLinked(target) && MessageBodySize(sender, data) > maxBodySize) {
+        // What the member's reader refuses unread on a socket (the write itself succeeded there too).
+        LOG(ERROR) << "Refused a packet with a body of " << MessageBodySize(sender, data) << " bytes";
+    } else if (IsLinked(target)) {
+        LinkedPacket message;
+        message.kind = LinkedPacket::Kind::Message;
+        message.name = sender;
+        message.data = data;
+        m_linkedClient->FromLinkedServer(std::move(message));
+    } else {
+        whole = Send(target, CreateMessagePacket(m_owner->contextName, 0, sender, data));
+    }
     senderSocket = m_clients.value(sender);
     if (senderSocket)
         SendResult(senderSocket, id, whole ? "OK" : "NOT WRITTEN");
@@ -369,10 +382,6 @@ void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByt
 
 bool Context::Impl::ServerWorker::Send(QLocalSocket* socket, const QByteArray& packet)
 {
-    if (socket == m_linkedSocket && m_linkedClient) {
-        m_linkedClient->FromLinkedServer(packet);
-        return true;
-    }
     const auto it = m_connections.find(socket);
     if (it == m_connections.end() || it->second->heldResults.isEmpty())
         return WritePacket(socket, packet);
@@ -386,7 +395,7 @@ bool Context::Impl::ServerWorker::Send(QLocalSocket* socket, const QByteArray& p
 void Context::Impl::ServerWorker::HoldResult(QLocalSocket* socket, const QByteArray& packet)
 {
     const auto it = m_connections.find(socket);
-    if (!m_holdResults || socket == m_linkedSocket || it == m_connections.end()) {
+    if (!m_holdResults || it == m_connections.end()) {
         Send(socket, packet);
         return;
     }
@@ -422,25 +431,50 @@ void Context::Impl::ServerWorker::WriteHeldResults()
     }
 }
 
-void Context::Impl::ServerWorker::FromLinkedClient(const QByteArray& bytes)
+void Context::Impl::ServerWorker::FromLinkedClient(const QByteArray& recipient, const QByteArray& data, MessageId id)
 {
-    const auto it = m_connections.find(m_linkedSocket);
-    if (!m_linkedSocket || it == m_connections.end())
+    if (!m_linkedSocket || !m_connections.count(m_linkedSocket))
         return;
-    it->second->reader.Append(bytes);
-    // The client writes only from its own slots or the context's calls, never inside this worker's
-    // work (which hands the client bytes without letting it answer): the packets are routed at once,
-    // and what goes back to the client itself waits for the event loop.
+    m_linkedIn.push_back({id, recipient, data});
+    // The client says messages only from its own slots or the context's calls, never inside this
+    // worker's routing (what this worker hands the client only queues events there): a message is
+    // routed at once, unless this worker is routing already, and then from the event loop, in order.
     if (m_routingLinked) {
         if (!m_linkTimer->isActive())
             m_linkTimer->start();
         return;
     }
+    RouteLinked();
+}
+
+void Context::Impl::ServerWorker::RouteLinked()
+{
+    if (m_routingLinked)
+        return;
     m_routingLinked = true;
-    QLocalSocket* socket = m_linkedSocket;
-    if (TakeApart(socket))
-        WatchStall(socket);
-    m_routingLinked = false;
+    const QPointer<ServerWorker> self(this);
+    while (self && !m_linkedIn.empty()) {
+        const auto it = m_connections.find(m_linkedSocket);
+        if (!m_linkedSocket || it == m_connections.end() || !it->second->registered) {
+            m_linkedIn.clear();
+            break;
+        }
+        const OutgoingMessage message = std::move(m_linkedIn.front());
+        m_linkedIn.pop_front();
+        // The caps hold for the linked member as for any other: its connection is closed.
+        if (MessageBodySize(message.recipient, message.data) > maxBodySize) {
+            LOG(ERROR) << "Refused a packet with a body of " << MessageBodySize(message.recipient, message.data)
+                       << " bytes";
+            LOG(ERROR) << "Closed the connection of " << Quoted(it->second->name)
+                       << ", which sent a packet over the size limits";
+            m_linkedIn.clear();
+            DropClient(m_linkedSocket);
+            break;
+        }
+        SendMessage(it->second->name, message.recipient, message.data, message.id);
+    }
+    if (self)
+        m_routingLinked = false;
 }
 
 void Context::Impl::ServerWorker::UnlinkClient()
@@ -463,6 +497,14 @@ void Context::Impl::ServerWorker::SendResult(QLocalSocket* socket, MessageId id,
 {
     if (m_owner->closing || socket->state() != QLocalSocket::ConnectedState)
         return;
+    if (IsLinked(socket)) {
+        LinkedPacket result;
+        result.kind = LinkedPacket::Kind::Result;
+        result.result.id = id;
+        result.result.code = ConvertErrorCode(codeName);
+        m_linkedClient->FromLinkedServer(std::move(result));
+        return;
+    }
     HoldResult(socket, CreatePacket(m_owner->contextName, commandResult, CreateBodyResult(id, codeName)));
 }
 

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
+#include <cstring>
+#include <type_traits>
 #include <glog/logging.h>
 #include <unistd.h>
 
@@ -136,6 +138,64 @@ QByteArray CreatePacket(const QByteArray& contextName, const QByteArray& command
     return packet;
 }
 
+namespace {
+// Writes little-endian numbers and byte runs into a buffer sized beforehand.
+class Writer {
+public:
+    explicit Writer(char* at) : m_at(at) {}
+    template <typename T>
+    void Number(T value)
+    {
+        using U = typename std::make_unsigned<T>::type;
+        U bits = static_cast<U>(value);
+        for (size_t i = 0; i < sizeof(T); ++i) {
+            *m_at++ = char(bits & 0xFF);
+            bits = U(bits >> 8);
+        }
+    }
+    void Bytes(const QByteArray& bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(m_at, bytes.constData(), size_t(bytes.size()));
+        m_at += bytes.size();
+    }
+    void Sized(const QByteArray& bytes)
+    {
+        Number<qint32>(bytes.size());
+        Bytes(bytes);
+    }
+    char* At() const { return m_at; }
+
+private:
+    char* m_at;
+};
+} // namespace
+
+QByteArray CreateMessagePacket(const QByteArray& contextName, MessageId id, const QByteArray& name,
+                               const QByteArray& data)
+{
+    const int headerSize = 4 + contextName.size() + 4 + commandMessage.size() + 4 + 2;
+    const int bodySize = 8 + 4 + name.size() + 4 + data.size();
+    QByteArray packet(frameSize + headerSize + bodySize, Qt::Uninitialized);
+    char* const start = packet.data();
+    char* const header = start + frameSize;
+    char* const body = header + headerSize;
+    Writer bodyWriter(body);
+    bodyWriter.Number<qint64>(id);
+    bodyWriter.Sized(name);
+    bodyWriter.Sized(data);
+    Writer headerWriter(header);
+    headerWriter.Sized(contextName);
+    headerWriter.Sized(commandMessage);
+    headerWriter.Number<qint32>(bodySize);
+    headerWriter.Number<quint16>(Crc16(body, bodySize));
+    Writer frameWriter(start);
+    frameWriter.Bytes(signature);
+    frameWriter.Number<qint32>(headerSize);
+    frameWriter.Number<quint16>(Crc16(header, headerSize));
+    return packet;
+}
+
 BodyMessage ParseBodyMessage(const QByteArray& body)
 {
     BodyMessage message;
@@ -192,13 +252,31 @@ BodyResult ParseBodyResult(const QByteArray& body)
     return result;
 }
 
-void PacketReader::Append(const QByteArray& bytes)
+void PacketReader::Compact()
 {
     if (m_pos > 0 && m_pos >= m_buffer.size() / 2) {
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
+}
+
+void PacketReader::Append(const QByteArray& bytes)
+{
+    Compact();
     m_buffer += bytes;
+}
+
+qint64 PacketReader::AppendFrom(QIODevice* device, qint64 limit)
+{
+    const qint64 ready = qMin(device->bytesAvailable(), limit);
+    if (ready <= 0)
+        return 0;
+    Compact();
+    const int old = m_buffer.size();
+    m_buffer.resize(old + int(ready));
+    const qint64 got = device->read(m_buffer.data() + old, ready);
+    m_buffer.resize(old + int(qMax<qint64>(got, 0)));
+    return got;
 }
 
 void PacketReader::Consume(int count)
@@ -243,13 +321,13 @@ PacketReader::Outcome PacketReader::Next(Packet& packet)
     }
     if (available < frameSize + qint64(packet.headerSize))
         return Outcome::NeedMore;
-    const QByteArray header = m_buffer.mid(m_pos + frameSize, packet.headerSize);
-    const quint16 headerCRC = Crc16(header);
+    const quint16 headerCRC = Crc16(m_buffer.constData() + m_pos + frameSize, packet.headerSize);
     if (headerCRC != packet.headerCRC) {
         LOG(ERROR) << "Invalid header checksum " << headerCRC << " (expected: " << packet.headerCRC << ")";
         Consume(frameSize + packet.headerSize);
         return Outcome::Invalid;
     }
+    const QByteArray header = m_buffer.mid(m_pos + frameSize, packet.headerSize);
     int offset = 0;
     if (!TakeSized(header, offset, packet.contextName, maxHeaderSize)) {
         LOG(ERROR) << "Can't parse a context name";
@@ -277,14 +355,15 @@ PacketReader::Outcome PacketReader::Next(Packet& packet)
     const qint64 total = frameSize + qint64(packet.headerSize) + packet.bodySize;
     if (available < total)
         return Outcome::NeedMore;
-    const QByteArray body = m_buffer.mid(m_pos + frameSize + packet.headerSize, packet.bodySize);
-    Consume(int(total));
-    const quint16 bodyCRC = Crc16(body);
+    const char* const body = m_buffer.constData() + m_pos + frameSize + packet.headerSize;
+    const quint16 bodyCRC = Crc16(body, packet.bodySize);
     if (bodyCRC != packet.bodyCRC) {
+        Consume(int(total));
         LOG(ERROR) << "Invalid body checksum " << bodyCRC << " (expected: " << packet.bodyCRC << ")";
         return Outcome::Invalid;
     }
-    packet.body = body;
+    packet.body = QByteArray(body, packet.bodySize);
+    Consume(int(total));
     return Outcome::Packet;
 }
 

@@ -9,6 +9,7 @@
 #include "IPC/Bazaar/Bazaar.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QVector>
 
@@ -60,6 +61,16 @@ QByteArray CreateBodyMessage(MessageId id, const QByteArray& name, const QByteAr
 QByteArray CreateBodyStatus(const QVector<QByteArray>& names);
 QByteArray CreateBodyResult(MessageId id, const QByteArray& codeName, const QByteArray& description = QByteArray());
 QByteArray CreatePacket(const QByteArray& contextName, const QByteArray& command, const QByteArray& body);
+// The size of a MESSAGE body with that name and data (compared with maxBodySize by whoever takes one).
+inline qint64 MessageBodySize(const QByteArray& name, const QByteArray& data)
+{
+    return 8 + 4 + qint64(name.size()) + 4 + qint64(data.size());
+}
+
+// The MESSAGE packet of CreatePacket(contextName, "MESSAGE", CreateBodyMessage(id, name, data)), built in
+// one buffer with one copy of the data.
+QByteArray CreateMessagePacket(const QByteArray& contextName, MessageId id, const QByteArray& name,
+                               const QByteArray& data);
 
 // Body parsers: a body too short for a field leaves that field and the ones after it empty (with an
 // error line); lengths that are negative or run past the body count as too short.
@@ -83,6 +94,8 @@ public:
     };
 
     void Append(const QByteArray& bytes);
+    // Reads what the device has ready, at most the limit, straight into the buffer; the count read.
+    qint64 AppendFrom(QIODevice* device, qint64 limit);
     Outcome Next(Packet& packet);
     // Whether a packet has begun (its signature is buffered) but is not complete.
     bool InPacket() const;
@@ -90,6 +103,7 @@ public:
 
 private:
     void Consume(int count);
+    void Compact();
 
     QByteArray m_buffer;
     int m_pos = 0;

@@ -154,3 +154,23 @@ TEST_F(ContextTest, AListenerMaySayAndWaitForItsResultInsideItsCall)
     ASSERT_TRUE(host.WaitForAllMessagesSent(20000));
     EXPECT_EQ(hostRecorder->results, (QStringList{"1:OK", "2:OK", "3:OK"}));
 }
+
+TEST_F(ContextTest, TheHostsOwnMemberIsHeldToTheSizeLimitLikeAnyOther)
+{
+    // The host's own member hands its messages to its server in memory; one over the body limit still
+    // closes that member's connection, as it would for a member on a socket, and reaches nobody.
+    auto hostRecorder = std::make_shared<Recorder>();
+    Context host(m_name, "host", hostRecorder);
+    ASSERT_TRUE(host.WaitMember("host", 20000));
+    auto memberRecorder = std::make_shared<Recorder>();
+    Context member(m_name, "member", memberRecorder);
+    ASSERT_TRUE(host.WaitMember("member", 20000));
+
+    host.Say("member", "fits");
+    ASSERT_TRUE(WaitUntil([&] { return memberRecorder->messages.size() == 1; }));
+    LogCapture log(google::GLOG_ERROR);
+    host.Say("member", QByteArray(maxBodySize, 'x'));
+    ASSERT_TRUE(WaitUntil([&] { return log.Has("Closed the connection of \"host\"", "over the size limits"); }));
+    EXPECT_TRUE(log.Has("Refused a packet with a body of"));
+    EXPECT_EQ(memberRecorder->messages, QStringList{"host:fits"});
+}

@@ -64,11 +64,21 @@ TEST(BusWire, ChecksumIsCrc16X25)
     QByteArray bytes;
     for (int i = 0; i < 5000; ++i)
         bytes.append(char((i * 131 + 7) ^ (i >> 3)));
-    for (int offset : {0, 1, 3})
-        for (int length : {0, 1, 2, 7, 8, 9, 15, 16, 17, 63, 64, 65, 1000, 4093})
-            EXPECT_EQ(Crc16(bytes.mid(offset, length)),
-                      qChecksum(bytes.constData() + offset, uint(length), Qt::ChecksumIso3309))
-                << offset << " " << length;
+    // Every length up to a few folds of 64 bytes (each remainder of the folding's 64- and 16-byte steps),
+    // then long ones; both the folding and the tables alone.
+    std::vector<int> lengths;
+    for (int length = 0; length <= 300; ++length)
+        lengths.push_back(length);
+    for (int length : {1000, 1023, 4093, 4999})
+        lengths.push_back(length);
+    for (int offset : {0, 1, 3, 8})
+        for (int length : lengths) {
+            if (offset + length > bytes.size())
+                continue;
+            const quint16 expected = qChecksum(bytes.constData() + offset, uint(length), Qt::ChecksumIso3309);
+            EXPECT_EQ(Crc16(bytes.mid(offset, length)), expected) << offset << " " << length;
+            EXPECT_EQ(Crc16Portable(bytes.constData() + offset, length), expected) << offset << " " << length;
+        }
 }
 
 TEST(BusWire, PacketsMatchTheByteLayout)
@@ -82,6 +92,13 @@ TEST(BusWire, PacketsMatchTheByteLayout)
     EXPECT_EQ(hello.mid(23, 4), QByteArray::fromHex("18000000"));  // 14 + 3 + 7
     EXPECT_EQ(hello.size(), 29 + 24 + 19);
 
+    // A message built in one buffer: the same bytes, for empty and long names and payloads.
+    for (const QByteArray& data : {QByteArray(), QByteArray("hi"), QByteArray(3000, 'q')})
+        for (const QByteArray& name : {QByteArray(), QByteArray("bob")})
+            EXPECT_EQ(CreateMessagePacket("ctx", 42, name, data),
+                      Q(RawWire::Packet("ctx", "MESSAGE",
+                                        RawWire::MessageBody(42, name.toStdString(), data.toStdString()))))
+                << name.constData() << " " << data.size();
     const QByteArray status = CreatePacket("ctx", "STATUS", CreateBodyStatus({"a", "bc"}));
     EXPECT_EQ(status, Q(RawWire::Packet("ctx", "STATUS", RawWire::Le(2, 4) + RawWire::Sized("a") + RawWire::Sized("bc"))));
     const QByteArray result = CreatePacket("ctx", "RESULT", CreateBodyResult(-5, "NO RECIPIENT"));
