@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace Brenic {
@@ -17,6 +19,15 @@ namespace {
 
 // The subtitles' distance from the edge where the drawer moves them nowhere.
 constexpr int kSubtitleMargin = 10;
+
+// Microseconds as seconds, exactly.
+std::string Seconds(long long microseconds)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%s%lld.%06lld", microseconds < 0 ? "-" : "", std::llabs(microseconds) / 1000000,
+                  std::llabs(microseconds) % 1000000);
+    return text;
+}
 
 std::string Number(double v)
 {
@@ -86,6 +97,7 @@ void VideoFields(F&& f, CompositionVideoEffects& e)
     f("burntSubtitlesMargin", e.burntSubtitlesMargin);
     f("burntSubtitlesShift", e.burntSubtitlesShift);
     f("burntSubtitlesKept", e.burntSubtitlesKept);
+    f("burntSubtitlesStart", e.burntSubtitlesStart);
 }
 
 template <class F>
@@ -282,7 +294,7 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
         // encoding and the style are option values. The filter draws at the picture's time, so a
         // shift moves the picture's clock back for it and forward again after.
         const bool shifted = burntSubtitlesShift != 0;
-        const std::string shift = Number(burntSubtitlesShift / 1e6);
+        const std::string shift = Seconds(burntSubtitlesShift);
         // With cuts, the output's clock goes back onto the source's (and back again after):
         // in each kept part the two differ by where it starts in each.
         std::string toSource, toOutput;
@@ -301,13 +313,14 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
                 // if(lt(T,next start),difference,...): the difference of the part T lies in.
                 std::string expr, close;
                 for (size_t i = 0; i < starts.size(); ++i) {
-                    const double difference = (starts[i].second - starts[i].first) / 1e6 * (fromOutput ? 1 : -1);
+                    const std::string difference =
+                        Seconds((starts[i].second - starts[i].first) * (fromOutput ? 1 : -1));
                     if (i + 1 == starts.size()) {
-                        expr += Number(difference);
+                        expr += difference;
                         break;
                     }
-                    const double next = (fromOutput ? starts[i + 1].first : starts[i + 1].second) / 1e6;
-                    expr += "if(lt(T," + Number(next) + ")," + Number(difference) + ",";
+                    const std::string next = Seconds(fromOutput ? starts[i + 1].first : starts[i + 1].second);
+                    expr += "if(lt(T," + next + ")," + difference + ",";
                     close += ")";
                 }
                 return "PTS+(" + expr + close + ")/TB";
@@ -315,6 +328,9 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
             toSource = piecewise(true);
             toOutput = piecewise(false);
         }
+        const std::string start = Seconds(burntSubtitlesStart);
+        if (burntSubtitlesStart != 0)
+            chain.push_back(graph.Add("setpts", {{"expr", "PTS-(" + start + ")/TB"}}));
         if (!toSource.empty())
             chain.push_back(graph.Add("setpts", {{"expr", toSource}}));
         if (shifted)
@@ -331,6 +347,8 @@ void CompositionVideoEffects::AddFilters(CompositionFilterGraph& graph, std::vec
             chain.push_back(graph.Add("setpts", {{"expr", "PTS+(" + shift + ")/TB"}}));
         if (!toOutput.empty())
             chain.push_back(graph.Add("setpts", {{"expr", toOutput}}));
+        if (burntSubtitlesStart != 0)
+            chain.push_back(graph.Add("setpts", {{"expr", "PTS+(" + start + ")/TB"}}));
     }
     if (!watermarkPath.empty() && watermarkWidth > 0 && watermarkHeight > 0) {
         // The image is read by the graph's own source; its name is an option value, and only a

@@ -70,6 +70,9 @@ struct CompositionVideoEffects {
     // The kept parts of the source, start and end in turn (microseconds; empty keeps all): the
     // picture's clock runs on the output's time line, the subtitles' on the source's.
     std::vector<long long> burntSubtitlesKept;
+    // Where the input starts on the output's time line (a later input of a join); the conversion
+    // sets it.
+    long long burntSubtitlesStart = 0;
 
     bool IsIdentity() const;
     // The effects of the detection pass of a stabilisation that writes to the given file: those

@@ -338,6 +338,9 @@ void ConversionInputProcessor::PrepareVideoChain(const AVFrame* frame)
     CompositionVideoTarget target =
         CompositionChainBuilder::VideoTarget(m_out.videoPlan, &stream, width, height, effectSar);
     target.effects = effects;
+    // Burnt-in subtitles keep to this input's clock, wherever it starts on the output's.
+    if (!effects.burntSubtitlesFile.empty())
+        target.effects.burntSubtitlesStart = m_offset;
     m_videoChain = std::make_unique<CompositionVideoChain>(m_videoSource, target);
 }
 

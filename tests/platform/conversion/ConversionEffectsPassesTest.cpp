@@ -164,17 +164,18 @@ TEST_F(ConversionEffectsPassesTest, AStabilisationThatFailsAfterItsDetectionLeav
     EXPECT_THROW(Convert(s_shaky, effects, Path("missing/steady.mp4"), ioPath(work.path().toStdString())), ConversionError);
     EXPECT_TRUE(Empty(work.path()));
 
-    // Without a job folder the conversion makes a private one and removes it.
-    const auto temp = std::filesystem::temp_directory_path();
-    const auto count = [&] {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(temp))
-            n += e.path().filename().string().rfind("reelsmith-passes-", 0) == 0;
-        return n;
-    };
-    const int before = count();
+    // Without a job folder the conversion makes a private one in the temporary folder (here one
+    // of the test's own, which nothing else uses) and removes it.
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toUtf8());
     Convert(s_shaky, effects, Path("steady-own-folder.mp4"));
-    EXPECT_EQ(count(), before);
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+    EXPECT_TRUE(Empty(temp.path()));
 }
 
 TEST_F(ConversionEffectsPassesTest, SubtitlesAreBurntInAtTheDrawersPlaceAndTime)
@@ -252,6 +253,38 @@ TEST_F(ConversionEffectsPassesTest, SubtitlesAreBurntInAtTheDrawersPlaceAndTime)
     CompositionVideoEffects none;
     EXPECT_FALSE(none.SetBurntSubtitles({}, s_srt, 0, "")) << "without a drawer nothing is burnt in";
     EXPECT_TRUE(none.IsIdentity());
+}
+
+TEST_F(ConversionEffectsPassesTest, AJoinedInputsSubtitlesKeepToItsOwnClock)
+{
+    Proc::SettingsSubtitleDrawer bottom;
+    Core::Property drawer(Proc::IFilterSubtitleDrawer::CLASS_ID);
+    drawer.SetChild(Proc::Settings2Property(bottom));
+    ConversionJob job;
+    job.mode = ConversionMode::Join;
+    job.settings = Mp4Settings();
+    job.settings.audio.enabled = false;
+    job.inputs = {Input(s_black, 0, {}), Input(s_black, 0, {})};
+    ASSERT_TRUE(job.inputs[1].videoEffects.SetBurntSubtitles({drawer}, s_srt, 0, ""));
+    job.inputs[1].encodeVideo = true;
+    const std::string out = Path("joined.mp4");
+    job.outputPath = job.temporaryOutputPath = ioPath(out);
+    ConversionPipeline(job, nullptr, nullptr).Run();
+    // The second input starts at 2 s: its subtitle shows from there to 2.8 s.
+    const struct {
+        double at;
+        bool shown;
+    } cases[] = {{0.4, false}, {2.4, true}, {3.4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        const std::vector<QByteArray> pictures = Pictures(out, false, c.at, 1);
+        ASSERT_EQ(pictures.size(), 1u);
+        const double lit = Brightness(pictures[0], 2 * kHeight / 3, kHeight);
+        if (c.shown)
+            EXPECT_GT(lit, 1.0);
+        else
+            EXPECT_LT(lit, 0.3);
+    }
 }
 
 TEST_F(ConversionEffectsPassesTest, ACaptionIsDrawnInsideItsFrameInItsColour)
