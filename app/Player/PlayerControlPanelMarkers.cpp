@@ -116,6 +116,7 @@ Thumb* PlayerControlPanel::AddCutMarker(Player::avTime position, QString name)
     Thumb* marker = timeline->addThumb(name);
     marker->SetCheckable(true);
     marker->SetStyleTag("cutMarker");
+    marker->SetCursor(Qt::SizeHorCursor);
     PlaceThumb(marker, ToTimelineValue(position));
     marker->SetVisible(true);
     if (std::find(m_cutMarkers.begin(), m_cutMarkers.end(), marker) == m_cutMarkers.end()) {

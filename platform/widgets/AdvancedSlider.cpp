@@ -81,6 +81,8 @@ AdvancedSlider::AdvancedSlider(QWidget* parent)
     : QSlider(Qt::Horizontal, parent), m_default(new AdvancedSliderThumb("defaultThumb", this))
 {
     setAttribute(Qt::WA_Hover);
+    // Moves without a button reach the slider: thumbs show their cursors.
+    setMouseTracking(true);
     connect(this, &QAbstractSlider::valueChanged, m_default, [this](int value) {
         m_default->m_value = value;
         emit m_default->valueChanged(value);
@@ -270,7 +272,17 @@ void AdvancedSlider::mouseMoveEvent(QMouseEvent* event)
         event->accept();
         return;
     }
+    UpdateCursor(event->pos());
     event->ignore();
+}
+
+void AdvancedSlider::UpdateCursor(const QPoint& pos)
+{
+    AdvancedSliderThumb* over = ThumbAt(pos);
+    if (over && over != m_default && over->HasCursor())
+        setCursor(over->Cursor());
+    else
+        unsetCursor();
 }
 
 void AdvancedSlider::mouseReleaseEvent(QMouseEvent* event)

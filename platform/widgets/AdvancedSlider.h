@@ -34,6 +34,14 @@ public:
     // Not hit by the mouse (drawn only).
     bool IsMouseTransparent() const { return m_transparent; }
     void SetMouseTransparent(bool transparent) { m_transparent = transparent; }
+    // The mouse cursor over the thumb (the slider's own cursor when not set).
+    void SetCursor(Qt::CursorShape shape)
+    {
+        m_cursor = shape;
+        m_hasCursor = true;
+    }
+    bool HasCursor() const { return m_hasCursor; }
+    Qt::CursorShape Cursor() const { return m_cursor; }
     QString StyleTag() const { return m_styleTag; }
     void SetStyleTag(const QString& tag);
     // The values the thumb may take (the slider's range by default).
@@ -57,6 +65,8 @@ private:
     AdvancedSlider* m_slider;
     int m_value = 0;
     bool m_checkable = false, m_checked = false, m_enabled = true, m_visible = true, m_transparent = false;
+    bool m_hasCursor = false;
+    Qt::CursorShape m_cursor = Qt::ArrowCursor;
     QString m_styleTag;
     bool m_limited = false;
     int m_minimum = 0, m_maximum = 0;
@@ -111,6 +121,8 @@ protected:
 
 private:
     AdvancedSliderThumb* ThumbAt(const QPoint& pos) const;
+    // The cursor of the thumb under the mouse.
+    void UpdateCursor(const QPoint& pos);
 
     AdvancedSliderThumb* m_default;
     QList<AdvancedSliderThumb*> m_thumbs;

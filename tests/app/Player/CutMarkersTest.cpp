@@ -329,6 +329,13 @@ TEST_F(CutMarkersTest, AMarkerDraggedWithTheMouseIsOneMoveThatUndoAndRedoRepeat)
     const int y = timeline->height() / 2;
     const QPoint from(timeline->ValueToX(panel->ToTimelineValue(2 * kSecond)), y);
     const QPoint to(timeline->ValueToX(panel->ToTimelineValue(3 * kSecond)), y);
+    // Over a marker the mouse shows the horizontal-resize cursor.
+    QMouseEvent hover(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(timeline, &hover);
+    EXPECT_EQ(timeline->cursor().shape(), Qt::SizeHorCursor);
+    QMouseEvent away(QEvent::MouseMove, QPoint(from.x() + 60, y), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(timeline, &away);
+    EXPECT_EQ(timeline->cursor().shape(), Qt::ArrowCursor);
     QTest::mousePress(timeline, Qt::LeftButton, {}, from);
     QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(timeline, &move);
