@@ -418,6 +418,8 @@ void PlayerControlPanel::EraseInterval(Player::avTime start, Player::avTime end,
         if (p > start && p < end)
             RemoveTrimmedPoint(point);
     }
+    // The preview goes to the splice, where the play head now stands.
+    SetProgressValue(ToTimelineValue(start));
     AddTrimmedPoint(start);
     const int shift = ToTimelineValue(end) - ToTimelineValue(start);
     for (Thumb* marker : m_cutMarkers)

@@ -199,6 +199,8 @@ TEST_F(CutMarkersTest, MarkersCutUndoAndRedoOnTheTimelineAndTheOutputViewSkipsTh
     ASSERT_EQ(panel->UndoStack().back().kind, Action::Cut);
     EXPECT_EQ(panel->UndoStack().back().firstName, "CutMarker_2000000");
     EXPECT_EQ(panel->UndoStack().back().secondName, "CutMarker_5000000");
+    // The preview stands at the splice.
+    EXPECT_NEAR(double(panel->GetSavedPlaybackTime()), 2.0 * kSecond, 40000);
     // The output view lost three seconds and plays the source's 6 s at 3 s.
     EXPECT_NEAR(double(player->GetPanelDuration()), 7.0 * kSecond, 50000);
     EXPECT_NEAR(double(panel->ToPosition(Timeline()->maximum())), 7.0 * kSecond, 50000);
