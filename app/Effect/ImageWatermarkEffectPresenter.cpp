@@ -63,6 +63,10 @@ void ImageWatermarkEffectPresenter::SetWorkRect(const QRectF& rect)
 {
     m_workRect = rect;
     m_item->SetWorkRect(rect);
+    // An image taken before the picture was drawn had nowhere to go: it gets its first place now.
+    const QPixmap pixmap = m_item->pixmap();
+    if (!m_path.empty() && !pixmap.isNull() && m_item->FrameRect().isEmpty() && rect.width() > 0 && rect.height() > 0)
+        m_item->SetFrameInScene(CalculateFrameRect(pixmap.width(), pixmap.height(), rect));
 }
 
 void ImageWatermarkEffectPresenter::SetFrameRect(const QRectF& rect)

@@ -189,6 +189,13 @@ TEST_F(EffectPresentersTest, PlayerModeRulesAndSettingsThatChangeNothing)
     EXPECT_THROW(watermark.ChangeParameters(broken), std::logic_error);
     EXPECT_TRUE(watermark.IsActive());
 
+    // An image taken before the picture was drawn (no work rect yet) is placed once there is one.
+    ImageWatermarkEffectPresenter early(&scene, &recorder);
+    early.ChangeParameters(Watermark(image));
+    EXPECT_TRUE(early.Item()->FrameRect().isEmpty());
+    early.SetWorkRect(QRectF(0, 0, 640, 360));
+    EXPECT_TRUE(Near(early.Item()->GetFrame(), QRectF(220, 130, 200, 100))) << Text(early.Item()->GetFrame());
+
     CropEffectPresenter crop(&scene, &recorder);
     EXPECT_TRUE(crop.IsActive());
     crop.SetPlayerMode(true);

@@ -1,10 +1,11 @@
-// reelsmith-player-window [--check] [--fullscreen] [--crop] [--trim] [CLIP]: the preview as the player window puts it
+// reelsmith-player-window [--check] [--fullscreen] [--crop] [--watermark] [--trim] [CLIP]: the preview as the player window puts it
 // together: the picture over the control panel, through the player controller on a conversion item
 // (the "mp4" preset's output view), playing over and over. Without a clip a generated test picture
 // with a tone plays. --fullscreen switches to full screen after a second (as the panel's button
 // does). --crop opens the crop effect's frame over the source's picture (the input view), as the
 // crop page does; with --check it then also drags the frame on the picture and checks that its new
-// place is reported and playback goes on. --trim shows the trim tool bar with cut markers at 2 s,
+// place is reported and playback goes on. --watermark shows a generated image watermark's frame over
+// the converted result (the output view). --trim shows the trim tool bar with cut markers at 2 s,
 // 5 s and 8 s, the fragment from 8 s cut out. With --check it exits after two seconds of playing: 0 when the picture shows, the panel
 // shows the pause look and the timeline has moved on, 1 otherwise.
 #include "Effect/PlayerEffectCoordinator.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -45,6 +47,7 @@ int main(int argc, char** argv)
     const bool fullscreen = args.removeAll("--fullscreen") > 0;
     const bool crop = args.removeAll("--crop") > 0;
     const bool trimming = args.removeAll("--trim") > 0;
+    const bool watermark = args.removeAll("--watermark") > 0;
     QTemporaryDir dir;
     QString clip = args.value(0);
     if (clip.isEmpty()) {
@@ -127,6 +130,32 @@ int main(int argc, char** argv)
         QObject::connect(&controller, &PlayerController::RequestEffectSettings, overlays,
                          [overlays, tree] { overlays->OnEffectParameterChanged(GUI_EFFECT_CROP, tree); });
         overlays->OnEffectParameterChanged(GUI_EFFECT_CROP, tree);
+        controller.OnNeedRebuildNet();
+    }
+    if (watermark && !overlays) {
+        // What the watermark page does once an image is chosen.
+        QImage logo(240, 120, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        {
+            QPainter painter(&logo);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor(255, 255, 255, 200));
+            painter.setPen(QPen(QColor(20, 60, 160), 6));
+            painter.drawRoundedRect(QRectF(4, 4, 232, 112), 18, 18);
+            painter.setFont(QFont("DejaVu Sans", 34, QFont::Bold));
+            painter.drawText(logo.rect(), Qt::AlignCenter, "Logo");
+        }
+        const QString path = dir.filePath("logo.png");
+        logo.save(path);
+        overlays = PlayerEffectCoordinator::AttachToPlayer(controller);
+        controller.OnEffectPageActivated(GUI_EFFECT_WATERMARK);
+        Core::Property tree(GUI_EFFECT_WATERMARK);
+        tree.SetChildT(GUI_EFFECT_WATERMARK_IMAGE_PATH, path.toStdString());
+        tree.SetChildT(GUI_EFFECT_WATERMARK_KEEP_ASPECT_RATIO, true);
+        tree.SetChildT(GUI_EFFECT_WATERMARK_TRANSPARENCY, 60LL);
+        QObject::connect(&controller, &PlayerController::RequestEffectSettings, overlays,
+                         [overlays, tree] { overlays->OnEffectParameterChanged(GUI_EFFECT_WATERMARK, tree); });
+        overlays->OnEffectParameterChanged(GUI_EFFECT_WATERMARK, tree);
         controller.OnNeedRebuildNet();
     }
     auto trim = std::make_shared<TrimController>(model);
