@@ -1,11 +1,11 @@
-// reelsmith-player-window [--check] [--fullscreen] [--crop] [--watermark] [--trim] [CLIP]: the preview as the player window puts it
+// reelsmith-player-window [--check] [--fullscreen] [--crop] [--watermark] [--captions] [--trim] [CLIP]: the preview as the player window puts it
 // together: the picture over the control panel, through the player controller on a conversion item
 // (the "mp4" preset's output view), playing over and over. Without a clip a generated test picture
 // with a tone plays. --fullscreen switches to full screen after a second (as the panel's button
 // does). --crop opens the crop effect's frame over the source's picture (the input view), as the
 // crop page does; with --check it then also drags the frame on the picture and checks that its new
 // place is reported and playback goes on. --watermark shows a generated image watermark's frame over
-// the converted result (the output view). --trim shows the trim tool bar with cut markers at 2 s,
+// the converted result (the output view), --captions a caption's. --trim shows the trim tool bar with cut markers at 2 s,
 // 5 s and 8 s, the fragment from 8 s cut out. With --check it exits after two seconds of playing: 0 when the picture shows, the panel
 // shows the pause look and the timeline has moved on, 1 otherwise.
 #include "Effect/PlayerEffectCoordinator.h"
@@ -18,6 +18,7 @@
 
 #include "engine/TranscoderModel.h"
 #include "player/VideoPlaybackWindow.h"
+#include "util/StringSerialization.h"
 #include "framework/SettingsManager.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     const bool crop = args.removeAll("--crop") > 0;
     const bool trimming = args.removeAll("--trim") > 0;
     const bool watermark = args.removeAll("--watermark") > 0;
+    const bool captions = args.removeAll("--captions") > 0;
     QTemporaryDir dir;
     QString clip = args.value(0);
     if (clip.isEmpty()) {
@@ -156,6 +158,25 @@ int main(int argc, char** argv)
         QObject::connect(&controller, &PlayerController::RequestEffectSettings, overlays,
                          [overlays, tree] { overlays->OnEffectParameterChanged(GUI_EFFECT_WATERMARK, tree); });
         overlays->OnEffectParameterChanged(GUI_EFFECT_WATERMARK, tree);
+        controller.OnNeedRebuildNet();
+    }
+    if (captions && !overlays) {
+        // What the captions page sends.
+        overlays = PlayerEffectCoordinator::AttachToPlayer(controller);
+        controller.OnEffectPageActivated(GUI_EFFECT_CAPTIONS);
+        Core::Property tree(GUI_EFFECT_CAPTIONS);
+        tree.SetChildT(GUI_EFFECT_CAPTIONS_TEXT, std::string("Holiday 2026"));
+        tree.SetChildT(GUI_EFFECT_CAPTIONS_FONT, Util::SerializeToString(QFont("DejaVu Sans", 40, QFont::Bold)));
+        tree.SetChildT(GUI_EFFECT_CAPTIONS_FILL_COLOR, Util::SerializeToString(QColor(255, 255, 255)));
+        tree.SetChildT(GUI_EFFECT_CAPTIONS_OUTLINE_COLOR, Util::SerializeToString(QColor(0, 0, 0)));
+        tree.SetChildT(GUI_EFFECT_CAPTIONS_TRANSPARENCY, 0LL);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_X, 0.1);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_Y, 0.75);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_WIDTH, 0.5);
+        tree.SetChildT(GUI_EFFECT_SELECTION_FRAME_HEIGHT, 0.12);
+        QObject::connect(&controller, &PlayerController::RequestEffectSettings, overlays,
+                         [overlays, tree] { overlays->OnEffectParameterChanged(GUI_EFFECT_CAPTIONS, tree); });
+        overlays->OnEffectParameterChanged(GUI_EFFECT_CAPTIONS, tree);
         controller.OnNeedRebuildNet();
     }
     auto trim = std::make_shared<TrimController>(model);
