@@ -23,8 +23,9 @@ namespace Brenic {
 
 namespace {
 
-// Names of the role value types in QVariant; registering a type twice has no further effect.
-void RegisterMetaTypes()
+// Names of the role value types in QVariant. Registering takes the type registry's lock for every
+// name, and a list of a thousand files makes a thousand helpers at once: it is done once.
+void RegisterMetaTypesOnce()
 {
     // The declared names are namespace-qualified; the short names are registered as well.
     qRegisterMetaType<MediaFileItemStates>();
@@ -41,6 +42,12 @@ void RegisterMetaTypes()
     qRegisterMetaType<SizePair>("SizePair");
     qRegisterMetaType<std::string>("std::string");
     qRegisterMetaType<QVector<int>>("QVector<int>");
+}
+
+void RegisterMetaTypes()
+{
+    static const bool registered = (RegisterMetaTypesOnce(), true);
+    (void)registered;
 }
 
 const Core::Property* FindEffectInList(const ClientAPI::EffectList& effects, const std::string& classId)
