@@ -447,9 +447,11 @@ void PlayerController::HandlePosChange(Player::avTime position)
     const Player::avTime point = m_pausePoint;
     if (previous < point && position >= point && m_outputViewPause && playbackEnabled &&
         GetStatus() != PlayState::Paused) {
+        // The state first: the engine's report of the pause may come before the next line runs,
+        // and would then be taken for the engine stopping a playing preview on its own.
+        SetState(PlayState::Paused);
         m_system->Pause();
         emit PausePlbck();
-        SetState(PlayState::Paused);
     }
     m_position = position;
 }
@@ -470,9 +472,9 @@ void PlayerController::PausePlayback()
 {
     if (!playbackEnabled || GetStatus() == PlayState::Paused)
         return;
+    SetState(PlayState::Paused);  // before the engine can report the pause (see above)
     m_system->Pause();
     emit PausePlbck();
-    SetState(PlayState::Paused);
 }
 
 void PlayerController::HandlePlayPauseClick()
