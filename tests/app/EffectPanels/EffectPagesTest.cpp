@@ -22,6 +22,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
 #include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -61,6 +62,16 @@ T* Child(QWidget& page, const char* name)
     EXPECT_TRUE(w) << name;
     return w;
 }
+
+// Translates every text into a marked form.
+class MarkingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char* = nullptr, int = -1) const override
+    {
+        return QStringLiteral("<") + QString::fromUtf8(source) + QStringLiteral(">");
+    }
+};
 
 // Shows the page as the active window, so that its widgets can take the keyboard focus.
 void ShowActive(QWidget& page)
@@ -562,4 +573,44 @@ TEST(AdvancedSpinBox, TheMaxLengthPropertyLimitsTypedDigits)
     box.findChild<QLineEdit*>()->selectAll();
     QTest::keyClicks(&box, "23456");
     EXPECT_EQ(box.value(), 23456);
+}
+
+// --- a language change ---
+
+TEST(EffectPagesLanguage, TheCropAndStabiliserCombosKeepTheirEntryAndNothingIsSent)
+{
+    CropSettingsWidget crop;
+    StabilizerSettingsWidget stabiliser;
+    int sent = 0;
+    QObject::connect(&crop, &CropSettingsWidget::ChangeEffectSettings, [&] { ++sent; });
+    QObject::connect(&stabiliser, &StabilizerSettingsWidget::ChangeEffectSettings, [&] { ++sent; });
+    auto* aspect = crop.findChild<QComboBox*>("aspectRatioCombo");
+    auto* zoom = stabiliser.findChild<QComboBox*>("optzoomComboBox");
+    crop.OnVideoResolutionChanged(QSize(640, 360));
+    {
+        Core::Property mode(GUI_EFFECT_CROP);
+        mode.SetChildT(EffectItemCrop::ASPECT_RATIO_MODE, (long long)EffectItemCrop::RATIO_3_2);
+        crop.OnEffectSettingsChanged(mode);
+        Proc::SettingsEffectStabilizer record;
+        record.optimalZoom = 2;
+        Core::Property p(GUI_EFFECT_STABILIZER);
+        p.Add(Proc::Settings2Property(record));
+        stabiliser.OnEffectSettingsChanged(p);
+    }
+    ASSERT_EQ(aspect->currentText(), "3:2");
+    ASSERT_EQ(zoom->currentText(), "Adaptive");
+
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(aspect->currentText(), "<3:2>");
+    EXPECT_EQ(zoom->currentText(), "<Adaptive>");
+    EXPECT_EQ(crop.findChild<QLabel*>("originalSizeLabel")->text(), "<Original size: 640x360>");
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(aspect->currentText(), "3:2");
+    EXPECT_EQ(crop.findChild<QLabel*>("originalSizeLabel")->text(), "Original size: 640x360");
+    EXPECT_EQ(sent, 0) << "refilling the combos is no edit";
+    EXPECT_FALSE(crop.signalsBlocked());
+    EXPECT_FALSE(stabiliser.signalsBlocked());
 }
