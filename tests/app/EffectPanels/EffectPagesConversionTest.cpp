@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
@@ -287,8 +288,15 @@ TEST_F(EffectPagesConversionTest, TheStabiliserPageStoresItsSettings)
     QWidget* page = panel->GetStabilizerSettingsWidget();
     ASSERT_EQ(panel->CurrentPageIndex(), panel->PageIndex(GUI_EFFECT_STABILIZER));
     Child<QSlider>(page, "shakinessSlider")->setValue(9);
+    Child<QComboBox>(page, "optzoomComboBox")->setCurrentIndex(2);
     const Output o = ApplyAndConvert("steady");
     EXPECT_TRUE(HasEntry(Video(), Proc::SettingsEffectStabilizer::CLASS_ID));
+    // The conversion runs both stabilisation passes with the page's values.
+    const TranscoderDataItemInfo item = model->GetItem(uid);
+    const Media::ConversionInput input = MakeConversionInput(item, Conf::MakeOutputSettings(*item.GetPreset()));
+    EXPECT_TRUE(input.videoEffects.stabilise);
+    EXPECT_EQ(input.videoEffects.stabiliseShakiness, 9);
+    EXPECT_EQ(input.videoEffects.stabiliseOptimalZoom, 2);
     EXPECT_EQ(std::make_pair(o.width, o.height), std::make_pair(320, 240));
 }
 
