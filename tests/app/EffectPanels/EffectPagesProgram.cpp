@@ -1,6 +1,7 @@
-// reelsmith-effect-pages: the watermark switcher on its two tabs and the subtitles page, side by
-// side in columns as wide as the effects panel, under the application's style sheet and filled as
-// the controller and a row with one subtitle stream would fill them. A program to look at.
+// reelsmith-effect-pages [--empty]: the watermark switcher on its two tabs and the subtitles page,
+// side by side in columns as wide as the effects panel, under the application's style sheet and
+// filled as the controller and a row with one subtitle stream would fill them (--empty: as they
+// are before anything fills them). A program to look at.
 #include "Application/ApplicationResources.h"
 #include "Application/Constants.h"
 #include "EffectPanels/CaptionsSettingsWidget.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     if (style.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(style.readAll()));
 
+    const bool empty = app.arguments().contains("--empty");
     QTemporaryDir dir;
     const QString logo = dir.filePath("logo.png");
     QImage image(64, 32, QImage::Format_ARGB32);
@@ -62,7 +64,8 @@ int main(int argc, char** argv)
     captions.SetChildT(GUI_EFFECT_CAPTIONS_FILL_COLOR, Util::SerializeToString(QColor(255, 220, 0)));
     captions.SetChildT(GUI_EFFECT_CAPTIONS_OUTLINE_COLOR, Util::SerializeToString(QColor(0, 0, 0)));
     captions.SetChildT(GUI_EFFECT_CAPTIONS_TRANSPARENCY, 64LL);
-    captionsTab->GetCaptionsSettingsWidget()->OnEffectSettingsChanged(captions);
+    if (!empty)
+        captionsTab->GetCaptionsSettingsWidget()->OnEffectSettingsChanged(captions);
     row->addWidget(Column(captionsTab, &window));
 
     auto* imageTab = new WatermarkWidget(&window);
@@ -71,17 +74,19 @@ int main(int argc, char** argv)
     watermark.SetChildT(GUI_EFFECT_WATERMARK_IMAGE_PATH, logo.toStdString());
     watermark.SetChildT(GUI_EFFECT_WATERMARK_KEEP_ASPECT_RATIO, true);
     watermark.SetChildT(GUI_EFFECT_WATERMARK_TRANSPARENCY, 127LL);
-    imageTab->GetWatermarkSettingsWidget()->OnEffectSettingsChanged(watermark);
+    if (!empty)
+        imageTab->GetWatermarkSettingsWidget()->OnEffectSettingsChanged(watermark);
     row->addWidget(Column(imageTab, &window));
 
     auto* subtitles = new SubtitlesSettingsWidget(&window);
     subtitles->AddItems({"English (SubRip)", "No Subtitles", "Add Subtitle..."});
-    subtitles->SetCurrentIndex(0);
+    subtitles->SetCurrentIndex(empty ? 1 : 0);
     Proc::SettingsSubtitleDrawer drawer;
     drawer.verticalAlignment = Proc::SettingsSubtitleDrawer::V_TOP;
     drawer.timeShift = 1500000;
     drawer.verticalPosition = 10;
-    subtitles->OnEffectSettingsChanged(Proc::Settings2Property(drawer));
+    if (!empty)
+        subtitles->OnEffectSettingsChanged(Proc::Settings2Property(drawer));
     row->addWidget(Column(subtitles, &window));
 
     window.show();
