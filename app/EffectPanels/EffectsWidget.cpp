@@ -6,10 +6,13 @@
 #include "EffectPanels/EffectIcons.h"
 #include "EffectPanels/RotateSettingsWidget.h"
 #include "EffectPanels/StabilizerSettingsWidget.h"
+#include "EffectPanels/SubtitlesSettingsWidget.h"
 #include "EffectPanels/TrimSettingsWidget.h"
+#include "EffectPanels/WatermarkWidget.h"
 #include "ui_EffectsWidget.h"
 
 #include <QEvent>
+#include <QSignalBlocker>
 
 namespace Brenic {
 
@@ -32,6 +35,12 @@ EffectsWidget::EffectsWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui_Eff
                {GUI_EFFECT_SUBTITLES, stack->indexOf(m_ui->subtitlesPage)}};
 
     connect(m_ui->applyToAllCheckBox, &QCheckBox::toggled, this, &EffectsWidget::ApplyToAllWasTriggered);
+    SubtitlesSettingsWidget* subtitles = m_ui->effectSubtitlesWidget;
+    connect(subtitles, &SubtitlesSettingsWidget::currentIndexChangedForItem, this,
+            &EffectsWidget::SubtitlesIndexChangedForItem);
+    connect(subtitles, &SubtitlesSettingsWidget::encodingChangedForItem, this, &EffectsWidget::EncodingChangedForItem);
+    connect(subtitles, &SubtitlesSettingsWidget::requestDataUpdateForItem, this,
+            &EffectsWidget::SubtitlesUpdateRequestedForItem);
     stack->setCurrentIndex(0);
 }
 
@@ -44,13 +53,13 @@ QAbstractButton* EffectsWidget::GetActionResetEffect() const { return m_ui->effe
 QAbstractButton* EffectsWidget::GetActionApplyEffect() const { return m_ui->effectApplyButton; }
 QAbstractButton* EffectsWidget::GetActionDone() const { return m_ui->doneButton; }
 RotateSettingsWidget* EffectsWidget::GetRotateSettingsWidget() const { return m_ui->effectRotateSettingsWidget; }
-QWidget* EffectsWidget::GetWatermarkWidget() const { return m_ui->effectWatermarkWidget; }
+WatermarkWidget* EffectsWidget::GetWatermarkWidget() const { return m_ui->effectWatermarkWidget; }
 AdjustVideoSettingsWidget* EffectsWidget::GetAdjustVideoSettingsWidget() const { return m_ui->effectAdjustVideoSettingsWidget; }
 AdjustAudioSettingsWidget* EffectsWidget::GetAdjustAudioSettingsWidget() const { return m_ui->effectAdjustAudioSettingsWidget; }
 CropSettingsWidget* EffectsWidget::GetCropSettingsWidget() const { return m_ui->effectCropSettingsWidget; }
 StabilizerSettingsWidget* EffectsWidget::GetStabilizerSettingsWidget() const { return m_ui->effectStabilizerSettingsWidget; }
 TrimSettingsWidget* EffectsWidget::GetTrimSettingsWidget() const { return m_ui->effectTrimWidget; }
-QWidget* EffectsWidget::GetSubtitlesSettingsWidget() const { return m_ui->effectSubtitlesWidget; }
+SubtitlesSettingsWidget* EffectsWidget::GetSubtitlesSettingsWidget() const { return m_ui->effectSubtitlesWidget; }
 
 int EffectsWidget::PageIndex(const GUIEffectId& effectId) const
 {
@@ -89,10 +98,38 @@ void EffectsWidget::ToggleApplyToAllVisibility(bool visible)
     m_ui->applyToAllCheckBox->setVisible(visible);
 }
 
-void EffectsWidget::OnSubtitlesListClearRequested() {}
-void EffectsWidget::OnGotSubtitlesList(const QStringList&) {}
-void EffectsWidget::OnSubtitlesIndexSelected(int) {}
-void EffectsWidget::OnEncodingSelected(const QString&) {}
+namespace {
+
+// Runs a change of the subtitles page with its signals blocked, and gives them back their former
+// state also when the change throws.
+template <class Change>
+void WithSignalsBlocked(QObject* page, Change change)
+{
+    const QSignalBlocker blocker(page);
+    change();
+}
+
+} // namespace
+
+void EffectsWidget::OnSubtitlesListClearRequested()
+{
+    WithSignalsBlocked(m_ui->effectSubtitlesWidget, [this] { m_ui->effectSubtitlesWidget->Clear(); });
+}
+
+void EffectsWidget::OnGotSubtitlesList(const QStringList& list)
+{
+    WithSignalsBlocked(m_ui->effectSubtitlesWidget, [&] { m_ui->effectSubtitlesWidget->AddItems(list); });
+}
+
+void EffectsWidget::OnSubtitlesIndexSelected(int index)
+{
+    WithSignalsBlocked(m_ui->effectSubtitlesWidget, [&] { m_ui->effectSubtitlesWidget->SetCurrentIndex(index); });
+}
+
+void EffectsWidget::OnEncodingSelected(const QString& encoding)
+{
+    WithSignalsBlocked(m_ui->effectSubtitlesWidget, [&] { m_ui->effectSubtitlesWidget->SetCurrentEncoding(encoding); });
+}
 
 void EffectsWidget::changeEvent(QEvent* event)
 {

@@ -21,7 +21,9 @@ class AdjustVideoSettingsWidget;
 class CropSettingsWidget;
 class RotateSettingsWidget;
 class StabilizerSettingsWidget;
+class SubtitlesSettingsWidget;
 class TrimSettingsWidget;
+class WatermarkWidget;
 
 class EffectsWidget : public QWidget {
     Q_OBJECT
@@ -34,13 +36,13 @@ public:
     QAbstractButton* GetActionDone() const;
     RotateSettingsWidget* GetRotateSettingsWidget() const;
     // The watermark and captions page.
-    QWidget* GetWatermarkWidget() const;
+    WatermarkWidget* GetWatermarkWidget() const;
     AdjustVideoSettingsWidget* GetAdjustVideoSettingsWidget() const;
     AdjustAudioSettingsWidget* GetAdjustAudioSettingsWidget() const;
     CropSettingsWidget* GetCropSettingsWidget() const;
     StabilizerSettingsWidget* GetStabilizerSettingsWidget() const;
     TrimSettingsWidget* GetTrimSettingsWidget() const;
-    QWidget* GetSubtitlesSettingsWidget() const;
+    SubtitlesSettingsWidget* GetSubtitlesSettingsWidget() const;
 
     // The stack index of the effect's page (the rotate page for an id without one).
     int PageIndex(const GUIEffectId& effectId) const;

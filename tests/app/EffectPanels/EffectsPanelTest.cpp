@@ -2,6 +2,8 @@
 // enabling table and checked state, and the trim page.
 #include "EffectPanels/EffectsToolBar.h"
 #include "EffectPanels/EffectsWidget.h"
+#include "EffectPanels/SubtitlesSettingsWidget.h"
+#include "EffectPanels/WatermarkWidget.h"
 #include "EffectPanels/RotateSettingsWidget.h"
 #include "EffectPanels/TrimSettingsWidget.h"
 
