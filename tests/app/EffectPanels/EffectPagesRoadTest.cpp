@@ -1,7 +1,8 @@
 // The effect pages through the real controller, model, player and conversion: an image chosen on
-// the watermark page at 50 % transparency, placed on the video and applied, shows in the output
-// view and in the converted file where its frame is; subtitles placed on the subtitles page are
-// marked to be drawn into the picture.
+// the watermark page at 50 % transparency and a caption with an outline, placed on the video and
+// applied, show in the output view and in the converted file where their frames are; subtitles
+// placed on the subtitles page are drawn into the picture where the page says, from the item's own
+// stream and from an added subtitle file.
 #include "EffectPanels/CaptionsSettingsWidget.h"
 #include "EffectPanels/SubtitlesSettingsWidget.h"
 #include "EffectPanels/WatermarkSettingsWidget.h"
@@ -248,4 +249,132 @@ TEST_F(EffectPagesRoadTest, SubtitlesPlacedOnThePageAreMarkedToBeDrawnIntoThePic
     // The page shows what the controller answers.
     EXPECT_EQ(alignment->currentText(), "Top");
     EXPECT_EQ(position->value(), 12);
+}
+
+namespace {
+
+struct Counts {
+    int fill = 0, outline = 0;
+};
+
+// Pixels near the caption's yellow fill and near its blue outline, in and out of an area.
+Counts Count(const QImage& image, const QRect& area, bool inside)
+{
+    Counts c;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (area.contains(x, y) != inside)
+                continue;
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) > 190 && qGreen(p) > 190 && qBlue(p) < 90)
+                ++c.fill;
+            if (qBlue(p) > 170 && qRed(p) < 90 && qGreen(p) < 90)
+                ++c.outline;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+TEST_F(EffectPagesRoadTest, ACaptionWithAnOutlineShowsWhereItsFrameIs)
+{
+    if (NotSetUp())
+        return;
+    Editor editor(P("gray.mkv"), s_dir->Path().string());
+    // The switcher starts on the captions tab: the tool bar's watermark button asks for its effect.
+    editor.controller.ActivateWatermark();
+    editor.switcher.UpdateActiveEffect();
+    ASSERT_EQ(editor.controller.GetActiveEffectId(), GUI_EFFECT_CAPTIONS);
+    CaptionsSettingsWidget* page = editor.switcher.GetCaptionsSettingsWidget();
+
+    QTest::keyClicks(page->findChild<Gui::TextEditWithPlaceholder*>("captionsTextEdit"), "HI");
+    Gui::RColorPicker::SetChooser([](const QColor&, QWidget* picker) {
+        return picker->objectName() == "textColorPicker" ? QColor(255, 255, 0) : QColor(0, 0, 255);
+    });
+    page->findChild<Gui::RColorPicker*>("textColorPicker")->click();
+    page->findChild<Gui::RColorPicker*>("outlineColorPicker")->click();
+    Gui::RColorPicker::SetChooser(nullptr);
+    QFont bold("DejaVu Sans", 40);
+    bold.setBold(true);
+    CaptionsSettingsWidget::SetFontDialogAnswer([&](QFontDialog& dialog) {
+        dialog.setCurrentFont(bold);
+        dialog.accept();
+        return dialog.result();
+    });
+    page->findChild<QToolButton*>("selectFont")->click();
+    CaptionsSettingsWidget::SetFontDialogAnswer(nullptr);
+    // The lower part of the picture.
+    editor.PlaceFrame(GUI_EFFECT_CAPTIONS, QRectF(0.1, 0.55, 0.8, 0.35));
+    ASSERT_TRUE(editor.controller.HasPendingChanges());
+    editor.controller.ApplyChanges();
+    ASSERT_FALSE(editor.controller.HasPendingChanges());
+    editor.controller.ActivateRotate();
+
+    const QRect frame(32, 132, 256, 84);
+    const QRect outside = frame.adjusted(-4, -4, 4, 4);
+    for (const QImage& picture : {editor.Shown(), editor.Converted(File("captions"))}) {
+        ASSERT_EQ(picture.size(), QSize(320, 240));
+        const Counts in = Count(picture, frame, true);
+        EXPECT_GT(in.fill, 300) << "the letters' fill";
+        EXPECT_GT(in.outline, 40) << "their outline";
+        const Counts out = Count(picture, outside, false);
+        EXPECT_EQ(out.fill, 0);
+        EXPECT_EQ(out.outline, 0);
+    }
+}
+
+namespace {
+
+// Bright pixels (the subtitles' white letters) in the top and the bottom third of the picture.
+std::pair<int, int> BrightTopAndBottom(const QImage& image)
+{
+    int top = 0, bottom = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 225)
+                continue;
+            if (y < image.height() / 3)
+                ++top;
+            else if (y >= image.height() * 2 / 3)
+                ++bottom;
+        }
+    }
+    return {top, bottom};
+}
+
+} // namespace
+
+TEST_F(EffectPagesRoadTest, TheChosenSubtitlesAreBurntInWithThePagesAlignment)
+{
+    if (NotSetUp())
+        return;
+    Editor editor(P("subtitled.mkv"), s_dir->Path().string());
+    SubtitlesSettingsWidget page;
+    page.setEffectController(&editor.controller);
+    page.SetItem(editor.uid);
+    editor.controller.ActivateSubtitles();
+    ASSERT_EQ(editor.controller.GetActiveEffectId(), GUI_EFFECT_SUBTITLES);
+    auto* alignment = page.findChild<QComboBox*>("aligmentCombo");
+
+    // The item's own subtitle stream (as its row chooses it), placed at the top.
+    const TranscoderDataItemInfo item = editor.model.GetItem(editor.uid);
+    ASSERT_EQ(item.GetSubtitleStreamList().size(), 1u);
+    editor.model.SetSubtitlesStreamForItem(editor.uid, item.GetSubtitleStreamList().front());
+    alignment->setCurrentIndex(alignment->findText("Top"));
+    EXPECT_FALSE(editor.controller.HasPendingChanges()) << "subtitle edits are applied at once";
+    const auto own = BrightTopAndBottom(editor.Converted(File("own-subtitles")));
+    EXPECT_GT(own.first, 40);
+    EXPECT_EQ(own.second, 0);
+
+    // An added subtitle file, placed at the bottom.
+    editor.model.AddExternalSubtitlesForItem(editor.uid, {P("added.srt")});
+    editor.model.WaitForAnalysis();
+    const TranscoderDataItemInfo added = editor.model.GetItem(editor.uid);
+    ASSERT_EQ(added.GetSubtitleStreamList().size(), 2u);
+    editor.model.SetSubtitlesStreamForItem(editor.uid, added.GetSubtitleStreamList().back());
+    alignment->setCurrentIndex(alignment->findText("Bottom"));
+    const auto external = BrightTopAndBottom(editor.Converted(File("added-subtitles")));
+    EXPECT_EQ(external.first, 0);
+    EXPECT_GT(external.second, 40);
 }
