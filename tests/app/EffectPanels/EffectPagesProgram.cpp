@@ -1,10 +1,12 @@
 // reelsmith-effect-pages [--empty]: the watermark switcher on its two tabs and the subtitles page,
 // side by side in columns as wide as the effects panel, under the application's style sheet and
 // filled as the controller and a row with one subtitle stream would fill them (--empty: as they
-// are before anything fills them). A program to look at.
+// are before anything fills them); beside them the effects panel itself on its subtitles page, with
+// a row's answer of two streams. A program to look at.
 #include "Application/ApplicationResources.h"
 #include "Application/Constants.h"
 #include "EffectPanels/CaptionsSettingsWidget.h"
+#include "EffectPanels/EffectsWidget.h"
 #include "EffectPanels/SubtitlesSettingsWidget.h"
 #include "EffectPanels/WatermarkSettingsWidget.h"
 #include "EffectPanels/WatermarkWidget.h"
@@ -88,6 +90,14 @@ int main(int argc, char** argv)
     if (!empty)
         subtitles->OnEffectSettingsChanged(Proc::Settings2Property(drawer));
     row->addWidget(Column(subtitles, &window));
+
+    auto* panel = new EffectsWidget(&window);
+    panel->ShowEffectSettings(GUI_EFFECT_SUBTITLES);
+    panel->OnSubtitlesListClearRequested();
+    panel->OnGotSubtitlesList({"English (SubRip)", "French (ASS)", "No Subtitles", "Add Subtitle..."});
+    panel->OnSubtitlesIndexSelected(1);
+    panel->OnEncodingSelected("utf-8");
+    row->addWidget(panel);
 
     window.show();
     return app.exec();
