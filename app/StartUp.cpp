@@ -105,11 +105,13 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
     if (HandOverToRunningWatchFolder(argc, argv))
         return exitCode;
     {
+        // The theme's colours go into the palette before any widget is polished under the style
+        // sheet: a widget polished earlier keeps the palette it had then.
+        auto palette = std::make_unique<Util::StyledPalette>(nullptr);
         MainForm mainForm(nullptr, Qt::WindowFlags());
         app.SetMainWindow(&mainForm);
         if (steps.mainWindowMade)
             steps.mainWindowMade(mainForm);
-        auto palette = std::make_unique<Util::StyledPalette>(nullptr);
         auto mediator = std::make_unique<Mediator>(mainForm, transcoder);
 
         QStringList files = GetAddFileListFromCommandLine(argc, argv);
@@ -131,7 +133,7 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
         if (steps.beforeEventLoop)
             steps.beforeEventLoop(mainForm);
         exitCode = steps.runEventLoop ? steps.runEventLoop() : QApplication::exec();
-        // Leaving the scope: IPC singleton, command-line files, Mediator, palette, main window.
+        // Leaving the scope: IPC singleton, command-line files, Mediator, main window, palette.
     }
     app.SetMainWindow(nullptr);
     LOG(INFO) << "Terminating...";

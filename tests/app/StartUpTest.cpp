@@ -16,6 +16,9 @@
 #include "support/WaitUntil.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPalette>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -275,6 +278,25 @@ TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolde
         WatchFolder::WatchFolder::GetInstance().Enable(false);
     }
     MainForm::SetSystemTrayAvailability(nullptr);
+}
+
+// The theme's link colour reaches every text of the window and of the dialogs it makes up front
+// (the Preferences' "Learn more"): a widget polished under the style sheet before the colour was
+// put into the palette keeps the light theme's dark blue, unreadable on the dark pages.
+TEST_F(StartUpTest, TheThemesLinkColourReachesTheDialogsTheWindowMakesUpFront)
+{
+    QColor themeLink;
+    std::vector<std::string> darkBlue;
+    steps.beforeEventLoop = [&](MainForm& form) {
+        themeLink = QApplication::palette().color(QPalette::Link);
+        for (QLabel* label : form.findChildren<QLabel*>())
+            if (label->palette().color(QPalette::Link) != themeLink)
+                darkBlue.push_back(label->objectName().toStdString());
+        QTimer::singleShot(0, form.GetQuitAction(), &QAction::trigger);
+    };
+    EXPECT_EQ(0, Run());
+    EXPECT_EQ(themeLink, QColor("#6fa8ff"));
+    EXPECT_TRUE(darkBlue.empty()) << darkBlue.size() << " labels, the first " << (darkBlue.empty() ? "" : darkBlue.front());
 }
 
 TEST_F(StartUpTest, InputsNamedOnTheCommandLineAreAddedLikeAnyOthers)
