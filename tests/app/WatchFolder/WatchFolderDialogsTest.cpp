@@ -16,6 +16,7 @@
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/SettingsManager.h"
+#include "support/DarkTheme.h"
 #include "support/DesktopEntry.h"
 #include "util/AutoLauncher.h"
 #include "widgets/StandardDialogs.h"
@@ -470,6 +471,25 @@ TEST(WatchFolderSettingsDialogTest, ViewLogCountsTheLinesWrittenSinceTheViewerWa
     EXPECT_TRUE(viewerShown);
     EXPECT_EQ("View Log", viewLog->text());
     EXPECT_EQ(0, stores.settings->GetInt(Settings::watchFolderLogEntryes, -1));
+}
+
+// In the program's dark theme the choices after the conversion show their check boxes and radio
+// buttons, set or not, as the Preferences do: the plain ones are dark grey on the dark page.
+TEST(WatchFolderSettingsDialogTest, EveryChoicesIndicatorCanBeSeenInTheDarkTheme)
+{
+    Stores stores;
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    Window window;
+    window.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.dialog));
+    for (const char* name : {"deleteOriginals", "moveOriginals", "autoStartCheck", "showNotificationsCheck"}) {
+        auto* button = window.Find<QAbstractButton>(name);
+        for (bool on : {false, true}) {
+            button->setChecked(on);
+            EXPECT_GT(Brenic::Test::IndicatorContrast(*button), 90) << name << (on ? " set" : " not set");
+        }
+    }
 }
 
 TEST(WatchFolderSettingsDialogTest, TheConvertToRowFollowsOnlyPresetEntries)
