@@ -393,6 +393,17 @@ TEST(ConversionOutputName, TakesTheFirstFreeName)
     EXPECT_EQ(MakeFreeOutputPath(path("plain")), path("plain(1)"));
     touch("my.clip.mkv");
     EXPECT_EQ(MakeFreeOutputPath(path("my.clip.mkv")), path("my.clip(1).mkv"));
+    // A name already numbered by an earlier run, as a converted row shows it, goes on counting;
+    // brackets that hold no plain number are part of the name.
+    EXPECT_EQ(MakeFreeOutputPath(path("name(1).mp4")), path("name(2).mp4"));
+    touch("name(2).mp4");
+    EXPECT_EQ(MakeFreeOutputPath(path("name(1).mp4")), path("name(3).mp4"));
+    EXPECT_EQ(MakeFreeOutputPath(path("name(5).mp4")), path("name(5).mp4"));
+    for (const char* odd : {"take(01).mp4", "take(x).mp4", "(7).mp4", "take().mp4", "take(99999999999).mp4"}) {
+        touch(odd);
+        const std::string stem = QFileInfo(odd).completeBaseName().toStdString();
+        EXPECT_EQ(MakeFreeOutputPath(path(odd)), path((stem + "(1).mp4").c_str())) << odd;
+    }
     // An input that does not exist (yet) still counts, also spelled another way.
     EXPECT_EQ(MakeFreeOutputPath(path("in.mov"), {ioPath(dir.filePath("sub/../in.mov").toStdString())}),
               path("in(1).mov"));
