@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <unistd.h>
 
 namespace Brenic {
 
@@ -16,6 +17,34 @@ std::filesystem::path Normal(const ioPath& p)
     // Through links too, so that another spelling of an input is seen as that input.
     std::filesystem::path canonical = std::filesystem::weakly_canonical(abs, ec);
     return ec ? abs.lexically_normal() : canonical;
+}
+
+// The longest file name the folder takes, in bytes (a folder not made yet: the usual 255).
+size_t NameLimit(const std::filesystem::path& folder)
+{
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? size_t(limit) : 255;
+}
+
+// The start of text that is at most limit bytes long, cut before a UTF-8 continuation byte.
+std::string CutUtf8(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+// stem + suffix + extension in the folder, the stem shortened where the name would be longer than
+// the folder takes: such a file could never be made.
+ioPath Fitted(const std::filesystem::path& folder, const std::string& stem, const std::string& suffix,
+              const std::string& extension, size_t limit)
+{
+    const size_t fixed = suffix.size() + extension.size();
+    const std::string kept = stem.size() + fixed <= limit ? stem : CutUtf8(stem, limit > fixed ? limit - fixed : 0);
+    return folder / (kept + suffix + extension);
 }
 
 } // namespace
@@ -36,11 +65,13 @@ bool IsOutputPathTaken(const ioPath& path, const PathList& inputs)
 
 ioPath MakeFreeOutputPath(const ioPath& wanted, const PathList& inputs)
 {
-    if (!IsOutputPathTaken(wanted, inputs))
-        return wanted;
     const std::filesystem::path& p = wanted.native();
+    const size_t limit = NameLimit(p.parent_path());
     std::string stem = p.stem().string();
     const std::string ext = p.extension().string();
+    const ioPath fitted = p.filename().string().size() <= limit ? wanted : Fitted(p.parent_path(), stem, "", ext, limit);
+    if (!IsOutputPathTaken(fitted, inputs))
+        return fitted;
     // A name that already carries a number from an earlier run ("clip(1)", the row's name after
     // it was converted once) goes on counting ("clip(2)") instead of stacking ("clip(1)(1)").
     int first = 1;
@@ -54,7 +85,7 @@ ioPath MakeFreeOutputPath(const ioPath& wanted, const PathList& inputs)
         }
     }
     for (int n = first;; ++n) {
-        const ioPath candidate = p.parent_path() / (stem + "(" + std::to_string(n) + ")" + ext);
+        const ioPath candidate = Fitted(p.parent_path(), stem, "(" + std::to_string(n) + ")", ext, limit);
         if (!IsOutputPathTaken(candidate, inputs))
             return candidate;
     }

@@ -6,7 +6,8 @@
 namespace Brenic {
 
 // The wanted path when it is free, else the first free "name(1).ext", "name(2).ext", ... beside it
-// ("name" without an extension becomes "name(1)"). A path is taken when anything exists there
+// ("name" without an extension becomes "name(1)"; "name(1)" goes on as "name(2)"). A name longer
+// than the folder takes is shortened at the end of its stem. A path is taken when anything exists there
 // (a dangling link too) or when it is one of the inputs.
 ioPath MakeFreeOutputPath(const ioPath& wanted, const PathList& inputs = {});
 

@@ -399,6 +399,19 @@ TEST(ConversionOutputName, TakesTheFirstFreeName)
     touch("name(2).mp4");
     EXPECT_EQ(MakeFreeOutputPath(path("name(1).mp4")), path("name(3).mp4"));
     EXPECT_EQ(MakeFreeOutputPath(path("name(5).mp4")), path("name(5).mp4"));
+    // Names at the folder's limit of 255 bytes: the number, or an extension longer than the
+    // input's, shortens the stem (never inside a character) instead of making a name no file can have.
+    const std::string longStem(251, 'y');
+    touch((longStem + ".mp4").c_str());
+    EXPECT_EQ(MakeFreeOutputPath(path((longStem + ".mp4").c_str())), path((longStem.substr(0, 248) + "(1).mp4").c_str()));
+    EXPECT_EQ(MakeFreeOutputPath(path((std::string(253, 'z') + ".mp4").c_str())),
+              path((std::string(251, 'z') + ".mp4").c_str()));
+    std::string wide;
+    while (wide.size() < 250)
+        wide += "\xc3\xbc";  // ü, two bytes
+    touch((wide + ".ts").c_str());
+    const std::string numbered = MakeFreeOutputPath(path((wide + ".ts").c_str())).native().filename().string();
+    EXPECT_EQ(numbered, wide.substr(0, 248) + "(1).ts");  // 249 bytes of room end inside a ü
     for (const char* odd : {"take(01).mp4", "take(x).mp4", "(7).mp4", "take().mp4", "take(99999999999).mp4"}) {
         touch(odd);
         const std::string stem = QFileInfo(odd).completeBaseName().toStdString();
