@@ -93,7 +93,7 @@ void WatchFolderEngine::SetWatchFolder(const QString& path)
     m_converted = m_root.isEmpty() ? QString() : Clean(m_root + sep + CONVERTED_DIR);
     m_failed = m_root.isEmpty() ? QString() : Clean(m_root + sep + FAILED_DIR);
     m_originals = m_root.isEmpty() ? QString() : Clean(m_root + sep + SOURCE_DIR);
-    if (m_model && !m_converted.isEmpty())
+    if (m_enabled && m_model && !m_converted.isEmpty())
         m_model->SetDestinationDirectoryPath(ioPath().innerFrom(m_converted), true);
 }
 
@@ -102,6 +102,16 @@ void WatchFolderEngine::SetEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
+    if (m_model && !m_converted.isEmpty()) {
+        const ioPath converted = ioPath().innerFrom(m_converted);
+        if (enabled) {
+            m_outputBeforeWatching = m_model->GetDestinationDirectoryPath();
+            m_model->SetDestinationDirectoryPath(converted, true);
+        } else if (m_model->GetDestinationDirectoryPath() == converted && !m_outputBeforeWatching.empty()) {
+            // Unless the window chose another folder meanwhile.
+            m_model->SetDestinationDirectoryPath(m_outputBeforeWatching, false);
+        }
+    }
     if (enabled) {
         RefreshOutputs();
         m_handOverCheck.start();

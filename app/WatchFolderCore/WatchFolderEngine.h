@@ -51,8 +51,9 @@ public:
     void SetMoveOriginals(bool move) { m_moveOriginals = move; }
     void SetShowTrayMessages(bool show) { m_showTrayMessages = show; }
 
-    // The watched folder and its output folders; the model's list-level output folder becomes
-    // the converted folder.
+    // The watched folder and its output folders. While watching, the model's list-level output
+    // folder is the converted folder; switched off, the model gets back the folder it had before
+    // (the one the window shows), so conversions started from the window go where it says.
     void SetWatchFolder(const QString& path);
     const QString& RootFolder() const { return m_root; }
     const QString& ConvertedFolder() const { return m_converted; }
@@ -138,6 +139,8 @@ private:
     QString m_originals;
     bool m_moveOriginals = true;
     TranscoderModel* m_model = nullptr;
+    // The model's output folder from before watching started.
+    ioPath m_outputBeforeWatching;
     ErrorText m_errorText;
     bool m_enabled = false;
     bool m_showTrayMessages = false;

@@ -159,6 +159,28 @@ protected:
 
 } // namespace
 
+// A watched folder stored from an earlier session is loaded at every start: until watching is
+// switched on, conversions from the window still go to the window's folder, and switching it off
+// gives that folder back (nothing of the user's own list lands in the watched folder's tree).
+TEST_F(WatchFolderEngineTest, TheListsOutputFolderIsTheConvertedFolderOnlyWhileWatching)
+{
+    Harness h(dir.path());
+    const ioPath windows((dir.path() + "/elsewhere").toStdString());
+    QDir().mkpath(h.root);
+    h.watch->SetWatchFolder(h.root);
+    EXPECT_EQ(h.model().GetDestinationDirectoryPath(), windows) << "loaded, not watching";
+    h.watch->SetEnabled(true);
+    EXPECT_EQ(h.model().GetDestinationDirectoryPath(), ioPath().innerFrom(h.watch->ConvertedFolder()));
+    h.watch->SetEnabled(false);
+    EXPECT_EQ(h.model().GetDestinationDirectoryPath(), windows) << "switched off";
+    // A folder the window chose while watching is kept when watching ends.
+    h.watch->SetEnabled(true);
+    const ioPath chosen((dir.path() + "/chosen").toStdString());
+    h.model().SetDestinationDirectoryPath(chosen);
+    h.watch->SetEnabled(false);
+    EXPECT_EQ(h.model().GetDestinationDirectoryPath(), chosen);
+}
+
 TEST_F(WatchFolderEngineTest, ConvertsIntoTheMirroredTreeSortsTheOriginalsAndLogsEachStep)
 {
     Harness h(dir.path());
