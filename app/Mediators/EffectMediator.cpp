@@ -2,13 +2,21 @@
 
 #include "Effect/AppliedEffectsMenu.h"
 #include "Effect/EffectController.h"
+#include "EffectPanels/AdjustAudioSettingsWidget.h"
+#include "EffectPanels/AdjustVideoSettingsWidget.h"
 #include "EffectPanels/ApplyEffectsDialog.h"
+#include "EffectPanels/CropSettingsWidget.h"
+#include "EffectPanels/EffectsToolBar.h"
+#include "EffectPanels/EffectsWidget.h"
+#include "EffectPanels/RotateSettingsWidget.h"
+#include "EffectPanels/StabilizerSettingsWidget.h"
 #include "MainWindow/MainForm.h"
 #include "Player/PlayerControlPanel.h"
 #include "PlayerWindow/PlayerWidget.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
 
+#include <QAbstractButton>
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
@@ -51,6 +59,43 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
 
     EffectController* controller = m_effectController.get();
     connect(this, &EffectMediator::ResendActiveEffectSettings, controller, &EffectController::ResendActiveEffectSettings);
+    // A slot of the controller, run guarded.
+    const auto run = [controller](const char* what, void (EffectController::*slot)()) {
+        return [controller, what, slot] { Guarded(what, [&] { (controller->*slot)(); }); };
+    };
+    EffectsToolBar* toolBar = m_effectsToolBar;
+    EffectsWidget* pages = m_effectsWidget;
+    if (toolBar) {
+        connect(toolBar->GetActionAdjustVideoEffect(), &QAbstractButton::clicked, controller,
+                run("Opening adjust video", &EffectController::ActivateAdjust));
+        connect(toolBar->GetActionAdjustAudioEffect(), &QAbstractButton::clicked, controller,
+                run("Opening adjust audio", &EffectController::ActivateAdjustAudio));
+        connect(toolBar->GetActionRotateEffect(), &QAbstractButton::clicked, controller,
+                run("Opening rotate", &EffectController::ActivateRotate));
+        connect(toolBar->GetActionWatermarkEffect(), &QAbstractButton::clicked, controller,
+                run("Opening the watermark", &EffectController::ActivateWatermark));
+        connect(toolBar->GetActionCropEffect(), &QAbstractButton::clicked, controller,
+                run("Opening crop", &EffectController::ActivateCrop));
+        connect(toolBar->GetActionVidstabEffect(), &QAbstractButton::clicked, controller,
+                run("Opening the stabiliser", &EffectController::ActivateVidstab));
+        connect(toolBar->GetActionTrimEffect(), &QAbstractButton::clicked, controller,
+                run("Opening trim", &EffectController::ActivateTrim));
+        connect(toolBar->GetActionSubtitlesEffect(), &QAbstractButton::clicked, controller,
+                run("Opening subtitles", &EffectController::ActivateSubtitles));
+    }
+    if (pages) {
+        connect(pages->GetActionResetEffect(), &QAbstractButton::clicked, controller,
+                run("Resetting the effect", qOverload<>(&EffectController::ResetEffect)));
+        connect(pages->GetActionApplyEffect(), &QAbstractButton::clicked, controller,
+                run("Applying the effect", &EffectController::ApplyChanges));
+        connect(pages->GetActionDone(), &QAbstractButton::clicked, this, &EffectMediator::DoneClicked);
+        connect(pages, &EffectsWidget::ApplyToAllWasTriggered, controller, &EffectController::ApplyToAllWasTriggered);
+        pages->GetRotateSettingsWidget()->setEffectController(controller);
+        pages->GetAdjustVideoSettingsWidget()->setEffectController(controller);
+        pages->GetAdjustAudioSettingsWidget()->setEffectController(controller);
+        pages->GetCropSettingsWidget()->setEffectController(controller);
+        pages->GetStabilizerSettingsWidget()->setEffectController(controller);
+    }
     // A row asks for the effects applied to its item.
     connect(&m_form, &MainForm::WidgetModelItemEffectListRequested, controller, [controller](const std::string& uid) {
         Guarded("Showing the applied effects", [&] { controller->ShowEffectListForItem(uid); });
@@ -64,6 +109,28 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
         connect(controller, &EffectController::SwitchToOutput, panel, &PlayerControlPanel::SwitchToOutputMode);
         connect(controller, &EffectController::SwitchToInput, panel, &PlayerControlPanel::SwitchToInputMode);
     }
+    if (pages) {
+        connect(controller, &EffectController::UpdateApplyControl, pages, &EffectsWidget::UpdateApplyControl);
+        connect(controller, &EffectController::UpdateResetControl, pages, &EffectsWidget::UpdateResetControl);
+        connect(controller, &EffectController::UpdateLabelState, pages, &EffectsWidget::UpdateLabelState);
+        connect(controller, &EffectController::ToggleApplyToAllVisibility, pages,
+                &EffectsWidget::ToggleApplyToAllVisibility);
+    }
+    if (toolBar)
+        connect(controller, &EffectController::UpdateAvailableEffectsButtons, toolBar,
+                &EffectsToolBar::UpdateAvailableEffectsButtons);
+    connect(controller, &EffectController::EffectActivated, this, [toolBar, pages](const GUIEffectId& id) {
+        if (toolBar)
+            toolBar->DropCheckedState();
+        if (pages)
+            pages->ShowEffectSettings(id);
+        if (toolBar)
+            toolBar->SetChecked(id);
+    });
+    connect(controller, &EffectController::SameEffectActivated, this, [toolBar](const GUIEffectId& id) {
+        if (toolBar)
+            toolBar->SetChecked(id);
+    });
     connect(controller, &EffectController::PausePlayback, this, &EffectMediator::PausePlayback);
     connect(controller, &EffectController::NeedRebuildNet, this, &EffectMediator::NeedRebuildNet);
     connect(controller, &EffectController::VisibleChangesApplied, this, &EffectMediator::VisibleChangesApplied);
@@ -71,6 +138,25 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
     connect(controller, &EffectController::ShowCutMarkers, this, &EffectMediator::ShowCutMarkers);
     connect(controller, &EffectController::HideCutMarkers, this, &EffectMediator::HideCutMarkers);
     connect(controller, &EffectController::ShowPlayerPreviewLabel, this, &EffectMediator::ShowPlayerPreviewLabel);
+    if (pages) {
+        // The subtitles conversation between the rows and the subtitles page.
+        connect(this, &EffectMediator::SubtitlesListClearRequested, pages, [pages] { pages->OnSubtitlesListClearRequested(); });
+        connect(this, &EffectMediator::GotSubtitlesList, pages, [pages](const QStringList& list) { pages->OnGotSubtitlesList(list); });
+        connect(this, &EffectMediator::SubtitlesIndexSelected, pages, [pages](int index) { pages->OnSubtitlesIndexSelected(index); });
+        connect(this, &EffectMediator::EncodingSelected, pages, [pages](const QString& encoding) { pages->OnEncodingSelected(encoding); });
+        connect(pages, &EffectsWidget::SubtitlesIndexChangedForItem, this, &EffectMediator::SubtitlesIndexChangedForItem);
+        connect(pages, &EffectsWidget::EncodingChangedForItem, this, &EffectMediator::EncodingChangedForItem);
+        connect(pages, &EffectsWidget::SubtitlesUpdateRequestedForItem, this, &EffectMediator::SubtitlesUpdateRequestedForItem);
+    }
+    // The same conversation through the relay the conversion mediator joins to the rows.
+    connect(&m_subtitles, &SubtitlesRelay::SubtitlesListClearRequested, this, &EffectMediator::SubtitlesListClearRequested);
+    connect(&m_subtitles, &SubtitlesRelay::GotSubtitlesList, this, &EffectMediator::GotSubtitlesList);
+    connect(&m_subtitles, &SubtitlesRelay::SubtitlesIndexSelected, this, &EffectMediator::SubtitlesIndexSelected);
+    connect(&m_subtitles, &SubtitlesRelay::EncodingSelected, this, &EffectMediator::EncodingSelected);
+    connect(this, &EffectMediator::SubtitlesIndexChangedForItem, &m_subtitles, &SubtitlesRelay::SubtitlesIndexChangedForItem);
+    connect(this, &EffectMediator::EncodingChangedForItem, &m_subtitles, &SubtitlesRelay::EncodingChangedForItem);
+    connect(this, &EffectMediator::SubtitlesUpdateRequestedForItem, &m_subtitles,
+            &SubtitlesRelay::SubtitlesUpdateRequestedForItem);
 }
 
 EffectMediator::~EffectMediator() = default;
@@ -102,11 +188,16 @@ void EffectMediator::OnEffectActivated(GUIEffectId effectId)
         panel->ShowCutMarkers();
     else
         panel->HideCutMarkers();
+    // Trim's cuts are stored as they are made, and subtitles are applied at once: neither has Apply.
+    if (m_effectsWidget)
+        m_effectsWidget->GetActionApplyEffect()->setVisible(effectId != GUI_EFFECT_TRIM && effectId != GUI_EFFECT_SUBTITLES);
 }
 
 void EffectMediator::SetLowVolume(bool lowVolume)
 {
     m_lowVolume = lowVolume;
+    if (m_effectsWidget)
+        m_effectsWidget->GetAdjustAudioSettingsWidget()->lowVolume = lowVolume;
     Guarded("Showing the sound's level", [&] { m_effectController->UpdateActiveEffect(); });
 }
 

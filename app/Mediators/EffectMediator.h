@@ -17,6 +17,8 @@
 namespace Brenic {
 
 class EffectController;
+class EffectsToolBar;
+class EffectsWidget;
 class MainForm;
 class PlayerControlPanel;
 class Transcoder;
@@ -73,8 +75,8 @@ private:
     MainForm& m_form;
     std::shared_ptr<Transcoder> m_transcoder;
     std::shared_ptr<EffectController> m_effectController;
-    QWidget* m_effectsWidget = nullptr;
-    QWidget* m_effectsToolBar = nullptr;
+    EffectsWidget* m_effectsWidget = nullptr;
+    EffectsToolBar* m_effectsToolBar = nullptr;
     SubtitlesRelay m_subtitles;
     bool m_lowVolume = false;
 };

@@ -1,8 +1,11 @@
 #include "PlayerWindow/PlayerWidget.h"
 
+#include "EffectPanels/EffectsToolBar.h"
+#include "EffectPanels/EffectsWidget.h"
 #include "Player/PlayerControlPanel.h"
 #include "PlayerWindow/PlayerWidgetForm.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLabel>
@@ -26,8 +29,8 @@ PlayerControlPanel* PlayerWidget::GetPlayerPlaybackControlPanelFromPlayer() cons
 {
     return m_ui->playerPlaybackControlPanel;
 }
-QWidget* PlayerWidget::GetEffectsWidget() const { return m_ui->effectsWidget; }
-QWidget* PlayerWidget::GetEffectsToolBar() const { return m_ui->effectsToolBar; }
+EffectsWidget* PlayerWidget::GetEffectsWidget() const { return m_ui->effectsWidget; }
+EffectsToolBar* PlayerWidget::GetEffectsToolBar() const { return m_ui->effectsToolBar; }
 QWidget* PlayerWidget::GetEffectsEditPanel() const { return m_ui->effectsEditPanel; }
 QLabel* PlayerWidget::GetPreviewLabel() const { return m_ui->playerPreviewLabel; }
 
@@ -94,8 +97,7 @@ void PlayerWidget::SetTitleBarButtons(bool closeEnabled)
 
 void PlayerWidget::SetDoneEnabled(bool enabled)
 {
-    // The effect pages' Done button; the placeholder has none.
-    (void)enabled;
+    m_ui->effectsWidget->GetActionDone()->setEnabled(enabled);
 }
 
 void PlayerWidget::ShowPreviewLabel(bool show)

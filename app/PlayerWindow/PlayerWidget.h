@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace Brenic {
 
+class EffectsToolBar;
+class EffectsWidget;
 class PlayerControlPanel;
 class Ui_PlayerWidget;
 
@@ -28,8 +30,8 @@ public:
 
     QStackedWidget* GetPlayerStackedWidgetFromPlayer() const;
     PlayerControlPanel* GetPlayerPlaybackControlPanelFromPlayer() const;
-    QWidget* GetEffectsWidget() const;
-    QWidget* GetEffectsToolBar() const;
+    EffectsWidget* GetEffectsWidget() const;
+    EffectsToolBar* GetEffectsToolBar() const;
     // The column holding the effect settings pages.
     QWidget* GetEffectsEditPanel() const;
     QLabel* GetPreviewLabel() const;

@@ -1,5 +1,7 @@
 #include "PlayerWindow/PlayerWidgetForm.h"
 
+#include "EffectPanels/EffectsToolBar.h"
+#include "EffectPanels/EffectsWidget.h"
 #include "Player/PlayerControlPanel.h"
 
 #include <QFrame>
@@ -23,8 +25,7 @@ void Ui_PlayerWidget::setupUi(QWidget* window)
     gridLayout->setSpacing(0);
     gridLayout->setContentsMargins(0, 0, 0, 0);
 
-    // The effects tool bar's place (the tool bar is built by the effect settings panels).
-    effectsToolBar = new QWidget(window);
+    effectsToolBar = new EffectsToolBar(window);
     effectsToolBar->setObjectName("effectsToolBar");
     gridLayout->addWidget(effectsToolBar, 0, 0, 1, 2);
 
@@ -83,8 +84,7 @@ void Ui_PlayerWidget::setupUi(QWidget* window)
     verticalLayout_2->setObjectName("verticalLayout_2");
     verticalLayout_2->setSpacing(0);
     verticalLayout_2->setContentsMargins(0, 0, 0, 0);
-    // The effect settings pages' place (built by the effect settings panels).
-    effectsWidget = new QWidget(effectsEditPanel);
+    effectsWidget = new EffectsWidget(effectsEditPanel);
     effectsWidget->setObjectName("effectsWidget");
     effectsWidget->setEnabled(true);
     effectsWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

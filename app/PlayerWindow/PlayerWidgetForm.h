@@ -14,6 +14,8 @@ class QWidget;
 
 namespace Brenic {
 
+class EffectsToolBar;
+class EffectsWidget;
 class PlayerControlPanel;
 
 class Ui_PlayerWidget {
@@ -23,7 +25,7 @@ public:
     static constexpr int EFFECTS_PANEL_WIDTH = 303;
 
     QGridLayout* gridLayout;
-    QWidget* effectsToolBar;
+    EffectsToolBar* effectsToolBar;
     QVBoxLayout* verticalLayout;
     QWidget* playerBackground;
     QGridLayout* gridLayout_2;
@@ -35,7 +37,7 @@ public:
     PlayerControlPanel* playerPlaybackControlPanel;
     QWidget* effectsEditPanel;
     QVBoxLayout* verticalLayout_2;
-    QWidget* effectsWidget;
+    EffectsWidget* effectsWidget;
 
     void setupUi(QWidget* window);
     void retranslateUi(QWidget* window);

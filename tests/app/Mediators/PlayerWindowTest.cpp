@@ -7,6 +7,8 @@
 #include "Effect/AppliedEffectsMenu.h"
 #include "Effect/EffectController.h"
 #include "Effect/EffectItemAdjustAudio.h"
+#include "EffectPanels/EffectsToolBar.h"
+#include "EffectPanels/EffectsWidget.h"
 #include "Effect/EffectItemRotate.h"
 #include "List/DragDropListView.h"
 #include "List/MediaFileListModel.h"
@@ -250,6 +252,50 @@ TEST_F(PlayerWindowRoad, PlayOpensTheInputViewAndEditTheOutputViewAtTrimOrRotate
     EXPECT_EQ(g_transcoder->GetModel().GetLastUsedEffectIdForItem(Uid(0)), GUI_EFFECT_CROP);
     EXPECT_FALSE(playerWindow->GetPreviewLabel()->isVisible()) << "crop shows the output as it is edited";
     playerWindow->close();
+}
+
+TEST_F(PlayerWindowRoad, TheEditorsToolBarAndPagesDriveTheEffectControllerAndDoneClosesTheWindow)
+{
+    Add({QString::fromStdString(File("clip.mp4"))});
+    Click(0, "editButton");
+    ASSERT_TRUE(playerWindow->isVisible());
+    EffectsToolBar* toolBar = playerWindow->GetEffectsToolBar();
+    EffectsWidget* pages = playerWindow->GetEffectsWidget();
+    EffectController& effects = *player->GetEffectMediator()->GetEffectController();
+    EXPECT_EQ(toolBar->objectName(), "effectsToolBar");
+    EXPECT_EQ(pages->objectName(), "effectsWidget");
+    EXPECT_TRUE(toolBar->isVisible());
+    EXPECT_TRUE(pages->isVisible());
+
+    // Opened at trim: its button checked, its page shown, no Apply, the cut markers shown.
+    EXPECT_EQ(effects.GetActiveEffectId(), GUI_EFFECT_TRIM);
+    EXPECT_TRUE(toolBar->GetActionTrimEffect()->isChecked());
+    EXPECT_EQ(pages->CurrentPageIndex(), pages->PageIndex(GUI_EFFECT_TRIM));
+    EXPECT_FALSE(pages->GetActionApplyEffect()->isVisibleTo(pages));
+    EXPECT_TRUE(MarkersShown());
+    EXPECT_TRUE(toolBar->GetActionAdjustAudioEffect()->isEnabled()) << "the clip has sound";
+
+    // The rotate button: the controller, the page, Apply, the markers and the item's last effect follow.
+    toolBar->GetActionRotateEffect()->click();
+    EXPECT_EQ(effects.GetActiveEffectId(), GUI_EFFECT_ROTATE);
+    EXPECT_TRUE(toolBar->GetActionRotateEffect()->isChecked());
+    EXPECT_FALSE(toolBar->GetActionTrimEffect()->isChecked());
+    EXPECT_EQ(pages->CurrentPageIndex(), pages->PageIndex(GUI_EFFECT_ROTATE));
+    EXPECT_TRUE(pages->GetActionApplyEffect()->isVisibleTo(pages));
+    EXPECT_FALSE(MarkersShown());
+    EXPECT_EQ(g_transcoder->GetModel().GetLastUsedEffectIdForItem(Uid(0)), GUI_EFFECT_ROTATE);
+
+    // In full screen Done is off; windowed, Done closes the window.
+    panel->GetFullscreenButton()->click();
+    ASSERT_TRUE(player->IsFullScreen());
+    EXPECT_FALSE(pages->GetActionDone()->isEnabled());
+    QTest::keyClick(playerWindow, Qt::Key_Escape);
+    ASSERT_FALSE(player->IsFullScreen());
+    EXPECT_TRUE(pages->GetActionDone()->isEnabled());
+    QSignalSpy closed(playerWindow, &PlayerWidget::PlayerWasClosed);
+    pages->GetActionDone()->click();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(playerWindow->isVisible());
 }
 
 TEST_F(PlayerWindowRoad, TheFullScreenButtonAndEscSwitchTheModeWithoutClosingTheWindow)

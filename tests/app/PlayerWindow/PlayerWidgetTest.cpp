@@ -1,5 +1,7 @@
 // The player window offscreen: its form, the two layouts, the two window modes with their
 // modality and title-bar hints, what a close and a mode switch report, and its texts.
+#include "EffectPanels/EffectsToolBar.h"
+#include "EffectPanels/EffectsWidget.h"
 #include "Player/PlayerControlPanel.h"
 #include "Player/TrimControlPanel.h"
 #include "PlayerWindow/PlayerWidget.h"
