@@ -10,6 +10,8 @@
 #include "EffectPanels/EffectsWidget.h"
 #include "EffectPanels/RotateSettingsWidget.h"
 #include "EffectPanels/StabilizerSettingsWidget.h"
+#include "EffectPanels/SubtitlesSettingsWidget.h"
+#include "EffectPanels/WatermarkWidget.h"
 #include "MainWindow/MainForm.h"
 #include "Player/PlayerControlPanel.h"
 #include "PlayerWindow/PlayerWidget.h"
@@ -89,12 +91,22 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
         connect(pages->GetActionApplyEffect(), &QAbstractButton::clicked, controller,
                 run("Applying the effect", &EffectController::ApplyChanges));
         connect(pages->GetActionDone(), &QAbstractButton::clicked, this, &EffectMediator::DoneClicked);
+        // The watermark button first activates the watermark, then lets the page ask for the
+        // effect of its tab (captions or the image).
+        auto* watermark = qobject_cast<WatermarkWidget*>(pages->GetWatermarkWidget());
+        if (toolBar && watermark)
+            connect(toolBar->GetActionWatermarkEffect(), &QAbstractButton::clicked, watermark,
+                    [watermark] { Guarded("Opening the watermark's tab", [&] { watermark->UpdateActiveEffect(); }); });
         connect(pages, &EffectsWidget::ApplyToAllWasTriggered, controller, &EffectController::ApplyToAllWasTriggered);
         pages->GetRotateSettingsWidget()->setEffectController(controller);
+        if (watermark)
+            watermark->setEffectController(controller);
         pages->GetAdjustVideoSettingsWidget()->setEffectController(controller);
         pages->GetAdjustAudioSettingsWidget()->setEffectController(controller);
         pages->GetCropSettingsWidget()->setEffectController(controller);
         pages->GetStabilizerSettingsWidget()->setEffectController(controller);
+        if (auto* subtitles = qobject_cast<SubtitlesSettingsWidget*>(pages->GetSubtitlesSettingsWidget()))
+            subtitles->setEffectController(controller);
     }
     // A row asks for the effects applied to its item.
     connect(&m_form, &MainForm::WidgetModelItemEffectListRequested, controller, [controller](const std::string& uid) {
@@ -106,6 +118,10 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
         connect(panel, &PlayerControlPanel::TranscodingRangeChanged, controller, [controller](avTime start, avTime end) {
             Guarded("Cutting", [&] { controller->ChangeTranscodingRange(start, end); });
         });
+        connect(controller, &EffectController::TranscodingRangeChanged, panel, &PlayerControlPanel::ChangeTranscodingRange);
+        connect(controller, &EffectController::CutControllerErased, panel, &PlayerControlPanel::OnReset);
+        connect(controller, &EffectController::SameEffectActivated, panel, &PlayerControlPanel::UpdateRangeBetweenMarkers);
+        connect(controller, &EffectController::ActiveItemChanged, panel, &PlayerControlPanel::OnNewItem);
         connect(controller, &EffectController::SwitchToOutput, panel, &PlayerControlPanel::SwitchToOutputMode);
         connect(controller, &EffectController::SwitchToInput, panel, &PlayerControlPanel::SwitchToInputMode);
     }
@@ -157,6 +173,9 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
     connect(this, &EffectMediator::EncodingChangedForItem, &m_subtitles, &SubtitlesRelay::EncodingChangedForItem);
     connect(this, &EffectMediator::SubtitlesUpdateRequestedForItem, &m_subtitles,
             &SubtitlesRelay::SubtitlesUpdateRequestedForItem);
+    // The panel's cut markers work on the controller's cut list.
+    if (PlayerControlPanel* panel = Panel())
+        panel->SetTrimController(controller->GetTrimController());
 }
 
 EffectMediator::~EffectMediator() = default;
@@ -188,6 +207,7 @@ void EffectMediator::OnEffectActivated(GUIEffectId effectId)
         panel->ShowCutMarkers();
     else
         panel->HideCutMarkers();
+    panel->UpdateRangeBetweenMarkers();
     // Trim's cuts are stored as they are made, and subtitles are applied at once: neither has Apply.
     if (m_effectsWidget)
         m_effectsWidget->GetActionApplyEffect()->setVisible(effectId != GUI_EFFECT_TRIM && effectId != GUI_EFFECT_SUBTITLES);

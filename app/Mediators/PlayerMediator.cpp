@@ -2,6 +2,7 @@
 
 #include "Effect/EffectController.h"
 #include "Effect/EffectItemAdjustAudio.h"
+#include "Effect/PlayerEffectCoordinator.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/EffectMediator.h"
 #include "Player/PlayerControlPanel.h"
@@ -92,6 +93,10 @@ PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Trans
     connect(panel, &PlayerControlPanel::OpenEditorClicked, this, &PlayerMediator::OnOpenEditorClicked);
 
     m_playerController->Initialize();
+    // The frames over the picture: the active effect's settings reach them, and a frame moved on
+    // the picture reaches the effect controller as an edit.
+    m_effectCoordinator = PlayerEffectCoordinator::AttachToPlayer(*m_playerController);
+    m_effectCoordinator->LinkToEffectController(*m_effectMediator->GetEffectController());
 
     if (hotkeys) {
         if (QWidget* view = m_playerController->VideoView())
@@ -127,18 +132,21 @@ PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Trans
     connect(controller, &PlayerController::PlayingFileChanged, this, &PlayerMediator::OnPlayingFileChanged);
     connect(effects, &EffectMediator::PausePlayback, controller, &PlayerController::PausePlayback);
     connect(effects, &EffectMediator::NeedRebuildNet, controller, &PlayerController::OnNeedRebuildNet);
+    connect(effects, &EffectMediator::EffectActivated, controller, &PlayerController::OnEffectPageActivated);
     connect(effects, &EffectMediator::VisibleChangesApplied, controller,
             [controller](const std::string& uid, bool) { controller->OnVisibleEffectChange(uid); });
     connect(effects, &EffectMediator::ShowCutMarkers, m_playerWindow, &PlayerWidget::ShowCutMarkers);
     connect(effects, &EffectMediator::HideCutMarkers, m_playerWindow, &PlayerWidget::HideCutMarkers);
     connect(effects, &EffectMediator::ShowPlayerPreviewLabel, m_playerWindow, &PlayerWidget::ShowPreviewLabel);
     connect(effects, &EffectMediator::DoneClicked, m_playerWindow, &QWidget::close);
+    connect(controller, &PlayerController::RequestEffectSettings, effects, &EffectMediator::ResendActiveEffectSettings);
     connect(effects, &EffectMediator::EffectActivated, this, [this](const GUIEffectId& id) {
         if (!m_currentItem.empty())
             m_transcoder->GetModel().SetLastUsedEffectIdForItem(m_currentItem, id);
     });
     connect(m_playerWindow, &PlayerWidget::PlayerWasClosed, controller, &PlayerController::PausePlayback);
     connect(m_playerWindow, &PlayerWidget::PlayerWasClosed, effects, &EffectMediator::OnPlayerClose);
+    connect(m_playerWindow, &PlayerWidget::PlayerWasClosed, panel, &PlayerControlPanel::OnClosePlayer);
     // A dismissed question about an unapplied edit keeps the window open.
     m_playerWindow->SetCloseGuard([effects] { return effects->CanClosePlayer(); });
 }
@@ -146,6 +154,9 @@ PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Trans
 PlayerMediator::~PlayerMediator()
 {
     m_playerWindow->SetCloseGuard(nullptr);
+    // The coordinator goes with the player controller; the effect controller stops reaching it first.
+    if (m_effectCoordinator)
+        m_effectCoordinator->UnlinkEffectController(*m_effectMediator->GetEffectController());
     m_transcoder->GetModel().UnregisterEventHandler(m_effectMediator->GetEffectController().get());
     // The controller reads items through the editor and its engine threads may still call in: it
     // goes (its threads joined) before the editor, and both before the engine.
@@ -182,6 +193,7 @@ void PlayerMediator::Update()
 void PlayerMediator::PlayerSetDataItem(const std::string& uid)
 {
     m_currentItem = uid;
+    m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer()->UncheckCutMarkers();
     EffectController& effects = *m_effectMediator->GetEffectController();
     effects.ChangePlayingItem(std::string());
     m_playerController->SetFileForPlayback(uid);

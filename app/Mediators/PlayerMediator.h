@@ -26,6 +26,7 @@ class ISettingsManager;
 class EffectMediator;
 class MainForm;
 class PlayerController;
+class PlayerEffectCoordinator;
 class PlayerWidget;
 class Transcoder;
 class TranscoderDataItemInfo;
@@ -96,6 +97,7 @@ private:
     PlayerWidget* m_playerWindow = nullptr;
     std::shared_ptr<Transcoder> m_transcoder;
     QAction* m_exitFullScreen = nullptr;  // the Esc key's command, a child of the player window
+    PlayerEffectCoordinator* m_effectCoordinator = nullptr;  // a Qt child of the player controller
 };
 
 } // namespace Brenic

@@ -45,6 +45,8 @@ void PlayerWidget::ShowPlayerWindow(PlayerState state)
 
 void PlayerWidget::ShowNormalWindow()
 {
+    m_ui->playerPlaybackControlPanel->UpdateRangeBetweenMarkers();
+    m_ui->playerPlaybackControlPanel->UpdateUndoRedoState();
     // Modality and window hints take effect when the window is shown, so both are set first.
     SetTitleBarButtons(true);
     setWindowModality(Qt::ApplicationModal);
@@ -70,6 +72,8 @@ void PlayerWidget::ShowFullScreenWindow()
         panel->setMaximumWidth(w);
         SetDoneEnabled(true);
     }
+    panel->UpdateRangeBetweenMarkers();
+    panel->UpdateUndoRedoState();
 }
 
 void PlayerWidget::ToggleFullScreen(bool fullScreen)
