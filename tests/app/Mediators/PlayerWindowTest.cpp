@@ -19,8 +19,10 @@
 #include "Mediators/PlayerMediator.h"
 #include "Mediators/TranscoderMediator.h"
 #include "Player/PlayerControlPanel.h"
+#include "Player/ConverterTimeline.h"
 #include "Player/PlayerController.h"
 #include "Player/PlayerSettings.h"
+#include "Player/TrimControlPanel.h"
 #include "PlayerWindow/PlayerWidget.h"
 #include "Presets/PresetGroupType.h"
 #include "Presets/PresetsController.h"
@@ -29,6 +31,7 @@
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
 #include "framework/SettingsManager.h"
+#include "media/EffectListHelpers.h"
 #include "proc/FilterClassIds.h"
 #include "proc/FilterSettings.h"
 #include "support/ClipSuite.h"
@@ -296,6 +299,42 @@ TEST_F(PlayerWindowRoad, TheEditorsToolBarAndPagesDriveTheEffectControllerAndDon
     pages->GetActionDone()->click();
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(playerWindow->isVisible());
+}
+
+TEST_F(PlayerWindowRoad, TheTrimBarsCutIsStoredInTheItem)
+{
+    Add({QString::fromStdString(File("clip.mp4"))});
+    Click(0, "editButton");
+    ASSERT_TRUE(playerWindow->isVisible());
+    ASSERT_TRUE(MarkersShown());
+    const auto button = [&](const char* name) {
+        return panel->GetTrimControlPanel()->findChild<QToolButton*>(name);
+    };
+    // The play head moved as the user drags it: a press, a move and a release of the timeline.
+    const auto moveTo = [&](Player::avTime at) {
+        ConverterTimeline* timeline = panel->GetProgress();
+        emit timeline->sliderPressed();
+        timeline->setValue(at);
+        emit timeline->sliderReleased();
+        Controller().Engine().WaitIdle();
+        Brenic::Test::DeliverPosted();
+    };
+    for (Player::avTime at : {Player::avTime(1000000), Player::avTime(3000000)}) {
+        moveTo(at);
+        ASSERT_TRUE(button("addMarkerButton")->isEnabled()) << at;
+        button("addMarkerButton")->click();
+    }
+    moveTo(2000000);
+    ASSERT_TRUE(button("cutIntervalButton")->isEnabled());
+    button("cutIntervalButton")->click();
+    EXPECT_TRUE(WaitUntil([&] {
+        const auto cut = ClientAPI::FindEffectInList(g_transcoder->GetModel().GetItem(Uid(0)).GetGlobalEffectList(),
+                                                     Proc::SettingsFilterCutController::CLASS_ID);
+        return cut && Proc::Property2SettingsCutController(*cut).CutParts() ==
+                          std::vector<std::pair<avTime, avTime>>{{1000000, 3000000}};
+    })) << "the item keeps the cut";
+    EXPECT_TRUE(button("undoButton")->isEnabled());
+    playerWindow->close();
 }
 
 TEST_F(PlayerWindowRoad, TheFullScreenButtonAndEscSwitchTheModeWithoutClosingTheWindow)
