@@ -13,6 +13,7 @@
 #include "EffectPanels/SubtitlesSettingsWidget.h"
 #include "EffectPanels/WatermarkWidget.h"
 #include "MainWindow/MainForm.h"
+#include "Mediators/GuardedSlot.h"
 #include "Player/PlayerControlPanel.h"
 #include "PlayerWindow/PlayerWidget.h"
 #include "engine/Transcoder.h"
@@ -25,19 +26,6 @@
 namespace Brenic {
 
 namespace {
-
-// Failures of the editor's work end in the log, never in Qt's event loop.
-template <class Work>
-void Guarded(const char* what, Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        LOG(ERROR) << what << " failed: " << boost::diagnostic_information(e);
-    } catch (...) {
-        LOG(ERROR) << what << " failed: an unknown error";
-    }
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "Effect/EffectItemAdjustAudio.h"
 #include "Effect/PlayerEffectCoordinator.h"
 #include "MainWindow/MainForm.h"
+#include "Mediators/GuardedSlot.h"
 #include "Mediators/EffectMediator.h"
 #include "Player/PlayerControlPanel.h"
 #include "Player/PlayerController.h"
@@ -44,19 +45,6 @@ namespace {
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("PlayerMediator", text);
-}
-
-// A slot's failure ends in the log, never in Qt's event loop.
-template <class Work>
-void Guarded(const char* what, Work work)
-{
-    try {
-        work();
-    } catch (const std::exception& e) {
-        LOG(ERROR) << what << " failed: " << boost::diagnostic_information(e);
-    } catch (...) {
-        LOG(ERROR) << what << " failed: an unknown error";
-    }
 }
 
 const std::string EXIT_FULLSCREEN_ID = "ExitFullscreen";

@@ -42,24 +42,6 @@ QString ToQ(const ioPath& p)
     return p.ToQString();
 }
 
-// The longest file name the folder takes, in bytes.
-size_t NameLimit(const std::filesystem::path& folder)
-{
-    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? size_t(limit) : 255;
-}
-
-// The start of text that is at most limit bytes long, cut before a UTF-8 continuation byte.
-std::string CutUtf8(const std::string& text, size_t limit)
-{
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
 // Creates a new, empty file of a free temporary name beside the final one, recorded in the journal
 // before it is made; empty on failure (errno set). The name is ".<stem>.part-<tag><ext>", the stem
 // shortened so that the name fits the folder's limit whenever the final name does.

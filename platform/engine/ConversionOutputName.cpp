@@ -19,23 +19,6 @@ std::filesystem::path Normal(const ioPath& p)
     return ec ? abs.lexically_normal() : canonical;
 }
 
-// The longest file name the folder takes, in bytes (a folder not made yet: the usual 255).
-size_t NameLimit(const std::filesystem::path& folder)
-{
-    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? size_t(limit) : 255;
-}
-
-// The start of text that is at most limit bytes long, cut before a UTF-8 continuation byte.
-std::string CutUtf8(const std::string& text, size_t limit)
-{
-    if (text.size() <= limit)
-        return text;
-    size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
 
 // stem + suffix + extension in the folder, the stem shortened where the name would be longer than
 // the folder takes: such a file could never be made.
@@ -89,6 +72,22 @@ ioPath MakeFreeOutputPath(const ioPath& wanted, const PathList& inputs)
         if (!IsOutputPathTaken(candidate, inputs))
             return candidate;
     }
+}
+
+size_t NameLimit(const std::filesystem::path& folder)
+{
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? size_t(limit) : 255;
+}
+
+std::string CutUtf8(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
 }
 
 } // namespace Brenic
