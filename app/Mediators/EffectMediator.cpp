@@ -17,6 +17,7 @@
 #include "Player/PlayerControlPanel.h"
 #include "PlayerWindow/PlayerWidget.h"
 #include "engine/Transcoder.h"
+#include "framework/AlertBox.h"
 #include "engine/TranscoderModel.h"
 
 #include <QAbstractButton>
@@ -99,6 +100,10 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
     // A row asks for the effects applied to its item.
     connect(&m_form, &MainForm::WidgetModelItemEffectListRequested, controller, [controller](const std::string& uid) {
         Guarded("Showing the applied effects", [&] { controller->ShowEffectListForItem(uid); });
+    });
+    // An Apply that could not be written tells the user so (the edit stays pending).
+    connect(controller, &EffectController::ApplyFailed, this, [pages](const QString& message) {
+        App::AlertBox::Exec(1, QString(), message, QMessageBox::Ok, pages ? pages->window() : nullptr, Qt::Dialog);
     });
     connect(controller, &EffectController::EffectActivated, this, &EffectMediator::OnEffectActivated);
     connect(controller, &EffectController::SameEffectActivated, this, &EffectMediator::OnEffectActivated);

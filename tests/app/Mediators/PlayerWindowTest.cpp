@@ -301,6 +301,19 @@ TEST_F(PlayerWindowRoad, TheEditorsToolBarAndPagesDriveTheEffectControllerAndDon
     EXPECT_FALSE(playerWindow->isVisible());
 }
 
+// An Apply the controller could not write is told to the user, over the player window.
+TEST_F(PlayerWindowRoad, AnApplyThatFailedIsShownToTheUser)
+{
+    Add({QString::fromStdString(File("clip.mp4"))});
+    Click(0, "editButton");
+    ASSERT_TRUE(playerWindow->isVisible());
+    EffectController& effects = *player->GetEffectMediator()->GetEffectController();
+    boxes.clear();
+    emit effects.ApplyFailed("The effect could not be applied: no room left");
+    EXPECT_EQ(boxes, QStringList{"The effect could not be applied: no room left"});
+    EXPECT_TRUE(playerWindow->isVisible());
+}
+
 TEST_F(PlayerWindowRoad, TheTrimBarsCutIsStoredInTheItem)
 {
     Add({QString::fromStdString(File("clip.mp4"))});
