@@ -55,6 +55,8 @@ TEST_F(ContextTest, TheFirstContextHostsAloneAndHearsItsOwnMessagesToAll)
     Context context(m_name, "solo", recorder);
     ASSERT_TRUE(context.WaitMember("solo", 20000));
     EXPECT_EQ(context.Members(), QStringList{"solo"});
+    // Listeners hear of the member from the event loop, when it is next about to wait.
+    EXPECT_TRUE(WaitUntil([&] { return !recorder->joined.isEmpty(); }));
     EXPECT_EQ(recorder->joined, QStringList{"solo"});
     EXPECT_TRUE(QFile::exists(context.SocketPath()));
 
