@@ -90,13 +90,13 @@ bool DecodeCaptionColour(const std::string& hex, uint32_t& rgba)
     QByteArray bytes;
     if (!Unhex(hex, bytes))
         return false;
-    // The colour's spec, then alpha, red, green, blue and a padding word, 16 bits each.
+    // The colour's model (1: RGB), then alpha, red, green, blue and a padding word, 16 bits each.
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_5_6);
-    qint8 spec = 0;
+    qint8 model = 0;
     quint16 a = 0, r = 0, g = 0, b = 0, pad = 0;
-    in >> spec >> a >> r >> g >> b >> pad;
-    if (in.status() != QDataStream::Ok || spec != 1)  // only the RGB form
+    in >> model >> a >> r >> g >> b >> pad;
+    if (in.status() != QDataStream::Ok || model != 1)  // only the RGB form
         return false;
     rgba = uint32_t(r >> 8) << 24 | uint32_t(g >> 8) << 16 | uint32_t(b >> 8) << 8 | uint32_t(a >> 8);
     return true;

@@ -98,7 +98,7 @@ TEST(CaptionsSettingsWidgetTest, TransparencyIsFoldedIntoBothColours)
     t.peer.Send();
     t.Fill()->setColor(Qt::white);
     t.page.UpdateEffectInController();
-    // An opaque white in the RGB spec, as its stream bytes: spec, alpha, red, green, blue, padding.
+    // An opaque white in the RGB model, as its stream bytes: model, alpha, red, green, blue, padding.
     EXPECT_EQ(t.peer.received.back().GetChild(GUI_EFFECT_CAPTIONS_FILL_COLOR).GetString(), "01FFFFFFFFFFFFFFFF0000");
 
     struct Case {
