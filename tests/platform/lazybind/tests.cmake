@@ -1,0 +1,5 @@
+# Linked as the windowed program is: FFmpeg through the lazy-binding stubs.
+reelsmith_test(platform/lazybind/LazyBindingTest.cpp LIBS rs_ffmpeg rs_lazybind glog::glog)
+if(TARGET test_platform_lazybind_LazyBindingTest)
+    reelsmith_lazy_ffmpeg(test_platform_lazybind_LazyBindingTest)
+endif()
