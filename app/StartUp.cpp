@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Application/AfterFirstPaint.h"
 #include "Application/Constants.h"
 #include "Application/ConverterApplication.h"
 #include "IPC/IPCController/Controller.h"
@@ -240,16 +241,18 @@ void DeinitializeOpengl()
     Ogl::OglManager::GetInstance().Deinitialize();
 }
 
-void InitializeCoreManager()
-{
-    LOG(INFO) << "Initializing the core...";
-    Core::CoreManager& core = Core::CoreManager::Instance();
-    core.Initialize(std::function<void()>(), Core::PluginManager());
-    core.WaitUntilInitialized();
+namespace {
 
+void StartCore()
+{
+    Core::CoreManager::Instance().Initialize(std::function<void()>(), Core::PluginManager());
     boost::thread fonts([path = App::GetPathToFontConfigFile()] { ClientAPI::FontsSetup(path); });
     fonts.detach();
+}
 
+void SetCodecPolicies()
+{
+    Core::CoreManager& core = Core::CoreManager::Instance();
     core.SetDecoderPolicy(Proc::PolicyDefault::CreateDecoderPolicy());
     core.SetEncoderPolicy(Proc::PolicyDefault::CreateEncoderPolicy());
     core.SetMuxerPolicy(Proc::PolicyDefault::CreateMuxerPolicy());
@@ -261,6 +264,25 @@ void InitializeCoreManager()
         App::CodecPolicyController::LoadFromSettings(core.GetEncoderPolicy(), App::CodecPolicyController::PREFIX_ENCODER,
                                                      *settings);
     }
+}
+
+} // namespace
+
+void InitializeCoreManager()
+{
+    LOG(INFO) << "Initializing the core...";
+    StartCore();
+    Core::CoreManager::Instance().WaitUntilInitialized();
+    SetCodecPolicies();
+}
+
+void InitializeCoreManagerAfterFirstPaint()
+{
+    LOG(INFO) << "Initializing the core...";
+    // The codec choices are the engine's and need no media library; the core's start (FFmpeg's log,
+    // its codec lists) loads FFmpeg, which the window does not need to be drawn.
+    SetCodecPolicies();
+    App::AfterFirstPaint(qApp, [] { StartCore(); });
 }
 
 void InitializeSettingsManagers(std::shared_ptr<const App::ICustomizationManager> customization)
@@ -361,7 +383,7 @@ StartUpSteps StartUpSteps::Default()
     s.makeCustomizationManager = [] { return std::make_shared<App::CustomizationManager>(kCustomizationFile); };
     s.initializeSettingsManagers = &InitializeSettingsManagers;
     s.initializeLookAndFeelManager = &InitializeLookAndFeelManager;
-    s.initializeCore = &InitializeCoreManager;
+    s.initializeCore = &InitializeCoreManagerAfterFirstPaint;
     s.uninitializeCore = [] { Core::CoreManager::Instance().Uninitialize(); };
     s.initializeOpengl = &InitializeOpengl;
     s.deinitializeOpengl = &DeinitializeOpengl;

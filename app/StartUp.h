@@ -19,6 +19,8 @@ void InitializeOpengl();
 void CheckOpengl();
 void DeinitializeOpengl();
 void InitializeCoreManager();
+// The same, with the core brought up after the first window has been painted (the program's start).
+void InitializeCoreManagerAfterFirstPaint();
 void InitializeSettingsManagers(std::shared_ptr<const App::ICustomizationManager> customization);
 void InitializeLookAndFeelManager(std::shared_ptr<App::ICustomizationManager> customization);
 // Every argument after the program name, decoded as UTF-8.

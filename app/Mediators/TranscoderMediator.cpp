@@ -1,6 +1,7 @@
 // The conversion mediator's construction, wiring and destruction.
 #include "Mediators/TranscoderMediator.h"
 
+#include "Application/AfterFirstPaint.h"
 #include "Application/ConverterApplication.h"
 #include "EngineBridge/TranscoderFeaturesAdapter.h"
 #include "List/DataItemDelegate.h"
@@ -313,7 +314,12 @@ void TranscoderMediator::CreateCapabilities()
         m_featuresManager->RegisterFeaturesHandler(browser->GetAccelerationHandler()->GetAdapter());
     m_featuresAdapter = std::make_unique<TranscoderFeaturesAdapter>(this);
     m_featuresManager->RegisterFeaturesHandler(m_featuresAdapter.get());
-    m_featuresManager->DoUpdateCapabilities();
+    // The presets' hardware capabilities probe the machine's devices through FFmpeg: not needed to
+    // draw the window.
+    App::AfterFirstPaint(this, [this] {
+        if (m_featuresManager)
+            m_featuresManager->DoUpdateCapabilities();
+    });
 }
 
 void TranscoderMediator::GuardAgainstWheel()

@@ -1,5 +1,6 @@
 #include "Presets/PresetsController.h"
 
+#include "Application/AfterFirstPaint.h"
 #include "DeviceDetection/DeviceDetector.h"
 #include "DeviceDetection/DeviceSettings.h"
 #include "Presets/DeviceDetectionDialog.h"
@@ -64,6 +65,10 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     m_storage = ClientAPI::PresetStorage::Create(m_locations.standardFolder, m_locations.userFolder);
     m_storage->SetPresetOrderer(ClientAPI::PresetOrderer::Create(m_locations.orderFile));
     m_storage->GetEventPublisher().RegisterEventHandler(this);
+    // Checking the presets' encoders loads FFmpeg, which drawing the browser does not need: they are
+    // checked once the window has been painted (CheckPresetEncoders).
+    m_storage->SetEncoderChecks(ClientAPI::PresetStorage::EncoderChecks::Deferred);
+    App::AfterFirstPaint(this, [this] { CheckPresetEncoders(); });
 
     try {
         m_storage->LoadPresets(m_locations.standardFolder, m_locations.userFolder);
@@ -357,6 +362,23 @@ void PresetsController::RefreshAfterStoreChange(bool afterDeletion)
         m_widget->SetDisplayMode(PresetsWidget::Users);
     } catch (const std::exception& e) {
         LOG(ERROR) << "The preset browser could not follow the store's change. Details: " << boost::diagnostic_information(e);
+    }
+}
+
+void PresetsController::CheckPresetEncoders()
+{
+    if (!m_storage->CheckEncoders())
+        return;
+    // Rare: a preset asks for what this FFmpeg lacks. The browser follows as after a change of the store.
+    FillAllPresets();
+    m_searchListStale = true;
+    ReportSkippedUserPresets();
+    try {
+        m_widget->UpdateUserPresetsTab();
+        if (m_currentPreset && !m_storage->GetPreset(m_currentPreset->GetId()))
+            LoadLastUsedPreset();
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "The preset browser could not follow the presets' check. Details: " << boost::diagnostic_information(e);
     }
 }
 

@@ -97,6 +97,8 @@ private:
     void ReportFailure(const char* what, const std::exception& e);
     // Names in one box the user preset files the last load skipped that were not named before.
     void ReportSkippedUserPresets();
+    // Takes the presets whose encoder or muxer this FFmpeg lacks out of the browser.
+    void CheckPresetEncoders();
 
     Locations m_locations;
     std::unique_ptr<DeviceDetector> m_detector;

@@ -91,8 +91,7 @@ CoreManager::CoreManager()
     : m_decoderPolicy(Proc::PolicyDefault::CreateDecoderPolicy()),
       m_encoderPolicy(Proc::PolicyDefault::CreateEncoderPolicy()),
       m_muxerPolicy(Proc::PolicyDefault::CreateMuxerPolicy()),
-      m_parserPolicy(Proc::PolicyDefault::CreateParserPolicy()),
-      m_codecFactory(MakeSP<CodecFactory>())
+      m_parserPolicy(Proc::PolicyDefault::CreateParserPolicy())
 {
 }
 
@@ -176,7 +175,14 @@ Proc::CodecPolicyPtr CoreManager::GetEncoderPolicy() const { std::lock_guard<std
 Proc::CodecPolicyPtr CoreManager::GetMuxerPolicy() const { std::lock_guard<std::mutex> l(m_mutex); return m_muxerPolicy; }
 Proc::CodecPolicyPtr CoreManager::GetParserPolicy() const { std::lock_guard<std::mutex> l(m_mutex); return m_parserPolicy; }
 
-SP<ICodecFactory> CoreManager::GetCodecFactory() const { std::lock_guard<std::mutex> l(m_mutex); return m_codecFactory; }
+SP<ICodecFactory> CoreManager::GetCodecFactory() const
+{
+    std::lock_guard<std::mutex> l(m_mutex);
+    // Made at the first question: listing the codecs loads FFmpeg.
+    if (!m_codecFactory)
+        m_codecFactory = MakeSP<CodecFactory>();
+    return m_codecFactory;
+}
 void CoreManager::SetCodecFactory(SP<ICodecFactory> factory) { std::lock_guard<std::mutex> l(m_mutex); if (factory) m_codecFactory = std::move(factory); }
 
 std::set<std::string> CoreManager::GetAvailableEncoders() const { std::lock_guard<std::mutex> l(m_mutex); return m_encoders; }

@@ -58,8 +58,8 @@ public:
     Proc::CodecPolicyPtr GetMuxerPolicy() const;
     Proc::CodecPolicyPtr GetParserPolicy() const;
 
-    // The codec factory (the installed FFmpeg's, unless another was set). Setting an empty one
-    // changes nothing.
+    // The codec factory (the installed FFmpeg's, made at the first call, unless another was set).
+    // Setting an empty one changes nothing.
     SP<ICodecFactory> GetCodecFactory() const;
     void SetCodecFactory(SP<ICodecFactory> factory);
 
@@ -83,7 +83,7 @@ private:
     Proc::CodecPolicyPtr m_encoderPolicy;
     Proc::CodecPolicyPtr m_muxerPolicy;
     Proc::CodecPolicyPtr m_parserPolicy;
-    SP<ICodecFactory> m_codecFactory;
+    mutable SP<ICodecFactory> m_codecFactory;
 };
 
 } // namespace Core

@@ -10,6 +10,7 @@ extern "C" {
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace Brenic {
 namespace Core {
@@ -136,6 +137,26 @@ const std::map<std::string, std::string>& ShortCodecNames()
     return names;
 }
 
+} // namespace
+
+const std::set<std::string>& StandardLayoutNames()
+{
+    static const std::set<std::string> names = {
+        "mono", "stereo", "2.1", "3.0", "3.0(back)", "4.0", "quad", "quad(side)", "3.1", "5.0", "5.0(side)", "4.1",
+        "5.1", "5.1(side)", "6.0", "6.0(front)", "hexagonal", "6.1", "6.1(back)", "6.1(front)", "7.0", "7.0(front)",
+        "7.1", "7.1(wide)", "7.1(wide-side)", "octagonal", "hexadecagonal", "downmix", "22.2"};
+    return names;
+}
+
+namespace {
+
+// Whether the text starts with an upper-case letter followed by a lower-case one.
+bool IsCapitalisedWord(const std::string& text)
+{
+    return text.size() >= 2 && std::isupper(static_cast<unsigned char>(text[0])) &&
+           std::islower(static_cast<unsigned char>(text[1]));
+}
+
 // A long name without its aliases and explanations: "X / Y / Z" gives "X", "Opus (Opus
 // Interactive Audio Codec)" gives "Opus".
 std::string FirstName(const std::string& longName)
@@ -157,6 +178,11 @@ std::string TranslateCore(const std::string& text)
     const auto known = ShortCodecNames().find(text);
     if (known != ShortCodecNames().end())
         return known->second;
+    // Answered without asking FFmpeg, which would load it (the preset browser translates these while
+    // the window is being built): FFmpeg describes its standard layouts by their own names, and its
+    // codec and layout names are never capitalised words ("Original", "Half of original").
+    if (StandardLayoutNames().count(text) || IsCapitalisedWord(text))
+        return text;
     if (const AVCodecDescriptor* desc = avcodec_descriptor_get_by_name(text.c_str())) {
         if (desc->long_name && *desc->long_name)
             return FirstName(desc->long_name);

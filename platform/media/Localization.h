@@ -5,6 +5,7 @@
 // table; a text a domain does not know is answered unchanged.
 #pragma once
 
+#include <set>
 #include <string>
 
 namespace Brenic {
@@ -25,6 +26,10 @@ private:
 
 // The manager of a domain; lives as long as the process.
 const DomainLocalizationManager& GetLocalizationManagerForDomain(const std::string& domain);
+
+// FFmpeg's names of its standard channel layouts ("stereo", "5.1(side)"), which FFmpeg describes by
+// the same names; known without loading FFmpeg.
+const std::set<std::string>& StandardLayoutNames();
 
 // The three-letter (ISO 639-2, bibliographic) code of a two-letter ISO 639-1 language code, as
 // Matroska and MP4 store a stream's language ("de" -> "ger"); any other code is returned as it is.

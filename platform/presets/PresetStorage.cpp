@@ -53,9 +53,8 @@ std::string ReadText(const Core::Property& node, const std::string& key)
     return child && child->IsString() ? child->GetString() : std::string();
 }
 
-// Checks one stream: its codec node names an encoder of this FFmpeg that makes the named codec,
-// of the stream's kind, and the muxer takes that codec.
-void ValidateStream(const Core::Property& stream, const AVOutputFormat* muxer)
+// Checks one stream's form: a video or audio stream whose codec node names a codec and an encoder.
+void ValidateStreamForm(const Core::Property& stream)
 {
     const std::string type = ReadText(stream, IPreset::KEY_TYPE_ID);
     const bool video = type == IPreset::STREAM_TYPE_VIDEO;
@@ -70,6 +69,17 @@ void ValidateStream(const Core::Property& stream, const AVOutputFormat* muxer)
     if (codecId.empty() || encoderName.empty())
         throw PresetException("a " + type + " codec lacks \"" + Conf::IFormatCodec::TAG_CODEC_ID + "\" or \"" +
                               Conf::IFormatCodec::TAG_ENCODER + "\"");
+}
+
+// Checks a stream of a well-formed preset against FFmpeg: its encoder is one of this FFmpeg's, of
+// the stream's kind, and makes the named codec, and the muxer takes that codec.
+void ValidateStreamEncoder(const Core::Property& stream, const AVOutputFormat* muxer)
+{
+    const std::string type = ReadText(stream, IPreset::KEY_TYPE_ID);
+    const bool video = type == IPreset::STREAM_TYPE_VIDEO;
+    const Core::Property& codec = *stream.FindChild(video ? IPreset::KEY_FILTER_VIDEO_CODEC : IPreset::KEY_FILTER_AUDIO_CODEC);
+    const std::string codecId = ReadText(codec, Conf::IFormatCodec::TAG_CODEC_ID);
+    const std::string encoderName = ReadText(codec, Conf::IFormatCodec::TAG_ENCODER);
     const AVCodec* encoder = avcodec_find_encoder_by_name(encoderName.c_str());
     if (!encoder)
         throw PresetException("encoder \"" + encoderName + "\" is not in this FFmpeg");
@@ -121,6 +131,12 @@ PresetStorage::PresetGroup PresetStorage::GetTagGroup(const std::string& tag)
 
 void PresetStorage::Validate(const IPreset& preset)
 {
+    ValidateForm(preset);
+    ValidateEncoders(preset);
+}
+
+void PresetStorage::ValidateForm(const IPreset& preset)
+{
     if (preset.GetId().empty())
         throw PresetException("the preset id is empty");
     if (preset.GetName().empty())
@@ -131,9 +147,6 @@ void PresetStorage::Validate(const IPreset& preset)
     const Conf::ContainerInfo* container = Conf::FindContainer(preset.GetFormat());
     if (!container)
         throw PresetException("preset \"" + preset.GetId() + "\" names the unknown container \"" + preset.GetFormat() + "\"");
-    const AVOutputFormat* muxer = av_guess_format(container->muxer.c_str(), nullptr, nullptr);
-    if (!muxer)
-        throw PresetException("muxer \"" + container->muxer + "\" is not in this FFmpeg");
     const size_t videos = preset.GetStreamIndexes(IPreset::STREAM_TYPE_VIDEO).size();
     const size_t audios = preset.GetStreamIndexes(IPreset::STREAM_TYPE_AUDIO).size();
     if (preset.GetStreamCount() == 0)
@@ -142,11 +155,73 @@ void PresetStorage::Validate(const IPreset& preset)
         throw PresetException("preset \"" + preset.GetId() + "\" has more streams than \"" + container->id + "\" takes");
     for (size_t i = 0; i < preset.GetStreamCount(); ++i) {
         try {
-            ValidateStream(preset.GetStream(i), muxer);
+            ValidateStreamForm(preset.GetStream(i));
         } catch (const PresetException& e) {
             throw PresetException("preset \"" + preset.GetId() + "\": " + e.what());
         }
     }
+}
+
+void PresetStorage::ValidateEncoders(const IPreset& preset)
+{
+    const Conf::ContainerInfo* container = Conf::FindContainer(preset.GetFormat());
+    if (!container)
+        throw PresetException("preset \"" + preset.GetId() + "\" names the unknown container \"" + preset.GetFormat() + "\"");
+    const AVOutputFormat* muxer = av_guess_format(container->muxer.c_str(), nullptr, nullptr);
+    if (!muxer)
+        throw PresetException("muxer \"" + container->muxer + "\" is not in this FFmpeg");
+    for (size_t i = 0; i < preset.GetStreamCount(); ++i) {
+        try {
+            ValidateStreamEncoder(preset.GetStream(i), muxer);
+        } catch (const PresetException& e) {
+            throw PresetException("preset \"" + preset.GetId() + "\": " + e.what());
+        }
+    }
+}
+
+void PresetStorage::SetEncoderChecks(EncoderChecks checks)
+{
+    m_encodersAtLoad = checks == EncoderChecks::AtLoad;
+}
+
+bool PresetStorage::CheckEncoders()
+{
+    m_encodersAtLoad = true;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Data& data = m_data;
+    std::vector<SP<const IPreset>> kept;
+    for (const SP<const IPreset>& preset : data.loaded) {
+        try {
+            ValidateEncoders(*preset);
+            kept.push_back(preset);
+        } catch (const std::exception& e) {
+            // As loading would have: the warning names the file, a user preset's file counts as skipped.
+            const auto file = data.userFiles.find(preset->GetId());
+            const std::string where = file != data.userFiles.end() ? file->second.utf8string() : m_standardFolder.utf8string();
+            data.warnings.push_back(where + ": " + e.what());
+            LOG(WARNING) << "Preset skipped: " << data.warnings.back();
+            if (file != data.userFiles.end()) {
+                data.skippedUserFiles.push_back(file->second);
+                data.userFiles.erase(file);
+            }
+        }
+    }
+    if (kept.size() == data.loaded.size())
+        return false;
+    data.loaded = std::move(kept);
+    // A group stays while a preset of it stays or a file names it.
+    std::vector<std::string> tags;
+    for (const std::string& tag : data.loadedTags) {
+        const bool carried = std::any_of(data.loaded.begin(), data.loaded.end(), [&](const SP<const IPreset>& p) {
+            const std::vector<std::string> own = p->GetTags();
+            return std::find(own.begin(), own.end(), tag) != own.end();
+        });
+        if (carried || data.tagNames.count(tag))
+            tags.push_back(tag);
+    }
+    data.loadedTags = std::move(tags);
+    Arrange(data);
+    return true;
 }
 
 void PresetStorage::LoadPresets()
@@ -228,7 +303,9 @@ void PresetStorage::ReadFile(const ioPath& file, bool user, Data& data) const
                 preset->AddTag(IPreset::KEY_USER_PRESET);
                 preset->RemoveTag(IPreset::IS_TEMPORARY);
             }
-            Validate(*preset);
+            ValidateForm(*preset);
+            if (m_encodersAtLoad)
+                ValidateEncoders(*preset);
         } catch (const std::exception& e) {
             data.warnings.push_back(fileName + ": preset " + std::to_string(i + 1) + ": " + e.what());
             continue;

@@ -9,6 +9,7 @@
 #include "presets/IPresetStorageEvent.h"
 #include "presets/PresetOrderer.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -85,8 +86,22 @@ public:
     // for what this FFmpeg lacks). They are left as they are in the folder.
     std::vector<ioPath> GetSkippedUserFiles() const;
 
-    // Throws Conf::PresetException when the preset cannot be converted with this FFmpeg.
+    // Throws Conf::PresetException when the preset cannot be converted with this FFmpeg: ValidateForm
+    // (its fields, container and streams, without FFmpeg), then ValidateEncoders (its encoders and
+    // muxer are this FFmpeg's and fit together).
     static void Validate(const Conf::IPreset& preset);
+    static void ValidateForm(const Conf::IPreset& preset);
+    static void ValidateEncoders(const Conf::IPreset& preset);
+
+    // When loading checks the presets' encoders and muxers: as it loads them, or when CheckEncoders
+    // is called (a program that shows its presets before it loads FFmpeg). A loaded preset whose form
+    // is wrong is skipped either way.
+    enum class EncoderChecks { AtLoad, Deferred };
+    void SetEncoderChecks(EncoderChecks checks);
+    // Checks the loaded presets' encoders and muxers now; a preset that fails leaves the store with
+    // the warning loading would have given (a user preset's file counts as skipped) and from now on
+    // loading checks them at once. Returns whether a preset left.
+    bool CheckEncoders();
 
 protected:
     PresetStorage(ioPath standardFolder, ioPath userFolder);
@@ -111,6 +126,7 @@ private:
     ioPath NewUserFile(const ioPath& folder) const;
 
     mutable std::mutex m_mutex;
+    std::atomic<bool> m_encodersAtLoad{true};
     Data m_data;
     SP<PresetOrderer> m_orderer;
     ioPath m_standardFolder;

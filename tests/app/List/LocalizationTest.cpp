@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 using namespace Brenic;
 
 TEST(Localization, DomainsTranslateTheirOwnTextsAndPassOthersThrough)
@@ -56,4 +59,33 @@ TEST(Localization, DomainsTranslateTheirOwnTextsAndPassOthersThrough)
     EXPECT_EQ(Core::ContainerDisplayName("jpeg_pipe", "piped jpeg sequence", ".jpg"), "JPEG");
     EXPECT_EQ(Core::ContainerDisplayName("xyz", "Some / Other", ".xyz"), "Some");
     EXPECT_EQ(FormatLayout(""), "");
+}
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+}
+
+// The layout names the core domain answers without FFmpeg are exactly FFmpeg's standard layouts, each
+// described by FFmpeg by its own name; capitalised words (the presets' frame-size modes) stay as they are.
+TEST(Localization, TheLayoutNamesKnownWithoutFfmpegAreFfmpegsOwn)
+{
+    std::set<std::string> ffmpegs;
+    void* opaque = nullptr;
+    while (const AVChannelLayout* layout = av_channel_layout_standard(&opaque)) {
+        char name[128] = {};
+        ASSERT_GT(av_channel_layout_describe(layout, name, sizeof name), 0);
+        ffmpegs.insert(name);
+    }
+    for (const std::string& name : Core::StandardLayoutNames()) {
+        EXPECT_EQ(1u, ffmpegs.count(name)) << name << " is not one of FFmpeg's standard layouts";
+        AVChannelLayout layout{};
+        ASSERT_EQ(0, av_channel_layout_from_string(&layout, name.c_str())) << name;
+        char described[128] = {};
+        av_channel_layout_describe(&layout, described, sizeof described);
+        av_channel_layout_uninit(&layout);
+        EXPECT_EQ(name, described);
+    }
+    const Core::DomainLocalizationManager& core = Core::GetLocalizationManagerForDomain(Core::CoreManager::MESSAGE_DOMAIN);
+    for (const char* text : {"Original", "Half of original", "Quarter of original", "Custom"})
+        EXPECT_EQ(text, core.Translate(text));
 }

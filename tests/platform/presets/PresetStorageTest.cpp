@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Brenic;
 using ClientAPI::PresetStorage;
 using Conf::IPreset;
@@ -306,4 +308,44 @@ TEST(PresetStorageNames, UserPresetNameMarksTheBaseOnce)
     base->SetName(name);
     EXPECT_EQ(PresetStorage::UserPresetName(base), name);
     EXPECT_FALSE(PresetStorage::UserPresetName(nullptr).empty());
+}
+
+// A store that checks encoders later (a window shown before FFmpeg is loaded) first holds every
+// well-formed preset; the check then takes out those this FFmpeg cannot make, as loading would have,
+// with the user preset's file counted as skipped, and later loads check at once.
+TEST_F(PresetStorageTest, DeferredEncoderChecksTakeOutWhatLoadingWouldHaveSkipped)
+{
+    Write(Standard("1.json"), FileText({PresetText("good", "format_mp4"),
+                                        PresetText("noenc", "format_mp4", "libnosuchencoder"),
+                                        PresetText("wrongcodec", "format_mkv", "libx264", "hevc")}));
+    QDir(m_dir.path()).mkpath("user");
+    const QString userFile = m_dir.path() + "/user/user-1.json";
+    Write(userFile, FileText({PresetText("mine", "custom_my_presets", "libnosuchencoder")}));
+
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->SetEncoderChecks(PresetStorage::EncoderChecks::Deferred);
+    store->LoadPresets();
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"good", "noenc", "wrongcodec", "mine"}));
+    EXPECT_TRUE(store->GetSkippedUserFiles().empty());
+
+    EXPECT_TRUE(store->CheckEncoders());
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"good"}));
+    EXPECT_FALSE(store->IsUserPreset("mine"));
+    ASSERT_EQ(store->GetSkippedUserFiles().size(), 1u);
+    EXPECT_EQ(store->GetSkippedUserFiles().front().ToQString(), userFile);
+    const std::vector<std::string> warnings = store->GetLoadWarnings();
+    auto has = [&](const std::string& reason) {
+        return std::any_of(warnings.begin(), warnings.end(),
+                           [&](const std::string& w) { return w.find(reason) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("\"noenc\": encoder \"libnosuchencoder\" is not in this FFmpeg"));
+    EXPECT_TRUE(has("does not make \"hevc\""));
+    EXPECT_TRUE(has("user-1.json: preset \"mine\""));
+    // The group of presets that left goes with them; the one still carried stays.
+    EXPECT_TRUE(store->GetGroupTags(PresetStorage::PresetGroupCustom).empty());
+    EXPECT_EQ(store->GetGroupTags(PresetStorage::PresetGroupFormat), (std::vector<std::string>{"format_mp4"}));
+
+    EXPECT_FALSE(store->CheckEncoders()) << "nothing more to take out";
+    store->LoadPresets();
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"good"})) << "loading now checks at once";
 }

@@ -1,0 +1,22 @@
+// Work that the window does not need to be drawn (loading the media libraries, their codec lists,
+// hardware checks) waits until the program's first window has been painted, so that the user sees
+// the window as early as the toolkit can show it.
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+namespace Brenic {
+namespace App {
+
+// Runs `task` once, in the GUI thread, in the event loop's turn after the first paint of any of the
+// application's windows; at once in the next turn when a window has been painted already. A start
+// that paints no window (the watch folder's mode, in the tray) runs it once the event loop has had
+// kWithoutWindowMs to show one. Nothing runs once `context` is gone.
+void AfterFirstPaint(QObject* context, std::function<void()> task);
+
+constexpr int kWithoutWindowMs = 1000;
+
+} // namespace App
+} // namespace Brenic
