@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <glog/logging.h>
 
 #include <utility>
 #include <vector>
@@ -41,7 +42,7 @@ public:
         if (!m_watching) {
             m_watching = true;
             qApp->installEventFilter(this);
-            QTimer::singleShot(kWithoutWindowMs, this, [this] { Painted(); });
+            QTimer::singleShot(kWithoutWindowMs, this, [this] { Painted(false); });
         }
     }
 
@@ -49,18 +50,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType())
-            QTimer::singleShot(0, this, [this] { Painted(); });
+            QTimer::singleShot(0, this, [this] { Painted(true); });
         return QObject::eventFilter(watched, event);
     }
 
 private:
     FirstPaintWatch() : QObject(qApp) {}
 
-    void Painted()
+    void Painted(bool painted)
     {
         if (m_painted)
             return;
         m_painted = true;
+        if (painted)
+            LOG(INFO) << "The first window has been painted";
+        else
+            LOG(INFO) << "No window painted within " << kWithoutWindowMs << " ms: the work that waited for one starts";
         qApp->removeEventFilter(this);
         std::vector<Pending> pending;
         pending.swap(m_pending);

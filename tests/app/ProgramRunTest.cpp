@@ -72,6 +72,28 @@ TEST(ProgramRunTest, StartsUpShowsTheWindowAndQuitsCleanlyOnSigterm)
     EXPECT_TRUE(QFile::exists(home.path() + "/.config/Brenic/ReelsmithProduct.ini"));
 }
 
+// The window is drawn before the program loads FFmpeg's libraries (they load on first use; what the
+// program asks of FFmpeg at start waits for the first paint), and they do load after it.
+TEST(ProgramRunTest, FfmpegIsLoadedOnlyAfterTheWindowHasBeenPainted)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    program.setProcessEnvironment(PrivateEnvironment(home.path()));
+    program.start(REELSMITH_PROGRAM, QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray output;
+    const bool painted = WaitFor(program, output, "The first window has been painted");
+    const bool loaded = WaitFor(program, output, "Loaded libav");
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    output += program.readAllStandardError();
+    ASSERT_TRUE(painted) << output.toStdString();
+    ASSERT_TRUE(loaded) << output.toStdString();
+    EXPECT_LT(output.indexOf("The first window has been painted"), output.indexOf("Loaded lib")) << output.toStdString();
+    EXPECT_EQ(0, program.exitCode()) << output.toStdString();
+}
+
 // `cmake --install` puts the program, its worker, the desktop entry and its icons where desktops look
 // for them, and the installed program starts from there with its own resources.
 TEST(ProgramRunTest, InstalledProgramStartsWithItsWorkerAndDataInPlace)
