@@ -4,7 +4,13 @@
 # so that starting the program does not load FFmpeg and the hundred-odd codec libraries behind it.
 # The stubs are generated for exactly the functions the program's libraries import (rs_lazybind's
 # folder is added last, when all of them are known); a function without a stub fails the link.
-enable_language(ASM)
+# The stubs are x86-64 assembly; elsewhere every target links FFmpeg directly.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    set(REELSMITH_LAZY_FFMPEG_SUPPORTED ON)
+    enable_language(ASM)
+else()
+    set(REELSMITH_LAZY_FFMPEG_SUPPORTED OFF)
+endif()
 add_library(rs_ffmpeg INTERFACE)
 target_link_libraries(rs_ffmpeg INTERFACE
     "$<IF:$<BOOL:$<TARGET_PROPERTY:REELSMITH_LAZY_FFMPEG>>,rs_lazybind,PkgConfig::FFMPEG>")
@@ -12,5 +18,8 @@ target_include_directories(rs_ffmpeg INTERFACE "$<TARGET_PROPERTY:PkgConfig::FFM
 
 # Makes `target` load FFmpeg on first use.
 function(reelsmith_lazy_ffmpeg target)
+    if(NOT REELSMITH_LAZY_FFMPEG_SUPPORTED)
+        return()
+    endif()
     set_target_properties(${target} PROPERTIES REELSMITH_LAZY_FFMPEG ON)
 endfunction()

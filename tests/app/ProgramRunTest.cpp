@@ -76,6 +76,9 @@ TEST(ProgramRunTest, StartsUpShowsTheWindowAndQuitsCleanlyOnSigterm)
 // program asks of FFmpeg at start waits for the first paint), and they do load after it.
 TEST(ProgramRunTest, FfmpegIsLoadedOnlyAfterTheWindowHasBeenPainted)
 {
+#ifndef REELSMITH_LAZY_FFMPEG
+    GTEST_SKIP() << "on this processor the program links FFmpeg directly";
+#endif
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess program;

@@ -4,6 +4,9 @@ reelsmith_test(app/ProgramRunTest.cpp LIBS Qt5::Core)
 target_compile_definitions(test_app_ProgramRunTest PRIVATE REELSMITH_PROGRAM="$<TARGET_FILE:reelsmith>"
     REELSMITH_CMAKE="${CMAKE_COMMAND}" REELSMITH_BUILD_DIR="${PROJECT_BINARY_DIR}")
 add_dependencies(test_app_ProgramRunTest reelsmith reelsmith-desktop-icons)
+if(REELSMITH_LAZY_FFMPEG_SUPPORTED)
+    target_compile_definitions(test_app_ProgramRunTest PRIVATE REELSMITH_LAZY_FFMPEG=1)
+endif()
 
 # The main road through the real window under a virtual display (Xvfb): built beside the program so
 # that it finds the conversion worker where the program does.
