@@ -13,6 +13,9 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 
@@ -34,16 +37,25 @@ int ListSize(const QVariant& value)
     return value.isValid() ? value.toStringList().size() : 0;
 }
 
-// The rows near a view that build their forms ahead of being scrolled in, one a turn of the event loop.
-struct RowsAhead {
-    QList<QPointer<DataItemWidget>> rows;
-    QPointer<QTimer> timer;
-};
+const char* const stampName = "rowStamp";
+// How long a form no longer in use stays before its row goes back to its picture.
+const int idleReleaseMs = 1500;
 
-RowsAhead& Ahead()
+bool IsUnusableStatus(int status)
 {
-    static RowsAhead ahead;
-    return ahead;
+    return status == Status::STATUS_CANNOT_OPEN || status == Status::STATUS_DAMAGED ||
+           status == Status::STATUS_COPY_PROTECTED;
+}
+
+// Lays out a hidden widget tree as showing it would: the innermost layouts first, so that each
+// container's new size hint reaches the layout around it.
+void LayOutHidden(QWidget* top)
+{
+    QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    widgets.prepend(top);
+    for (auto it = widgets.crbegin(); it != widgets.crend(); ++it)
+        if (QLayout* const layout = (*it)->layout())
+            layout->activate();
 }
 
 } // namespace
@@ -108,6 +120,7 @@ void DataItemWidget::BuildForm()
     // Shown now rather than on the next turn of the event loop, so the row is never painted empty.
     if (isVisible())
         ui->stackedWidget->show();
+    m_picture = QPixmap();
 }
 
 Ui_DataItemWidget* DataItemWidget::GetUi()
@@ -119,8 +132,12 @@ Ui_DataItemWidget* DataItemWidget::GetUi()
 
 QSize DataItemWidget::sizeHint() const
 {
-    // The row's size is its form's.
-    const_cast<DataItemWidget*>(this)->BuildForm();
+    // The row's size is its form's, or the stamp's for a row showing its picture.
+    auto* const self = const_cast<DataItemWidget*>(this);
+    if (!ui && !m_isStamp && Paintable())
+        if (DataItemWidget* const stamp = self->Stamp())
+            return stamp->sizeHint();
+    self->BuildForm();
     return QWidget::sizeHint();
 }
 
@@ -132,71 +149,156 @@ bool DataItemWidget::NearTheView(int margin) const
     return geometry().intersects(view->rect().adjusted(0, -margin, 0, margin));
 }
 
+bool DataItemWidget::Paintable() const
+{
+    if (m_isStamp || !index.isValid())
+        return false;
+    if (StateOf(Role(ItemStateRole)) == ItemStateJoinedOutput)
+        return false;
+    const QVariant status = Role(StatusRole);
+    if (!status.isValid() || IsUnusableStatus(IntOf(status)))
+        return false;
+    if (!Role(PreviewTypeRole).isValid() || Role(AutoConversionRole).toBool())
+        return false;
+    // The choosers keep what they showed where the item names no choice.
+    const QVariant limit = Role(AudioStreamLimitRole);
+    if (ListSize(Role(AudioStreamListRole)) >= 2 && limit.isValid() && limit.toInt() > 0 &&
+        (!Role(SelectedAudioStreamsRole).isValid() || !Role(PresetNameRole).isValid()))
+        return false;
+    if (SubtitlesOffered(nullptr) && !Role(SelectedSubtitleStreamRole).isValid())
+        return false;
+    return true;
+}
+
 void DataItemWidget::FollowTheView()
 {
+    if (m_isStamp)
+        return;
     const QWidget* const view = parentWidget();
     if (!ui) {
-        if (NearTheView(0)) {
+        if (!m_picture.isNull() && (!view || !NearTheView(view->height())))
+            m_picture = QPixmap();
+        if (NearTheView(0) && !Paintable())
             BuildForm();
-        } else if (view && !m_aheadPlanned && NearTheView(view->height())) {
-            m_aheadPlanned = true;
-            RowsAhead& ahead = Ahead();
-            ahead.rows.append(this);
-            if (!ahead.timer) {
-                ahead.timer = new QTimer(QCoreApplication::instance());
-                ahead.timer->setSingleShot(true);
-                ahead.timer->setInterval(0);
-                QObject::connect(ahead.timer, &QTimer::timeout, &DataItemWidget::BuildNextAhead);
-            }
-            if (!ahead.timer->isActive())
-                ahead.timer->start();
-        }
         return;
     }
-    // A form is let go two views' heights away, farther than forms are built ahead, so that
-    // scrolling back and forth does not rebuild it.
+    // A form is let go two views' heights away, so that scrolling back and forth does not rebuild it.
     if (m_keepForm || m_releasePlanned || !view || NearTheView(2 * view->height()))
         return;
     m_releasePlanned = true;
     QTimer::singleShot(0, this, &DataItemWidget::ReleaseFormIfAway);
 }
 
-void DataItemWidget::BuildNextAhead()
+bool DataItemWidget::FormInUse() const
 {
-    RowsAhead& ahead = Ahead();
-    while (!ahead.rows.isEmpty()) {
-        const QPointer<DataItemWidget> row = ahead.rows.takeFirst();
-        if (!row)
-            continue;
-        row->m_aheadPlanned = false;
-        const QWidget* const view = row->parentWidget();
-        if (row->ui || !view || !row->NearTheView(view->height()))
-            continue;
-        row->BuildForm();
-        break;
-    }
-    if (!ahead.rows.isEmpty() && ahead.timer)
-        ahead.timer->start();
+    // A popup or dialog may be one of the form's, or anchored to it; the focus may be in it, or in a
+    // popup that stands in for one of its widgets (the size popup of its quality button).
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return true;
+    QWidget* const focus = QApplication::focusWidget();
+    return focus && (isAncestorOf(focus) || isAncestorOf(focus->focusProxy()));
 }
 
 void DataItemWidget::ReleaseFormIfAway()
 {
     m_releasePlanned = false;
     const QWidget* const view = parentWidget();
-    if (!ui || m_keepForm || !view || NearTheView(2 * view->height()))
+    if (!ui || m_keepForm || !view || NearTheView(2 * view->height()) || FormInUse())
         return;
-    // A popup or dialog may be one of the form's, or anchored to it; the focus may be in it, or in a
-    // popup that stands in for one of its widgets (the size popup of its quality button).
-    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+    ReleaseForm();
+}
+
+void DataItemWidget::PlanIdleRelease()
+{
+    if (m_idleReleasePlanned || !ui || m_keepForm || m_isStamp)
         return;
-    if (QWidget* const focus = QApplication::focusWidget(); focus && (isAncestorOf(focus) || isAncestorOf(focus->focusProxy())))
+    m_idleReleasePlanned = true;
+    QTimer::singleShot(idleReleaseMs, this, &DataItemWidget::ReleaseFormIfIdle);
+}
+
+void DataItemWidget::ReleaseFormIfIdle()
+{
+    m_idleReleasePlanned = false;
+    if (!ui || m_keepForm || !Paintable())
         return;
+    if (underMouse() || FormInUse() || m_pressTarget) {
+        PlanIdleRelease();
+        return;
+    }
+    ReleaseForm();
+    update();
+}
+
+void DataItemWidget::ReleaseForm()
+{
     delete m_joined;
     m_joined = nullptr;
     delete ui->stackedWidget;
     delete layout();
     delete ui;
     ui = nullptr;
+}
+
+DataItemWidget* DataItemWidget::Stamp()
+{
+    if (m_stamp)
+        return m_stamp;
+    QWidget* const view = parentWidget();
+    if (!view)
+        return nullptr;
+    auto* stamp = view->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly);
+    if (!stamp) {
+        stamp = new DataItemWidget(QModelIndex(), view);
+        stamp->setObjectName(stampName);
+        stamp->m_isStamp = true;
+        stamp->hide();
+        stamp->BuildForm();
+    }
+    m_stamp = stamp;
+    return stamp;
+}
+
+void DataItemWidget::StampFrom(const DataItemWidget& row)
+{
+    index = row.index;
+    m_interfaceBlocked = row.m_interfaceBlocked;
+    if (size() != row.size())
+        resize(row.size());
+    // What a refresh sets only in some states starts from a new form's state.
+    ui->preview->SetStarVisible(false);
+    ui->preview->SetPlayVisible(false);
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->qualityWidget, ui->outputicon, ui->filename})
+        control->setEnabled(true);
+    ui->editButton->setEnabled(false);
+    ui->preview->SetItemsEnabled(true);
+    Refresh(true);
+    if (m_interfaceBlocked)
+        OnBlockInterface(true);
+    LayOutHidden(this);
+}
+
+bool DataItemWidget::PaintPicture()
+{
+    bool selected = false;
+    bool current = false;
+    RowMarks(&selected, &current);
+    const int marks = (selected ? 1 : 0) | (current ? 2 : 0);
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.isNull() || marks != m_pictureMarks || m_picture.size() != size() * ratio) {
+        DataItemWidget* const stamp = Stamp();
+        if (!stamp)
+            return false;
+        stamp->StampFrom(*this);
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_picture = picture;
+        m_pictureMarks = marks;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
+    return true;
 }
 
 void DataItemWidget::showEvent(QShowEvent* event)
@@ -217,16 +319,22 @@ void DataItemWidget::resizeEvent(QResizeEvent* event)
     FollowTheView();
 }
 
-void DataItemWidget::PaintRowState()
+void DataItemWidget::RowMarks(bool* selected, bool* current) const
 {
     const QWidget* const viewport = parentWidget();
     const auto* const view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
     const QItemSelectionModel* const selection = view ? view->selectionModel() : nullptr;
-    const bool selected = selection && index.isValid() && selection->isSelected(index);
+    *selected = selection && index.isValid() && selection->isSelected(index);
     const QWidget* const focus = QApplication::focusWidget();
-    const bool current = view && index.isValid() && view->currentIndex() == index &&
-                         (view->hasFocus() || (focus && view->isAncestorOf(focus)));
+    *current = view && index.isValid() && view->currentIndex() == index &&
+               (view->hasFocus() || (focus && view->isAncestorOf(focus)));
+}
 
+void DataItemWidget::PaintRowState()
+{
+    bool selected = false;
+    bool current = false;
+    RowMarks(&selected, &current);
     QPainter painter(this);
     const QColor base = m_rowColor.isValid() ? m_rowColor : palette().color(QPalette::Base);
     const QColor marked = m_selectedRowColor.isValid() ? m_selectedRowColor : palette().color(QPalette::Highlight);
@@ -243,15 +351,113 @@ void DataItemWidget::PaintRowState()
 void DataItemWidget::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
+    if (!ui && Paintable() && PaintPicture())
+        return;
     PaintRowState();
-    // A row uncovered without moving (the view grew) builds its form on the next turn.
-    if (!ui && !m_buildPlanned) {
+    // A row uncovered without moving (the view grew) builds its form on the next turn if it needs one.
+    if (!ui && !m_isStamp && !m_buildPlanned) {
         m_buildPlanned = true;
         QTimer::singleShot(0, this, [this] {
             m_buildPlanned = false;
             FollowTheView();
         });
     }
+}
+
+QWidget* DataItemWidget::BuildFormUnder(const QPoint& pos)
+{
+    if (!ui)
+        BuildForm();
+    QWidget* const child = childAt(pos);
+    return child;
+}
+
+void DataItemWidget::ForwardMouse(QWidget* target, QMouseEvent* event)
+{
+    QMouseEvent forwarded(event->type(), target->mapFrom(this, event->pos()), event->windowPos(),
+                          event->screenPos(), event->button(), event->buttons(), event->modifiers(),
+                          event->source());
+    m_forwarding = true;
+    QApplication::sendEvent(target, &forwarded);
+    m_forwarding = false;
+    // The target, or a widget around it, has taken it in.
+    event->accept();
+}
+
+void DataItemWidget::enterEvent(QEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (!ui && !m_isStamp)
+        BuildForm();
+}
+
+void DataItemWidget::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    PlanIdleRelease();
+}
+
+void DataItemWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (ui || m_isStamp || m_forwarding) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // A press on the picture: the form is built, and the press goes to what lies under it, so one
+    // click works as on a form.
+    QWidget* const target = BuildFormUnder(event->pos());
+    if (!target) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressTarget = target;
+    ForwardMouse(target, event);
+    PlanIdleRelease();
+}
+
+void DataItemWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_pressTarget && !m_forwarding) {
+        ForwardMouse(m_pressTarget, event);
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void DataItemWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressTarget && !m_forwarding) {
+        ForwardMouse(m_pressTarget, event);
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void DataItemWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pressTarget && !m_forwarding) {
+        const QPointer<QWidget> target = m_pressTarget;
+        if (event->buttons() == Qt::NoButton)
+            m_pressTarget = nullptr;
+        ForwardMouse(target, event);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool DataItemWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && !ui && !m_isStamp) {
+        // The tooltip is the widget's under the pointer.
+        auto* const help = static_cast<QHelpEvent*>(event);
+        if (QWidget* const target = BuildFormUnder(help->pos())) {
+            QHelpEvent forwarded(QEvent::ToolTip, target->mapFrom(this, help->pos()), help->globalPos());
+            QApplication::sendEvent(target, &forwarded);
+            PlanIdleRelease();
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 Ui_DataItemJoinedPage* DataItemWidget::GetJoinedUi()
@@ -300,8 +506,12 @@ bool DataItemWidget::IsOwnUid(const std::string& uid) const
 
 void DataItemWidget::Update()
 {
-    if (ui)
+    if (ui) {
         Refresh(false);
+    } else if (!m_picture.isNull()) {
+        m_picture = QPixmap();
+        update();
+    }
 }
 
 void DataItemWidget::Refresh(bool full)
@@ -372,8 +582,11 @@ void DataItemWidget::UpdateInputAccess()
 void DataItemWidget::OnBlockInterface(bool block)
 {
     m_interfaceBlocked = block;
-    if (!ui)
+    if (!ui) {
+        m_picture = QPixmap();
+        update();
         return;
+    }
     if (itemState != ItemStateJoinedOutput) {
         ui->preview->SetItemsEnabled(!block);
         ui->editButton->setEnabled(!block);
@@ -384,6 +597,18 @@ void DataItemWidget::OnBlockInterface(bool block)
 
 void DataItemWidget::changeEvent(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::LanguageChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+    case QEvent::EnabledChange:
+        // The picture is taken again.
+        m_picture = QPixmap();
+        break;
+    default:
+        break;
+    }
     if (event->type() == QEvent::LanguageChange && ui) {
         ui->retranslateUi(this);
         if (m_joined)
@@ -400,6 +625,8 @@ void DataItemWidget::OnThemeChanged()
 {
     if (ui)
         UpdatePreview();
+    m_picture = QPixmap();
+    update();
 }
 
 void DataItemWidget::OnRemoveClicked()

@@ -1,18 +1,23 @@
 // One row of the main file list: shows its item from the model index's roles (thumbnail, status,
 // streams, output name, size and quality) and reports every edit as DataEdited and every request as
 // a signal; it never calls the engine.
-// A row carries its form (the labels, choosers and buttons) only while it is on or near the screen: a
-// list of a thousand files shows a handful of rows, and a form under the application's style sheet
-// costs hundreds of KiB. The row builds its form when it comes into the list's view, or ahead of that
-// when it is within a view's height of it (one such row a turn of the event loop, so that scrolling
-// finds the next rows ready), and lets it go once it is two views' heights away (never while
-// something in it has the focus or a popup is open); a row without a form only keeps its model
-// index, so a refresh of it costs nothing.
+// A row carries its form (the labels, choosers and buttons) only while it is in use: a list of a
+// thousand files shows a handful of rows, and building a form under the application's style sheet
+// costs several milliseconds and hundreds of KiB. A row without a form shows a picture of its own
+// item taken from the view's stamp, one hidden form beside the rows, under the same style sheet,
+// that is filled from a row's item and rendered; the picture is kept while the row is near the view
+// and taken again when the item, the row's size or its selection changes. The row builds its real
+// form when the pointer enters it, when it is pressed (the press then goes on to the widget under
+// it), when a tooltip is asked of it, when code asks for its widgets (GetUi, renaming), and when its
+// item is in a state the stamp does not show (it is built then as the row comes into view). A form
+// no longer in use (pointer gone, no focus in it, no popup open) is let go after a short while, or
+// once its row is two views' heights away from the view.
 #pragma once
 
 #include <QPersistentModelIndex>
 #include <QColor>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -62,6 +67,8 @@ public:
     Ui_DataItemWidget* GetUi();
     // Whether the row has its form now.
     bool HasForm() const { return ui != nullptr; }
+    // Whether the row, without its form, shows the stamp's picture of its item.
+    bool ShowsPicture() const { return !ui && Paintable(); }
     // The joined output's page: only that row shows it, so it is built when first needed (the row
     // becomes the joined output, or this is called); from then on it is kept up to date. Like GetUi,
     // this keeps the row's form.
@@ -115,18 +122,45 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // Builds the form and fills it from the model.
     void BuildForm();
     // Lets the form go if the row is still away from the view and nothing in it is in use.
     void ReleaseFormIfAway();
-    // Builds the form when the row is in the view, or plans its release when it is far from it.
+    // Lets the form go if nothing asks for it any more: no pointer over it, nothing in it in use.
+    void ReleaseFormIfIdle();
+    void PlanIdleRelease();
+    // Whether the focus or an open popup or dialog may belong to the form.
+    bool FormInUse() const;
+    void ReleaseForm();
+    // Builds the form when the row needs one in the view, drops the picture when the row is far from
+    // it, plans the form's release when it is far from it.
     void FollowTheView();
     // Whether the row is visible and lies within `margin` pixels of its view's visible area.
     bool NearTheView(int margin) const;
-    // Builds the form of the next row waiting near its view, if it is still near.
-    static void BuildNextAhead();
+    // Whether the stamp shows this row's item as its own form would: a refresh leaves parts of a
+    // form as they were where the item gives no value, or in states it only enters (a joined
+    // output, an input that cannot be used, an item converting by itself).
+    bool Paintable() const;
+    // The view's stamp, made when first needed.
+    DataItemWidget* Stamp();
+    // Fills the stamp from a row's item, as a newly built form of that row would be.
+    void StampFrom(const DataItemWidget& row);
+    // Paints the stamp's picture of the row; false if there is no stamp.
+    bool PaintPicture();
+    // Builds the form for a press or a tooltip, and gives the widget under `pos` the event.
+    QWidget* BuildFormUnder(const QPoint& pos);
+    void ForwardMouse(QWidget* target, QMouseEvent* event);
+    // Whether the row is selected and whether it is the list's current row with the focus in the list.
+    void RowMarks(bool* selected, bool* current) const;
     Ui_DataItemJoinedPage* JoinedPage();
     // The full refresh, also while converting (a newly built form has nothing to keep).
     void Refresh(bool full);
@@ -170,7 +204,17 @@ private:
     bool m_keepForm = false;
     bool m_releasePlanned = false;
     bool m_buildPlanned = false;
-    bool m_aheadPlanned = false;
+    bool m_idleReleasePlanned = false;
+    // This row is a view's stamp.
+    bool m_isStamp = false;
+    // The stamp's picture of the row, and the selection marks it was taken with.
+    QPixmap m_picture;
+    int m_pictureMarks = 0;
+    QPointer<DataItemWidget> m_stamp;
+    // The widget a press built the form for: the rest of that click goes to it.
+    QPointer<QWidget> m_pressTarget;
+    // An event is being passed on to m_pressTarget (it comes back here if the target ignores it).
+    bool m_forwarding = false;
     // The last OnBlockInterface, for a form built later.
     bool m_interfaceBlocked = false;
 };

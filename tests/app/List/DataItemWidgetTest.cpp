@@ -28,10 +28,12 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <memory>
 
 using namespace Brenic;
@@ -510,22 +512,61 @@ TEST(DataItemDelegate, ABurstOfChangesToARowRefreshesItOnceWhenTheEventLoopTurns
 
 namespace {
 
-// A shown list of many rows, three of them in view at a time.
+using Status = ITranscoderDataItemInfo;
+
+// A shown list of many rows of varied items, three rows in view at a time, under a style sheet
+// whose rules depend on where a widget sits. Row 7 cannot be opened: a state the stamp leaves to
+// the row's own form.
 class RowFormsFollowTheView : public ::testing::Test {
 protected:
     void SetUp() override
     {
         qRegisterMetaType<std::string>("std::string");
+        qApp->setStyleSheet("Brenic--DataItemWidget { qproperty-rowColor: #2b2d31; qproperty-selectedRowColor: "
+                            "#34527a; qproperty-currentRowColor: #7fb0ff; } QListView QLabel { color: #c8c8c8; } "
+                            "QLabel#clickableStatus { color: #ff8a65; text-decoration: underline; }");
         for (int k = 0; k < rows; ++k) {
             auto* item = new QStandardItem;
             item->setData(QString("uid-%1").arg(k), ItemUidRole);
             item->setData(QString("clip %1").arg(k), TitleRole);
+            item->setData(QString("clip %1.mp4").arg(k), OutputFileNameRole);
             item->setData(QVariant::fromValue(ItemStateNormal), ItemStateRole);
-            item->setData(1, StatusRole);
+            item->setData("MP4 Video", PresetNameRole);
+            item->setData("mp4", MediaFileListModel::OutputContainerRole);
             item->setData(QStringList{"H.264 320x240", "No Video"}, VideoStreamListRole);
             item->setData(QStringList{"AAC stereo", "AAC mono", "No Audio"}, AudioStreamListRole);
             item->setData(2, AudioStreamLimitRole);
-            item->setData(QVariant::fromValue(QVector<int>{0}), SelectedAudioStreamsRole);
+            item->setData(QVariant::fromValue(QVector<int>{k % 2}), SelectedAudioStreamsRole);
+            item->setData(QVariant::fromValue(k % 4 == 0 ? PreviewTypeAudio : PreviewTypeVideo), PreviewTypeRole);
+            item->setData(k % 3 == 0, HasVideoEffectsRole);
+            item->setData(qlonglong(k + 1) * 1000000, DurationRole);
+            item->setData(qlonglong(k + 1) * 100000, InputSizeRole);
+            item->setData(k % 2 == 0, OutputSizeAdjustableRole);
+            switch (k % 5) {
+            case 0:
+                item->setData(Status::STATUS_FINISHED, StatusRole);
+                break;
+            case 1:
+                item->setData(Status::STATUS_READY, StatusRole);
+                item->setData(true, LowVolumeRole);
+                break;
+            case 2:
+                item->setData(Status::STATUS_FAILED, StatusRole);
+                item->setData("It broke.", ErrorMessageRole);
+                break;
+            case 3:
+                item->setData(Status::STATUS_READY, StatusRole);
+                item->setData(QStringList{"No Subtitles", "English", "Add Subtitle..."}, SubtitleStreamListRole);
+                item->setData(0, SelectedVideoStreamRole);
+                item->setData(1, NoVideoStreamIndexRole);
+                item->setData(1, SelectedSubtitleStreamRole);
+                break;
+            default:
+                item->setData(Status::STATUS_READY, StatusRole);
+                break;
+            }
+            if (k == 7)
+                item->setData(Status::STATUS_CANNOT_OPEN, StatusRole);
             model.appendRow(item);
         }
         view.setItemDelegate(new DataItemDelegate(&view));
@@ -539,23 +580,33 @@ protected:
         view.setFocus();
         view.show();
     }
+    void TearDown() override
+    {
+        App::AlertBox::SetAnswerProvider({});
+        qApp->setStyleSheet(QString());
+    }
 
     DataItemWidget* Row(int k) const { return qobject_cast<DataItemWidget*>(view.indexWidget(model.index(k, 0))); }
     bool InView(int k) const { return view.visualRect(model.index(k, 0)).intersects(view.viewport()->rect()); }
-    // Every row in view has its form and shows its own item; no row two views' heights or more from
-    // the view has one, but for one holding the focus.
-    bool FormsFollowTheView() const
+    // Every row in view shows its item: the row that cannot be opened by its form, the others by
+    // the stamp's picture, without a form while nothing asks for one; no row two views' heights or
+    // more from the view has a form, but for one holding the focus.
+    bool RowsFollowTheView() const
     {
         for (int k = 0; k < rows; ++k) {
             const QRect place = view.visualRect(model.index(k, 0));
             const QRect area = view.viewport()->rect();
             DataItemWidget* const row = Row(k);
             if (InView(k)) {
-                if (!row->HasForm() || !row->isVisible())
+                if (!row->isVisible())
                     return false;
-                auto* const name = row->findChild<Gui::ExtendedLabel*>("inputNameLabel");
-                if (!name || name->GetOriginalText() != QString("clip %1").arg(k))
+                if (k == 7) {
+                    auto* const name = row->findChild<Gui::ExtendedLabel*>("inputNameLabel");
+                    if (!row->HasForm() || !name || name->GetOriginalText() != "clip 7")
+                        return false;
+                } else if (row->HasForm() || !row->ShowsPicture()) {
                     return false;
+                }
             } else if (row->HasForm() && !place.intersects(area.adjusted(0, -2 * area.height(), 0, 2 * area.height())) &&
                        !row->isAncestorOf(QApplication::focusWidget())) {
                 return false;
@@ -570,6 +621,26 @@ protected:
             count += Row(k)->HasForm() ? 1 : 0;
         return count;
     }
+    // The pointer enters or leaves a row, as the window system tells it.
+    static void Enter(QWidget* row)
+    {
+        QEnterEvent enter(row->rect().center(), row->mapTo(row->window(), row->rect().center()),
+                          row->mapToGlobal(row->rect().center()));
+        QApplication::sendEvent(row, &enter);
+    }
+    static void Leave(QWidget* row)
+    {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(row, &leave);
+    }
+    // Where a widget of a row's form lies in the row.
+    static QPoint PlaceIn(DataItemWidget* row, const char* name)
+    {
+        auto* const widget = row->findChild<QWidget*>(name);
+        EXPECT_TRUE(widget && widget->isVisible()) << name;
+        return widget ? widget->mapTo(row, widget->rect().center()) : QPoint();
+    }
+    static QImage Look(QWidget* row) { return row->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
     static constexpr int rows = 40;
     QStandardItemModel model;
@@ -578,43 +649,146 @@ protected:
 
 } // namespace
 
-TEST_F(RowFormsFollowTheView, OnlyTheRowsInViewCarryTheirFormsWhileTheListScrolls)
+TEST_F(RowFormsFollowTheView, EveryRowInViewIsPaintedAsItsOwnFormWouldLook)
 {
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return FormsFollowTheView(); }));
-    EXPECT_TRUE(Row(0)->HasForm());
-    EXPECT_FALSE(Row(rows - 1)->HasForm());
-    // The next view's worth of rows gets its forms ahead, and no more.
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(3)->HasForm() && Row(5)->HasForm(); }));
-    EXPECT_FALSE(Row(6)->HasForm());
-    EXPECT_EQ(RowsWithForms(), 6);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.selectionModel()->setCurrentIndex(model.index(4, 0), QItemSelectionModel::ClearAndSelect);
+    view.selectionModel()->select(model.index(9, 0), QItemSelectionModel::Select);
+    std::set<int> compared;
+    QScrollBar* const bar = view.verticalScrollBar();
+    bar->setValue(0);
+    // Rows the pointer has just left may still have their forms.
+    const auto shown = [&] {
+        for (int k = 0; k < rows; ++k)
+            if (InView(k) && (!Row(k)->isVisible() || !(Row(k)->HasForm() || Row(k)->ShowsPicture())))
+                return false;
+        return true;
+    };
+    for (;;) {
+        ASSERT_TRUE(Brenic::Test::WaitUntil(shown)) << bar->value();
+        EXPECT_FALSE(Row(7)->ShowsPicture());
+        for (int k = 0; k < rows; ++k) {
+            if (!InView(k) || k == 7 || compared.count(k))
+                continue;
+            SCOPED_TRACE(k);
+            DataItemWidget* const row = Row(k);
+            ASSERT_TRUE(row->ShowsPicture());
+            const QImage picture = Look(row);
+            // The row's own form, as the pointer over it builds it.
+            Enter(row);
+            ASSERT_TRUE(row->HasForm());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's own item as its form does";
+            Leave(row);
+            compared.insert(k);
+        }
+        if (bar->value() >= bar->maximum())
+            break;
+        bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum()));
+    }
+    std::string missing;
+    for (int k = 0; k < rows; ++k)
+        if (!compared.count(k))
+            missing += std::to_string(k) + " ";
+    EXPECT_EQ(int(compared.size()), rows - 1) << missing;
+}
+
+TEST_F(RowFormsFollowTheView, OnlyTheRowsInUseCarryTheirFormsWhileTheListScrolls)
+{
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView(); }));
+    EXPECT_EQ(RowsWithForms(), 0) << "no row in view needs its form yet";
 
     // Down a page at a time to the end, and back to the top in one jump.
     QScrollBar* const bar = view.verticalScrollBar();
     while (bar->value() < bar->maximum()) {
         bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum()));
-        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return FormsFollowTheView(); })) << bar->value();
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView(); })) << bar->value();
     }
-    EXPECT_TRUE(Row(rows - 1)->HasForm());
-    EXPECT_FALSE(Row(0)->HasForm());
+    EXPECT_TRUE(Row(rows - 1)->ShowsPicture());
     bar->setValue(0);
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return FormsFollowTheView() && !Row(rows - 1)->HasForm(); }));
-    EXPECT_LE(RowsWithForms(), 10) << "the forms of the rows left behind go";
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView() && !Row(7)->HasForm(); }));
+    EXPECT_EQ(RowsWithForms(), 0) << "the form of the row left behind goes";
 
-    // A refresh of a row without its form changes nothing; the form built later shows the change.
+    // A refresh of a row away from the view changes nothing; the form built later shows the change.
     model.setData(model.index(rows - 1, 0), "renamed", TitleRole);
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return view.findChildren<DataItemWidget*>().size() == rows; }));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return view.findChildren<DataItemWidget*>().size() == rows + 1; }))
+        << "the rows and the view's stamp";
     EXPECT_FALSE(Row(rows - 1)->HasForm());
     view.scrollToBottom();
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] {
-        auto* const name = Row(rows - 1)->findChild<Gui::ExtendedLabel*>("inputNameLabel");
-        return name && name->GetOriginalText() == "renamed";
-    }));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView(); }));
+    Enter(Row(rows - 1));
+    auto* const name = Row(rows - 1)->findChild<Gui::ExtendedLabel*>("inputNameLabel");
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->GetOriginalText(), "renamed");
+
+    // A refresh of a row in view paints it again with the change.
+    Leave(Row(rows - 1));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !Row(rows - 1)->HasForm(); })) << "the pointer has gone";
+    const QImage before = Look(Row(rows - 2));
+    model.setData(model.index(rows - 2, 0), "another name", TitleRole);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Look(Row(rows - 2)) != before; }));
+    const QImage after = Look(Row(rows - 2));
+    Enter(Row(rows - 2));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Look(Row(rows - 2)) == after);
+}
+
+TEST_F(RowFormsFollowTheView, APaintedRowAnswersThePointerAsItsForm)
+{
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView(); }));
+    // Where the form's parts lie, from a row with its form (all rows have one size).
+    Enter(Row(0));
+    ASSERT_TRUE(Row(0)->HasForm());
+    QCoreApplication::processEvents();
+    const QPoint remove = PlaceIn(Row(0), "RemoveBtn");
+    const QPoint rename = PlaceIn(Row(0), "outputicon");
+    Leave(Row(0));
+    Enter(Row(2));
+    QCoreApplication::processEvents();
+    const QPoint status = PlaceIn(Row(2), "clickableStatus");
+    Leave(Row(2));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !Row(0)->HasForm() && !Row(2)->HasForm(); }))
+        << "forms nothing uses go back to pictures";
+
+    // One click on a painted row's button works.
+    ASSERT_TRUE(Row(1)->ShowsPicture());
+    QSignalSpy removed(Row(1), &DataItemWidget::ItemAboutToRemove);
+    QTest::mouseClick(Row(1), Qt::LeftButton, Qt::NoModifier, remove);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(0).value<QPersistentModelIndex>(), QPersistentModelIndex(model.index(1, 0)));
+
+    // So does a click on the failed row's status: its box opens with the item's text.
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(2)->ShowsPicture(); }));
+    QString told;
+    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
+        told = box.text();
+        return QMessageBox::Close;
+    });
+    QTest::mouseClick(Row(2), Qt::LeftButton, Qt::NoModifier, status);
+    EXPECT_EQ(told, "It broke.");
+
+    // A tooltip asked of a painted row is its button's.
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(0)->ShowsPicture(); }));
+    QHelpEvent help(QEvent::ToolTip, rename, Row(0)->mapToGlobal(rename));
+    QApplication::sendEvent(Row(0), &help);
+    ASSERT_TRUE(Row(0)->HasForm());
+    auto* const button = Row(0)->findChild<QToolButton*>("outputicon");
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->toolTip().isEmpty());
+    EXPECT_EQ(QToolTip::text(), button->toolTip());
+    QToolTip::hideText();
 }
 
 TEST_F(RowFormsFollowTheView, AFormInUseOrAskedForStaysWhenItsRowScrollsAway)
 {
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(0)->HasForm() && Row(1)->HasForm() && Row(2)->HasForm(); }));
-    // Row 0's stream popup is open; row 1's form was asked for.
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView(); }));
+    // The pointer has been over the first three rows; row 0's stream popup is open, row 1's form
+    // was asked for.
+    for (int k : {0, 1, 2}) {
+        Enter(Row(k));
+        Leave(Row(k));
+    }
+    ASSERT_TRUE(Row(0)->HasForm() && Row(1)->HasForm() && Row(2)->HasForm());
     auto* const chooser = Row(0)->findChild<ComboBoxForMediaStreams*>("audioStreamComboBox");
     ASSERT_TRUE(chooser);
     chooser->showPopupPanel();
@@ -623,7 +797,7 @@ TEST_F(RowFormsFollowTheView, AFormInUseOrAskedForStaysWhenItsRowScrollsAway)
     Ui_DataItemWidget* const kept = Row(1)->GetUi();
 
     view.scrollToBottom();
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(rows - 1)->HasForm(); }));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(rows - 1)->ShowsPicture(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(Row(0)->HasForm()) << "its popup is open";
     EXPECT_FALSE(popup.isNull());
@@ -634,13 +808,15 @@ TEST_F(RowFormsFollowTheView, AFormInUseOrAskedForStaysWhenItsRowScrollsAway)
     // the one with the focus.
     popup->hide();
     view.scrollToTop();
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(2)->HasForm(); }));
+    Enter(Row(2));
+    ASSERT_TRUE(Row(2)->HasForm());
     view.activateWindow();
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return QApplication::activeWindow() == &view; }));
     auto* const remove = Row(2)->findChild<QToolButton*>("RemoveBtn");
     ASSERT_TRUE(remove);
     remove->setFocus();
     ASSERT_TRUE(remove->hasFocus());
+    Leave(Row(2));
     view.scrollToTop();
     view.scrollToBottom();
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !Row(0)->HasForm(); }));

@@ -169,7 +169,8 @@ TEST_F(FileListTest, TheSelectedRowAndTheCurrentRowLookSo)
     QApplication::setActiveWindow(view.get());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     for (int row = 0; row < 3; ++row)
-        ASSERT_TRUE(RowWidget(row) && RowWidget(row)->HasForm()) << "each row shows its form";
+        ASSERT_TRUE(RowWidget(row) && (RowWidget(row)->HasForm() || RowWidget(row)->ShowsPicture()))
+            << "each row shows its item";
     const QColor selected("#34527a");
     const QColor frame("#7fb0ff");
     const int area = RowWidget(0)->width() * RowWidget(0)->height();

@@ -137,12 +137,18 @@ protected:
         }));
     }
     std::string Uid(int row) const { return list->GetUidByIndex(size_t(row)); }
-    // A button of a row's widget, once the row offers it.
+    // A button of a row's widget, once the row offers it; the pointer is over the row, which
+    // gives the row its form.
     QToolButton* RowButton(int row, const char* name)
     {
         QToolButton* button = nullptr;
         EXPECT_TRUE(WaitUntil([&] {
             QWidget* rowWidget = window->GetListView()->indexWidget(list->index(row, 0));
+            if (rowWidget) {
+                const QPoint middle = rowWidget->rect().center();
+                QEnterEvent enter(middle, rowWidget->mapTo(rowWidget->window(), middle), rowWidget->mapToGlobal(middle));
+                QApplication::sendEvent(rowWidget, &enter);
+            }
             button = rowWidget ? rowWidget->findChild<QToolButton*>(name) : nullptr;
             return button && button->isEnabled() && !button->isHidden();
         })) << name;
