@@ -4,8 +4,9 @@
 // the event loop meanwhile (its own CPU time, and the wall time), the time until every item was
 // analysed, and the memory and widgets each row costs; then it scrolls the list from top to bottom a
 // page at a time and prints the GUI thread's CPU time per step (the step's frame, and the step with
-// the work it leaves for the following turns: the rows built ahead), median, minimum and maximum, the
-// rows that carry their form and the memory and widgets a row costs after that. Verdicts against the
+// the work it leaves for the following turns), median, minimum and maximum, the rows in view shown
+// empty (neither by their form nor by the stamp's picture of their item), the rows that carry their
+// form and the memory and widgets a row costs after that. Verdicts against the
 // goals: a page step and a hold at most 16 ms (one frame), at most 100 KiB per row.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
 //   bench_list --show [--join|--scroll] [files]   keeps the window open on a mix of clips (for a
@@ -274,7 +275,7 @@ int main(int argc, char** argv)
     std::printf("widgets per row                  %.1f\n", double(widgetsAfter - widgetsBefore) / files);
 
     // Scroll to the end a page at a time, each step with the events it causes; a row in the view
-    // without its form afterwards would be painted empty.
+    // shown neither by its form nor by its picture afterwards would be painted empty.
     QScrollBar* const bar = view->verticalScrollBar();
     qint64 longestStep = 0;
     int steps = 0;
@@ -284,6 +285,18 @@ int main(int argc, char** argv)
         for (int row = 0; row < list.rowCount(); ++row) {
             auto* const widget = qobject_cast<DataItemWidget*>(view->indexWidget(list.index(row)));
             if (!widget || !widget->HasForm())
+                continue;
+            if (!inViewOnly || widget->geometry().intersects(view->viewport()->rect()))
+                ++count;
+        }
+        return count;
+    };
+    // Rows shown with their item: by their form or by the stamp's picture of it.
+    const auto rowsShown = [&](bool inViewOnly) {
+        int count = 0;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            auto* const widget = qobject_cast<DataItemWidget*>(view->indexWidget(list.index(row)));
+            if (!widget || !(widget->HasForm() || widget->ShowsPicture()))
                 continue;
             if (!inViewOnly || widget->geometry().intersects(view->viewport()->rect()))
                 ++count;
@@ -309,8 +322,11 @@ int main(int argc, char** argv)
         const double frame = ThreadCpuMs() - cpuBefore;
         longestStep = std::max(longestStep, step.elapsed());
         ++steps;
-        emptyRowsSeen += rowsInView() - rowsWithForms(true);
-        // The work the step leaves for the following turns (rows built ahead of the view, forms let
+        // The benchmark's own look at the rows is not the step's.
+        const double checkStart = ThreadCpuMs();
+        emptyRowsSeen += rowsInView() - rowsShown(true);
+        const double check = ThreadCpuMs() - checkStart;
+        // The work the step leaves for the following turns (pictures or forms made later, forms let
         // go) belongs to it too: turn the loop until it has been idle for a while.
         for (;;) {
             // Slices of 10 ms in which the loop sleeps while it has nothing to do.
@@ -323,7 +339,7 @@ int main(int argc, char** argv)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frameCpu.push_back(frame);
-        stepCpu.push_back(ThreadCpuMs() - cpuBefore);
+        stepCpu.push_back(ThreadCpuMs() - cpuBefore - check);
         if (value >= bar->maximum())
             break;
     }
@@ -334,7 +350,7 @@ int main(int argc, char** argv)
                 frames.max);
     std::printf("page step with the work it leaves median %.1f ms CPU (min %.1f, max %.1f), goal <= %.0f ms: %s\n",
                 whole.median, whole.min, whole.max, FRAME_MS, Verdict(whole.max <= FRAME_MS));
-    std::printf("rows in the view without a form  %d\n", emptyRowsSeen);
+    std::printf("rows in the view shown empty     %d\n", emptyRowsSeen);
     std::printf("rows with a form after scrolling %d\n", rowsWithForms(false));
     const double scrolledPerRow = double(HeapInUse() - heapBefore) / files / 1024.0;
     std::printf("memory per row (heap, scrolled)  %.1f KiB, goal <= %.0f KiB: %s\n", scrolledPerRow, ROW_KIB,
