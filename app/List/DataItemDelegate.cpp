@@ -107,6 +107,8 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     connect(row, &QObject::destroyed, self, [self](QObject* gone) { self->m_queued.remove(gone); });
 
     row->Update();
+    // The stamp is made in this turn of the event loop, not in the one that paints the first rows.
+    row->PrepareStamp();
     return row;
 }
 

@@ -69,6 +69,8 @@ public:
     bool HasForm() const { return ui != nullptr; }
     // Whether the row, without its form, shows the stamp's picture of its item.
     bool ShowsPicture() const { return !ui && Paintable(); }
+    // Makes the view's stamp now if it has none yet, rather than when the first row is painted.
+    void PrepareStamp() { Stamp(); }
     // The joined output's page: only that row shows it, so it is built when first needed (the row
     // becomes the joined output, or this is called); from then on it is kept up to date. Like GetUi,
     // this keeps the row's form.
