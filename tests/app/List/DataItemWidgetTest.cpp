@@ -537,8 +537,13 @@ protected:
             item->setData(QStringList{"AAC stereo", "AAC mono", "No Audio"}, AudioStreamListRole);
             item->setData(2, AudioStreamLimitRole);
             item->setData(QVariant::fromValue(QVector<int>{k % 2}), SelectedAudioStreamsRole);
-            item->setData(QVariant::fromValue(k % 4 == 0 ? PreviewTypeAudio : PreviewTypeVideo), PreviewTypeRole);
+            // Rows without a thumbnail of their kind follow rows whose thumbnails show the effects star.
+            item->setData(QVariant::fromValue(k % 6 == 4   ? PreviewTypeNone
+                                              : k % 4 == 0 ? PreviewTypeAudio
+                                                           : PreviewTypeVideo),
+                          PreviewTypeRole);
             item->setData(k % 3 == 0, HasVideoEffectsRole);
+            item->setData(k % 3 == 0, HasAudioEffectsRole);
             item->setData(qlonglong(k + 1) * 1000000, DurationRole);
             item->setData(qlonglong(k + 1) * 100000, InputSizeRole);
             item->setData(k % 2 == 0, OutputSizeAdjustableRole);
@@ -750,8 +755,16 @@ TEST_F(RowFormsFollowTheView, APaintedRowAnswersThePointerAsItsForm)
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !Row(0)->HasForm() && !Row(2)->HasForm(); }))
         << "forms nothing uses go back to pictures";
 
-    // One click on a painted row's button works.
+    // The pointer moved over a painted row, through the window, gives it its form.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_TRUE(Row(1)->ShowsPicture());
+    QTest::mouseMove(view.viewport(), Row(1)->geometry().center());
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(1)->HasForm(); }));
+    QTest::mouseMove(view.viewport(), QPoint(view.viewport()->width() - 1, view.viewport()->height() + 20));
+    Leave(Row(1));
+
+    // One click on a painted row's button works.
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(1)->ShowsPicture(); }));
     QSignalSpy removed(Row(1), &DataItemWidget::ItemAboutToRemove);
     QTest::mouseClick(Row(1), Qt::LeftButton, Qt::NoModifier, remove);
     ASSERT_EQ(removed.count(), 1);
