@@ -508,7 +508,19 @@ void DataItemWidget::Update()
 {
     if (ui) {
         Refresh(false);
-    } else if (!m_picture.isNull()) {
+        // A form built for a state the stamp does not show goes once the item has left it.
+        if (!m_keepForm && !underMouse() && Paintable())
+            PlanIdleRelease();
+        return;
+    }
+    if (!Paintable()) {
+        // The item entered a state the stamp does not show: the row in view shows its form at once.
+        m_picture = QPixmap();
+        if (NearTheView(0))
+            BuildForm();
+        return;
+    }
+    if (!m_picture.isNull()) {
         m_picture = QPixmap();
         update();
     }
