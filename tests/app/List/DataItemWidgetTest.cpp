@@ -736,6 +736,16 @@ TEST_F(RowFormsFollowTheView, OnlyTheRowsInUseCarryTheirFormsWhileTheListScrolls
     Enter(Row(rows - 2));
     QCoreApplication::processEvents();
     EXPECT_TRUE(Look(Row(rows - 2)) == after);
+    Leave(Row(rows - 2));
+
+    // An item in view that can no longer be opened shows its form; once it can, its picture again.
+    const QModelIndex third = model.index(rows - 3, 0);
+    const QVariant status = third.data(StatusRole);
+    ASSERT_TRUE(Row(rows - 3)->ShowsPicture());
+    model.setData(third, Status::STATUS_CANNOT_OPEN, StatusRole);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(rows - 3)->HasForm(); }));
+    model.setData(third, status, StatusRole);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(rows - 3)->ShowsPicture(); }));
 }
 
 TEST_F(RowFormsFollowTheView, APaintedRowAnswersThePointerAsItsForm)
