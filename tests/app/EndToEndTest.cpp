@@ -54,18 +54,45 @@ bool WaitFor(const std::function<bool()>& condition, int limitMs = 60000)
     return true;
 }
 
-// The shown widgets of that name below the root, top to bottom.
-QList<QWidget*> ShownInOrder(QWidget* root, const QString& name)
+// A row nobody uses is painted from its item; the pointer over it gives it its form, as it does for
+// a user. The row's widget of that name, with the pointer over the row (it keeps its form while the
+// pointer stays there, or while a popup it opened is shown).
+QWidget* HoveredRow(QAbstractItemView* list, int row)
 {
-    QList<QWidget*> shown;
-    for (QWidget* w : root->findChildren<QWidget*>(name)) {
+    if (!list->model() || row >= list->model()->rowCount())
+        return nullptr;
+    QWidget* rowWidget = list->indexWidget(list->model()->index(row, 0));
+    if (!rowWidget || !rowWidget->isVisible())
+        return nullptr;
+    QTest::mouseMove(rowWidget, rowWidget->rect().center());
+    QCoreApplication::processEvents();
+    return rowWidget;
+}
+
+QWidget* InRow(QAbstractItemView* list, int row, const QString& name)
+{
+    QWidget* rowWidget = HoveredRow(list, row);
+    if (!rowWidget)
+        return nullptr;
+    for (QWidget* w : rowWidget->findChildren<QWidget*>(name)) {
         if (w->isVisible())
-            shown << w;
+            return w;
     }
-    std::sort(shown.begin(), shown.end(), [root](QWidget* a, QWidget* b) {
-        return a->mapTo(root, QPoint()).y() < b->mapTo(root, QPoint()).y();
-    });
-    return shown;
+    return nullptr;
+}
+
+// Whether every row shows a widget of that name passing the check, the pointer visiting each row.
+bool EveryRowShows(QAbstractItemView* list, int rows, const QString& name,
+                   const std::function<bool(QWidget*)>& check = [](QWidget*) { return true; })
+{
+    if (!list->model() || list->model()->rowCount() != rows)
+        return false;
+    for (int row = 0; row < rows; ++row) {
+        QWidget* w = InRow(list, row, name);
+        if (!w || !check(w))
+            return false;
+    }
+    return true;
 }
 
 template <class T>
@@ -246,8 +273,7 @@ TEST(EndToEndTest, DropChoosePresetRenameChangeQualityConvert)
             ASSERT_NE(nullptr, list);
             // Both rows analysed: each shows its output control.
             ASSERT_TRUE(WaitFor([&] {
-                return list->model() && list->model()->rowCount() == 2
-                       && ShownInOrder(list->viewport(), "outputicon").size() == 2;
+                return EveryRowShows(list, 2, "outputicon");
             }));
 
             // Choose "MKV H.264 Same as source" in the browser: the Video tab, the MKV group tile, the entry.
@@ -303,23 +329,23 @@ TEST(EndToEndTest, DropChoosePresetRenameChangeQualityConvert)
 
             // Both rows show the new preset's output names before the user goes on.
             ASSERT_TRUE(WaitFor([&] {
-                const QList<QWidget*> names = ShownInOrder(list->viewport(), "filename");
-                return names.size() == 2 && std::all_of(names.begin(), names.end(), [](QWidget* w) {
-                           return w->property("originalText").toString().endsWith(".mkv");
-                       });
+                return EveryRowShows(list, 2, "filename",
+                                     [](QWidget* w) { return w->property("originalText").toString().endsWith(".mkv"); });
             }));
 
             // Rename the first row's output: its output button opens the name popup.
-            const QList<QWidget*> outputButtons = ShownInOrder(list->viewport(), "outputicon");
-            ASSERT_EQ(2, outputButtons.size());
             // The names may show the new preset while the row still analyses; a user waits for the
             // button to be usable.
-            ASSERT_TRUE(WaitFor([&] { return outputButtons.front()->isEnabled(); }));
+            QWidget* outputButton = nullptr;
+            ASSERT_TRUE(WaitFor([&] {
+                outputButton = InRow(list, 0, "outputicon");
+                return outputButton && outputButton->isEnabled();
+            }));
             CloseOpenPopups();
-            Click(outputButtons.front());
+            Click(outputButton);
             QWidget* nameEditor = nullptr;
             ASSERT_TRUE(WaitFor([&] { return (nameEditor = ShownWidgetOfClass("Brenic::OutputPathEditor")) != nullptr; }))
-                << "button enabled " << outputButtons.front()->isEnabled() << " visible " << outputButtons.front()->isVisible()
+                << "button enabled " << outputButton->isEnabled() << " visible " << outputButton->isVisible()
                 << " popup " << (QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className() : "none")
                 << " modal " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
             auto* nameField = Visible<QLineEdit>(nameEditor);
@@ -332,23 +358,23 @@ TEST(EndToEndTest, DropChoosePresetRenameChangeQualityConvert)
             Click(ok);
             ASSERT_TRUE(WaitFor([&] { return !nameEditor->isVisible(); }));
 
-            // Lower the second row's quality: its quality button opens the size popup.
-            QList<QWidget*> qualityButtons;
-            for (QWidget* w : list->viewport()->findChildren<QWidget*>()) {
-                if (w->isVisible() && w->inherits("Brenic::QualityWidget"))
-                    qualityButtons << w;
-            }
-            ASSERT_EQ(2, qualityButtons.size());
-            std::sort(qualityButtons.begin(), qualityButtons.end(), [list](QWidget* a, QWidget* b) {
-                return a->mapTo(list->viewport(), QPoint()).y() < b->mapTo(list->viewport(), QPoint()).y();
-            });
-            // The quality text, "(Good)" and the like, is the part of the button a user clicks.
+            // Lower the second row's quality: its quality button opens the size popup. The quality
+            // text, "(Good)" and the like, is the part of the button a user clicks.
+            const auto qualityTextOfSecondRow = [&]() -> QLabel* {
+                QWidget* row = HoveredRow(list, 1);
+                QWidget* button = nullptr;
+                for (QWidget* w : row ? row->findChildren<QWidget*>() : QList<QWidget*>()) {
+                    if (w->isVisible() && w->inherits("Brenic::QualityWidget"))
+                        button = w;
+                }
+                for (QLabel* l : button ? button->findChildren<QLabel*>() : QList<QLabel*>()) {
+                    if (l->isVisible() && l->text().startsWith('('))
+                        return l;
+                }
+                return nullptr;
+            };
             QLabel* qualityText = nullptr;
-            for (QLabel* l : qualityButtons.back()->findChildren<QLabel*>()) {
-                if (l->isVisible() && l->text().startsWith('('))
-                    qualityText = l;
-            }
-            ASSERT_NE(nullptr, qualityText);
+            ASSERT_TRUE(WaitFor([&] { return (qualityText = qualityTextOfSecondRow()) != nullptr; }));
             ASSERT_TRUE(WaitFor([&] { return qualityText->isEnabled(); }));
             const QString qualityBefore = qualityText->text();
             CloseOpenPopups();
@@ -367,16 +393,8 @@ TEST(EndToEndTest, DropChoosePresetRenameChangeQualityConvert)
             ASSERT_TRUE(WaitFor([&] { return !sizePopup->isVisible(); }));
             // The row tells the lower quality.
             ASSERT_TRUE(WaitFor([&] {
-                for (QWidget* w : list->viewport()->findChildren<QWidget*>()) {
-                    if (w->isVisible() && w->inherits("Brenic::QualityWidget")
-                        && w->mapTo(list->viewport(), QPoint()).y() > outputButtons.front()->mapTo(list->viewport(), QPoint()).y()) {
-                        for (QLabel* l : w->findChildren<QLabel*>()) {
-                            if (l->isVisible() && l->text().startsWith('(') && l->text() != qualityBefore)
-                                return true;
-                        }
-                    }
-                }
-                return false;
+                QLabel* text = qualityTextOfSecondRow();
+                return text && text->text() != qualityBefore;
             })) << qualityBefore.toStdString();
 
             // Convert, and wait for the run's end: the start page comes back.
