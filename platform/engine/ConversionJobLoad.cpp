@@ -27,6 +27,16 @@ const int64_t kVideoBaseCores = 2;
 const int64_t kPixelsPerExtraCore = 2000000;
 // Frames a multi-threaded video encoder and its decoder keep in flight, in bytes per pixel.
 const int64_t kBytesPerPixelInFlight = 1 + 64 * 3 / 2;
+// How far multi-threaded jobs side by side may exceed the cores by their estimates. Each keeps its
+// estimate busy on average, more when the others leave cores idle, less in its serial stretches;
+// the kernel time-slices their threads, so more of them at once fill each other's gaps, where a
+// job held back waits for the end of a running one and leaves the cores of the run's last jobs
+// idle. Eight 720p H.264 jobs on eight cores: all at once took 27.1-27.4 s, four at a time
+// 28.4 s. Twice the cores lets as many such jobs run as cores (720p, estimated at 2), fewer of
+// larger pictures. A single-threaded job gains nothing from sharing a core.
+const int kMultiThreadedCoreShare = 2;
+// Share of the free memory that the jobs of a run may take together.
+const double kMemoryShare = 0.75;
 
 bool EncodesOnSeveralThreads(const std::string& name)
 {
@@ -53,7 +63,26 @@ ConversionJobLoad ConversionJobLoad::Estimate(const Media::ConversionJob& job, i
     }
     load.cores = int(std::clamp<int64_t>(kVideoBaseCores + pixels / kPixelsPerExtraCore, 1, std::max(machineCores, 1)));
     load.memory += pixels * kBytesPerPixelInFlight;
+    load.multiThreaded = true;
     return load;
+}
+
+bool ConversionJobLoad::FitsBeside(const std::vector<ConversionJobLoad>& running, const MachineCapacity& machine) const
+{
+    if (running.empty())
+        return true;
+    const int cores = std::max(machine.cores, 1);
+    if (int(running.size()) >= cores)
+        return false;
+    int busy = 0;
+    int64_t total = memory;
+    for (const ConversionJobLoad& r : running) {
+        busy += r.cores;
+        total += r.memory;
+    }
+    if (busy >= (multiThreaded ? kMultiThreadedCoreShare * cores : cores))
+        return false;
+    return machine.availableMemory <= 0 || double(total) <= kMemoryShare * double(machine.availableMemory);
 }
 
 MachineCapacity MachineCapacity::Current()

@@ -19,7 +19,7 @@ inline constexpr int previewWidthDefault = 146;
 inline constexpr int previewHeightDefault = 105;
 
 // How many items convert at once at most (Transcoder::SetMaxParallelJobs): 0 as many as the cores
-// and the memory hold while the encoders leave cores idle, 1 one at a time.
+// and the memory hold (ConversionJobLoad::FitsBeside), 1 one at a time.
 inline const std::string simultaneousConversions = "simultaneousConversions";
 inline constexpr int simultaneousConversionsDefault = 0;
 

@@ -60,8 +60,6 @@ const int kWorkerExitWait = 2000;
 const double kEstimateAfterSeconds = 3.0;
 // The total progress is reported at most this often (every running worker reports its own).
 const int kTotalReportInterval = 250;
-// Share of the free memory that the jobs of a run may take together.
-const double kMemoryShare = 0.75;
 }
 
 TranscoderRun::TranscoderRun(TranscoderModel& model, QString workerProgram, ConversionJournal* journal,
@@ -100,19 +98,13 @@ void TranscoderRun::Begin(std::vector<Task> tasks, int parallel, const MachineCa
 
 bool TranscoderRun::FitsBesideRunning(const Task& task) const
 {
-    if (m_running.empty())
-        return true;
-    if (m_parallel > 0 && int(m_running.size()) >= m_parallel)
+    if (m_parallel > 0 && !m_running.empty() && int(m_running.size()) >= m_parallel)
         return false;
-    int busy = 0;
-    int64_t memory = task.load.memory;
-    for (const Running& r : m_running) {
-        busy += m_tasks[r.task].load.cores;
-        memory += m_tasks[r.task].load.memory;
-    }
-    if (busy >= m_machine.cores)
-        return false;
-    return m_machine.availableMemory <= 0 || double(memory) <= kMemoryShare * double(m_machine.availableMemory);
+    std::vector<ConversionJobLoad> running;
+    running.reserve(m_running.size());
+    for (const Running& r : m_running)
+        running.push_back(m_tasks[r.task].load);
+    return task.load.FitsBeside(running, m_machine);
 }
 
 void TranscoderRun::BeginWhen(std::function<bool()> ready, std::function<std::vector<Task>()> plan, int parallel)

@@ -37,8 +37,8 @@ public:
     ~TranscoderRun() override;
 
     // parallel: at most that many jobs at once; 0 as many as the cores and the memory allow. Either
-    // way a job starts beside the running ones only while their encoders leave a core idle and
-    // the memory holds it too.
+    // way a job starts beside the running ones only while it fits beside them by its load
+    // (ConversionJobLoad::FitsBeside: the cores their encoders keep busy, their memory).
     void Begin(std::vector<Task> tasks, int parallel, const MachineCapacity& machine = MachineCapacity::Current());
     // A run whose jobs can be planned only once `ready` holds (items still being analysed): it is
     // running from now on, checks `ready` every tenth of a second and then begins with the tasks
