@@ -470,7 +470,10 @@ void PlayerController::StartPlayback()
 
 void PlayerController::PausePlayback()
 {
-    if (!playbackEnabled || GetStatus() == PlayState::Paused)
+    // The engine is told even when the state already reads paused: a late report of an earlier
+    // Play or reload may have set that state while a Play still waits on the engine's queue, and
+    // only a Pause behind it stops what would otherwise go on playing unseen.
+    if (!playbackEnabled)
         return;
     SetState(PlayState::Paused);  // before the engine can report the pause (see above)
     m_system->Pause();

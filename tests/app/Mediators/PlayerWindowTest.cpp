@@ -111,7 +111,11 @@ protected:
         conversion->GetDestinationMediator()->SetDestinationDirectory(out.path());
         playerWindow = window->GetPlayerWidget().get();
         panel = playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
+        // The window's start-up work (the device check and its first-run tip, a window of its own
+        // that takes the focus) runs shortly after it appears; a test's menu or seek begins after it.
+        QSignalSpy started(window.get(), &MainForm::FirstShow);
         window->show();
+        ASSERT_TRUE(WaitUntil([&] { return started.count() == 1; }));
     }
     void TearDown() override
     {
