@@ -36,11 +36,7 @@ using EffectList = ClientAPI::EffectList;
 
 namespace {
 
-struct Output {
-    int width = 0, height = 0;
-    double left = 0, right = 0, top = 0, bottom = 0;  // mean brightness of the first picture's halves
-    double level = 0;                                 // RMS of the sound, 0..1
-};
+using Output = OutputLook;
 
 class EffectConversionTest : public ::testing::Test {
 protected:
@@ -80,48 +76,7 @@ protected:
         job.outputPath = job.temporaryOutputPath = ioPath(out.toStdString());
         const WorkerResult r = RunWorker(job, out + ".job");
         EXPECT_EQ(r.exitCode, 0) << r.errors;
-        Output o;
-        const FileFacts facts = Probe(out.toStdString());
-        if (const auto* v = facts.First(AVMEDIA_TYPE_VIDEO)) {
-            o.width = v->width;
-            o.height = v->height;
-        }
-        const QString gray = out + ".gray";
-        if (o.width > 0 && RunFfmpeg({"-i", out, "-frames:v", "1", "-vf", "format=gray", "-f", "rawvideo", gray})) {
-            QFile f(gray);
-            f.open(QIODevice::ReadOnly);
-            const QByteArray px = f.readAll();
-            double sums[4] = {0, 0, 0, 0};
-            long counts[4] = {0, 0, 0, 0};
-            for (int y = 0; y < o.height; ++y) {
-                for (int x = 0; x < o.width; ++x) {
-                    const double v = (unsigned char)px[y * o.width + x];
-                    const int h = x < o.width / 2 ? 0 : 1, vtc = y < o.height / 2 ? 2 : 3;
-                    sums[h] += v;
-                    sums[vtc] += v;
-                    ++counts[h];
-                    ++counts[vtc];
-                }
-            }
-            o.left = sums[0] / counts[0];
-            o.right = sums[1] / counts[1];
-            o.top = sums[2] / counts[2];
-            o.bottom = sums[3] / counts[3];
-        }
-        const QString pcm = out + ".pcm";
-        if (RunFfmpeg({"-i", out, "-map", "0:a", "-ac", "1", "-ar", "8000", "-f", "s16le", pcm})) {
-            QFile f(pcm);
-            f.open(QIODevice::ReadOnly);
-            const QByteArray bytes = f.readAll();
-            const auto* s = reinterpret_cast<const int16_t*>(bytes.constData());
-            const size_t n = size_t(bytes.size()) / 2;
-            double sum = 0;
-            size_t used = 0;
-            for (size_t i = n / 4; i < n * 3 / 4; ++i, ++used)  // the middle, away from the ends
-                sum += double(s[i]) * s[i];
-            o.level = used ? std::sqrt(sum / used) / 32768.0 : 0;
-        }
-        return o;
+        return MeasureOutput(out);
     }
 
     static IEffectItem::SP Item(const std::string& id, const std::function<void(IEffectItem&)>& change)

@@ -12,6 +12,7 @@
 #include "Effect/EffectItemWatermark.h"
 #include "Effect/EffectsFromItem.h"
 #include "support/ClipSuite.h"
+#include "support/PreviewFixture.h"
 #include "support/TestCatalogue.h"
 
 #include "engine/TranscoderModel.h"
@@ -37,9 +38,7 @@ protected:
         if (NotSetUp())
             return;
         model = std::make_unique<TranscoderModel>(1);
-        model->AddItem(P("clip.mkv"), ioPath(s_dir->Path().string()), "", Brenic::Test::Catalogue()->GetPreset("mp4"));
-        model->WaitForAnalysis();
-        uid = model->GetItemUids().back();
+        uid = Brenic::Test::AddAnalysedClip(*model, P("clip.mkv"), ioPath(s_dir->Path().string()));
     }
     void TearDown() override { model.reset(); }
 

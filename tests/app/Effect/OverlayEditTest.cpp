@@ -13,6 +13,7 @@
 #include "Player/PlayerController.h"
 
 #include "support/ClipSuite.h"
+#include "support/PreviewFixture.h"
 #include "support/TestCatalogue.h"
 
 #include "engine/TranscoderModel.h"
@@ -51,24 +52,17 @@ protected:
         if (NotSetUp())
             return;
         model = std::make_unique<TranscoderModel>(1);
-        model->AddItem(P("clip.mkv"), ioPath(s_dir->Path().string()), "", Brenic::Test::Catalogue()->GetPreset("mp4"));
-        model->WaitForAnalysis();
-        uid = model->GetItemUids().back();
+        uid = Brenic::Test::AddAnalysedClip(*model, P("clip.mkv"), ioPath(s_dir->Path().string()));
         settings = std::make_shared<App::SettingsManager>("OverlayEditTest", "Brenic", false);
         settings->Remove(Settings::rememberedEffectAction);
         effects = std::make_unique<EffectController>(model.get(), settings);
         effects->SetApplyQuestion([] { return ApplyAnswer{ApplyChoice::DontApply, false}; });
 
-        stack = std::make_unique<QStackedWidget>();
-        for (int i = 0; i < 3; ++i)
-            stack->addWidget(new QLabel(QString("page %1").arg(i)));
+        stack = Brenic::Test::PreviewStack();
         stack->resize(640, 360);
         panel = std::make_unique<PlayerControlPanel>();
         player = std::make_unique<PlayerController>(*effects, nullptr, Player::AudioOutputDevice::Create(true));
-        player->SetPlayerStackedWidget(stack.get());
-        player->SetPlaybackControlPanel(panel.get());
-        player->Initialize();
-        player->playbackEnabled = true;
+        Brenic::Test::StartPlayer(*player, *stack, *panel);
         coordinator = PlayerEffectCoordinator::AttachToPlayer(*player);
         coordinator->LinkToEffectController(*effects);
         // The effect mediator's part.

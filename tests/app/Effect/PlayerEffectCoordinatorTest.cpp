@@ -8,6 +8,7 @@
 #include "Player/PlayerController.h"
 
 #include "support/ClipSuite.h"
+#include "support/PreviewFixture.h"
 #include "support/TestCatalogue.h"
 #include "support/WaitUntil.h"
 
@@ -66,19 +67,12 @@ protected:
         if (NotSetUp())
             return;
         model = std::make_unique<TranscoderModel>(1);
-        model->AddItem(P("clip.mkv"), ioPath(s_dir->Path().string()), "", Brenic::Test::Catalogue()->GetPreset("mp4"));
-        model->WaitForAnalysis();
-        uid = model->GetItemUids().back();
-        stack = std::make_unique<QStackedWidget>();
-        for (int i = 0; i < 3; ++i)
-            stack->addWidget(new QLabel(QString("page %1").arg(i)));
+        uid = Brenic::Test::AddAnalysedClip(*model, P("clip.mkv"), ioPath(s_dir->Path().string()));
+        stack = Brenic::Test::PreviewStack();
         stack->resize(640, 360);
         panel = std::make_unique<PlayerControlPanel>();
         player = std::make_unique<PlayerController>(*model, nullptr, Player::AudioOutputDevice::Create(true));
-        player->SetPlayerStackedWidget(stack.get());
-        player->SetPlaybackControlPanel(panel.get());
-        player->Initialize();
-        player->playbackEnabled = true;
+        Brenic::Test::StartPlayer(*player, *stack, *panel);
         coordinator = PlayerEffectCoordinator::AttachToPlayer(*player);
         coordinator->GetEffectChangeHandlerList().RegisterEventHandler(&handler);
         player->SetFileForPlayback(uid);

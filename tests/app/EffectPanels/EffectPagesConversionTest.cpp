@@ -47,56 +47,7 @@ using EffectList = ClientAPI::EffectList;
 
 namespace {
 
-struct Output {
-    int width = 0, height = 0;
-    double left = 0, right = 0, top = 0, bottom = 0;  // mean luma of the first picture's halves
-    double level = 0;                                 // RMS of the sound's middle, 0..1
-};
-
-Output Measure(const QString& out)
-{
-    Output o;
-    const FileFacts facts = Probe(out.toStdString());
-    if (const auto* v = facts.First(AVMEDIA_TYPE_VIDEO)) {
-        o.width = v->width;
-        o.height = v->height;
-    }
-    const QString gray = out + ".gray";
-    if (o.width > 0 && RunFfmpeg({"-i", out, "-frames:v", "1", "-vf", "format=gray", "-f", "rawvideo", gray})) {
-        QFile f(gray);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray px = f.readAll();
-        double sums[4] = {0, 0, 0, 0};
-        long counts[4] = {0, 0, 0, 0};
-        for (int y = 0; y < o.height; ++y)
-            for (int x = 0; x < o.width && y * o.width + x < px.size(); ++x) {
-                const double v = (unsigned char)px[y * o.width + x];
-                const int h = x < o.width / 2 ? 0 : 1, vt = y < o.height / 2 ? 2 : 3;
-                sums[h] += v;
-                sums[vt] += v;
-                ++counts[h];
-                ++counts[vt];
-            }
-        o.left = counts[0] ? sums[0] / counts[0] : 0;
-        o.right = counts[1] ? sums[1] / counts[1] : 0;
-        o.top = counts[2] ? sums[2] / counts[2] : 0;
-        o.bottom = counts[3] ? sums[3] / counts[3] : 0;
-    }
-    const QString pcm = out + ".pcm";
-    if (RunFfmpeg({"-i", out, "-map", "0:a", "-ac", "1", "-ar", "8000", "-f", "s16le", pcm})) {
-        QFile f(pcm);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray bytes = f.readAll();
-        const auto* s = reinterpret_cast<const int16_t*>(bytes.constData());
-        const size_t n = size_t(bytes.size()) / 2;
-        double sum = 0;
-        size_t used = 0;
-        for (size_t i = n / 4; i < n * 3 / 4; ++i, ++used)
-            sum += double(s[i]) * s[i];
-        o.level = used ? std::sqrt(sum / used) / 32768.0 : 0;
-    }
-    return o;
-}
+using Output = OutputLook;
 
 // The entries of a list with those of its combined video and audio effects.
 EffectList Entries(const EffectList& list)
@@ -202,7 +153,7 @@ protected:
         job.outputPath = job.temporaryOutputPath = ioPath(out.toStdString());
         const WorkerResult r = RunWorker(job, out + ".job");
         EXPECT_EQ(r.exitCode, 0) << r.errors;
-        return Measure(out);
+        return MeasureOutput(out);
     }
     EffectList Video() const { return model->GetItem(uid).GetVideoEffectList(); }
     EffectList Audio() const { return model->GetItem(uid).GetAudioEffectList(); }

@@ -6,6 +6,7 @@
 #include "Effect/EffectSettings.h"
 #include "EffectPanels/ApplyEffectsDialog.h"
 #include "support/ClipSuite.h"
+#include "support/PreviewFixture.h"
 #include "support/TestCatalogue.h"
 
 #include "engine/TranscoderModel.h"
@@ -123,9 +124,7 @@ protected:
         if (NotSetUp())
             return;
         model = std::make_unique<TranscoderModel>(1);
-        model->AddItem(P("clip.mkv"), ioPath(s_dir->Path().string()), "", Brenic::Test::Catalogue()->GetPreset("mp4"));
-        model->WaitForAnalysis();
-        uid = model->GetItemUids().back();
+        uid = Brenic::Test::AddAnalysedClip(*model, P("clip.mkv"), ioPath(s_dir->Path().string()));
         settings = std::make_shared<App::SettingsManager>("EffectQuestionTest", "Brenic", false);
         settings->Remove(Settings::rememberedEffectAction);
         controller = std::make_unique<EffectController>(model.get(), settings);

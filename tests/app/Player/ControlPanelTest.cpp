@@ -11,6 +11,7 @@
 #include "Player/PlayerSettings.h"
 #include "Player/TrimControlPanel.h"
 #include "support/ClipSuite.h"
+#include "support/PreviewFixture.h"
 #include "support/TestCatalogue.h"
 #include "support/WaitUntil.h"
 
@@ -420,10 +421,7 @@ protected:
         m_settings->Remove(Settings::audioVolume);
         m_settings->Remove(Settings::audioIsMuted);
         m_model = std::make_unique<TranscoderModel>(1);
-        SP<const Conf::IPreset> preset = Brenic::Test::Catalogue()->GetPreset("mp4");
-        m_model->AddItem(P("clip.mkv"), ioPath(s_dir->Path().string()), "", preset);
-        m_model->WaitForAnalysis();
-        m_uid = m_model->GetItemUids().back();
+        m_uid = Brenic::Test::AddAnalysedClip(*m_model, P("clip.mkv"), ioPath(s_dir->Path().string()));
         Start();
     }
     void TearDown() override { Stop(); }
@@ -431,15 +429,10 @@ protected:
     // The player window's parts, as the player's mediator puts them together.
     void Start()
     {
-        m_stack = std::make_unique<QStackedWidget>();
-        for (int i = 0; i < 3; ++i)
-            m_stack->addWidget(new QLabel(QString("page %1").arg(i)));
+        m_stack = Brenic::Test::PreviewStack();
         m_panel = std::make_unique<PlayerControlPanel>();
         m_controller = std::make_unique<PlayerController>(*m_model, m_settings.get(), Player::AudioOutputDevice::Create(true));
-        m_controller->SetPlayerStackedWidget(m_stack.get());
-        m_controller->SetPlaybackControlPanel(m_panel.get());
-        m_controller->Initialize();
-        m_controller->playbackEnabled = true;
+        Brenic::Test::StartPlayer(*m_controller, *m_stack, *m_panel);
     }
     void Stop()
     {

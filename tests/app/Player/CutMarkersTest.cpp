@@ -11,6 +11,7 @@
 #include "Player/TrimController.h"
 
 #include "support/ClipSuite.h"
+#include "support/PreviewFixture.h"
 #include "support/TestCatalogue.h"
 #include "support/WaitUntil.h"
 
@@ -54,24 +55,17 @@ protected:
         if (NotSetUp())
             return;
         model = std::make_unique<TranscoderModel>(1);
-        model->AddItem(P("clip.mkv"), ioPath(s_dir->Path().string()), "", Brenic::Test::Catalogue()->GetPreset("mp4"));
-        model->WaitForAnalysis();
-        uid = model->GetItemUids().back();
+        uid = Brenic::Test::AddAnalysedClip(*model, P("clip.mkv"), ioPath(s_dir->Path().string()));
         effects = std::make_unique<EffectController>(model.get());
         trim = effects->GetTrimController();
 
-        stack = std::make_unique<QStackedWidget>();
-        for (int i = 0; i < 3; ++i)
-            stack->addWidget(new QLabel(QString("page %1").arg(i)));
+        stack = Brenic::Test::PreviewStack();
         panel = std::make_unique<PlayerControlPanel>();
         panel->resize(1000, 60);
         panel->SetTrimController(trim);
         panel->ShowCutMarkers();
         player = std::make_unique<PlayerController>(*effects, nullptr, Player::AudioOutputDevice::Create(true));
-        player->SetPlayerStackedWidget(stack.get());
-        player->SetPlaybackControlPanel(panel.get());
-        player->Initialize();
-        player->playbackEnabled = true;
+        Brenic::Test::StartPlayer(*player, *stack, *panel);
         // The panel's cut reaches the trim controller through the effect controller, whose list
         // changes redraw the panel and rebuild the preview.
         QObject::connect(panel.get(), &PlayerControlPanel::TranscodingRangeChanged, effects.get(),

@@ -7,6 +7,7 @@
 #include "platform/media/TestClips.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -17,6 +18,7 @@ extern "C" {
 }
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,6 +138,59 @@ inline FileFacts Probe(const std::string& path)
         facts.streams.push_back(s);
     }
     return facts;
+}
+
+// What an output looks and sounds like: its picture size, the mean luma of its first picture's
+// halves, and the RMS level of its sound's middle (away from the ends), 0..1.
+struct OutputLook {
+    int width = 0, height = 0;
+    double left = 0, right = 0, top = 0, bottom = 0;
+    double level = 0;
+};
+
+inline OutputLook MeasureOutput(const QString& out)
+{
+    OutputLook o;
+    const FileFacts facts = Probe(out.toStdString());
+    if (const auto* v = facts.First(AVMEDIA_TYPE_VIDEO)) {
+        o.width = v->width;
+        o.height = v->height;
+    }
+    const QString gray = out + ".gray";
+    if (o.width > 0 && RunFfmpeg({"-i", out, "-frames:v", "1", "-vf", "format=gray", "-f", "rawvideo", gray})) {
+        QFile f(gray);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray px = f.readAll();
+        double sums[4] = {0, 0, 0, 0};
+        long counts[4] = {0, 0, 0, 0};
+        for (int y = 0; y < o.height; ++y)
+            for (int x = 0; x < o.width && y * o.width + x < px.size(); ++x) {
+                const double v = (unsigned char)px[y * o.width + x];
+                const int h = x < o.width / 2 ? 0 : 1, vt = y < o.height / 2 ? 2 : 3;
+                sums[h] += v;
+                sums[vt] += v;
+                ++counts[h];
+                ++counts[vt];
+            }
+        o.left = counts[0] ? sums[0] / counts[0] : 0;
+        o.right = counts[1] ? sums[1] / counts[1] : 0;
+        o.top = counts[2] ? sums[2] / counts[2] : 0;
+        o.bottom = counts[3] ? sums[3] / counts[3] : 0;
+    }
+    const QString pcm = out + ".pcm";
+    if (RunFfmpeg({"-i", out, "-map", "0:a", "-ac", "1", "-ar", "8000", "-f", "s16le", pcm})) {
+        QFile f(pcm);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        const auto* samples = reinterpret_cast<const int16_t*>(bytes.constData());
+        const size_t n = size_t(bytes.size()) / 2;
+        double sum = 0;
+        size_t used = 0;
+        for (size_t i = n / 4; i < n * 3 / 4; ++i, ++used)
+            sum += double(samples[i]) * samples[i];
+        o.level = used ? std::sqrt(sum / used) / 32768.0 : 0;
+    }
+    return o;
 }
 
 // The start times (seconds) of the packets of the first stream of that type.
