@@ -65,7 +65,6 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     new QueryEndSessionHandler(this, &MainForm::CanQuit);
     m_localization = &Core::GetLocalizationManagerForDomain(Core::CoreManager::MESSAGE_DOMAIN);
     m_collector = std::make_unique<MediaPathCollector>();
-    m_playerWidget = std::make_shared<PlayerWidget>(nullptr);
 
     m_ui->setupUi(this);
     // The form set its title before its menus' texts: the About entry gets the product's name now.
@@ -155,6 +154,15 @@ MainForm::~MainForm()
     m_transcoder.reset();
     m_ui.reset();
     m_playerWidget.reset();
+}
+
+std::shared_ptr<PlayerWidget> MainForm::GetPlayerWidget()
+{
+    if (!m_playerWidget) {
+        m_playerWidget = std::make_shared<PlayerWidget>(nullptr);
+        emit PlayerWidgetBuilt();
+    }
+    return m_playerWidget;
 }
 
 PresetsWidget* MainForm::GetPresetsWidget() const

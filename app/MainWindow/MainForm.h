@@ -85,8 +85,12 @@ public:
     // The language menu's handler, refreshed after a language change (set by the top mediator).
     void SetLookAndFeelHandler(App::LookAndFeelHandler* handler) { m_lookAndFeelHandler = handler; }
     QComboBox* GetDestinationComboBox() const override;
-    // The preview player's window; the window never shows it itself.
-    std::shared_ptr<PlayerWidget> GetPlayerWidget() const { return m_playerWidget; }
+    // The preview player's window; the window never shows it itself. It is built at the first
+    // call (the main window's first paint does not wait for it), and PlayerWidgetBuilt is emitted
+    // before the call returns, so that its users have joined it by the time the caller has it.
+    std::shared_ptr<PlayerWidget> GetPlayerWidget();
+    // Whether the preview player's window has been built; builds nothing.
+    bool HasPlayerWidget() const { return m_playerWidget != nullptr; }
     QAction* GetQuitAction() const;
     // Whether the desktop has a system tray (QSystemTrayIcon::isSystemTrayAvailable); tests give
     // their own answer, an empty function restores the desktop's.
@@ -246,6 +250,8 @@ signals:
     void DuplicateRowsTriggered();
     void RemoveSelectedFilesClicked();
     void RemoveAllFilesClicked();
+    // The preview player's window has just been built (once per main window).
+    void PlayerWidgetBuilt();
 
 protected:
     bool event(QEvent* event) override;

@@ -35,21 +35,48 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
 {
     qRegisterMetaType<GUIEffectId>("Brenic::GUIEffectId");
     qRegisterMetaType<std::string>("std::string");
-    if (const std::shared_ptr<PlayerWidget> player = m_form.GetPlayerWidget()) {
-        m_effectsWidget = player->GetEffectsWidget();
-        m_effectsToolBar = player->GetEffectsToolBar();
-    }
     TranscoderModel* model = m_transcoder ? &m_transcoder->GetModel() : nullptr;
     m_effectController = std::make_shared<EffectController>(model);
     // Unapplied edits are asked about with the apply dialog.
     m_effectController->SetApplyQuestion(AskWithApplyEffectsDialog);
-    // The controller hears of the rotations the model finds in the sources; the player mediator
-    // unregisters it.
+    // The controller hears of the rotations the model finds in the sources, from the first item
+    // on, whether or not the player window has been built; the player mediator unregisters it.
     if (model)
         model->RegisterEventHandler(m_effectController.get());
 
     EffectController* controller = m_effectController.get();
     connect(this, &EffectMediator::ResendActiveEffectSettings, controller, &EffectController::ResendActiveEffectSettings);
+    // A row asks for the effects applied to its item.
+    connect(&m_form, &MainForm::WidgetModelItemEffectListRequested, controller, [controller](const std::string& uid) {
+        Guarded("Showing the applied effects", [&] { controller->ShowEffectListForItem(uid); });
+    });
+    // An Apply that could not be written tells the user so (the edit stays pending).
+    connect(controller, &EffectController::ApplyFailed, this, [this](const QString& message) {
+        App::AlertBox::Exec(1, QString(), message, QMessageBox::Ok, m_effectsWidget ? m_effectsWidget->window() : nullptr,
+                            Qt::Dialog);
+    });
+    // The subtitles conversation through the relay the conversion mediator joins to the rows. The
+    // rows speak only in answer to the subtitles page, so nothing is said before the page exists.
+    connect(&m_subtitles, &SubtitlesRelay::SubtitlesListClearRequested, this, &EffectMediator::SubtitlesListClearRequested);
+    connect(&m_subtitles, &SubtitlesRelay::GotSubtitlesList, this, &EffectMediator::GotSubtitlesList);
+    connect(&m_subtitles, &SubtitlesRelay::SubtitlesIndexSelected, this, &EffectMediator::SubtitlesIndexSelected);
+    connect(&m_subtitles, &SubtitlesRelay::EncodingSelected, this, &EffectMediator::EncodingSelected);
+    connect(this, &EffectMediator::SubtitlesIndexChangedForItem, &m_subtitles, &SubtitlesRelay::SubtitlesIndexChangedForItem);
+    connect(this, &EffectMediator::EncodingChangedForItem, &m_subtitles, &SubtitlesRelay::EncodingChangedForItem);
+    connect(this, &EffectMediator::SubtitlesUpdateRequestedForItem, &m_subtitles,
+            &SubtitlesRelay::SubtitlesUpdateRequestedForItem);
+}
+
+void EffectMediator::AttachPlayerWindow(PlayerWidget& player)
+{
+    if (m_attached)
+        return;
+    m_attached = true;
+    m_effectsWidget = player.GetEffectsWidget();
+    m_effectsToolBar = player.GetEffectsToolBar();
+    m_panel = player.GetPlayerPlaybackControlPanelFromPlayer();
+
+    EffectController* controller = m_effectController.get();
     // A slot of the controller, run guarded.
     const auto run = [controller](const char* what, void (EffectController::*slot)()) {
         return [controller, what, slot] { Guarded(what, [&] { (controller->*slot)(); }); };
@@ -96,15 +123,9 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
         pages->GetStabilizerSettingsWidget()->setEffectController(controller);
         if (auto* subtitles = qobject_cast<SubtitlesSettingsWidget*>(pages->GetSubtitlesSettingsWidget()))
             subtitles->setEffectController(controller);
+        // A low sound reported before the pages existed reaches the adjust-audio page.
+        pages->GetAdjustAudioSettingsWidget()->lowVolume = m_lowVolume;
     }
-    // A row asks for the effects applied to its item.
-    connect(&m_form, &MainForm::WidgetModelItemEffectListRequested, controller, [controller](const std::string& uid) {
-        Guarded("Showing the applied effects", [&] { controller->ShowEffectListForItem(uid); });
-    });
-    // An Apply that could not be written tells the user so (the edit stays pending).
-    connect(controller, &EffectController::ApplyFailed, this, [pages](const QString& message) {
-        App::AlertBox::Exec(1, QString(), message, QMessageBox::Ok, pages ? pages->window() : nullptr, Qt::Dialog);
-    });
     connect(controller, &EffectController::EffectActivated, this, &EffectMediator::OnEffectActivated);
     connect(controller, &EffectController::SameEffectActivated, this, &EffectMediator::OnEffectActivated);
     if (PlayerControlPanel* panel = Panel()) {
@@ -157,15 +178,6 @@ EffectMediator::EffectMediator(MainForm& form, const std::shared_ptr<Transcoder>
         connect(pages, &EffectsWidget::EncodingChangedForItem, this, &EffectMediator::EncodingChangedForItem);
         connect(pages, &EffectsWidget::SubtitlesUpdateRequestedForItem, this, &EffectMediator::SubtitlesUpdateRequestedForItem);
     }
-    // The same conversation through the relay the conversion mediator joins to the rows.
-    connect(&m_subtitles, &SubtitlesRelay::SubtitlesListClearRequested, this, &EffectMediator::SubtitlesListClearRequested);
-    connect(&m_subtitles, &SubtitlesRelay::GotSubtitlesList, this, &EffectMediator::GotSubtitlesList);
-    connect(&m_subtitles, &SubtitlesRelay::SubtitlesIndexSelected, this, &EffectMediator::SubtitlesIndexSelected);
-    connect(&m_subtitles, &SubtitlesRelay::EncodingSelected, this, &EffectMediator::EncodingSelected);
-    connect(this, &EffectMediator::SubtitlesIndexChangedForItem, &m_subtitles, &SubtitlesRelay::SubtitlesIndexChangedForItem);
-    connect(this, &EffectMediator::EncodingChangedForItem, &m_subtitles, &SubtitlesRelay::EncodingChangedForItem);
-    connect(this, &EffectMediator::SubtitlesUpdateRequestedForItem, &m_subtitles,
-            &SubtitlesRelay::SubtitlesUpdateRequestedForItem);
     // The panel's cut markers work on the controller's cut list.
     if (PlayerControlPanel* panel = Panel())
         panel->SetTrimController(controller->GetTrimController());
@@ -187,8 +199,7 @@ void EffectMediator::OnPlayerClose()
 
 PlayerControlPanel* EffectMediator::Panel() const
 {
-    const std::shared_ptr<PlayerWidget> player = m_form.GetPlayerWidget();
-    return player ? player->GetPlayerPlaybackControlPanelFromPlayer() : nullptr;
+    return m_panel;
 }
 
 void EffectMediator::OnEffectActivated(GUIEffectId effectId)

@@ -1,6 +1,7 @@
 // Creates the effect controller and wires the effect editor together: the effects tool bar and
 // settings pages of the player window, the main window's requests, the player's control panel and
-// the controller. The player mediator reaches the editor through its signals; it also holds the
+// the controller. The controller is made at once (it hears of the items' rotations from the first
+// item on); the player window's parts are joined to it when that window is built. The player mediator reaches the editor through its signals; it also holds the
 // panel's end of the subtitles conversation with the rows (the conversion mediator joins it to
 // the list's delegate).
 #pragma once
@@ -21,6 +22,7 @@ class EffectsToolBar;
 class EffectsWidget;
 class MainForm;
 class PlayerControlPanel;
+class PlayerWidget;
 class Transcoder;
 
 class EffectMediator : public QObject {
@@ -32,6 +34,11 @@ public:
     EffectMediator& operator=(const EffectMediator&) = delete;
 
     const std::shared_ptr<EffectController>& GetEffectController() const { return m_effectController; }
+
+    // Joins the player window's effects tool bar, settings pages and control panel to the
+    // controller; once per mediator (a second call does nothing).
+    void AttachPlayerWindow(PlayerWidget& player);
+    bool IsPlayerWindowAttached() const { return m_attached; }
 
     // The panel's end of the subtitles conversation.
     SubtitlesRelay& Subtitles() { return m_subtitles; }
@@ -77,6 +84,8 @@ private:
     std::shared_ptr<EffectController> m_effectController;
     EffectsWidget* m_effectsWidget = nullptr;
     EffectsToolBar* m_effectsToolBar = nullptr;
+    PlayerControlPanel* m_panel = nullptr;
+    bool m_attached = false;
     SubtitlesRelay m_subtitles;
     bool m_lowVolume = false;
 };

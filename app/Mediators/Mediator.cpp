@@ -4,7 +4,6 @@
 #include "MainWindow/MainForm.h"
 #include "Mediators/PlayerMediator.h"
 #include "Mediators/TranscoderMediator.h"
-#include "PlayerWindow/PlayerWidget.h"
 #include "Statistics/StatisticsHandler.h"
 #include "core/DataStream.h"
 #include "core/PropertySerializer.h"
@@ -18,7 +17,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QStackedWidget>
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
@@ -80,8 +78,7 @@ Mediator::Mediator(MainForm& mainWindow, const std::shared_ptr<Transcoder>& tran
             SLOT(OnCurrentItemChanged(const std::string&)));
     connect(conversion, SIGNAL(PresetConfigured()), player, SLOT(OnPresetConfigured()));
 
-    if (const std::shared_ptr<PlayerWidget> playerWidget = m_mainWindow.GetPlayerWidget())
-        playerWidget->GetPlayerStackedWidgetFromPlayer()->installEventFilter(m_hotkeyManager.get());
+    // The player mediator gives the player window the same keys when it builds that window.
     m_mainWindow.installEventFilter(m_hotkeyManager.get());
     m_hotkeyManager->InitHotkeysFromQWidget(&m_mainWindow);
     m_hotkeyManager->Enable(true);

@@ -14,6 +14,7 @@
 #include "engine/EngineSettings.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
+#include "Application/AfterFirstPaint.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/HotkeyManager.h"
@@ -53,23 +54,50 @@ const std::string EXIT_FULLSCREEN_ID = "ExitFullscreen";
 
 PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Transcoder>& transcoder,
                                const std::shared_ptr<App::HotkeyManager>& hotkeys)
-    : m_mainWindow(mainWindow), m_transcoder(transcoder)
+    : m_mainWindow(mainWindow), m_transcoder(transcoder), m_hotkeys(hotkeys)
 {
     qRegisterMetaType<PlayerViewMode>();
     if (App::Application* app = App::Application::Instance())
         m_settings = app->GetSettingsManager();
-    m_playerWindow = m_mainWindow.GetPlayerWidget().get();
 
     // Before the player controller, which reads the items the editor edits.
     m_effectMediator = std::make_shared<EffectMediator>(m_mainWindow, m_transcoder);
-    PlayerControlPanel* panel = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
 
     connect(&m_mainWindow, &MainForm::WidgetModelItemAboutToRemove, this, &PlayerMediator::OnItemAboutToRemove);
     connect(&m_mainWindow, &MainForm::BlockInterfaceSignal, this, &PlayerMediator::OnBlockInterface);
-    connect(panel, &PlayerControlPanel::PlayerViewModeChanged, this, &PlayerMediator::OnPlayerViewModeChanged);
     connect(&m_mainWindow, &MainForm::ShowPlayer, this, &PlayerMediator::OnShowPlayer);
     connect(&m_mainWindow, &MainForm::ShowEditor, this, &PlayerMediator::OnShowEditor);
     connect(&m_mainWindow, &MainForm::OpenAudioEditor, this, &PlayerMediator::OnOpenAudioEditor);
+
+    // The player window, its controller and their wiring wait until the main window has been
+    // painted; whatever needs them earlier (or asks the main window for the player window) builds
+    // them at once.
+    connect(&m_mainWindow, &MainForm::PlayerWidgetBuilt, this, &PlayerMediator::BuildPlayerSide);
+    if (m_mainWindow.HasPlayerWidget())
+        BuildPlayerSide();
+    else
+        App::AfterFirstPaint(this, [this] { EnsurePlayerSide(); });
+}
+
+void PlayerMediator::EnsurePlayerSide()
+{
+    if (!m_playerWindow)
+        m_mainWindow.GetPlayerWidget();
+    // A main window built its player window before this mediator heard of it.
+    if (!m_playerWindow)
+        BuildPlayerSide();
+}
+
+void PlayerMediator::BuildPlayerSide()
+{
+    if (m_playerWindow)
+        return;
+    m_playerWindow = m_mainWindow.GetPlayerWidget().get();
+    LOG(INFO) << "The preview player's window is built";
+
+    m_effectMediator->AttachPlayerWindow(*m_playerWindow);
+    PlayerControlPanel* panel = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
+    connect(panel, &PlayerControlPanel::PlayerViewModeChanged, this, &PlayerMediator::OnPlayerViewModeChanged);
 
     // The preview reads the items through the editor, so that it shows edits not applied yet.
     m_playerController =
@@ -86,7 +114,10 @@ PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Trans
     m_effectCoordinator = PlayerEffectCoordinator::AttachToPlayer(*m_playerController);
     m_effectCoordinator->LinkToEffectController(*m_effectMediator->GetEffectController());
 
+    const std::shared_ptr<App::HotkeyManager> hotkeys = m_hotkeys.lock();
     if (hotkeys) {
+        // The player window shares the main window's keys.
+        m_playerWindow->GetPlayerStackedWidgetFromPlayer()->installEventFilter(hotkeys.get());
         if (QWidget* view = m_playerController->VideoView())
             view->installEventFilter(hotkeys.get());
         if (QObject* input = Player::VideoViewInputTarget(m_playerController->VideoView()))
@@ -139,9 +170,16 @@ PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Trans
     m_playerWindow->SetCloseGuard([effects] { return effects->CanClosePlayer(); });
 }
 
+PlayerController* PlayerMediator::GetPlayerController()
+{
+    EnsurePlayerSide();
+    return m_playerController.get();
+}
+
 PlayerMediator::~PlayerMediator()
 {
-    m_playerWindow->SetCloseGuard(nullptr);
+    if (m_playerWindow)
+        m_playerWindow->SetCloseGuard(nullptr);
     // The coordinator goes with the player controller; the effect controller stops reaching it first.
     if (m_effectCoordinator)
         m_effectCoordinator->UnlinkEffectController(*m_effectMediator->GetEffectController());
@@ -180,6 +218,7 @@ void PlayerMediator::Update()
 
 void PlayerMediator::PlayerSetDataItem(const std::string& uid)
 {
+    EnsurePlayerSide();
     m_currentItem = uid;
     m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer()->UncheckCutMarkers();
     EffectController& effects = *m_effectMediator->GetEffectController();
@@ -196,6 +235,7 @@ void PlayerMediator::PlayerUpdateDataItem(const std::string& uid)
 
 void PlayerMediator::PlayerRemoveFile()
 {
+    EnsurePlayerSide();
     m_effectMediator->GetEffectController()->ChangePlayingItem(std::string());
     m_playerController->Clear();
     m_currentItem.clear();
@@ -206,6 +246,7 @@ void PlayerMediator::OnCurrentItemChanged(const std::string& uid)
     if (uid.empty())
         return;
     Guarded("Following the current item", [&] {
+        EnsurePlayerSide();
         if (!IsUsable(uid)) {
             m_playerController->PausePlayback();
             PlayerRemoveFile();
@@ -233,8 +274,10 @@ void PlayerMediator::OnSelectedItemsChanged(QList<std::string> selectedItems)
         for (const std::string& uid : selectedItems)
             if (IsUsable(uid))
                 usable.push_back(uid);
-        if (!usable.empty())
-            m_effectMediator->GetEffectController()->ChangeSelectedItems(usable);
+        if (usable.empty())
+            return;
+        EnsurePlayerSide();
+        m_effectMediator->GetEffectController()->ChangeSelectedItems(usable);
     });
 }
 
@@ -269,6 +312,7 @@ void PlayerMediator::OnShowPlayer()
     Guarded("Opening the player", [&] {
         if (Item(m_currentItem).GetUid().empty())
             return;
+        EnsurePlayerSide();
         PlayerSetDataItem(m_currentItem);
         m_effectMediator->GetEffectController()->ActivateEffect(GUI_EFFECT_NONE, true);
         const TranscoderDataItemInfo item = Item(m_currentItem);
@@ -292,6 +336,7 @@ void PlayerMediator::ShowEditor()
 {
     if (Item(m_currentItem).GetUid().empty())
         return;
+    EnsurePlayerSide();
     PlayerSetDataItem(m_currentItem);
     const TranscoderDataItemInfo item = Item(m_currentItem);
     PlayerControlPanel* panel = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
@@ -339,6 +384,7 @@ void PlayerMediator::OnOpenAudioEditor()
     Guarded("Opening the audio editor", [&] {
         if (Item(m_currentItem).GetUid().empty())
             return;
+        EnsurePlayerSide();
         m_transcoder->GetModel().SetLastUsedEffectIdForItem(m_currentItem, GUI_EFFECT_ADJUST_AUDIO);
         ShowEditor();
         // Normalisation switched on, as if the user had ticked it; the volume stays the stored one
@@ -357,7 +403,8 @@ void PlayerMediator::OnOpenAudioEditor()
 
 void PlayerMediator::OnBlockInterface(bool block)
 {
-    if (!block)
+    // A player side not built yet has nothing open, playing or current.
+    if (!block || !m_playerWindow)
         return;
     Guarded("Closing the player for a conversion", [&] {
         m_playerWindow->close();
@@ -368,7 +415,7 @@ void PlayerMediator::OnBlockInterface(bool block)
 
 void PlayerMediator::OnToggleFullScreenMode(bool state)
 {
-    if (!m_playerWindow->isVisible())
+    if (!m_playerWindow || !m_playerWindow->isVisible())
         return;
     if (state && !m_fullScreen) {
         m_playerWindow->ToggleFullScreen(true);
@@ -390,6 +437,7 @@ void PlayerMediator::OnGoWindowed()
 
 void PlayerMediator::OnPlayerViewModeChanged(PlayerViewMode mode)
 {
+    EnsurePlayerSide();
     m_playerController->SetPlayerViewMode(mode);
     if (m_settings)
         m_settings->SetInt(Settings::playerViewMode, int(mode));
@@ -403,6 +451,9 @@ void PlayerMediator::OnPlayingFileChanged(const QString&, bool hasVideo)
 
 void PlayerMediator::OnPresetConfigured()
 {
+    // A player not built yet plays nothing that the preset could change.
+    if (!m_playerController)
+        return;
     Guarded("Following the preset", [&] { m_playerController->OnPresetChangedForItem(m_currentItem); });
 }
 

@@ -3,7 +3,9 @@
 // control panel, joins the main window, the editor, the controller and the window, and answers the
 // list's item events (the current item, the selection, the requests to show the player, the editor
 // or the audio editor), blocking during conversion, full screen and its Esc key, preset changes
-// and snapshots.
+// and snapshots. The effect mediator (and its controller) exist from the start; the player window,
+// the controller and their wiring are built after the main window's first paint, or at once by
+// the first event that needs them.
 #pragma once
 
 #include "Application/Constants.h"
@@ -39,7 +41,11 @@ public:
     ~PlayerMediator() override;
 
     const std::shared_ptr<EffectMediator>& GetEffectMediator() const { return m_effectMediator; }
-    PlayerController* GetPlayerController() const { return m_playerController.get(); }
+    // The preview's controller; the player side is built first when it is not yet.
+    PlayerController* GetPlayerController();
+    // Whether the player window, its controller and their wiring have been built (they are built
+    // after the main window's first paint, or at once when something needs them earlier).
+    bool IsPlayerSideBuilt() const { return m_playerWindow != nullptr; }
     // The item the player shows; empty when none.
     const std::string& GetCurrentItem() const { return m_currentItem; }
     bool IsFullScreen() const { return m_fullScreen; }
@@ -58,6 +64,9 @@ public:
     static QString FreeSnapshotName(const QString& folder, const QString& baseName, const QString& format);
 
 public slots:
+    // Builds the player window (through the main window), the controller and their wiring, unless
+    // built already.
+    void EnsurePlayerSide();
     void OnPresetConfigured();
     void OnPlayerViewModeChanged(Brenic::PlayerViewMode selectedModeIndex);
     void OnToggleFullScreenMode(bool state);
@@ -78,6 +87,10 @@ public slots:
 signals:
     void NeedToTrackShowPlayer(bool editorMode);
 
+private slots:
+    // The main window has built its player window: the rest of the player side joins it.
+    void BuildPlayerSide();
+
 private:
     // The model's record of the item; its uid is empty when the model does not hold it.
     TranscoderDataItemInfo Item(const std::string& uid) const;
@@ -96,6 +109,8 @@ private:
     bool m_fullScreen = false;
     PlayerWidget* m_playerWindow = nullptr;
     std::shared_ptr<Transcoder> m_transcoder;
+    // The hotkeys the player window shares with the main window (the top mediator owns them).
+    std::weak_ptr<App::HotkeyManager> m_hotkeys;
     QAction* m_exitFullScreen = nullptr;  // the Esc key's command, a child of the player window
     PlayerEffectCoordinator* m_effectCoordinator = nullptr;  // a Qt child of the player controller
 };

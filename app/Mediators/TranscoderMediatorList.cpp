@@ -34,8 +34,8 @@ std::string TranscoderMediator::CurrentRowUid() const
 
 bool TranscoderMediator::PlayerWindowVisible() const
 {
-    const std::shared_ptr<PlayerWidget> player = m_mainWindow.GetPlayerWidget();
-    return player && player->isVisible();
+    // A player window not built yet is not shown.
+    return m_mainWindow.HasPlayerWidget() && m_mainWindow.GetPlayerWidget()->isVisible();
 }
 
 void TranscoderMediator::OnItemsAdded(const QModelIndex&, int start, int end)
