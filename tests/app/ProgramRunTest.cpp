@@ -97,6 +97,28 @@ TEST(ProgramRunTest, FfmpegIsLoadedOnlyAfterTheWindowHasBeenPainted)
     EXPECT_EQ(0, program.exitCode()) << output.toStdString();
 }
 
+// The hidden preview window is no part of the main window's first paint: the program builds it
+// once the window has been painted (nothing asks for the player at a plain start).
+TEST(ProgramRunTest, ThePreviewWindowIsBuiltOnlyAfterTheWindowHasBeenPainted)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    program.setProcessEnvironment(PrivateEnvironment(home.path()));
+    program.start(REELSMITH_PROGRAM, QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    QByteArray output;
+    const bool built = WaitFor(program, output, "The preview player's window is built");
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    output += program.readAllStandardError();
+    ASSERT_TRUE(built) << output.toStdString();
+    const int painted = output.indexOf("The first window has been painted");
+    ASSERT_GE(painted, 0) << output.toStdString();
+    EXPECT_LT(painted, output.indexOf("The preview player's window is built")) << output.toStdString();
+    EXPECT_EQ(0, program.exitCode()) << output.toStdString();
+}
+
 // `cmake --install` puts the program, its worker, the desktop entry and its icons where desktops look
 // for them, and the installed program starts from there with its own resources.
 TEST(ProgramRunTest, InstalledProgramStartsWithItsWorkerAndDataInPlace)

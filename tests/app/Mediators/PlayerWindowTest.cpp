@@ -109,13 +109,21 @@ protected:
         player = mediator->GetPlayerMediator();
         list = conversion->GetListModel();
         conversion->GetDestinationMediator()->SetDestinationDirectory(out.path());
-        playerWindow = window->GetPlayerWidget().get();
-        panel = playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
+        playerBuiltWithTheWindow = window->HasPlayerWidget() || player->IsPlayerSideBuilt();
+        if (!buildPlayerAtSetUp)
+            return;
+        TakePlayerWindow();
         // The window's start-up work (the device check and its first-run tip, a window of its own
         // that takes the focus) runs shortly after it appears; a test's menu or seek begins after it.
         QSignalSpy started(window.get(), &MainForm::FirstShow);
         window->show();
         ASSERT_TRUE(WaitUntil([&] { return started.count() == 1; }));
+    }
+    // The player window and its panel, built now if they are not yet.
+    void TakePlayerWindow()
+    {
+        playerWindow = window->GetPlayerWidget().get();
+        panel = playerWindow->GetPlayerPlaybackControlPanelFromPlayer();
     }
     void TearDown() override
     {
@@ -200,9 +208,85 @@ protected:
     MediaFileListModel* list = nullptr;
     PlayerWidget* playerWindow = nullptr;
     PlayerControlPanel* panel = nullptr;
+    // Whether SetUp asks for the player window (and shows the main window) before the test.
+    bool buildPlayerAtSetUp = true;
+    // Whether the player window existed once the main window and its mediators were made.
+    bool playerBuiltWithTheWindow = true;
+};
+
+// The same road with nothing asked of the player side before the test: the main window is made,
+// not yet shown, and the event loop has not run.
+class PlayerSideStart : public PlayerWindowRoad {
+protected:
+    PlayerSideStart() { buildPlayerAtSetUp = false; }
 };
 
 } // namespace
+
+TEST_F(PlayerSideStart, ThePlayerWindowIsBuiltUnaskedOnceTheMainWindowIsUpAndPlaysAClickedRow)
+{
+    // Neither the main window nor its mediators build the player window.
+    EXPECT_FALSE(playerBuiltWithTheWindow);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<PlayerWidget*>(top)) << "a player window is there already";
+
+    QSignalSpy started(window.get(), &MainForm::FirstShow);
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return started.count() == 1; }));
+    // Once the window has been painted, the player side is built without anything asking for it.
+    ASSERT_TRUE(WaitUntil([&] { return player->IsPlayerSideBuilt(); }));
+    ASSERT_TRUE(window->HasPlayerWidget());
+    TakePlayerWindow();
+    EXPECT_FALSE(playerWindow->isVisible());
+
+    Add({QString::fromStdString(File("clip.mp4"))});
+    QSignalSpy plays(&Controller(), &PlayerController::PlayPlbck);
+    Click(0, "playButton");
+    EXPECT_EQ(player->GetCurrentItem(), Uid(0));
+    ASSERT_TRUE(playerWindow->isVisible());
+    EXPECT_EQ(playerWindow->windowTitle(), "clip.mp4 - Input file");
+    EXPECT_EQ(playerWindow->GetPlayerState(), PlayerState::Player);
+    EXPECT_GE(plays.count(), 1) << "the player plays";
+    EXPECT_FALSE(ShowAt(1000000).isNull()) << "the picture of the clip reaches the player window";
+    // The full-screen button and the Esc key reach the player window built after the paint.
+    panel->GetFullscreenButton()->click();
+    ASSERT_TRUE(player->IsFullScreen());
+    EXPECT_TRUE(playerWindow->IsFullScreenMode());
+    QTest::keyClick(playerWindow->focusWidget() ? playerWindow->focusWidget() : playerWindow, Qt::Key_Escape);
+    EXPECT_FALSE(player->IsFullScreen());
+    EXPECT_FALSE(playerWindow->IsFullScreenMode());
+    EXPECT_TRUE(playerWindow->isVisible());
+    playerWindow->close();
+}
+
+TEST_F(PlayerSideStart, ARequestForThePlayerBeforeTheWindowIsPaintedBuildsItThereAndThen)
+{
+    // A clip analysed before the event loop has run once: no window has been shown or painted.
+    TranscoderModel& model = g_transcoder->GetModel();
+    model.AddItem(P("clip.mp4"), ioPath(out.path().toStdString()), "",
+                  conversion->GetPresetsController()->GetPresetStorage()->GetPreset("mp4"));
+    model.WaitForAnalysis();
+    const std::string uid = model.GetItemUids().back();
+    ASSERT_FALSE(window->HasPlayerWidget());
+
+    // The click on its row reaches the player side, which is built for it at once.
+    emit conversion->ItemClicked(uid);
+    ASSERT_TRUE(window->HasPlayerWidget());
+    ASSERT_TRUE(player->IsPlayerSideBuilt());
+    EXPECT_EQ(player->GetCurrentItem(), uid);
+    TakePlayerWindow();
+
+    QSignalSpy plays(&Controller(), &PlayerController::PlayPlbck);
+    emit window->ShowPlayer();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(playerWindow->isVisible());
+    EXPECT_EQ(playerWindow->windowTitle(), "clip.mp4 - Input file");
+    EXPECT_EQ(Controller().GetPlayerViewMode(), PlayerViewMode::Input);
+    EXPECT_GE(plays.count(), 1) << "the player plays";
+    EXPECT_FALSE(ShowAt(1000000).isNull()) << "the picture of the clip reaches the player window";
+    playerWindow->close();
+    EXPECT_FALSE(playerWindow->isVisible());
+}
 
 TEST_F(PlayerWindowRoad, PlayOpensTheInputViewAndEditTheOutputViewAtTrimOrRotateForAnImage)
 {
