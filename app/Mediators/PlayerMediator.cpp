@@ -1,5 +1,6 @@
 #include "Mediators/PlayerMediator.h"
 
+#include "Application/AfterFirstPaint.h"
 #include "Effect/EffectController.h"
 #include "Effect/EffectItemAdjustAudio.h"
 #include "Effect/PlayerEffectCoordinator.h"
@@ -14,7 +15,6 @@
 #include "engine/EngineSettings.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
-#include "Application/AfterFirstPaint.h"
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/HotkeyManager.h"
