@@ -92,11 +92,6 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     m_detectionAvailable = m_detector->Initialize();
     if (!m_detectionAvailable)
         LOG(WARNING) << "Device detection is not available in this run";
-    m_deviceDialog = new DeviceDetectionDialog(m_storage, m_widget);
-
-    connect(m_deviceDialog, &DeviceDetectionDialog::DontShowDeviceAgain, this,
-            [this](const Device& device) { m_detector->DisableDevice(device); });
-
     connect(m_widget, &PresetsWidget::TabIndexChanged, this, [this](int page) { m_currentPage = page; });
     connect(m_widget, &PresetsWidget::GroupItemActivated, this, &PresetsController::OnGroupItemActivated);
     connect(m_widget, &PresetsWidget::CurrentPresetChanged, this, &PresetsController::OnCurrentPresetChanged);
@@ -324,6 +319,12 @@ void PresetsController::DetectDevicePreset(bool detectAnyway)
         }
         m_deviceWasDetected = true;
         emit NeedToTrackDeviceDetected(true);
+        // Made when a device is first offered, so that the program's start does not pay for it.
+        if (!m_deviceDialog) {
+            m_deviceDialog = new DeviceDetectionDialog(m_storage, m_widget);
+            connect(m_deviceDialog, &DeviceDetectionDialog::DontShowDeviceAgain, this,
+                    [this](const Device& device) { m_detector->DisableDevice(device); });
+        }
         if (m_deviceDialog->ShowDialog(devices, !detectAnyway) != QDialog::Accepted)
             return;
         m_widget->CreateDevicePresetItem(m_storage->GetPreset(m_deviceDialog->GetDevice().presetID));
