@@ -60,8 +60,6 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
 {
     if (!widget)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("The preset browser is not set")));
-    if (!m_detector)
-        m_detector = std::make_unique<DeviceDetector>();
     m_storage = ClientAPI::PresetStorage::Create(m_locations.standardFolder, m_locations.userFolder);
     m_storage->SetPresetOrderer(ClientAPI::PresetOrderer::Create(m_locations.orderFile));
     m_storage->GetEventPublisher().RegisterEventHandler(this);
@@ -89,9 +87,6 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     m_widget->SetLastUsedPresetsList({});
     ReportSkippedUserPresets();
 
-    m_detectionAvailable = m_detector->Initialize();
-    if (!m_detectionAvailable)
-        LOG(WARNING) << "Device detection is not available in this run";
     connect(m_widget, &PresetsWidget::TabIndexChanged, this, [this](int page) { m_currentPage = page; });
     connect(m_widget, &PresetsWidget::GroupItemActivated, this, &PresetsController::OnGroupItemActivated);
     connect(m_widget, &PresetsWidget::CurrentPresetChanged, this, &PresetsController::OnCurrentPresetChanged);
@@ -281,13 +276,29 @@ void PresetsController::LoadLastUsedPreset()
     m_widget->SetCurrentPreset(preset, PresetGroupType(type));
 }
 
+bool PresetsController::DetectionAvailable()
+{
+    // The bus and the device table are read at the first detection, after the window is shown,
+    // not while the program starts.
+    if (!m_detectorInitialized) {
+        m_detectorInitialized = true;
+        if (!m_detector)
+            m_detector = std::make_unique<DeviceDetector>();
+        m_detectionAvailable = m_detector->Initialize();
+        if (!m_detectionAvailable)
+            LOG(WARNING) << "Device detection is not available in this run";
+    }
+    return m_detectionAvailable;
+}
+
 void PresetsController::DetectDevicePreset(bool detectAnyway)
 {
     if (detectAnyway)
         emit NeedToTrackDeviceDetectClicked();
     const auto settings = SettingsStore();
     const bool automatic = settings && settings->GetBool(Settings::deviceAutoDetect, Settings::deviceAutoDetectDefault);
-    if (!detectAnyway && (!automatic || !m_detectionAvailable))
+    const bool available = DetectionAvailable();
+    if (!detectAnyway && (!automatic || !available))
         return;
     try {
         std::vector<Device> devices = m_detector->GetDevices(detectAnyway);
