@@ -214,10 +214,16 @@ void WatchFolder::Initialize(QObject* mainWindow)
         connect(mainWindow, SIGNAL(OpenWatchFolder()), this, SLOT(OnOpenWatchFolder()));
     if (!connected)
         LOG(ERROR) << "The watch folder could not be connected to the main window";
-    // The window's current preset, for a dialog made later.
+    // The window's current preset, for a dialog made later; the copy goes with the window (its
+    // pictures are not to outlive the application object, which this object does).
     if (mainWindow->metaObject()->indexOfSignal("OnCurrentPresetChanged(QListWidgetItem*)") >= 0)
         connect(mainWindow, SIGNAL(OnCurrentPresetChanged(QListWidgetItem*)), this,
                 SLOT(OnCurrentPresetChanged(QListWidgetItem*)));
+    connect(mainWindow, &QObject::destroyed, this, [this] {
+        // A later window may have taken its place meanwhile.
+        if (!m_mainWindow)
+            m_currentPreset.reset();
+    });
     // Older main windows may lack the slot; the request is then only logged.
     if (mainWindow->metaObject()->indexOfSlot("OnShowRequested(QStringList)") >= 0)
         connect(this, SIGNAL(ShowRequested(QStringList)), mainWindow, SLOT(OnShowRequested(QStringList)));
