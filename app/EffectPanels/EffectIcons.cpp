@@ -222,8 +222,10 @@ QIcon Make(Kind kind, int size)
     QIcon icon;
     icon.addPixmap(Render(kind, size, QColor(225, 227, 232)), QIcon::Normal, QIcon::Off);
     icon.addPixmap(Render(kind, size, QColor(111, 168, 255)), QIcon::Normal, QIcon::On);
-    icon.addPixmap(Render(kind, size, QColor(110, 112, 118)), QIcon::Disabled, QIcon::Off);
-    icon.addPixmap(Render(kind, size, QColor(110, 112, 118)), QIcon::Disabled, QIcon::On);
+    // Disabled looks the same checked or not: drawn once.
+    const QPixmap disabled = Render(kind, size, QColor(110, 112, 118));
+    icon.addPixmap(disabled, QIcon::Disabled, QIcon::Off);
+    icon.addPixmap(disabled, QIcon::Disabled, QIcon::On);
     return icon;
 }
 

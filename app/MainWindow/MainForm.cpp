@@ -78,11 +78,6 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     m_minimizePanelButton = new MinimizePanelButton(this, m_ui->presetsPanel);
     m_minimizePanelButton->setObjectName("minimizePanelButton");
 
-    // The dialog is filled from the stores each time it is opened.
-    m_settingsDialog = new SettingsDialog(this, SettingsDialog::Filling::AtFirstShowing);
-    if (m_customization)
-        m_customization->CustomizeWidget(m_settingsDialog);
-
     qRegisterMetaType<Progress>("Brenic::Progress");
     qRegisterMetaType<GUIEffectId>("GUIEffectId");
     qRegisterMetaType<std::string>("std::string");

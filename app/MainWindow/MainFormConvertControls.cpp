@@ -19,6 +19,7 @@
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/ConfirmationAlertBox.h"
+#include "framework/ICustomizationManager.h"
 #include "framework/ILookAndFeelManager.h"
 #include "framework/ISettingsManager.h"
 #include "presets/PresetStorage.h"
@@ -372,6 +373,13 @@ void MainForm::OnDestinationDirectoryChanged(const QString& path, bool destinati
 
 void MainForm::OnShowPreferencesDialog()
 {
+    // Made when first asked for, so that the window's start does not pay for it; it is filled from
+    // the stores each time it is opened.
+    if (!m_settingsDialog) {
+        m_settingsDialog = new SettingsDialog(this, SettingsDialog::Filling::AtFirstShowing);
+        if (m_customization)
+            m_customization->CustomizeWidget(m_settingsDialog);
+    }
     m_settingsDialog->UpdateSettings();
     if (m_settingsDialog->exec() != QDialog::Accepted)
         return;

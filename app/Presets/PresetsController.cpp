@@ -60,8 +60,6 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
 {
     if (!widget)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("The preset browser is not set")));
-    if (!m_detector)
-        m_detector = std::make_unique<DeviceDetector>();
     m_storage = ClientAPI::PresetStorage::Create(m_locations.standardFolder, m_locations.userFolder);
     m_storage->SetPresetOrderer(ClientAPI::PresetOrderer::Create(m_locations.orderFile));
     m_storage->GetEventPublisher().RegisterEventHandler(this);
@@ -88,14 +86,6 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     m_widget->UpdateUserPresetsTab();
     m_widget->SetLastUsedPresetsList({});
     ReportSkippedUserPresets();
-
-    m_detectionAvailable = m_detector->Initialize();
-    if (!m_detectionAvailable)
-        LOG(WARNING) << "Device detection is not available in this run";
-    m_deviceDialog = new DeviceDetectionDialog(m_storage, m_widget);
-
-    connect(m_deviceDialog, &DeviceDetectionDialog::DontShowDeviceAgain, this,
-            [this](const Device& device) { m_detector->DisableDevice(device); });
 
     connect(m_widget, &PresetsWidget::TabIndexChanged, this, [this](int page) { m_currentPage = page; });
     connect(m_widget, &PresetsWidget::GroupItemActivated, this, &PresetsController::OnGroupItemActivated);
@@ -286,13 +276,29 @@ void PresetsController::LoadLastUsedPreset()
     m_widget->SetCurrentPreset(preset, PresetGroupType(type));
 }
 
+bool PresetsController::DetectionAvailable()
+{
+    // The bus and the device table are read at the first detection, after the window is shown,
+    // not while the program starts.
+    if (!m_detectorInitialized) {
+        m_detectorInitialized = true;
+        if (!m_detector)
+            m_detector = std::make_unique<DeviceDetector>();
+        m_detectionAvailable = m_detector->Initialize();
+        if (!m_detectionAvailable)
+            LOG(WARNING) << "Device detection is not available in this run";
+    }
+    return m_detectionAvailable;
+}
+
 void PresetsController::DetectDevicePreset(bool detectAnyway)
 {
     if (detectAnyway)
         emit NeedToTrackDeviceDetectClicked();
     const auto settings = SettingsStore();
     const bool automatic = settings && settings->GetBool(Settings::deviceAutoDetect, Settings::deviceAutoDetectDefault);
-    if (!detectAnyway && (!automatic || !m_detectionAvailable))
+    const bool available = DetectionAvailable();
+    if (!detectAnyway && (!automatic || !available))
         return;
     try {
         std::vector<Device> devices = m_detector->GetDevices(detectAnyway);
@@ -324,6 +330,12 @@ void PresetsController::DetectDevicePreset(bool detectAnyway)
         }
         m_deviceWasDetected = true;
         emit NeedToTrackDeviceDetected(true);
+        // Made when a device is first offered, so that the program's start does not pay for it.
+        if (!m_deviceDialog) {
+            m_deviceDialog = new DeviceDetectionDialog(m_storage, m_widget);
+            connect(m_deviceDialog, &DeviceDetectionDialog::DontShowDeviceAgain, this,
+                    [this](const Device& device) { m_detector->DisableDevice(device); });
+        }
         if (m_deviceDialog->ShowDialog(devices, !detectAnyway) != QDialog::Accepted)
             return;
         m_widget->CreateDevicePresetItem(m_storage->GetPreset(m_deviceDialog->GetDevice().presetID));

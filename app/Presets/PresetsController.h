@@ -43,7 +43,8 @@ public:
 
     // Builds the store and fills the browser. A missing standard presets folder is reported in an
     // error box and leaves the store empty: the program still opens, without presets. Without a
-    // detector the USB bus is read through libusb and the device table from the resources.
+    // detector the USB bus is read through libusb and the device table from the resources, both at
+    // the first detection.
     explicit PresetsController(PresetsWidget* widget, Locations locations = Locations::Default(),
                                std::unique_ptr<DeviceDetector> detector = nullptr);
     ~PresetsController() override;
@@ -97,6 +98,8 @@ private:
     void ReportFailure(const char* what, const std::exception& e);
     // Names in one box the user preset files the last load skipped that were not named before.
     void ReportSkippedUserPresets();
+    // Makes the detector (unless one was given) and reads the bus and the device table, once.
+    bool DetectionAvailable();
     // Takes the presets whose encoder or muxer this FFmpeg lacks out of the browser.
     void CheckPresetEncoders();
 
@@ -120,6 +123,7 @@ private:
     // False when the bus or the device table cannot be read in this run. The user's setting for
     // automatic detection stays as it is: the next run may well find both.
     bool m_detectionAvailable = true;
+    bool m_detectorInitialized = false;
     // Set while the custom preset editor's result is made current: it is announced once, after.
     bool m_announceSuppressed = false;
     // The skipped user preset files the user was told of (each is named once per run).

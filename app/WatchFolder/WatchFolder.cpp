@@ -1,6 +1,7 @@
 #include "WatchFolder/WatchFolder.h"
 
 #include "EngineBridge/TranscoderModelGuiErrorReporter.h"
+#include "Presets/PresetItemRole.h"
 #include "WatchFolder/WatchFolderInstance.h"
 #include "WatchFolder/WatchFolderLogViewer.h"
 #include "WatchFolder/WatchFolderSettingsDialog.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidgetItem>
 #include <QStandardPaths>
 #include <QTimer>
 #include <glog/logging.h>
@@ -75,7 +77,7 @@ WatchFolder::WatchFolder()
     connect(m_engine.get(), &WatchFolderEngine::RemoveFile, this, &WatchFolder::RemoveFile);
     connect(m_engine.get(), &WatchFolderEngine::StartConvertation, this, &WatchFolder::StartConvertation);
     connect(m_engine.get(), &WatchFolderEngine::ShowTrayMessage, this, &WatchFolder::ShowTrayMessage);
-    connect(m_engine.get(), &WatchFolderEngine::LogUpdated, this, &WatchFolder::LogUpdated);
+    connect(m_engine.get(), &WatchFolderEngine::LogUpdated, this, &WatchFolder::OnLogLineWritten);
     connect(m_engine.get(), &WatchFolderEngine::FailedToMoveFile, this, &WatchFolder::OnFailedToMoveFile);
     connect(m_door.get(), &WatchFolderInstance::ShowRequested, this, &WatchFolder::ShowRequested);
     m_engine->SetErrorText(&TranscoderModelGuiErrorReporter::GetErrorMessage);
@@ -197,9 +199,11 @@ void WatchFolder::Enable(bool enable)
 void WatchFolder::Initialize(QObject* mainWindow)
 {
     m_mainWindow = mainWindow;
-    // One settings dialog per main window; it lives as long as the window does.
+    // One settings dialog per main window; it lives as long as the window does. It is made when
+    // first needed (SettingsDialog), so that the window's start does not pay for it.
     delete m_settingsDialog;
-    MakeSettingsDialog(qobject_cast<QWidget*>(mainWindow));
+    m_currentPreset.reset();
+    m_countsLogLines = true;
     const bool connected =
         connect(this, SIGNAL(WatchFolderEnabled(bool)), mainWindow, SLOT(OnWatchFolderEnabled(bool))) &&
         connect(this, SIGNAL(StartConvertation()), mainWindow, SLOT(OnConvertStartClicked())) &&
@@ -210,6 +214,16 @@ void WatchFolder::Initialize(QObject* mainWindow)
         connect(mainWindow, SIGNAL(OpenWatchFolder()), this, SLOT(OnOpenWatchFolder()));
     if (!connected)
         LOG(ERROR) << "The watch folder could not be connected to the main window";
+    // The window's current preset, for a dialog made later; the copy goes with the window (its
+    // pictures are not to outlive the application object, which this object does).
+    if (mainWindow->metaObject()->indexOfSignal("OnCurrentPresetChanged(QListWidgetItem*)") >= 0)
+        connect(mainWindow, SIGNAL(OnCurrentPresetChanged(QListWidgetItem*)), this,
+                SLOT(OnCurrentPresetChanged(QListWidgetItem*)));
+    connect(mainWindow, &QObject::destroyed, this, [this] {
+        // A later window may have taken its place meanwhile.
+        if (!m_mainWindow)
+            m_currentPreset.reset();
+    });
     // Older main windows may lack the slot; the request is then only logged.
     if (mainWindow->metaObject()->indexOfSlot("OnShowRequested(QStringList)") >= 0)
         connect(this, SIGNAL(ShowRequested(QStringList)), mainWindow, SLOT(OnShowRequested(QStringList)));
@@ -272,12 +286,9 @@ void WatchFolder::ShowSettingsDialog()
         ShowAlreadyRunningDialog();
         return;
     }
-    if (!m_settingsDialog) {
-        App::Application* app = App::Application::Instance();
-        MakeSettingsDialog(app ? app->GetMainWindow() : nullptr);
-    }
+    WatchFolderSettingsDialog* dialog = SettingsDialog();
     const QString before = GetWatchedFolder();
-    if (m_settingsDialog->exec() != QDialog::Accepted)
+    if (dialog->exec() != QDialog::Accepted)
         return;
     LOG(INFO) << "Update settings and start watch folder";
     // A mode that runs on another folder starts again on the new one.
@@ -293,11 +304,44 @@ void WatchFolder::MakeSettingsDialog(QWidget* parent)
     m_settingsDialog = new WatchFolderSettingsDialog(parent);
     m_settingsDialog->Initialize(m_presetStorage, this, m_mainWindow);
     connect(m_settingsDialog, &WatchFolderSettingsDialog::OpenWatchFolder, this, &WatchFolder::OnOpenWatchFolder);
+    m_countsLogLines = true;
+    // The dialog follows the window's current preset from now on; it starts with the one chosen
+    // before it was made.
+    if (m_currentPreset)
+        m_settingsDialog->OnPresetItemChanged(m_currentPreset.get());
 }
 
-WatchFolderSettingsDialog* WatchFolder::SettingsDialog() const
+WatchFolderSettingsDialog* WatchFolder::SettingsDialog()
 {
+    if (!m_settingsDialog) {
+        QWidget* parent = qobject_cast<QWidget*>(m_mainWindow.data());
+        if (!parent) {
+            App::Application* app = App::Application::Instance();
+            parent = app ? app->GetMainWindow() : nullptr;
+        }
+        MakeSettingsDialog(parent);
+    }
     return m_settingsDialog.data();
+}
+
+void WatchFolder::OnCurrentPresetChanged(QListWidgetItem* item)
+{
+    // The window's entry goes with its next one: the dialog to come gets a copy. Only preset
+    // entries count, as the dialog shows no other.
+    if (item && item->data(PresetItemIdRole).isValid())
+        m_currentPreset.reset(item->clone());
+}
+
+void WatchFolder::OnLogLineWritten()
+{
+    // The lines written since the user last opened the log's viewer, which the settings dialog's
+    // "View Log (N)" shows, counted whether the dialog has been made yet or not.
+    if (m_countsLogLines) {
+        if (const auto settings = MainSettings())
+            settings->SetInt(Settings::watchFolderLogEntryes,
+                             settings->GetInt(Settings::watchFolderLogEntryes, Settings::watchFolderLogEntryesDefault) + 1);
+    }
+    emit LogUpdated();
 }
 
 void WatchFolder::ShowLogDialog()

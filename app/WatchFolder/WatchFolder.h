@@ -14,6 +14,7 @@
 #include <QString>
 #include <memory>
 
+class QListWidgetItem;
 class QWidget;
 
 namespace Brenic {
@@ -53,8 +54,8 @@ public:
     WatchFolderEngine& Engine() { return *m_engine; }
     // The engine's model the watch folder hands its files to (null before Initialize).
     TranscoderModel* Model() const { return m_model; }
-    // The settings dialog, made by Initialize with the main window as parent.
-    WatchFolderSettingsDialog* SettingsDialog() const;
+    // The settings dialog, made at the first call with the main window as parent.
+    WatchFolderSettingsDialog* SettingsDialog();
 
     // Turns the mode on or off; turning it on fails with "Watch Folder is already running" while
     // another process holds the lock. Announces the resulting state unless nothing changed.
@@ -92,6 +93,7 @@ signals:
     void RemoveFile(const std::string& uid);
     void StartConvertation();
     void ShowTrayMessage(const QString& title, const QString& text);
+    // A line was written to the user log (counted as unread by then).
     void LogUpdated();
     // A later start asked this process to come forward.
     void ShowRequested(const QStringList& files);
@@ -111,6 +113,10 @@ public slots:
     void OnTrayMessageClicked();
     void OnFailedToMoveFile();
 
+private slots:
+    void OnCurrentPresetChanged(QListWidgetItem* item);
+    void OnLogLineWritten();
+
 private:
     WatchFolder();
     // Ends the mode without announcing it (the program is ending).
@@ -124,6 +130,10 @@ private:
     SP<ClientAPI::PresetStorage> m_presetStorage;
     QPointer<QObject> m_mainWindow;
     QPointer<WatchFolderSettingsDialog> m_settingsDialog;
+    // A copy of the main window's current preset entry.
+    std::unique_ptr<QListWidgetItem> m_currentPreset;
+    // The unread log lines are counted once a main window or a dialog is there.
+    bool m_countsLogLines = false;
 };
 
 } // namespace WatchFolder

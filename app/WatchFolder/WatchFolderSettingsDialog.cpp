@@ -209,9 +209,7 @@ void WatchFolderSettingsDialog::reject()
 
 void WatchFolderSettingsDialog::OnLogUpdated()
 {
-    if (const auto store = Store())
-        store->SetInt(Settings::watchFolderLogEntryes,
-                      store->GetInt(Settings::watchFolderLogEntryes, Settings::watchFolderLogEntryesDefault) + 1);
+    // The watch folder has counted the line already.
     UpdateViewLogText();
 }
 

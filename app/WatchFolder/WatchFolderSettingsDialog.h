@@ -2,7 +2,7 @@
 // (the main window's current one, shown only), what happens to each original after its conversion,
 // start at login, tray notifications, and the user log's viewer. "Start Watching" validates the
 // folder, stores the choices and registers or removes the login item. One dialog lives as long as
-// the main window; it also counts the log lines written since the viewer was last opened.
+// the main window; it also shows how many log lines were written since the viewer was last opened.
 #pragma once
 
 #include "Application/IWidgetProvider.h"

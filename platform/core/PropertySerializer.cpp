@@ -250,7 +250,7 @@ private:
         } else if (value.IsNode() && !value.IsArray() && value.Count() == 2 && value.GetChild(0).GetName() == NAME_KEY &&
                    value.GetChild(0).IsString() && value.GetChild(1).GetName() == VALUE_KEY) {
             // A named element of an array.
-            Property named = value.GetChild(1);
+            Property named = std::move(value.GetChildren()[1]);
             named.SetName(value.GetChild(0).GetString());
             value = std::move(named);
         }

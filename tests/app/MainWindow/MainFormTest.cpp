@@ -18,11 +18,13 @@
 #include "widgets/TimeEdit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -333,15 +335,16 @@ TEST(MainForm, EachShowingOfThePreferencesDialogShowsTheStoredChoices)
     ASSERT_TRUE(store);
     const bool before = store->GetBool(Settings::openFoldersAfterConversion, Settings::openFoldersAfterConversionDefault);
     MainForm form;
-    auto* dialog = form.findChild<SettingsDialog*>();
-    ASSERT_TRUE(dialog);
     QMenu* settings = form.findChild<QMenu*>("m_settingsMenu");
     ASSERT_TRUE(settings && !settings->actions().isEmpty());
-    // Stored after the window was made, as another window or a previous showing writes it.
+    // Stored after the window was made (before the dialog was first opened, then between its
+    // showings), as another window or a previous showing writes it.
     for (const bool stored : {true, false, true}) {
         store->SetBool(Settings::openFoldersAfterConversion, stored);
         bool shown = false;
-        QTimer::singleShot(0, dialog, [&, dialog] {
+        QTimer::singleShot(0, &form, [&] {
+            auto* const dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
             auto* const box = dialog->findChild<QCheckBox*>("openFolderCheckBox");
             shown = box && box->isChecked() == stored;
             dialog->reject();
@@ -355,13 +358,18 @@ TEST(MainForm, EachShowingOfThePreferencesDialogShowsTheStoredChoices)
 TEST(MainForm, ThePreferencesDialogBelongsToTheWindowAndOnlyItsAcceptanceIsAnnounced)
 {
     MainForm form;
-    auto* dialog = form.findChild<SettingsDialog*>();
-    ASSERT_TRUE(dialog);
-    EXPECT_FALSE(dialog->isVisible());
     QSignalSpy changed(&form, &MainForm::SettingsChanged);
+    QPointer<SettingsDialog> first;
     for (const bool accept : {false, true}) {
         bool wasShown = false;
-        QTimer::singleShot(0, dialog, [&, dialog, accept] {
+        QTimer::singleShot(0, &form, [&, accept] {
+            auto* const dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(&form, dialog->parentWidget());
+            // One dialog serves every showing.
+            if (!first)
+                first = dialog;
+            EXPECT_EQ(first, dialog);
             wasShown = dialog->isVisible() && dialog->isModal();
             accept ? dialog->accept() : dialog->reject();
         });

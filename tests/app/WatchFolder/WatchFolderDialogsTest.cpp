@@ -510,6 +510,62 @@ TEST(WatchFolderSettingsDialogTest, TheConvertToRowFollowsOnlyPresetEntries)
     EXPECT_EQ("MP4 H.264 - Original Size", name->text());
 }
 
+// A main window that announces its current preset entry, as the program's does.
+class PresetAnnouncingWindow : public QWidget {
+    Q_OBJECT
+signals:
+    void OnCurrentPresetChanged(QListWidgetItem* item);
+};
+
+// The dialog is made when first asked for: what the window chose and the lines the watch folder
+// wrote before then are shown in it all the same.
+TEST(WatchFolderSettingsDialogTest, TheDialogShowsThePresetAndTheLinesOfTheTimeBeforeItWasMade)
+{
+    Stores stores;
+    QTemporaryDir output;
+    Model().SetDestinationDirectoryPath(ioPath(output.path().toStdString()));
+    PresetAnnouncingWindow main;
+    WatchFolder::WatchFolder& watchFolder = WatchFolder::WatchFolder::GetInstance();
+    watchFolder.Initialize(&main, &Model(), nullptr);
+    {
+        // The window's entry goes with its next one.
+        QListWidgetItem preset;
+        preset.setData(PresetItemIdRole, "mp4-h264");
+        preset.setData(PresetItemNameRole, "MP4 H.264 - Original Size");
+        preset.setData(PresetItemFormatRole, "MP4");
+        emit main.OnCurrentPresetChanged(&preset);
+    }
+    QListWidgetItem group;
+    group.setData(PresetItemNameRole, "A group heading");
+    emit main.OnCurrentPresetChanged(&group);
+    watchFolder.Engine().Log("Watch Folder started. Path is /x", WatchFolder::LogInfo);
+    watchFolder.Engine().Log("Conversion is completed: a.mp4", WatchFolder::LogPositive);
+
+    QPointer<WatchFolderSettingsDialog> dialog = watchFolder.SettingsDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(&main, dialog->parentWidget());
+    EXPECT_EQ(dialog, watchFolder.SettingsDialog()) << "one dialog for the window";
+    dialog->show();
+    QCoreApplication::processEvents();
+    auto* viewLog = dialog->findChild<QPushButton*>("viewLog");
+    ASSERT_TRUE(viewLog);
+    EXPECT_EQ("View Log (2)", viewLog->text());
+    auto* name = dialog->findChild<QWidget*>("currentPresetWidget")->findChild<QLabel*>("presetName");
+    ASSERT_TRUE(name);
+    EXPECT_EQ("MP4 H.264 - Original Size", name->text());
+
+    // From now on it follows the window and the log as it goes.
+    QListWidgetItem next;
+    next.setData(PresetItemIdRole, "mp3");
+    next.setData(PresetItemNameRole, "MP3 - High Quality");
+    next.setData(PresetItemFormatRole, "MP3");
+    emit main.OnCurrentPresetChanged(&next);
+    EXPECT_EQ("MP3 - High Quality", name->text());
+    watchFolder.Engine().Log("Conversion is failed: b.mp4", WatchFolder::LogNegative);
+    EXPECT_EQ("View Log (3)", viewLog->text());
+    delete dialog;
+}
+
 TEST(WatchFolderSettingsDialogTest, AcceptedFromTheWatchFolderTheModeStartsOnTheChosenFolder)
 {
     Stores stores;
@@ -555,3 +611,5 @@ TEST(WatchFolderSettingsDialogTest, TheModeEndsWithTheEventLoopAndDatesItsLastLi
     EXPECT_TRUE(QDateTime::fromString(QString::fromUtf8(fields[1]), "dd-MM-yyyy hh:mm:ss").isValid())
         << fields[1].toStdString();
 }
+
+#include "WatchFolderDialogsTest.moc"

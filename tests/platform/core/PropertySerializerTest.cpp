@@ -1,9 +1,13 @@
 #include "core/PropertySerializer.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <limits>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace Brenic;
 using Core::Property;
@@ -112,4 +116,28 @@ TEST(PropertySerializer, ReadsHandWrittenJson)
 TEST(DataInputFile, MissingFileThrowsIOException)
 {
     EXPECT_THROW(Core::DataInputFile::Create(ioPath("/nonexistent/file.json")), Core::IOException);
+}
+
+// A file's bytes come back exactly, whether the file tells its size (a regular one, empty or not)
+// or not (a kernel file that reports none).
+TEST(DataInputFile, GivesEveryByteOfRegularAndSizelessFiles)
+{
+    char folder[] = "/tmp/datainputfile-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string path = std::string(folder) + "/bytes.bin";
+    std::string bytes("{\"a\":\0\xff\n", 9);
+    for (int i = 0; i < 5000; ++i)
+        bytes += char(i * 7);
+    for (const std::string& content : {bytes, std::string()}) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(content.data(), std::streamsize(content.size()));
+        }
+        EXPECT_EQ(Core::DataInputFile::Create(ioPath(path))->GetData(), content) << content.size();
+    }
+    std::remove(path.c_str());
+    rmdir(folder);
+
+    const std::string status = Core::DataInputFile::Create(ioPath("/proc/self/status"))->GetData();
+    EXPECT_NE(status.find("VmRSS:"), std::string::npos);
 }
