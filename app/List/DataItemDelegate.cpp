@@ -130,6 +130,13 @@ void DataItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         QueueRefresh(row);
 }
 
+void DataItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const
+{
+    if (editor)
+        editor->setGeometry(option.rect);
+}
+
 void DataItemDelegate::QueueRefresh(DataItemWidget* row) const
 {
     if (m_queued.contains(row))
