@@ -243,19 +243,28 @@ DataItemWidget* DataItemWidget::Stamp()
 {
     if (m_stamp)
         return m_stamp;
-    QWidget* const view = parentWidget();
-    if (!view)
+    m_stamp = StampIn(parentWidget());
+    return m_stamp;
+}
+
+DataItemWidget* DataItemWidget::StampIn(QWidget* viewport)
+{
+    if (!viewport)
         return nullptr;
-    auto* stamp = view->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly);
+    auto* stamp = viewport->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly);
     if (!stamp) {
-        stamp = new DataItemWidget(QModelIndex(), view);
+        stamp = new DataItemWidget(QModelIndex(), viewport);
         stamp->setObjectName(stampName);
         stamp->m_isStamp = true;
         stamp->hide();
         stamp->BuildForm();
     }
-    m_stamp = stamp;
     return stamp;
+}
+
+void DataItemWidget::PrepareStampIn(QWidget* viewport)
+{
+    StampIn(viewport);
 }
 
 void DataItemWidget::StampFrom(const DataItemWidget& row)

@@ -510,6 +510,42 @@ TEST(DataItemDelegate, ABurstOfChangesToARowRefreshesItOnceWhenTheEventLoopTurns
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
 }
 
+TEST(DataItemDelegate, AShownViewGetsItsStampBeforeItsFirstRowAndKeepsThatOne)
+{
+    using Status = ITranscoderDataItemInfo;
+    QStandardItemModel model;
+    QListView view;
+    view.setItemDelegate(new DataItemDelegate(&view));
+    view.setModel(&model);
+    view.show();
+    const auto stamps = [&] {
+        return view.viewport()->findChildren<DataItemWidget*>("rowStamp", Qt::FindDirectChildrenOnly);
+    };
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return stamps().size() == 1; })) << "made after the first paint";
+    DataItemWidget* const stamp = stamps().front();
+    EXPECT_TRUE(stamp->HasForm());
+    EXPECT_FALSE(stamp->isVisible());
+
+    auto* item = new QStandardItem;
+    item->setData("uid-1", ItemUidRole);
+    item->setData("clip", TitleRole);
+    item->setData("clip.mp4", OutputFileNameRole);
+    item->setData(QVariant::fromValue(ItemStateNormal), ItemStateRole);
+    item->setData("mp4", MediaFileListModel::OutputContainerRole);
+    item->setData(QStringList{"H.264 320x240", "No Video"}, VideoStreamListRole);
+    item->setData(QStringList{"AAC stereo", "No Audio"}, AudioStreamListRole);
+    item->setData(QVariant::fromValue(QVector<int>{0}), SelectedAudioStreamsRole);
+    item->setData(QVariant::fromValue(PreviewTypeVideo), PreviewTypeRole);
+    item->setData(Status::STATUS_READY, StatusRole);
+    model.appendRow(item);
+    view.openPersistentEditor(model.index(0, 0));
+    auto* const row = qobject_cast<DataItemWidget*>(view.indexWidget(model.index(0, 0)));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return row->ShowsPicture(); }));
+    ASSERT_EQ(stamps().size(), 1);
+    EXPECT_EQ(stamps().front(), stamp) << "the first row is painted with the stamp made before it";
+}
+
 namespace {
 
 using Status = ITranscoderDataItemInfo;
