@@ -215,6 +215,10 @@ private:
     // The stamp's picture of the row, and the selection marks it was taken with.
     QPixmap m_picture;
     int m_pictureMarks = 0;
+    // The item changed since the picture was taken; it is taken again at the next paint (or the
+    // one after, when the paints of this turn have taken many pictures already).
+    bool m_pictureStale = false;
+    bool m_retakePlanned = false;
     QPointer<DataItemWidget> m_stamp;
     // The widget a press built the form for: the rest of that click goes to it.
     QPointer<QWidget> m_pressTarget;

@@ -734,6 +734,42 @@ TEST_F(RowFormsFollowTheView, EveryRowInViewIsPaintedAsItsOwnFormWouldLook)
     EXPECT_EQ(int(compared.size()), rows - 1) << missing;
 }
 
+TEST_F(RowFormsFollowTheView, ManyRowsChangedAtOnceAllEndUpPaintedWithTheirNewItems)
+{
+    const int rowHeight = view.sizeHintForRow(0);
+    view.resize(900, 7 * rowHeight + 2 * view.frameWidth());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto painted = [&] {
+        for (int k = 0; k < 7; ++k)
+            if (!Row(k)->isVisible() || !Row(k)->ShowsPicture())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(Brenic::Test::WaitUntil(painted));
+    ASSERT_TRUE(Brenic::Test::DeliverPosted());
+    std::map<int, QImage> old;
+    for (int k = 0; k < 7; ++k)
+        old[k] = Look(Row(k));
+    // More rows than one turn's paints take pictures of again.
+    for (int k = 0; k < 7; ++k)
+        model.setData(model.index(k, 0), QString("renamed %1").arg(k), TitleRole);
+    auto* const delegate = qobject_cast<DataItemDelegate*>(view.itemDelegate());
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+    ASSERT_TRUE(Brenic::Test::DeliverPosted(4));
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        DataItemWidget* const row = Row(k);
+        ASSERT_TRUE(row->ShowsPicture());
+        const QImage picture = Look(row);
+        EXPECT_FALSE(picture == old[k]) << "the new name shows";
+        Enter(row);
+        ASSERT_TRUE(row->HasForm());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's changed item as its form does";
+        Leave(row);
+    }
+}
+
 TEST_F(RowFormsFollowTheView, OnlyTheRowsInUseCarryTheirFormsWhileTheListScrolls)
 {
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView(); }));
