@@ -4,6 +4,7 @@
 #include "List/MediaFileItemRole.h"
 #include "List/MediaFileListModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -18,9 +19,9 @@ const qint64 refreshBudgetMs = 8;
 
 } // namespace
 
-// Builds the delegate's prototype row once the first window has been painted: the row's form is
-// the costliest thing the list makes, and the start of the program does not need it, only the first
-// rows added do.
+// Builds the delegate's prototype row, and the stamps of the views showing its rows, once the first
+// window has been painted: the row's form is the costliest thing the list makes, and the start of
+// the program does not need it, only the first rows added do.
 class DataItemDelegate::PrototypeAfterFirstPaint : public QObject {
 public:
     explicit PrototypeAfterFirstPaint(DataItemDelegate* delegate) : QObject(delegate), m_delegate(delegate)
@@ -36,6 +37,16 @@ protected:
             qApp->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
                 m_delegate->Prototype();
+                // The stamps that paint the rows of the views showing this delegate's rows, each
+                // in a turn of its own: otherwise the first rows added build it in the turn that
+                // lists them.
+                for (QWidget* const widget : QApplication::allWidgets()) {
+                    auto* const view = qobject_cast<QAbstractItemView*>(widget);
+                    if (view && view->itemDelegate() == m_delegate)
+                        QTimer::singleShot(0, view->viewport(), [viewport = view->viewport()] {
+                            DataItemWidget::PrepareStampIn(viewport);
+                        });
+                }
                 deleteLater();
             });
         }
@@ -128,6 +139,13 @@ void DataItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
         return;
     if (auto* const row = qobject_cast<DataItemWidget*>(editor))
         QueueRefresh(row);
+}
+
+void DataItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex&) const
+{
+    if (editor)
+        editor->setGeometry(option.rect);
 }
 
 void DataItemDelegate::QueueRefresh(DataItemWidget* row) const

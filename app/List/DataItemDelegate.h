@@ -31,6 +31,9 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // A row widget covers its whole row: the rows have no text, icon or check mark of the view's
+    // own to leave room for.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // Rows waiting for their refresh.
     int PendingRefreshes() const { return m_queued.size(); }

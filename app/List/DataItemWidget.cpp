@@ -38,6 +38,11 @@ int ListSize(const QVariant& value)
 }
 
 const char* const stampName = "rowStamp";
+// How many pictures of changed items the rows' paints of one turn of the event loop take again
+// (about a millisecond each); further changed rows show their earlier picture until the next turn.
+const int retakesPerTurn = 3;
+int retakesThisTurn = 0;
+bool retakeResetPosted = false;
 // How long a form no longer in use stays before its row goes back to its picture.
 const int idleReleaseMs = 1500;
 
@@ -243,19 +248,28 @@ DataItemWidget* DataItemWidget::Stamp()
 {
     if (m_stamp)
         return m_stamp;
-    QWidget* const view = parentWidget();
-    if (!view)
+    m_stamp = StampIn(parentWidget());
+    return m_stamp;
+}
+
+DataItemWidget* DataItemWidget::StampIn(QWidget* viewport)
+{
+    if (!viewport)
         return nullptr;
-    auto* stamp = view->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly);
+    auto* stamp = viewport->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly);
     if (!stamp) {
-        stamp = new DataItemWidget(QModelIndex(), view);
+        stamp = new DataItemWidget(QModelIndex(), viewport);
         stamp->setObjectName(stampName);
         stamp->m_isStamp = true;
         stamp->hide();
         stamp->BuildForm();
     }
-    m_stamp = stamp;
     return stamp;
+}
+
+void DataItemWidget::PrepareStampIn(QWidget* viewport)
+{
+    StampIn(viewport);
 }
 
 void DataItemWidget::StampFrom(const DataItemWidget& row)
@@ -284,10 +298,22 @@ bool DataItemWidget::PaintPicture()
     RowMarks(&selected, &current);
     const int marks = (selected ? 1 : 0) | (current ? 2 : 0);
     const qreal ratio = devicePixelRatioF();
-    if (m_picture.isNull() || marks != m_pictureMarks || m_picture.size() != size() * ratio) {
+    const bool fits = !m_picture.isNull() && marks == m_pictureMarks && m_picture.size() == size() * ratio;
+    if (fits && m_pictureStale && retakesThisTurn >= retakesPerTurn) {
+        // Many rows changed at once: this one shows its item's earlier state for one more turn.
+        if (!m_retakePlanned) {
+            m_retakePlanned = true;
+            QTimer::singleShot(0, this, [this] {
+                m_retakePlanned = false;
+                update();
+            });
+        }
+    } else if (!fits || m_pictureStale) {
         DataItemWidget* const stamp = Stamp();
         if (!stamp)
             return false;
+        if (m_pictureStale)
+            ++retakesThisTurn;
         stamp->StampFrom(*this);
         QPixmap picture(size() * ratio);
         picture.setDevicePixelRatio(ratio);
@@ -295,6 +321,14 @@ bool DataItemWidget::PaintPicture()
         stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
         m_picture = picture;
         m_pictureMarks = marks;
+        m_pictureStale = false;
+        if (!retakeResetPosted) {
+            retakeResetPosted = true;
+            QTimer::singleShot(0, [] {
+                retakesThisTurn = 0;
+                retakeResetPosted = false;
+            });
+        }
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
@@ -521,7 +555,7 @@ void DataItemWidget::Update()
         return;
     }
     if (!m_picture.isNull()) {
-        m_picture = QPixmap();
+        m_pictureStale = true;
         update();
     }
 }

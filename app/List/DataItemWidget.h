@@ -71,6 +71,8 @@ public:
     bool ShowsPicture() const { return !ui && Paintable(); }
     // Makes the view's stamp now if it has none yet, rather than when the first row is painted.
     void PrepareStamp() { Stamp(); }
+    // The same for the view whose viewport this is, before it has any row.
+    static void PrepareStampIn(QWidget* viewport);
     // The joined output's page: only that row shows it, so it is built when first needed (the row
     // becomes the joined output, or this is called); from then on it is kept up to date. Like GetUi,
     // this keeps the row's form.
@@ -154,6 +156,7 @@ private:
     bool Paintable() const;
     // The view's stamp, made when first needed.
     DataItemWidget* Stamp();
+    static DataItemWidget* StampIn(QWidget* viewport);
     // Fills the stamp from a row's item, as a newly built form of that row would be.
     void StampFrom(const DataItemWidget& row);
     // Paints the stamp's picture of the row; false if there is no stamp.
@@ -212,6 +215,10 @@ private:
     // The stamp's picture of the row, and the selection marks it was taken with.
     QPixmap m_picture;
     int m_pictureMarks = 0;
+    // The item changed since the picture was taken; it is taken again at the next paint (or the
+    // one after, when the paints of this turn have taken many pictures already).
+    bool m_pictureStale = false;
+    bool m_retakePlanned = false;
     QPointer<DataItemWidget> m_stamp;
     // The widget a press built the form for: the rest of that click goes to it.
     QPointer<QWidget> m_pressTarget;

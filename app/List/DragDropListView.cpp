@@ -156,6 +156,26 @@ void DragDropListView::keyPressEvent(QKeyEvent* event)
     QAbstractItemView::keyPressEvent(event);
 }
 
+QStyleOptionViewItem DragDropListView::viewOptions() const
+{
+    return m_placingRows ? m_placingOptions : QListView::viewOptions();
+}
+
+void DragDropListView::updateEditorGeometries()
+{
+    if (m_placingRows) {
+        QListView::updateEditorGeometries();
+        return;
+    }
+    m_placingOptions = QListView::viewOptions();
+    struct Placing {
+        bool& flag;
+        explicit Placing(bool& f) : flag(f) { flag = true; }
+        ~Placing() { flag = false; }
+    } placing(m_placingRows);
+    QListView::updateEditorGeometries();
+}
+
 void DragDropListView::paintEvent(QPaintEvent* event)
 {
     {

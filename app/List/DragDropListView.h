@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPixmap>
 #include <QPoint>
+#include <QStyleOptionViewItem>
 
 namespace Brenic {
 namespace Gui {
@@ -45,6 +46,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    // Every row has its widget, and placing them asks for the view's options once per row (to
+    // measure it): while the widgets are placed, the options are made once for the whole pass.
+    QStyleOptionViewItem viewOptions() const override;
+    void updateEditorGeometries() override;
 
 private slots:
     void OnElementDropped(const QModelIndex& index);
@@ -63,4 +68,6 @@ private:
     QColor m_backgroundColor;
     bool m_scrollBarVisible = false;
     QPoint m_pressPosition;
+    bool m_placingRows = false;
+    QStyleOptionViewItem m_placingOptions;
 };

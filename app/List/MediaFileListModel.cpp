@@ -7,6 +7,7 @@
 #include <QIODevice>
 #include <QMimeData>
 #include <QMetaObject>
+#include <QTimer>
 #include <QVector>
 
 #include <glog/logging.h>
@@ -72,12 +73,63 @@ MediaFileListModel::~MediaFileListModel()
 
 void MediaFileListModel::AddItem(const ioPath& path, SP<const Conf::IPreset> preset)
 {
+    if (m_adding) {
+        m_waitingAdds.push_back({{path}, 0, m_model.GetDestinationDirectoryPath(), std::move(preset), true});
+        return;
+    }
     m_model.AddItem(path, m_model.GetDestinationDirectoryPath(), std::string(), preset, {}, {}, {});
 }
 
 void MediaFileListModel::AddListItems(const PathList& paths, SP<const Conf::IPreset> preset)
 {
-    m_model.AddListItems(paths, m_model.GetDestinationDirectoryPath(), preset, {}, {}, {});
+    if (paths.empty())
+        return;
+    m_waitingAdds.push_back({paths, 0, m_model.GetDestinationDirectoryPath(), std::move(preset), false});
+    if (!m_adding)
+        AddWaitingPart();
+}
+
+size_t MediaFileListModel::GetWaitingFileCount() const
+{
+    size_t count = 0;
+    for (const WaitingAdd& add : m_waitingAdds)
+        count += add.paths.size() - add.taken;
+    return count;
+}
+
+void MediaFileListModel::AddWaitingPart()
+{
+    if (m_waitingAdds.empty()) {
+        m_adding = false;
+        return;
+    }
+    m_adding = true;
+    // Copies: the receivers of the new rows may run the event loop, and an add or a removal
+    // asked for there changes the waiting adds.
+    WaitingAdd& next = m_waitingAdds.front();
+    const ioPath destination = next.destination;
+    const SP<const Conf::IPreset> preset = next.preset;
+    if (next.single) {
+        const ioPath path = next.paths.front();
+        m_waitingAdds.pop_front();
+        m_model.AddItem(path, destination, std::string(), preset, {}, {}, {});
+    } else {
+        const size_t count = std::min(ADD_PART_SIZE, next.paths.size() - next.taken);
+        const auto from = next.paths.begin() + std::ptrdiff_t(next.taken);
+        const PathList part(from, from + std::ptrdiff_t(count));
+        next.taken += count;
+        if (next.taken == next.paths.size())
+            m_waitingAdds.pop_front();
+        // The engine's report of these items comes later and finds their rows listed.
+        InsertUids(m_model.AddListItems(part, destination, preset, {}, {}, {}));
+    }
+    if (m_waitingAdds.empty()) {
+        m_adding = false;
+        return;
+    }
+    // Posted only now: a receiver of the rows that runs the event loop never gets the next part
+    // in the middle of its work on this one.
+    QTimer::singleShot(0, this, &MediaFileListModel::AddWaitingPart);
 }
 
 void MediaFileListModel::AddDVD(const ioPath& folder, SP<const Conf::IPreset> preset)
@@ -349,6 +401,8 @@ void MediaFileListModel::RemoveItem(const QPersistentModelIndex& index)
 
 void MediaFileListModel::RemoveAllFiles()
 {
+    // Files asked for before the removal are removed with the rest, listed or not.
+    m_waitingAdds.clear();
     if (IsLocked()) {
         m_queuedRemovals.push_back(std::string());
         return;
@@ -611,6 +665,13 @@ void MediaFileListModel::InsertUids(const std::vector<std::string>& uids)
     if (fresh.empty())
         return;
     const std::vector<std::string> engineOrder = m_model.GetItemUids();
+    // A report can come after its items were removed (removing all while it was on its way): those
+    // get no row.
+    const std::unordered_set<std::string> inEngine(engineOrder.begin(), engineOrder.end());
+    fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [&](const std::string& uid) { return !inEngine.count(uid); }),
+                fresh.end());
+    if (fresh.empty())
+        return;
     const size_t position = InsertionPosition(fresh.front(), engineOrder);
     const int first = int(position) + Join();
     beginInsertRows(QModelIndex(), first, first + int(fresh.size()) - 1);

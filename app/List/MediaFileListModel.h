@@ -19,6 +19,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,9 +45,16 @@ public:
                        QObject* parent = nullptr);
     ~MediaFileListModel() override;
 
-    // The rows appear when the engine reports the items.
+    // The row of one file appears when the engine reports the item. A list of files goes to the
+    // engine in parts of at most ADD_PART_SIZE, one part per turn of the event loop, each part's
+    // rows inserted as it is added, so that a long list never holds the window for long; the rest
+    // of the list, and adds asked for meanwhile, wait in order. Removing all files drops the
+    // files still waiting.
+    static constexpr size_t ADD_PART_SIZE = 200;
     void AddItem(const ioPath& path, SP<const Conf::IPreset> preset);
     void AddListItems(const PathList& paths, SP<const Conf::IPreset> preset);
+    // Files asked for and not yet handed to the engine.
+    size_t GetWaitingFileCount() const;
     void AddDVD(const ioPath& folder, SP<const Conf::IPreset> preset);
     void DuplicateItems(const std::vector<std::string>& uids);
 
@@ -148,6 +156,9 @@ private:
     // Where a newly reported item goes so that the rows follow the engine's order.
     size_t InsertionPosition(const std::string& uid, const std::vector<std::string>& engineOrder) const;
     void InsertUids(const std::vector<std::string>& uids);
+    // Hands the next part of the waiting adds to the engine and lists its rows; the part after it
+    // follows in a later turn.
+    void AddWaitingPart();
     // Follows the engine out of join mode (it leaves by itself when too few items remain).
     void SyncJoinMode();
     // Reports row 0 (the joined output) removed and leaves join mode.
@@ -172,6 +183,17 @@ private:
     int m_lockCount = 0;
     // Removals asked for while locked: uids; an empty uid stands for removing all.
     std::vector<std::string> m_queuedRemovals;
+    // Adds not yet handed to the engine, in the order asked for; a list is taken from its front.
+    struct WaitingAdd {
+        PathList paths;
+        size_t taken = 0;
+        ioPath destination;
+        SP<const Conf::IPreset> preset;
+        bool single = false;
+    };
+    std::deque<WaitingAdd> m_waitingAdds;
+    // From the first part of an add until the last is listed.
+    bool m_adding = false;
     std::shared_ptr<DvdFailureRelay> m_dvdRelay;
     TranscoderModelEventGUIAdapter m_adapter;
 };

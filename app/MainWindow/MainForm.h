@@ -105,8 +105,8 @@ public:
     void SetPaletteLight(const QColor& color);
 
     // --- Adding media (MainFormAddMedia.cpp)
-    // Adds files and folders: folders are searched for media files (on a worker thread, the
-    // window stays responsive), "VIDEO_TS" folders and the folders of dropped .vob/.ifo files
+    // Adds files and folders: folders and long lists of files are collected on a worker thread
+    // (the window stays responsive; a short list of files is announced before this returns), "VIDEO_TS" folders and the folders of dropped .vob/.ifo files
     // become DVDs, files are kept whatever their type, anything else is dropped. Announces the DVDs
     // (AddDVD) before the files (AddListItems, or AddItem for one). Requests are announced in the
     // order they were made; one made while another is being worked on waits for it. Throws
@@ -290,7 +290,7 @@ private:
     void ConnectAfterConversionSet(QAction* doNothing, QAction* shutDown, QAction* hibernate);
     // Adding media: runs the waiting add requests, one at a time.
     void AddPendingFiles();
-    void AnnounceCollected(const QStringList& dvdFolders, const QStringList& files);
+    void AnnounceCollected(const QStringList& dvdFolders, const PathList& paths);
     // The open-files dialog of the groups, started in the folder under folderKey.
     void OpenMediaFiles(const std::vector<std::string>& groups, const std::string& selectedGroup,
                         const std::string& folderKey, const QString& defaultFolder);

@@ -246,22 +246,22 @@ void MainForm::AddPendingFiles()
         return;
     while (!m_pendingAdds.isEmpty()) {
         const QStringList paths = m_pendingAdds.takeFirst();
-        if (MediaPathCollector::HasFolder(paths)) {
+        if (MediaPathCollector::WantsWorker(paths)) {
             m_ui->centralWidget->setCursor(Qt::BusyCursor);
             m_collector->Start(paths, FolderSearchPatterns(*this), [this](const MediaPathCollector::Result& found) {
                 m_ui->centralWidget->unsetCursor();
-                AnnounceCollected(found.dvdFolders, found.files);
+                AnnounceCollected(found.dvdFolders, found.paths);
                 AddPendingFiles();
             });
             return;
         }
         static const std::atomic<bool> notCancelled{false};
         const MediaPathCollector::Result found = MediaPathCollector::Collect(paths, FolderSearchPatterns(*this), notCancelled);
-        AnnounceCollected(found.dvdFolders, found.files);
+        AnnounceCollected(found.dvdFolders, found.paths);
     }
 }
 
-void MainForm::AnnounceCollected(const QStringList& dvdFolders, const QStringList& files)
+void MainForm::AnnounceCollected(const QStringList& dvdFolders, const PathList& paths)
 {
     struct Announcing {
         bool& flag;
@@ -271,11 +271,6 @@ void MainForm::AnnounceCollected(const QStringList& dvdFolders, const QStringLis
 
     for (const QString& folder : dvdFolders)
         OnAddDVD(folder);
-    PathList paths;
-    for (const QString& file : files) {
-        ioPath path;
-        paths.push_back(path.innerFrom(file));
-    }
     if (paths.size() >= 2)
         emit AddListItems(paths);
     else if (paths.size() == 1)

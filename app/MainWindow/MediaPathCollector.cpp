@@ -82,6 +82,14 @@ bool MediaPathCollector::HasFolder(const QStringList& paths)
                        [](const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); });
 }
 
+bool MediaPathCollector::WantsWorker(const QStringList& paths)
+{
+    // Up to this many files are collected at once on the caller's thread: it takes well under a
+    // millisecond, and the request is announced before the call returns.
+    constexpr int FILES_COLLECTED_IN_PLACE = 32;
+    return paths.size() > FILES_COLLECTED_IN_PLACE || HasFolder(paths);
+}
+
 MediaPathCollector::Result MediaPathCollector::Collect(const QStringList& paths, const QStringList& patterns,
                                                        const std::atomic<bool>& cancelled)
 {
@@ -119,6 +127,9 @@ MediaPathCollector::Result MediaPathCollector::Collect(const QStringList& paths,
                          candidates.end());
         result.dvdFolders << dvd;
     }
+    result.paths.reserve(size_t(result.files.size()));
+    for (const QString& file : result.files)
+        result.paths.push_back(ioPath::FromQString(file));
     return result;
 }
 

@@ -5,6 +5,8 @@
 // every folder is entered once (so a loop of mounts ends), and an unreadable folder is skipped.
 #pragma once
 
+#include "core/ioPath.h"
+
 #include <QObject>
 #include <QStringList>
 #include <atomic>
@@ -20,6 +22,8 @@ public:
     struct Result {
         QStringList dvdFolders;
         QStringList files;
+        // The files again, as the paths the list is given (made where the files were collected).
+        PathList paths;
     };
     using Callback = std::function<void(const Result&)>;
 
@@ -29,6 +33,9 @@ public:
 
     // Whether a path names a folder, so that collecting it means searching.
     static bool HasFolder(const QStringList& paths);
+    // Whether collecting the paths belongs on the worker: a folder is searched there, and so is a
+    // long list of files (a look at each file and the paths made of them take a while).
+    static bool WantsWorker(const QStringList& paths);
     // Collects on the calling thread. Folders are searched for names matching the patterns
     // ("*.mp4", any letter case); a file named directly is kept whatever its type; a .vob or
     // .ifo file whose folder is a DVD folder (named VIDEO_TS in any case, or holding .ifo files)

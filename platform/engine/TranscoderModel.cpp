@@ -367,11 +367,12 @@ void TranscoderModel::AddItem(const ioPath& path, const ioPath& destDir, const s
     ScheduleAnalysis(uid);
 }
 
-void TranscoderModel::AddListItems(const PathList& paths, const ioPath& destDir, PresetPtr preset,
-                                   const EffectList& v, const EffectList& a, const EffectList& g)
+std::vector<std::string> TranscoderModel::AddListItems(const PathList& paths, const ioPath& destDir,
+                                                       PresetPtr preset, const EffectList& v,
+                                                       const EffectList& a, const EffectList& g)
 {
     if (paths.empty())
-        return;
+        return {};
     std::vector<std::string> uids;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -386,6 +387,7 @@ void TranscoderModel::AddListItems(const PathList& paths, const ioPath& destDir,
     }
     for (const auto& uid : uids)
         ScheduleAnalysis(uid);
+    return uids;
 }
 
 void TranscoderModel::AddDVD(const ioPath& folder, const ioPath& destDir, PresetPtr preset,

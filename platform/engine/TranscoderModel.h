@@ -61,9 +61,10 @@ public:
                  const EffectList& videoEffects = {}, const EffectList& audioEffects = {},
                  const EffectList& globalEffects = {});
     void AddItem(const ioPath& path);
-    void AddListItems(const PathList& paths, const ioPath& destDir, PresetPtr preset,
-                      const EffectList& videoEffects = {}, const EffectList& audioEffects = {},
-                      const EffectList& globalEffects = {});
+    // Answers the new items' uids, in the paths' order.
+    std::vector<std::string> AddListItems(const PathList& paths, const ioPath& destDir, PresetPtr preset,
+                                          const EffectList& videoEffects = {}, const EffectList& audioEffects = {},
+                                          const EffectList& globalEffects = {});
     // A VIDEO_TS folder or the folder holding one. On failure calls onFailure (on an engine
     // thread) with the folder and TE_DVD_OPEN_FAILED, and adds nothing.
     void AddDVD(const ioPath& folder, const ioPath& destDir, PresetPtr preset, DvdFailureCallback onFailure,

@@ -510,6 +510,42 @@ TEST(DataItemDelegate, ABurstOfChangesToARowRefreshesItOnceWhenTheEventLoopTurns
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
 }
 
+TEST(DataItemDelegate, AShownViewGetsItsStampBeforeItsFirstRowAndKeepsThatOne)
+{
+    using Status = ITranscoderDataItemInfo;
+    QStandardItemModel model;
+    QListView view;
+    view.setItemDelegate(new DataItemDelegate(&view));
+    view.setModel(&model);
+    view.show();
+    const auto stamps = [&] {
+        return view.viewport()->findChildren<DataItemWidget*>("rowStamp", Qt::FindDirectChildrenOnly);
+    };
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return stamps().size() == 1; })) << "made after the first paint";
+    DataItemWidget* const stamp = stamps().front();
+    EXPECT_TRUE(stamp->HasForm());
+    EXPECT_FALSE(stamp->isVisible());
+
+    auto* item = new QStandardItem;
+    item->setData("uid-1", ItemUidRole);
+    item->setData("clip", TitleRole);
+    item->setData("clip.mp4", OutputFileNameRole);
+    item->setData(QVariant::fromValue(ItemStateNormal), ItemStateRole);
+    item->setData("mp4", MediaFileListModel::OutputContainerRole);
+    item->setData(QStringList{"H.264 320x240", "No Video"}, VideoStreamListRole);
+    item->setData(QStringList{"AAC stereo", "No Audio"}, AudioStreamListRole);
+    item->setData(QVariant::fromValue(QVector<int>{0}), SelectedAudioStreamsRole);
+    item->setData(QVariant::fromValue(PreviewTypeVideo), PreviewTypeRole);
+    item->setData(Status::STATUS_READY, StatusRole);
+    model.appendRow(item);
+    view.openPersistentEditor(model.index(0, 0));
+    auto* const row = qobject_cast<DataItemWidget*>(view.indexWidget(model.index(0, 0)));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return row->ShowsPicture(); }));
+    ASSERT_EQ(stamps().size(), 1);
+    EXPECT_EQ(stamps().front(), stamp) << "the first row is painted with the stamp made before it";
+}
+
 namespace {
 
 using Status = ITranscoderDataItemInfo;
@@ -696,6 +732,42 @@ TEST_F(RowFormsFollowTheView, EveryRowInViewIsPaintedAsItsOwnFormWouldLook)
         if (!compared.count(k))
             missing += std::to_string(k) + " ";
     EXPECT_EQ(int(compared.size()), rows - 1) << missing;
+}
+
+TEST_F(RowFormsFollowTheView, ManyRowsChangedAtOnceAllEndUpPaintedWithTheirNewItems)
+{
+    const int rowHeight = view.sizeHintForRow(0);
+    view.resize(900, 7 * rowHeight + 2 * view.frameWidth());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto painted = [&] {
+        for (int k = 0; k < 7; ++k)
+            if (!Row(k)->isVisible() || !Row(k)->ShowsPicture())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(Brenic::Test::WaitUntil(painted));
+    ASSERT_TRUE(Brenic::Test::DeliverPosted());
+    std::map<int, QImage> old;
+    for (int k = 0; k < 7; ++k)
+        old[k] = Look(Row(k));
+    // More rows than one turn's paints take pictures of again.
+    for (int k = 0; k < 7; ++k)
+        model.setData(model.index(k, 0), QString("renamed %1").arg(k), TitleRole);
+    auto* const delegate = qobject_cast<DataItemDelegate*>(view.itemDelegate());
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+    ASSERT_TRUE(Brenic::Test::DeliverPosted(4));
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        DataItemWidget* const row = Row(k);
+        ASSERT_TRUE(row->ShowsPicture());
+        const QImage picture = Look(row);
+        EXPECT_FALSE(picture == old[k]) << "the new name shows";
+        Enter(row);
+        ASSERT_TRUE(row->HasForm());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's changed item as its form does";
+        Leave(row);
+    }
 }
 
 TEST_F(RowFormsFollowTheView, OnlyTheRowsInUseCarryTheirFormsWhileTheListScrolls)

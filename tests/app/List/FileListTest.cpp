@@ -103,6 +103,34 @@ TEST_F(FileListTest, EveryRowGetsARowWidgetOfTheRightHeight)
     EXPECT_EQ(RowWidget(1)->GetUi()->inputNameLabel->GetOriginalText(), "clip");
 }
 
+TEST_F(FileListTest, ALongAddGivesEveryRowItsWidgetCoveringTheRowInTheListsOrder)
+{
+    view->show();
+    const size_t count = 2 * MediaFileListModel::ADD_PART_SIZE + 10;
+    PathList paths;
+    for (size_t i = 0; i < count; ++i)
+        paths.push_back(s_clips->Path(i % 3 == 0 ? "tone.mp3" : "clip.mp4"));
+    m_list->AddListItems(paths, Mp4());
+    ASSERT_TRUE(WaitUntil([&] { return m_list->rowCount() == int(count) && RowWidget(int(count) - 1); }));
+    Settle();
+    const auto checkRows = [&](const char* when) {
+        for (int row = 0; row < m_list->rowCount(); ++row) {
+            DataItemWidget* const widget = RowWidget(row);
+            ASSERT_TRUE(widget) << when << ", row " << row;
+            EXPECT_EQ(widget->geometry(), view->visualRect(m_list->index(row))) << when << ", row " << row;
+        }
+    };
+    checkRows("added");
+    for (size_t row = 0; row < count; ++row)
+        EXPECT_EQ(m_engine->GetItem(m_list->GetUidByIndex(row)).GetSourcePath(), paths[row]) << "row " << row;
+
+    m_list->SetJoinModeEnabled(true);
+    Settle();
+    ASSERT_TRUE(m_list->IsJoinRowShown());
+    checkRows("in join mode");
+    EXPECT_EQ(RowWidget(0)->height(), 48);
+}
+
 TEST_F(FileListTest, RemovalDuringTheRowWidgetPassIsCarriedOutAfterwards)
 {
     PathList paths(12, s_clips->Path("clip.mp4"));

@@ -273,6 +273,63 @@ TEST_F(MediaFileListModelTest, DataFlagsAndPayloadOfItemRows)
     EXPECT_EQ(m_list->flags(QModelIndex()), Qt::NoItemFlags);
 }
 
+TEST_F(MediaFileListModelTest, ALongListArrivesInPartsCompleteAndInItsOrder)
+{
+    const std::vector<ioPath> kinds{s_clips->Path("clip.mp4"), s_clips->Path("tone.mp3"), s_clips->Path("tracks.mkv"),
+                                    s_clips->Extra("image.png")};
+    const size_t count = 2 * MediaFileListModel::ADD_PART_SIZE + 50;
+    PathList paths;
+    for (size_t i = 0; i < count; ++i)
+        paths.push_back(kinds[(i * 7 + i / 5) % kinds.size()]);
+    QSignalSpy inserted(m_list.get(), &QAbstractItemModel::rowsInserted);
+
+    m_list->AddListItems(paths, Mp4());
+    EXPECT_EQ(m_list->GetItemCount(), MediaFileListModel::ADD_PART_SIZE) << "the first part is listed at once";
+    EXPECT_EQ(m_engine->GetItemUids().size(), MediaFileListModel::ADD_PART_SIZE) << "the rest waits in the list";
+    EXPECT_EQ(m_list->GetWaitingFileCount(), count - MediaFileListModel::ADD_PART_SIZE);
+    // Asked for while the list is being added: it comes after the whole list.
+    m_list->AddItem(s_clips->Path("subs2.mkv"), Mp4());
+    m_list->AddListItems({s_clips->Path("clip.mp4"), s_clips->Path("tone.mp3")}, Mp4());
+
+    ASSERT_TRUE(WaitUntil([&] { return m_list->GetItemCount() == count + 3; }));
+    Settle();
+    EXPECT_EQ(m_list->GetItemCount(), count + 3) << "every file once";
+    EXPECT_EQ(m_list->GetWaitingFileCount(), 0u);
+    EXPECT_GE(inserted.count(), 3);
+    for (const QList<QVariant>& rows : inserted)
+        EXPECT_LE(size_t(rows.at(2).toInt() - rows.at(1).toInt() + 1), MediaFileListModel::ADD_PART_SIZE);
+    const std::vector<std::string> listed = ListedUids();
+    EXPECT_EQ(listed, m_engine->GetItemUids());
+    PathList expected = paths;
+    expected.push_back(s_clips->Path("subs2.mkv"));
+    expected.push_back(s_clips->Path("clip.mp4"));
+    expected.push_back(s_clips->Path("tone.mp3"));
+    PathList shown;
+    for (size_t row = 0; row < listed.size(); ++row) {
+        shown.push_back(m_engine->GetItem(listed[row]).GetSourcePath());
+        EXPECT_EQ(m_list->index(int(row)).data(TitleRole).toString().toStdString(),
+                  expected[row].stem().utf8string()) << "row " << row;
+    }
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(MediaFileListModelTest, RemovingAllDuringALongAddDropsTheFilesStillWaiting)
+{
+    const PathList paths(3 * MediaFileListModel::ADD_PART_SIZE, s_clips->Path("clip.mp4"));
+    m_list->AddListItems(paths, Mp4());
+    ASSERT_GT(m_list->GetWaitingFileCount(), 0u);
+    m_list->RemoveAllFiles();
+    EXPECT_EQ(m_list->GetWaitingFileCount(), 0u);
+    Settle();
+    EXPECT_EQ(m_list->rowCount(), 0);
+    EXPECT_TRUE(m_engine->GetItemUids().empty());
+
+    // The list takes adds as before.
+    const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3"});
+    EXPECT_EQ(uids.size(), 2u);
+    EXPECT_EQ(uids, m_engine->GetItemUids());
+}
+
 TEST_F(MediaFileListModelTest, AnEngineChangeRefreshesTheRowsDataObjectFirst)
 {
     const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4"});

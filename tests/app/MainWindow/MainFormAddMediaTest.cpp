@@ -354,6 +354,28 @@ TEST_F(AddMedia, ARequestMadeWhileAFolderIsSearchedWaitsForIt)
     EXPECT_EQ(seen.Seen(), (QStringList{Announcements::List({inFolder, files.Path("folder/b.mp4")}), "item " + single}));
 }
 
+TEST_F(AddMedia, ALongListOfFilesIsCollectedOffTheWindowAndAnnouncedWholeInItsOrder)
+{
+    // Enough files for the worker; a missing one among them is dropped there as it is in place.
+    QStringList named;
+    QStringList expected;
+    for (int i = 0; i < 120; ++i) {
+        if (i == 60) {
+            named << files.Path("missing.mp4");
+            continue;
+        }
+        const QString file = files.Make(QString("long/%1.mp4").arg(119 - i, 3, 10, QChar('0')));
+        named << file;
+        expected << file;
+    }
+    const QString single = files.Make("single.mp4");
+    form.AddFiles(named);
+    form.AddFile(single);
+    EXPECT_TRUE(seen.Seen().isEmpty()) << "collected on the worker, announced from the event loop";
+    ASSERT_TRUE(seen.WaitFor(2));
+    EXPECT_EQ(seen.Seen(), (QStringList{Announcements::List(expected), "item " + single}));
+}
+
 TEST_F(AddMedia, AReceiverThatAddsMoreGetsItsRequestAnnouncedAfterTheCurrentOne)
 {
     const QString a = files.Make("a.mp4");
