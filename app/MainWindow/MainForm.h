@@ -252,6 +252,8 @@ signals:
     void RemoveAllFilesClicked();
     // The preview player's window has just been built (once per main window).
     void PlayerWidgetBuilt();
+    // A popup of the main window has just been built, at its first use; it is still hidden.
+    void PopupBuilt(QWidget* popup);
 
 protected:
     bool event(QEvent* event) override;
@@ -310,8 +312,10 @@ private:
     // Set by Initialize.
     std::shared_ptr<Transcoder> m_transcoder;
     std::unique_ptr<TranscoderModelGuiErrorReporter> m_errorReporter;
+    // The rows' output popups, built at their first request.
     OutputSizeSlider* m_outputSizeSlider = nullptr;
     OutputPathEditor* m_outputPathEditor = nullptr;
+    SP<ClientAPI::PresetStorage> m_presetStorage;
     QList<QWidget*> m_exportWidgets;
 
     Gui::DragDropEventFilter m_dragDropFilter;

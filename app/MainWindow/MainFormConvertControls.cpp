@@ -111,14 +111,12 @@ void MainForm::Initialize(std::shared_ptr<Transcoder> transcoder, SP<ClientAPI::
     m_errorReporter = std::make_unique<TranscoderModelGuiErrorReporter>(
         model, std::vector<Proc::TranscodingErrors>{Proc::TE_ALL_DECODERS_DISABLED, Proc::TE_ALL_ENCODERS_DISABLED});
 
+    // The output popups of the previous model go; the new model's are built when first asked for.
     delete m_outputSizeSlider;
-    m_outputSizeSlider = new OutputSizeSlider(model, presetStorage, this);
-    m_outputSizeSlider->setWindowFlags(Qt::Popup);
-    m_outputSizeSlider->hide();
+    m_outputSizeSlider = nullptr;
     delete m_outputPathEditor;
-    m_outputPathEditor = new OutputPathEditor(model, this);
-    m_outputPathEditor->setWindowFlags(Qt::Popup);
-    m_outputPathEditor->hide();
+    m_outputPathEditor = nullptr;
+    m_presetStorage = std::move(presetStorage);
 
     m_ui->files->setSelectionBehavior(QAbstractItemView::SelectRows);
     OnTranscoderModelStatusChanged(model.GetStatus());
@@ -328,8 +326,14 @@ void MainForm::OnEffectListRequested(const std::string& itemUid, const QPersiste
 
 void MainForm::OnOutputSizeSliderRequested(const std::string& itemUid, QWidget* requester)
 {
-    if (itemUid.empty() || !m_outputSizeSlider || !requester)
+    if (itemUid.empty() || !m_transcoder || !requester)
         return;
+    if (!m_outputSizeSlider) {
+        m_outputSizeSlider = new OutputSizeSlider(m_transcoder->GetModel(), m_presetStorage, this);
+        m_outputSizeSlider->setWindowFlags(Qt::Popup);
+        m_outputSizeSlider->hide();
+        emit PopupBuilt(m_outputSizeSlider);
+    }
     if (m_outputSizeSlider->hasFocus()) {
         // A second click while it is open closes it.
         m_outputSizeSlider->clearFocus();
@@ -348,8 +352,14 @@ void MainForm::OnOutputSizeSliderRequested(const std::string& itemUid, QWidget* 
 
 void MainForm::OnOutputPathEditorRequested(const std::string& itemUid, QWidget* requester)
 {
-    if (itemUid.empty() || !m_outputPathEditor || !requester)
+    if (itemUid.empty() || !m_transcoder || !requester)
         return;
+    if (!m_outputPathEditor) {
+        m_outputPathEditor = new OutputPathEditor(m_transcoder->GetModel(), this);
+        m_outputPathEditor->setWindowFlags(Qt::Popup);
+        m_outputPathEditor->hide();
+        emit PopupBuilt(m_outputPathEditor);
+    }
     if (!m_outputPathEditor->SetItemUid(itemUid))
         return;
     m_outputPathEditor->show();

@@ -47,7 +47,7 @@ namespace {
 // the spin box nor the list under the mouse.
 class WheelEventFilter : public QObject {
 public:
-    explicit WheelEventFilter(QWidget* watched) : QObject(watched), m_watched(watched) {}
+    explicit WheelEventFilter(QObject* parent) : QObject(parent) {}
 
     bool eventFilter(QObject*, QEvent* event) override
     {
@@ -57,9 +57,6 @@ public:
         }
         return false;
     }
-
-private:
-    QWidget* m_watched;
 };
 
 App::ISettingsManager* ApplicationSettings()
@@ -151,9 +148,13 @@ TranscoderMediator::TranscoderMediator(QObject* parent, MainForm& mainWindow,
 
     m_presetsController->LoadLastUsedPreset();
 
-    GuardAgainstWheel();
-    for (QComboBox* combo : m_mainWindow.findChildren<QComboBox*>())
-        combo->setFocusPolicy(Qt::StrongFocus);
+    // One filter serves every widget of the window; popups built later get it when they are built.
+    m_wheelGuard = new WheelEventFilter(&m_mainWindow);
+    GuardAgainstWheel(m_mainWindow);
+    connect(&m_mainWindow, &MainForm::PopupBuilt, this, [this](QWidget* popup) {
+        popup->installEventFilter(m_wheelGuard);
+        GuardAgainstWheel(*popup);
+    });
 
     if (parent)
         connect(m_presetsController.get(), SIGNAL(PresetChanged()), parent, SLOT(UpdatePlayer()));
@@ -322,10 +323,13 @@ void TranscoderMediator::CreateCapabilities()
     });
 }
 
-void TranscoderMediator::GuardAgainstWheel()
+void TranscoderMediator::GuardAgainstWheel(QWidget& root)
 {
-    for (QWidget* widget : m_mainWindow.findChildren<QWidget*>())
-        widget->installEventFilter(new WheelEventFilter(widget));
+    for (QWidget* widget : root.findChildren<QWidget*>())
+        widget->installEventFilter(m_wheelGuard);
+    // The wheel reaches a combo box only once it has the keyboard focus.
+    for (QComboBox* combo : root.findChildren<QComboBox*>())
+        combo->setFocusPolicy(Qt::StrongFocus);
 }
 
 void TranscoderMediator::SetEffectMediator(const std::shared_ptr<EffectMediator>& effectMediator)

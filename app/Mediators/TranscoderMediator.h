@@ -127,7 +127,8 @@ private:
     void ConnectPresetsController();
     void ConnectEndOfRun();
     void CreateCapabilities();
-    void GuardAgainstWheel();
+    // Installs the wheel guard on the widgets under root.
+    void GuardAgainstWheel(QWidget& root);
     void ConnectListViewSelection();
     void DisconnectListViewSelection();
     void OnPresetConfigured(const SP<const Conf::IPreset>& preset);
@@ -139,6 +140,7 @@ private:
     bool PlayerWindowVisible() const;
 
     MainForm& m_mainWindow;
+    QObject* m_wheelGuard = nullptr;
     App::ISettingsManager* m_settings = nullptr;
     std::shared_ptr<PresetsController> m_presetsController;
     SP<TranscoderFeaturesManager> m_featuresManager;

@@ -449,33 +449,50 @@ protected:
 
 } // namespace
 
-TEST_F(ConvertControlsWithEngine, InitializeAppliesTheModelsStatusAndMakesThePopups)
+TEST_F(ConvertControlsWithEngine, InitializeAppliesTheModelsStatusAndThePopupsComeAtTheirFirstRequest)
 {
     EXPECT_EQ(Child<QStackedWidget>(*m_form, "filePanel")->currentWidget(), Child(*m_form, "nonemptyPage"));
     EXPECT_TRUE(Child(*m_form, "start")->isEnabled());
     EXPECT_EQ(m_form->GetListView()->selectionBehavior(), QAbstractItemView::SelectRows);
+    // Not built with the window: the window's start does not pay for them.
+    EXPECT_EQ(m_form->findChild<OutputSizeSlider*>(), nullptr);
+    EXPECT_EQ(m_form->findChild<OutputPathEditor*>(), nullptr);
+
+    QSignalSpy built(m_form.get(), &MainForm::PopupBuilt);
+    m_form->OnOutputSizeSliderRequested(m_uid, m_requester);
+    m_form->OnOutputPathEditorRequested(m_uid, m_requester);
     auto* size = m_form->findChild<OutputSizeSlider*>();
     auto* name = m_form->findChild<OutputPathEditor*>();
     ASSERT_TRUE(size && name);
     EXPECT_EQ(size->windowFlags() & Qt::Popup, Qt::Popup);
     EXPECT_EQ(name->windowFlags() & Qt::Popup, Qt::Popup);
-    EXPECT_FALSE(size->isVisible());
-    EXPECT_FALSE(name->isVisible());
+    ASSERT_EQ(built.count(), 2);
+    EXPECT_EQ(built.at(0).at(0).value<QWidget*>(), size);
+    EXPECT_EQ(built.at(1).at(0).value<QWidget*>(), name);
+    EXPECT_TRUE(name->isVisible());
+
+    // Built once: later requests reuse them.
+    name->hide();
+    m_form->OnOutputPathEditorRequested(m_uid, m_requester);
+    EXPECT_EQ(built.count(), 2);
+    EXPECT_EQ(m_form->findChildren<OutputPathEditor*>().size(), 1);
+    EXPECT_TRUE(name->isVisible());
 }
 
 TEST_F(ConvertControlsWithEngine, PopupsHangBelowTheirRequester)
 {
-    auto* size = m_form->findChild<OutputSizeSlider*>();
-    auto* name = m_form->findChild<OutputPathEditor*>();
-
     m_form->OnOutputSizeSliderRequested("", m_requester);
-    EXPECT_FALSE(size->isVisible());
+    EXPECT_EQ(m_form->findChild<OutputSizeSlider*>(), nullptr) << "nothing asked for, nothing shown";
     m_form->OnOutputSizeSliderRequested(m_uid, m_requester);
+    auto* size = m_form->findChild<OutputSizeSlider*>();
+    ASSERT_TRUE(size);
     ASSERT_TRUE(size->isVisible());
     EXPECT_EQ(size->pos(), QPoint(Anchor().x() - size->width(), Anchor().y()));
     size->hide();
 
     m_form->OnOutputPathEditorRequested(m_uid, m_requester);
+    auto* name = m_form->findChild<OutputPathEditor*>();
+    ASSERT_TRUE(name);
     ASSERT_TRUE(name->isVisible());
     EXPECT_EQ(name->pos(), QPoint(Anchor().x() - name->width(), Anchor().y()));
     name->hide();

@@ -1,6 +1,7 @@
 // The top mediator and the conversion mediator's list handling over the real main window, list
 // and engine (analysis only): language and theme changes, the hotkey table, update checks, removing,
-// duplicating, file information, and the order in which a chosen preset reaches its followers.
+// duplicating, file information, the order in which a chosen preset reaches its followers, and the
+// wheel guard while a spin box has the focus.
 #include "TestEnvironment.h"
 #include "Application/ConverterApplication.h"
 #include "Effect/EffectController.h"
@@ -31,6 +32,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QSlider>
+#include <QWheelEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -395,4 +401,53 @@ int main(int argc, char** argv)
     }
     g_transcoder.reset();
     return result;
+}
+
+TEST_F(MediatorTest, WhileASpinBoxHasTheFocusTheWheelMovesNoSliderOfTheWindowNorOfAPopupBuiltLater)
+{
+    // A slider in the window before the mediators are made, as the form's own widgets are.
+    mediator.reset();
+    auto* own = new QSlider(Qt::Horizontal, window->centralWidget());
+    mediator = std::make_unique<Mediator>(*window, g_transcoder);
+    conversion = mediator->GetTranscoderMediator();
+    list = conversion->GetListModel();
+    AddPictures(1);
+    const std::string uid = g_transcoder->GetModel().GetItemUids().front();
+    auto* focused = new QDoubleSpinBox(window->centralWidget());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    focused->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == focused; }));
+
+    // The size popup is built at this first request, after the mediator guarded the window.
+    window->OnOutputSizeSliderRequested(uid, view);
+    auto* popup = window->findChild<QWidget*>("OutputSizeSlider");
+    ASSERT_TRUE(popup);
+    popup->hide();
+    QApplication::setActiveWindow(window.get());
+    focused->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == focused; }));
+
+    QList<QAbstractSlider*> sliders{own, popup->findChild<QSlider*>("qualitySlider")};
+    for (QAbstractSlider* slider : sliders) {
+        ASSERT_TRUE(slider);
+        slider->setRange(0, 100);
+        slider->setValue(50);
+        QWheelEvent wheel(QPointF(2, 2), slider->mapToGlobal(QPoint(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &wheel);
+        EXPECT_EQ(slider->value(), 50) << slider->objectName().toStdString();
+        EXPECT_FALSE(wheel.isAccepted()) << slider->objectName().toStdString();
+    }
+
+    // Without a spin box in focus the wheel moves them as usual.
+    focused->clearFocus();
+    window->GetListView()->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() != focused; }));
+    for (QAbstractSlider* slider : sliders) {
+        QWheelEvent wheel(QPointF(2, 2), slider->mapToGlobal(QPoint(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(slider, &wheel);
+        EXPECT_NE(slider->value(), 50) << slider->objectName().toStdString();
+    }
 }
