@@ -195,6 +195,8 @@ public slots:
     void OnOutputPathEditorRequested(const std::string& itemUid, QWidget* requester);
     void OnDestinationDirectoryChanged(const QString& path, bool destinationTheSameAsInput);
     void OnShowPreferencesDialog();
+    // The Preferences dialog, made at the first call.
+    SettingsDialog* PreferencesDialog();
     void OnUpdateJoinState(bool joinPossible);
 
     // Window state, tray and quitting
@@ -252,7 +254,7 @@ signals:
     void RemoveAllFilesClicked();
     // The preview player's window has just been built (once per main window).
     void PlayerWidgetBuilt();
-    // A popup of the main window has just been built, at its first use; it is still hidden.
+    // A popup or dialog of the main window has just been built, at its first use; it is still hidden.
     void PopupBuilt(QWidget* popup);
 
 protected:

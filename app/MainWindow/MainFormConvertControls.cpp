@@ -381,15 +381,22 @@ void MainForm::OnDestinationDirectoryChanged(const QString& path, bool destinati
     OnTranscoderModelStatusChanged(model.GetStatus());
 }
 
-void MainForm::OnShowPreferencesDialog()
+SettingsDialog* MainForm::PreferencesDialog()
 {
-    // Made when first asked for, so that the window's start does not pay for it; it is filled from
-    // the stores each time it is opened.
+    // Made when first asked for, so that the window's start does not pay for it.
     if (!m_settingsDialog) {
         m_settingsDialog = new SettingsDialog(this, SettingsDialog::Filling::AtFirstShowing);
         if (m_customization)
             m_customization->CustomizeWidget(m_settingsDialog);
+        emit PopupBuilt(m_settingsDialog);
     }
+    return m_settingsDialog;
+}
+
+void MainForm::OnShowPreferencesDialog()
+{
+    // Filled from the stores each time it is opened.
+    PreferencesDialog();
     m_settingsDialog->UpdateSettings();
     if (m_settingsDialog->exec() != QDialog::Accepted)
         return;

@@ -148,13 +148,19 @@ TranscoderMediator::TranscoderMediator(QObject* parent, MainForm& mainWindow,
 
     m_presetsController->LoadLastUsedPreset();
 
-    // One filter serves every widget of the window; popups built later get it when they are built.
+    // One filter serves every widget of the window; popups and dialogs built later get it when they
+    // are built.
     m_wheelGuard = new WheelEventFilter(&m_mainWindow);
     GuardAgainstWheel(m_mainWindow);
-    connect(&m_mainWindow, &MainForm::PopupBuilt, this, [this](QWidget* popup) {
+    const auto guardBuiltLater = [this](QWidget* popup) {
+        if (!popup)
+            return;
         popup->installEventFilter(m_wheelGuard);
         GuardAgainstWheel(*popup);
-    });
+    };
+    connect(&m_mainWindow, &MainForm::PopupBuilt, this, guardBuiltLater);
+    connect(m_watchFolder, &WatchFolder::WatchFolder::SettingsDialogBuilt, this, guardBuiltLater);
+    connect(m_presetsController.get(), &PresetsController::DeviceDialogBuilt, this, guardBuiltLater);
 
     if (parent)
         connect(m_presetsController.get(), SIGNAL(PresetChanged()), parent, SLOT(UpdatePlayer()));

@@ -335,6 +335,7 @@ void PresetsController::DetectDevicePreset(bool detectAnyway)
             m_deviceDialog = new DeviceDetectionDialog(m_storage, m_widget);
             connect(m_deviceDialog, &DeviceDetectionDialog::DontShowDeviceAgain, this,
                     [this](const Device& device) { m_detector->DisableDevice(device); });
+            emit DeviceDialogBuilt(m_deviceDialog);
         }
         if (m_deviceDialog->ShowDialog(devices, !detectAnyway) != QDialog::Accepted)
             return;

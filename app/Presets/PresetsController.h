@@ -75,6 +75,8 @@ signals:
     void OnDevicesTabClicked(int tab);
     void NeedToTrackDeviceDetectClicked();
     void NeedToTrackDeviceDetected(bool found);
+    // The device dialog has just been made, when a device is first offered; it is still hidden.
+    void DeviceDialogBuilt(QWidget* dialog);
 
 public slots:
     void OnConfigurePresetClicked();

@@ -309,6 +309,7 @@ void WatchFolder::MakeSettingsDialog(QWidget* parent)
     // before it was made.
     if (m_currentPreset)
         m_settingsDialog->OnPresetItemChanged(m_currentPreset.get());
+    emit SettingsDialogBuilt(m_settingsDialog.data());
 }
 
 WatchFolderSettingsDialog* WatchFolder::SettingsDialog()

@@ -97,6 +97,8 @@ signals:
     void LogUpdated();
     // A later start asked this process to come forward.
     void ShowRequested(const QStringList& files);
+    // The settings dialog has just been made, at its first use; it is still hidden.
+    void SettingsDialogBuilt(QWidget* dialog);
 
 public slots:
     void SetWatchFolder(const QString& path);

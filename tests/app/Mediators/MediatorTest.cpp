@@ -17,6 +17,9 @@
 #include "Presets/PresetGroupType.h"
 #include "Presets/PresetsController.h"
 #include "Presets/PresetsWidget.h"
+#include "Preferences/SettingsDialog.h"
+#include "WatchFolder/WatchFolder.h"
+#include "WatchFolder/WatchFolderSettingsDialog.h"
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
@@ -449,5 +452,33 @@ TEST_F(MediatorTest, WhileASpinBoxHasTheFocusTheWheelMovesNoSliderOfTheWindowNor
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(slider, &wheel);
         EXPECT_NE(slider->value(), 50) << slider->objectName().toStdString();
+    }
+}
+
+TEST_F(MediatorTest, DialogsMadeAtTheirFirstUseAreGuardedAgainstTheWheelAsTheWindowIs)
+{
+    // Made after the mediators guarded the window: the Preferences dialog and the watch folder's
+    // settings dialog come at their first request.
+    auto* focused = new QDoubleSpinBox(window->centralWidget());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    const QList<QWidget*> dialogs{window->PreferencesDialog(), WatchFolder::WatchFolder::GetInstance().SettingsDialog()};
+    focused->setFocus();
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == focused; }));
+
+    for (QWidget* dialog : dialogs) {
+        ASSERT_TRUE(dialog);
+        const QList<QComboBox*> combos = dialog->findChildren<QComboBox*>();
+        ASSERT_FALSE(combos.isEmpty()) << dialog->metaObject()->className();
+        for (QComboBox* combo : combos) {
+            // The wheel reaches a combo box only once it has the keyboard focus.
+            EXPECT_EQ(combo->focusPolicy(), Qt::StrongFocus)
+                << dialog->metaObject()->className() << " " << combo->objectName().toStdString();
+            QWheelEvent wheel(QPointF(2, 2), combo->mapToGlobal(QPoint(2, 2)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(combo, &wheel);
+            EXPECT_FALSE(wheel.isAccepted())
+                << dialog->metaObject()->className() << " " << combo->objectName().toStdString();
+        }
     }
 }
