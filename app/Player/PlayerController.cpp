@@ -417,8 +417,18 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
         break;
     }
     case Player::IPlayerControl::psPlaybackStarted:
-        emit PlayPlbck();
         SetState(PlayState::Playing);
+        // The panel is told on the GUI thread, and only if no pause came in between: a pause asked
+        // for after this report but before its delivery would otherwise be overtaken by it, leaving
+        // the panel's pause look on a paused preview (the engine's report of that pause finds the
+        // state already paused and tells the panel nothing).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (GetStatus() == PlayState::Playing)
+                    emit PlayPlbck();
+            },
+            Qt::QueuedConnection);
         break;
     case Player::IPlayerControl::psPlaybackStoppedOnEOS:
         emit StopPlbck();

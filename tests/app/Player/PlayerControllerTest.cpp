@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 using namespace Brenic;
 using Player::IPlayerControl;
@@ -189,6 +190,33 @@ TEST_F(PlayerControllerTest, PlayPauseClickTogglesWhatWasLastAskedWhateverTheEng
         EXPECT_EQ(pauses.count(), 1) << status;
         EXPECT_GE(plays.count(), 1) << status;
     }
+}
+
+TEST_F(PlayerControllerTest, AReportOfAStartDeliveredAfterAPauseLeavesThePanelOfferingToPlay)
+{
+    if (NotSetUp())
+        return;
+    // The panel follows the last of PlayPlbck and PausePlbck it receives, on the GUI thread.
+    std::vector<char> told;
+    QObject receiver;
+    QObject::connect(m_controller.get(), &PlayerController::PlayPlbck, &receiver, [&] { told.push_back('>'); });
+    QObject::connect(m_controller.get(), &PlayerController::PausePlbck, &receiver, [&] { told.push_back('|'); });
+    m_controller->StartPlayback();
+    m_controller->Engine().WaitIdle();
+    // The engine reports the start on its thread; the user pauses before that report is delivered.
+    std::thread engine([&] { m_controller->HandleStatusChange(IPlayerControl::psPlaybackStarted); });
+    engine.join();
+    m_controller->PausePlayback();
+    Brenic::Test::DeliverPosted();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), '|');
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused);
+    // Then the engine reports the pause itself.
+    std::thread paused([&] { m_controller->HandleStatusChange(IPlayerControl::psPlaybackStopped); });
+    paused.join();
+    Brenic::Test::DeliverPosted();
+    EXPECT_EQ(told.back(), '|');
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Paused);
 }
 
 TEST_F(PlayerControllerTest, PlayAndPauseDoNothingUntilPlaybackIsEnabledButStopStops)
