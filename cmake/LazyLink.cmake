@@ -1,7 +1,8 @@
 # FFmpeg's libraries as the program's libraries use them: `rs_ffmpeg` links them, except into a target
 # whose property REELSMITH_LAZY_FFMPEG is on (the windowed program): there it links rs_lazybind, stubs
 # that load each library on the first call of one of its functions (platform/lazybind/LazyBinding.h),
-# so that starting the program does not load FFmpeg and the hundred-odd codec libraries behind it.
+# so that starting the program does not load FFmpeg and the hundred-odd codec libraries behind it
+# (`rs_dvdread` does the same for libdvdread).
 # The stubs are generated for exactly the functions the program's libraries import (rs_lazybind's
 # folder is added last, when all of them are known); a function without a stub fails the link.
 # The stubs are x86-64 assembly; elsewhere every target links FFmpeg directly.
@@ -15,8 +16,13 @@ add_library(rs_ffmpeg INTERFACE)
 target_link_libraries(rs_ffmpeg INTERFACE
     "$<IF:$<BOOL:$<TARGET_PROPERTY:REELSMITH_LAZY_FFMPEG>>,rs_lazybind,PkgConfig::FFMPEG>")
 target_include_directories(rs_ffmpeg INTERFACE "$<TARGET_PROPERTY:PkgConfig::FFMPEG,INTERFACE_INCLUDE_DIRECTORIES>")
+# The same for libdvdread, which the program needs only to open a DVD.
+add_library(rs_dvdread INTERFACE)
+target_link_libraries(rs_dvdread INTERFACE
+    "$<IF:$<BOOL:$<TARGET_PROPERTY:REELSMITH_LAZY_FFMPEG>>,rs_lazybind,PkgConfig::DVDREAD>")
+target_include_directories(rs_dvdread INTERFACE "$<TARGET_PROPERTY:PkgConfig::DVDREAD,INTERFACE_INCLUDE_DIRECTORIES>")
 
-# Makes `target` load FFmpeg on first use.
+# Makes `target` load FFmpeg and libdvdread on first use.
 function(reelsmith_lazy_ffmpeg target)
     if(NOT REELSMITH_LAZY_FFMPEG_SUPPORTED)
         return()

@@ -36,11 +36,18 @@ void WatchFolderJournal::Load()
 {
     if (m_path.isEmpty())
         return;
+    // Lines read, and whether the last one ended: a file of whole lines, one per kept entry, is
+    // already in its compact form and is not written again (a rewrite syncs the disk at every start).
+    int lines = 0;
+    bool ended = true;
     QFile in(m_path);
     if (in.open(QIODevice::ReadOnly)) {
         while (!in.atEnd()) {
+            const QByteArray line = in.readLine();
+            ++lines;
+            ended = line.endsWith('\n');
             // A line cut short by a crash does not parse and is passed over.
-            const QJsonObject o = QJsonDocument::fromJson(in.readLine()).object();
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
             const QString path = o.value("path").toString();
             if (path.isEmpty())
                 continue;
@@ -61,7 +68,7 @@ void WatchFolderJournal::Load()
         it = QFileInfo::exists(it.key()) ? std::next(it) : m_entries.erase(it);
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile compact(m_path);
-    if (compact.open(QIODevice::WriteOnly)) {
+    if ((lines != m_entries.size() || !ended) && compact.open(QIODevice::WriteOnly)) {
         for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
             compact.write(Line(it.key(), &*it));
         compact.commit();

@@ -1,13 +1,16 @@
 // What both sides of the start-up benchmark report: "shown" once the watched window has been
 // painted for the first time, with "cpu <ms>", the CPU time the process had used by then (all its
-// threads, user and system; the machine's other work does not count), then, after an idle moment,
-// "rss <KiB>", and the program quits. Uses Qt
-// only, so that the minimal program links nothing else.
+// threads, user and system; the machine's other work does not count), "libraries <n>", the shared
+// libraries mapped by then, and "platform <name>", the Qt platform it draws on; then, after an idle
+// moment, "rss <KiB>", and the program quits. Uses Qt only, so that the minimal program links
+// nothing else.
 #pragma once
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QSet>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +30,21 @@ inline double ProcessCpuMs()
         return -1;
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The shared libraries (and plugins) mapped into the process.
+inline int MappedLibraries()
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> files;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const int path = line.indexOf('/');
+        if (path >= 0 && line.indexOf(".so", path) >= 0)
+            files.insert(line.mid(path));
+    }
+    return files.size();
 }
 
 inline long ResidentKiB()
@@ -55,7 +73,9 @@ protected:
             m_reported = true;
             // Reported after the paint is through, from the next turn of the event loop.
             QTimer::singleShot(0, [] {
-                std::printf("shown\ncpu %.1f\n", ProcessCpuMs());
+                const double cpu = ProcessCpuMs();
+                std::printf("shown\ncpu %.1f\nlibraries %d\nplatform %s\n", cpu, MappedLibraries(),
+                            qPrintable(QGuiApplication::platformName()));
                 std::fflush(stdout);
             });
             QTimer::singleShot(kIdleMilliseconds, [] {

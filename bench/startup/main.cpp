@@ -5,9 +5,11 @@
 // (RunApplication with its default steps, as a fresh process of this executable), and takes the time
 // from launching the process until its main window has been painted for the first time, and the CPU
 // time the child had used by then. Each child then idles for a moment and reports its resident memory
-// before quitting. Prints every pair, the medians, the ratio whole/minimal (median with minimum and
-// maximum over the pairs) with its verdict against the goal of at most 1.5, the same ratio of the CPU
-// times, and the idle windows' memory. Exits 1 when the goal is missed.
+// before quitting. Prints every pair; for each side the median, minimum and maximum of the time, the
+// CPU time and the idle window's memory, and the shared libraries mapped at the first paint; the
+// ratio whole/minimal (median with minimum and maximum over the pairs) with its verdict against the
+// goal of at most 1.5, and the same ratio of the CPU times. Both sides must draw on the same Qt
+// platform (the one the benchmark is run under). Exits 1 when the goal is missed.
 //
 // The children run in a private home folder (settings, data, cache) that the first, unmeasured run of
 // each kind fills, so the measured runs start as a user's usual start does. Run it under a display
@@ -60,6 +62,8 @@ struct Run {
     // The child's own CPU time until its first paint.
     double cpuMs = -1;
     long rssKiB = -1;
+    int libraries = -1;
+    QByteArray platform;
 };
 
 constexpr double kGoal = 1.5;
@@ -98,6 +102,12 @@ Run Launch(const QString& program, const QStringList& args, const QString& home)
     const int cpuAt = out.indexOf("cpu ");
     if (cpuAt >= 0)
         run.cpuMs = out.mid(cpuAt + 4).split('\n').value(0).toDouble();
+    const int librariesAt = out.indexOf("libraries ");
+    if (librariesAt >= 0)
+        run.libraries = out.mid(librariesAt + 10).split('\n').value(0).toInt();
+    const int platformAt = out.indexOf("platform ");
+    if (platformAt >= 0)
+        run.platform = out.mid(platformAt + 9).split('\n').value(0);
     return run;
 }
 
@@ -108,6 +118,16 @@ double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// "median (min-max)", scaled.
+QByteArray Spread(const std::vector<double>& v, double scale = 1)
+{
+    if (v.empty())
+        return "-";
+    return QByteArray::number(Median(v) * scale, 'f', 1) + " (" +
+           QByteArray::number(*std::min_element(v.begin(), v.end()) * scale, 'f', 1) + "-" +
+           QByteArray::number(*std::max_element(v.begin(), v.end()) * scale, 'f', 1) + ")";
 }
 
 int RunParent(int argc, char** argv)
@@ -124,6 +144,7 @@ int RunParent(int argc, char** argv)
     Launch(self, {"--whole"}, home.path());
 
     std::vector<double> minimal, whole, ratios, minimalRss, wholeRss, minimalCpu, wholeCpu, cpuRatios;
+    std::vector<double> minimalLibraries, wholeLibraries;
     std::printf("pair  minimal(ms)  whole(ms)  ratio   minimal cpu(ms)  whole cpu(ms)  cpu ratio\n");
     for (int i = 0; i < pairs; ++i) {
         // Alternating order, so that neither side always follows the other.
@@ -139,6 +160,15 @@ int RunParent(int argc, char** argv)
             std::fprintf(stderr, "pair %d: a window was never shown\n", i + 1);
             return 1;
         }
+        if (m.platform != w.platform) {
+            std::fprintf(stderr, "pair %d: the programs drew on different platforms (%s, %s)\n", i + 1,
+                         m.platform.constData(), w.platform.constData());
+            return 1;
+        }
+        if (i == 0)
+            std::printf("platform: %s\n", m.platform.constData());
+        minimalLibraries.push_back(m.libraries);
+        wholeLibraries.push_back(w.libraries);
         minimal.push_back(m.shownMs);
         whole.push_back(w.shownMs);
         ratios.push_back(w.shownMs / m.shownMs);
@@ -150,20 +180,24 @@ int RunParent(int argc, char** argv)
         std::printf("%4d  %11.1f  %9.1f  %5.2f   %15.1f  %13.1f  %9.2f\n", i + 1, m.shownMs, w.shownMs, ratios.back(),
                     m.cpuMs, w.cpuMs, cpuRatios.back());
     }
-    std::printf("median: minimal %.1f ms, whole %.1f ms\n", Median(minimal), Median(whole));
+    std::printf("until the first paint, median (min-max): minimal %s ms, whole %s ms\n", Spread(minimal).constData(),
+                Spread(whole).constData());
     const double ratio = Median(ratios);
     std::printf("ratio whole/minimal: median %.2f (min %.2f, max %.2f); goal: at most %.1f: %s\n", ratio,
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()), kGoal,
                 ratio <= kGoal ? "met" : "missed");
     // The CPU time until the first paint, which the machine's other work disturbs much less than the
     // wall time.
-    std::printf("cpu time until the first paint: median minimal %.1f ms, whole %.1f ms; ratio median %.2f (min %.2f, "
-                "max %.2f)\n",
-                Median(minimalCpu), Median(wholeCpu), Median(cpuRatios),
+    std::printf("cpu time until the first paint, median (min-max): minimal %s ms, whole %s ms; ratio median %.2f "
+                "(min %.2f, max %.2f)\n",
+                Spread(minimalCpu).constData(), Spread(wholeCpu).constData(), Median(cpuRatios),
                 *std::min_element(cpuRatios.begin(), cpuRatios.end()),
                 *std::max_element(cpuRatios.begin(), cpuRatios.end()));
-    std::printf("idle window resident memory (median): minimal %.1f MiB, whole %.1f MiB (%.1f MiB more)\n",
-                Median(minimalRss) / 1024, Median(wholeRss) / 1024, (Median(wholeRss) - Median(minimalRss)) / 1024);
+    std::printf("idle window resident memory, median (min-max): minimal %s MiB, whole %s MiB (%.1f MiB more)\n",
+                Spread(minimalRss, 1 / 1024.).constData(), Spread(wholeRss, 1 / 1024.).constData(),
+                (Median(wholeRss) - Median(minimalRss)) / 1024);
+    std::printf("shared libraries mapped at the first paint (median): minimal %.0f, whole %.0f\n",
+                Median(minimalLibraries), Median(wholeLibraries));
     return ratio <= kGoal ? 0 : 1;
 }
 

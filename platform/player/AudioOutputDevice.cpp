@@ -1,11 +1,10 @@
 #include "player/AudioOutputDevice.h"
 
 #include "player/AudioFormat.h"
+#include "sound/SoundBackend.h"
 
 #include <glog/logging.h>
 
-#include <QAudioDeviceInfo>
-#include <QAudioOutput>
 #include <QIODevice>
 #include <QMetaObject>
 
@@ -81,44 +80,38 @@ std::shared_ptr<AudioOutputDevice> AudioOutputDevice::Create(bool silent)
 
 AudioOutputDevice::AudioOutputDevice(bool silent) : m_silent(silent) {}
 
-AudioOutputDevice::~AudioOutputDevice()
-{
-    if (m_output)
-        m_output->stop();
-}
+// The sound output stops and goes before the buffer it reads.
+AudioOutputDevice::~AudioOutputDevice() = default;
 
 void AudioOutputDevice::Open()
 {
-    const QAudioDeviceInfo info = QAudioDeviceInfo::defaultOutputDevice();
-    if (info.isNull() || QAudioDeviceInfo::availableDevices(QAudio::AudioOutput).isEmpty()) {
-        LogSilentOnce("No sound device");
+    Sound::Backend* backend = Sound::LoadedBackend();
+    if (!backend) {
+        LogSilentOnce("No sound module");
         m_silent = true;
         return;
     }
-    QAudioFormat format;
-    format.setSampleRate(kAudioSampleRate);
-    format.setChannelCount(kAudioChannels);
-    format.setSampleSize(16);
-    format.setCodec("audio/pcm");
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setSampleType(QAudioFormat::SignedInt);
-    if (!info.isFormatSupported(format)) {
-        LogSilentOnce("The sound device does not take 48 kHz 16-bit stereo");
-        m_silent = true;
-        return;
-    }
-    m_output = new QAudioOutput(info, format, this);
-    m_output->setBufferSize(kAudioSampleRate * kAudioBytesPerFrame / 10);  // 100 ms
     m_ring = new AudioRingDevice(this);
     m_ring->open(QIODevice::ReadOnly);
-    m_output->start(m_ring);
-    if (m_output->error() != QAudio::NoError) {
-        LogSilentOnce("The sound device did not start");
-        m_output->stop();
+    Sound::SinkResult result = Sound::SinkResult::DidNotStart;
+    m_output = backend->StartSink(kAudioSampleRate, kAudioChannels, kAudioSampleRate * kAudioBytesPerFrame / 10,  // 100 ms
+                                  m_ring, &result);
+    if (!m_output) {
+        switch (result) {
+        case Sound::SinkResult::NoDevice:
+            LogSilentOnce("No sound device");
+            break;
+        case Sound::SinkResult::FormatRefused:
+            LogSilentOnce("The sound device does not take 48 kHz 16-bit stereo");
+            break;
+        default:
+            LogSilentOnce("The sound device did not start");
+            break;
+        }
+        delete m_ring;
+        m_ring = nullptr;
         m_silent = true;
-        return;
     }
-    m_output->suspend();
 }
 
 void AudioOutputDevice::SetVolume(int percent)
@@ -126,7 +119,7 @@ void AudioOutputDevice::SetVolume(int percent)
     m_volume = std::clamp(percent, 0, 100);
     if (m_output) {
         const qreal volume = m_volume / 100.0;
-        QMetaObject::invokeMethod(this, [this, volume] { m_output->setVolume(volume); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, volume] { m_output->SetVolume(volume); }, Qt::QueuedConnection);
     }
 }
 
@@ -148,7 +141,7 @@ void AudioOutputDevice::SetPlaying(bool playing)
     if (!m_output)
         return;
     QMetaObject::invokeMethod(
-        this, [this, playing] { playing ? m_output->resume() : m_output->suspend(); }, Qt::QueuedConnection);
+        this, [this, playing] { playing ? m_output->Resume() : m_output->Suspend(); }, Qt::QueuedConnection);
 }
 
 int64_t AudioOutputDevice::Buffered() const

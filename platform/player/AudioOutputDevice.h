@@ -1,4 +1,5 @@
-// The sound side of the preview: Qt Multimedia's QAudioOutput pulls the player's samples (48 kHz,
+// The sound side of the preview: Qt Multimedia's QAudioOutput (through the sound module,
+// sound/SoundBackend.h) pulls the player's samples (48 kHz,
 // 16-bit stereo) from a buffer the engine fills. Without a sound device (or when it fails to
 // start) the device is silent: the samples are dropped and the player's clock runs on the system
 // time; this is logged once. The volume is a percentage (0 while muted).
@@ -12,11 +13,12 @@
 #include <memory>
 #include <mutex>
 
-class QAudioOutput;
-
 struct AVFrame;
 
 namespace Brenic {
+namespace Sound {
+class Sink;
+}
 namespace Player {
 
 class AudioRingDevice;
@@ -47,7 +49,7 @@ private:
 
     bool m_silent;
     std::atomic<int> m_volume{100};
-    QAudioOutput* m_output = nullptr;
+    std::unique_ptr<Sound::Sink> m_output;
     AudioRingDevice* m_ring = nullptr;
 };
 

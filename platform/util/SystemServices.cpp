@@ -1,5 +1,7 @@
 #include "util/SystemServices.h"
 
+#include "sound/SoundBackend.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusInterface>
@@ -7,7 +9,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QSoundEffect>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -69,21 +70,14 @@ void PlaySoundFromResourceFile(const QString& resourcePath)
         told = true;
         return;
     }
-    // The effect deletes itself when it has played (or failed to load).
-    auto* effect = new QSoundEffect(QCoreApplication::instance());
+    Sound::Backend* backend = Sound::LoadedBackend();
+    if (!backend)
+        return;
     QString url = resourcePath;
     if (url.startsWith(":/"))
         url = "qrc" + url;
-    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-        if (!effect->isPlaying())
-            effect->deleteLater();
-    });
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-        if (effect->status() == QSoundEffect::Error)
-            effect->deleteLater();
-    });
-    effect->setSource(QUrl(url));
-    effect->play();
+    // The effect deletes itself when it has played (or failed to load).
+    backend->PlayEffect(QUrl(url), QCoreApplication::instance());
 }
 
 namespace {

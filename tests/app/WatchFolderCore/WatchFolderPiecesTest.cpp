@@ -1,7 +1,8 @@
 // The watch folder's pieces: free names for moved originals, the remover of emptied folders and
-// the user log's lines, saving and clearing.
+// the user log's lines, saving and clearing; the record of finished files.
 #include "WatchFolderCore/DirRemover.h"
 #include "WatchFolderCore/WatchFolderFile.h"
+#include "WatchFolderCore/WatchFolderJournal.h"
 #include "WatchFolderCore/WatchFolderLog.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace Brenic::WatchFolder;
 
@@ -178,4 +181,69 @@ TEST(WatchFolderLogTest, SavingCopiesWholeAndNeverOntoTheLogClearingEmptiesIt)
     EXPECT_TRUE(Read(log.Path()).isEmpty());
     EXPECT_TRUE(log.Write("Watch Folder stopped", LogInfo));
     EXPECT_TRUE(Read(log.Path()).startsWith("Info\t"));
+}
+
+namespace {
+// The file's inode: a rewrite (a new file renamed over the old) changes it.
+ino_t Inode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+} // namespace
+
+// Loading compacts the record when it holds more than its live entries (taken-back files, entries
+// given again, originals gone, a line cut short); a record that holds just them is left as it is, so
+// that a start does not write and sync it; either way what is recorded stays, and what is recorded
+// next follows on a line of its own.
+TEST(WatchFolderJournalTest, LoadingRewritesTheRecordOnlyWhenItHoldsMoreThanItsEntries)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kept = dir.filePath("kept.mp4"), gone = dir.filePath("gone.mp4");
+    const QString record = dir.filePath("data/finished.jsonl");
+    Touch(kept);
+    Touch(gone);
+    {
+        WatchFolderJournal journal(record);
+        journal.Record(kept, WatchFolderJournal::Converted, dir.filePath("out/kept.mp4"));
+        journal.Record(gone, WatchFolderJournal::Failed, QString());
+        journal.Record(kept, WatchFolderJournal::Converted, dir.filePath("out/kept.mp4"));
+    }
+    ASSERT_TRUE(QFile::remove(gone));
+    ino_t before = Inode(record);
+    {
+        WatchFolderJournal journal(record);
+        EXPECT_EQ(1, journal.Size());
+        ASSERT_NE(nullptr, journal.Find(kept));
+        EXPECT_EQ(dir.filePath("out/kept.mp4"), journal.Find(kept)->output);
+    }
+    EXPECT_NE(before, Inode(record)) << "a record with a repeated entry and a gone original is compacted";
+    EXPECT_EQ(1, Read(record).count('\n'));
+
+    before = Inode(record);
+    const QByteArray compact = Read(record);
+    {
+        WatchFolderJournal journal(record);
+        EXPECT_EQ(1, journal.Size());
+    }
+    EXPECT_EQ(before, Inode(record)) << "a compact record is not written again";
+    EXPECT_EQ(compact, Read(record));
+
+    // A last line without its end is rewritten whole before anything follows it.
+    {
+        QFile file(record);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(compact.chopped(1));
+    }
+    {
+        WatchFolderJournal journal(record);
+        EXPECT_EQ(1, journal.Size());
+        Touch(gone);
+        journal.Record(gone, WatchFolderJournal::Failed, QString());
+    }
+    WatchFolderJournal reloaded(record);
+    EXPECT_EQ(2, reloaded.Size());
+    EXPECT_NE(nullptr, reloaded.Find(kept));
+    EXPECT_NE(nullptr, reloaded.Find(gone));
 }

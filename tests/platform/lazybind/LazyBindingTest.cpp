@@ -17,6 +17,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 #include <libavutil/samplefmt.h>
 }
+#include <dvdread/dvd_reader.h>
 
 #include <atomic>
 #include <cstring>
@@ -64,6 +65,17 @@ TEST(LazyBinding, TheLibrariesLoadAtTheFirstCallOfOneOfTheirFunctions)
     ASSERT_NE(nullptr, encoder);
     EXPECT_STREQ("mpeg4", avcodec_get_name(encoder->id));
     EXPECT_TRUE(LazyBinding::Loaded(avcodec));
+}
+
+TEST(LazyBinding, LibdvdreadLoadsAtTheFirstCallOfOneOfItsFunctionsToo)
+{
+    const char* dvdread = LazyBinding::kLibraries[LibraryIndex("libdvdread.so.")];
+    EXPECT_FALSE(Mapped(dvdread)) << "the executable must not need libdvdread to start";
+    // A folder that holds no DVD: the library answers without a reader.
+    dvd_logger_cb quiet{[](void*, dvd_logger_level_t, const char*, va_list) {}};
+    EXPECT_EQ(nullptr, DVDOpen2(nullptr, &quiet, "/nonexistent/VIDEO_TS"));
+    EXPECT_TRUE(LazyBinding::Loaded(dvdread));
+    EXPECT_TRUE(Mapped(dvdread));
 }
 
 TEST(LazyBinding, ArgumentsAndResultsOfEveryKindPassThroughTheStubs)
