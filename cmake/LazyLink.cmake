@@ -2,7 +2,7 @@
 # whose property REELSMITH_LAZY_FFMPEG is on (the windowed program): there it links rs_lazybind, stubs
 # that load each library on the first call of one of its functions (platform/lazybind/LazyBinding.h),
 # so that starting the program does not load FFmpeg and the hundred-odd codec libraries behind it
-# (`rs_dvdread` does the same for libdvdread).
+# (`rs_dvdread` and `rs_libusb` do the same for libdvdread and libusb).
 # The stubs are generated for exactly the functions the program's libraries import (rs_lazybind's
 # folder is added last, when all of them are known); a function without a stub fails the link.
 # The stubs are x86-64 assembly; elsewhere every target links FFmpeg directly.
@@ -16,13 +16,18 @@ add_library(rs_ffmpeg INTERFACE)
 target_link_libraries(rs_ffmpeg INTERFACE
     "$<IF:$<BOOL:$<TARGET_PROPERTY:REELSMITH_LAZY_FFMPEG>>,rs_lazybind,PkgConfig::FFMPEG>")
 target_include_directories(rs_ffmpeg INTERFACE "$<TARGET_PROPERTY:PkgConfig::FFMPEG,INTERFACE_INCLUDE_DIRECTORIES>")
-# The same for libdvdread, which the program needs only to open a DVD.
+# The same for libdvdread, which the program needs only to open a DVD, and libusb, only to detect a
+# device.
 add_library(rs_dvdread INTERFACE)
 target_link_libraries(rs_dvdread INTERFACE
     "$<IF:$<BOOL:$<TARGET_PROPERTY:REELSMITH_LAZY_FFMPEG>>,rs_lazybind,PkgConfig::DVDREAD>")
 target_include_directories(rs_dvdread INTERFACE "$<TARGET_PROPERTY:PkgConfig::DVDREAD,INTERFACE_INCLUDE_DIRECTORIES>")
+add_library(rs_libusb INTERFACE)
+target_link_libraries(rs_libusb INTERFACE
+    "$<IF:$<BOOL:$<TARGET_PROPERTY:REELSMITH_LAZY_FFMPEG>>,rs_lazybind,PkgConfig::LIBUSB>")
+target_include_directories(rs_libusb INTERFACE "$<TARGET_PROPERTY:PkgConfig::LIBUSB,INTERFACE_INCLUDE_DIRECTORIES>")
 
-# Makes `target` load FFmpeg and libdvdread on first use.
+# Makes `target` load FFmpeg, libdvdread and libusb on first use.
 function(reelsmith_lazy_ffmpeg target)
     if(NOT REELSMITH_LAZY_FFMPEG_SUPPORTED)
         return()
