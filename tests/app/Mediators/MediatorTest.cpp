@@ -354,11 +354,22 @@ TEST_F(MediatorTest, AChosenPresetReachesTheEngineAndExportBeforeThePlayerAndThe
 TEST_F(MediatorTest, AFailedStartNamesTheSupportPageAndNoLinkLeadsNowhere)
 {
     AddPictures(2);
+    // A worker that never finishes holds the first run while the second request comes: a run in
+    // progress cannot start again.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString worker = folder.filePath("held-worker");
+    {
+        QFile script(worker);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 60\n");
+    }
+    QFile::setPermissions(worker, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    g_transcoder->SetWorkerProgram(worker);
+    const std::shared_ptr<void> defaultWorker(nullptr, [](void*) { g_transcoder->SetWorkerProgram(QString()); });
     const auto failedStart = [&] {
         boxes.clear();
         conversion->OnConvertStartClicked();
-        // Held while the second request comes: a run in progress cannot start again.
-        g_transcoder->Pause();
         conversion->OnConvertStartClicked();
         conversion->OnConvertStopClicked();
         EXPECT_TRUE(WaitUntil([&] { return g_transcoder->ReadyToStart(); }));
