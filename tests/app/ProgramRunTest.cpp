@@ -33,23 +33,31 @@ bool WaitFor(QProcess& p, QByteArray& output, const QByteArray& text)
     return output.contains(text);
 }
 
-// Starts the program offscreen in the home folder and ends it with SIGTERM once it is starting up;
-// output gets what it wrote to stderr. The handler is in place from the application object on; a
-// signal that arrives before the event loop is read once the loop runs, so the run still goes
-// through the main window.
+// Starts the program offscreen in the home folder and ends it with SIGTERM once it has written each of
+// `lines` in turn (by default: once it is starting up); output gets what it wrote to stderr. The
+// handler is in place from the application object on; a signal that arrives before the event loop is
+// read once the loop runs, so the run still goes through the main window.
 ::testing::AssertionResult RunUntilSigterm(QProcess& program, const QString& path, const QString& home,
-                                           QByteArray& output)
+                                           QByteArray& output,
+                                           const QList<QByteArray>& lines = {QByteArrayLiteral("Starting up...")})
 {
     program.setProcessEnvironment(PrivateEnvironment(home));
     program.start(path, QStringList());
     if (!program.waitForStarted())
         return ::testing::AssertionFailure() << "the program did not start";
-    if (!WaitFor(program, output, "Starting up..."))
-        return ::testing::AssertionFailure() << "no start-up in: " << output.toStdString();
+    QByteArray missing;
+    for (const QByteArray& line : lines) {
+        if (!WaitFor(program, output, line)) {
+            missing = line;
+            break;
+        }
+    }
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     if (!program.waitForFinished(60000))
         return ::testing::AssertionFailure() << "the program did not end";
     output += program.readAllStandardError();
+    if (!missing.isEmpty())
+        return ::testing::AssertionFailure() << "no \"" << missing.toStdString() << "\" in: " << output.toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -82,17 +90,9 @@ TEST(ProgramRunTest, FfmpegIsLoadedOnlyAfterTheWindowHasBeenPainted)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess program;
-    program.setProcessEnvironment(PrivateEnvironment(home.path()));
-    program.start(REELSMITH_PROGRAM, QStringList());
-    ASSERT_TRUE(program.waitForStarted());
     QByteArray output;
-    const bool painted = WaitFor(program, output, "The first window has been painted");
-    const bool loaded = WaitFor(program, output, "Loaded libav");
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(60000));
-    output += program.readAllStandardError();
-    ASSERT_TRUE(painted) << output.toStdString();
-    ASSERT_TRUE(loaded) << output.toStdString();
+    ASSERT_TRUE(RunUntilSigterm(program, REELSMITH_PROGRAM, home.path(), output,
+                                {"The first window has been painted", "Loaded libav"}));
     EXPECT_LT(output.indexOf("The first window has been painted"), output.indexOf("Loaded lib")) << output.toStdString();
     EXPECT_EQ(0, program.exitCode()) << output.toStdString();
 }
@@ -104,15 +104,8 @@ TEST(ProgramRunTest, ThePreviewWindowIsBuiltOnlyAfterTheWindowHasBeenPainted)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess program;
-    program.setProcessEnvironment(PrivateEnvironment(home.path()));
-    program.start(REELSMITH_PROGRAM, QStringList());
-    ASSERT_TRUE(program.waitForStarted());
     QByteArray output;
-    const bool built = WaitFor(program, output, "The preview player's window is built");
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(60000));
-    output += program.readAllStandardError();
-    ASSERT_TRUE(built) << output.toStdString();
+    ASSERT_TRUE(RunUntilSigterm(program, REELSMITH_PROGRAM, home.path(), output, {"The preview player's window is built"}));
     const int painted = output.indexOf("The first window has been painted");
     ASSERT_GE(painted, 0) << output.toStdString();
     EXPECT_LT(painted, output.indexOf("The preview player's window is built")) << output.toStdString();
