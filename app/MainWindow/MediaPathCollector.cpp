@@ -113,12 +113,12 @@ MediaPathCollector::Result MediaPathCollector::Collect(const QStringList& paths,
         if (path.endsWith(".vob", Qt::CaseInsensitive) || path.endsWith(".ifo", Qt::CaseInsensitive))
             candidates << path;
         else
-            result.files << path;
+            result.paths.push_back(ioPath::FromQString(path));
     }
     while (!candidates.isEmpty() && !cancelled) {
         const QDir folder = QFileInfo(candidates.first()).absoluteDir();
         if (!IsDvdFolder(folder)) {
-            result.files << candidates.takeFirst();
+            result.paths.push_back(ioPath::FromQString(candidates.takeFirst()));
             continue;
         }
         const QString dvd = folder.absolutePath();
@@ -127,9 +127,6 @@ MediaPathCollector::Result MediaPathCollector::Collect(const QStringList& paths,
                          candidates.end());
         result.dvdFolders << dvd;
     }
-    result.paths.reserve(size_t(result.files.size()));
-    for (const QString& file : result.files)
-        result.paths.push_back(ioPath::FromQString(file));
     return result;
 }
 

@@ -21,8 +21,7 @@ class MediaPathCollector : public QObject {
 public:
     struct Result {
         QStringList dvdFolders;
-        QStringList files;
-        // The files again, as the paths the list is given (made where the files were collected).
+        // The media files, as the paths the list is given (made where the files were collected).
         PathList paths;
     };
     using Callback = std::function<void(const Result&)>;
