@@ -14,8 +14,7 @@
 
 namespace Brenic {
 
-AnalysisHelperPool::AnalysisHelperPool(unsigned helpers, std::string program)
-    : m_threads(std::max(1u, helpers))
+AnalysisHelperPool::AnalysisHelperPool(unsigned helpers, std::string program) : m_threadCount(std::max(1u, helpers))
 {
     helpers = std::max(1u, helpers);
     for (unsigned i = 0; i < helpers; ++i) {
@@ -33,7 +32,9 @@ AnalysisHelperPool::~AnalysisHelperPool()
     }
     for (auto& helper : m_helpers)
         helper->Abort();
-    m_threads.join();
+    // No task can make the threads any more (m_stop is set).
+    if (m_threads)
+        m_threads->join();
 }
 
 std::string AnalysisHelperPool::DefaultProgram()
@@ -45,14 +46,18 @@ std::string AnalysisHelperPool::DefaultProgram()
 
 void AnalysisHelperPool::Post(const std::string& key, Task task)
 {
+    boost::asio::thread_pool* threads = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stop)
             return;
         m_queue.push_back(Entry{key, std::move(task)});
+        if (!m_threads)
+            m_threads = std::make_unique<boost::asio::thread_pool>(m_threadCount);
+        threads = m_threads.get();
     }
     // One run per task posted; a run finding the queue empty (its task was cancelled) does nothing.
-    boost::asio::post(m_threads, [this] { RunOne(); });
+    boost::asio::post(*threads, [this] { RunOne(); });
 }
 
 void AnalysisHelperPool::Raise(const std::string& key)

@@ -1,6 +1,7 @@
 // Analysis outside the application process: a small pool of long-lived helper processes, each
 // working one file at a time on its own thread of a boost::asio thread pool. Tasks wait in one
-// queue that can move a key's tasks to the front; a task gets the helper it runs with.
+// queue that can move a key's tasks to the front; a task gets the helper it runs with. The threads
+// start with the first task: a program that analyses nothing (or not yet) has none of them.
 #pragma once
 
 #include "engine/AnalysisHelper.h"
@@ -58,7 +59,9 @@ private:
     std::vector<AnalysisHelper*> m_free;
     unsigned m_running = 0;
     bool m_stop = false;
-    boost::asio::thread_pool m_threads;
+    const unsigned m_threadCount;
+    // Made under m_mutex by the first Post, never replaced; joined by the destructor.
+    std::unique_ptr<boost::asio::thread_pool> m_threads;
 };
 
 } // namespace Brenic
