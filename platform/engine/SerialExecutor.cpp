@@ -11,8 +11,16 @@ namespace Brenic {
 SerialExecutor::SerialExecutor(std::string name, AtEnd atEnd)
     : m_name(std::move(name)), m_atEnd(atEnd), m_work(boost::asio::make_work_guard(m_context))
 {
-    // Started last: every member the thread uses exists by then.
-    m_thread = std::thread([this] { m_context.run(); });
+}
+
+void SerialExecutor::Start()
+{
+    std::call_once(m_started, [this] {
+        m_thread = std::thread([this] {
+            m_threadId = std::this_thread::get_id();
+            m_context.run();
+        });
+    });
 }
 
 SerialExecutor::~SerialExecutor()
@@ -22,6 +30,9 @@ SerialExecutor::~SerialExecutor()
     m_work.reset();
     if (m_atEnd == AtEnd::DropQueued)
         m_context.stop();
+    // Never started: nothing was posted.
+    if (!m_thread.joinable())
+        return;
     if (IsCurrentThread()) {
         LOG(ERROR) << "The " << m_name << " thread was released from one of its own tasks";
         m_context.stop();
@@ -33,6 +44,7 @@ SerialExecutor::~SerialExecutor()
 
 void SerialExecutor::Post(std::function<void()> task)
 {
+    Start();
     boost::asio::post(m_context, [this, task = std::move(task)] {
         try {
             task();
@@ -50,6 +62,7 @@ void SerialExecutor::Flush()
         LOG(ERROR) << "The " << m_name << " thread was asked to wait for itself";
         return;
     }
+    Start();
     std::promise<void> done;
     std::future<void> ran = done.get_future();
     boost::asio::post(m_context, [&done] { done.set_value(); });

@@ -56,7 +56,6 @@ ITunesExportModule::Folders ITunesExportModule::DefaultFolders()
 ITunesExportModule::ITunesExportModule(Folders folders) : m_folders(std::move(folders))
 {
     Refresh();
-    m_thread = std::thread([this] { Run(); });
 }
 
 ITunesExportModule::~ITunesExportModule()
@@ -66,7 +65,9 @@ ITunesExportModule::~ITunesExportModule()
         m_stop = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    // Started by the first file to copy.
+    if (m_thread.joinable())
+        m_thread.join();
     // The widget belongs to whatever menu took it; delete it only while nobody has.
     if (m_widget && !m_widget->parent())
         delete m_widget.data();
@@ -96,6 +97,9 @@ void ITunesExportModule::ExportFile(const ioPath& path)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(path);
         m_failures.erase(path);
+        // The copying thread starts with the first file: most runs copy none.
+        if (!m_thread.joinable() && !m_stop)
+            m_thread = std::thread([this] { Run(); });
     }
     m_wake.notify_all();
 }
