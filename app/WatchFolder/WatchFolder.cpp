@@ -127,6 +127,10 @@ bool WatchFolder::HeldByAnotherProcess()
 {
     if (s_heldHere)
         return false;
+    // A holder keeps its lock file: without one nobody holds the mode, and the probe below (which
+    // writes, syncs and removes a lock file) is spared to every usual start.
+    if (!QFileInfo::exists(LockFilePath()))
+        return false;
     std::unique_ptr<QLockFile> probe = MakeLock();
     if (!probe->tryLock(0))
         return true;
