@@ -19,6 +19,7 @@
 #include "media/CoreManager.h"
 #include "media/Localization.h"
 #include "ui_MainForm.h"
+#include "ui_MainFormConversionPage.h"
 #include "widgets/TimeEdit.h"
 
 #include <QAction>
@@ -43,6 +44,9 @@ const char* const FALLBACK_TITLE = "Reelsmith";
 constexpr int SELECTION_STATUS_INTERVAL_MS = 300;
 constexpr int REMAINING_TIME_INTERVAL_MS = 3000;
 constexpr int FIRST_SHOW_DELAY_MS = 100;
+// The height of the conversion page (its Stop, Pause and Resume buttons): the bottom stack keeps it
+// before that page is built, so that the window does not change its layout when a conversion starts.
+constexpr int CONVERSION_PAGE_HEIGHT = 80;
 
 App::Application* Framework()
 {
@@ -94,9 +98,6 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     connect(m_ui->browseDestination, &QToolButton::clicked, this, &MainForm::DestinationBrowseClicked);
     connect(m_ui->joinCheckBox, &QCheckBox::toggled, this, &MainForm::OnJoin);
     connect(m_ui->start, &QPushButton::clicked, this, &MainForm::OnConvertStartClicked);
-    connect(m_ui->stop, &QPushButton::clicked, this, &MainForm::OnConvertStopClicked);
-    connect(m_ui->pause, &QPushButton::clicked, this, &MainForm::OnConvertPauseClicked);
-    connect(m_ui->resume, &QPushButton::clicked, this, &MainForm::OnConvertResumeClicked);
     connect(m_ui->presetsPanel, &PresetsWidget::CurrentPresetChanged, this, &MainForm::OnCurrentPresetChanged);
     connect(m_ui->dragAndDropLabel, &QToolButton::clicked, this, &MainForm::OnAddVideoClicked);
     connect(m_ui->presetsPanel, &PresetsWidget::CurrentPresetChanged, this, &MainForm::SetCurrentPreset);
@@ -116,9 +117,9 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     connect(this, &MainForm::ConvertPauseClicked, &m_remainingTimeTimer, &QTimer::stop);
 
     m_ui->joinCheckBox->setEnabled(false);
+    m_ui->startPage->setMinimumHeight(CONVERSION_PAGE_HEIGHT);
 
     connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &MainForm::OnTrayiconActivated);
-    connect(m_ui->minimizeToTray, &QPushButton::clicked, this, &MainForm::OnMinimizeToTray);
     connect(&m_trayIcon, &QSystemTrayIcon::messageClicked, this, &MainForm::TrayMessageClicked);
 
     m_ui->addMediaButton->setMenu(m_addMediaMenu);
@@ -149,6 +150,28 @@ MainForm::~MainForm()
     m_transcoder.reset();
     m_ui.reset();
     m_playerWidget.reset();
+}
+
+Ui_MainFormConversionPage& MainForm::ConversionPage()
+{
+    if (!m_conversionUi) {
+        auto ui = std::make_unique<Ui_MainFormConversionPage>();
+        auto* page = new QWidget(m_ui->bottomPanel);
+        ui->setupUi(page);
+        m_ui->bottomPanel->addWidget(page);
+        if (!m_presetName.isEmpty())
+            ui->conversionPresetNameLabel->setText(m_presetName);
+        if (m_statusApplied)
+            ui->stop->setEnabled(m_converting);
+        connect(ui->stop, &QPushButton::clicked, this, &MainForm::OnConvertStopClicked);
+        connect(ui->pause, &QPushButton::clicked, this, &MainForm::OnConvertPauseClicked);
+        connect(ui->resume, &QPushButton::clicked, this, &MainForm::OnConvertResumeClicked);
+        connect(ui->minimizeToTray, &QPushButton::clicked, this, &MainForm::OnMinimizeToTray);
+        m_conversionUi = std::move(ui);
+        m_conversionPage = page;
+        emit PopupBuilt(page);
+    }
+    return *m_conversionUi;
 }
 
 std::shared_ptr<PlayerWidget> MainForm::GetPlayerWidget()
@@ -208,8 +231,10 @@ void MainForm::SetCurrentPreset(QListWidgetItem* item)
     const QVariant name = item ? item->data(PresetItemNameRole) : QVariant();
     if (!name.isValid())
         return;
-    m_ui->presetNameLabel->setText(name.toString());
-    m_ui->conversionPresetNameLabel->setText(name.toString());
+    m_presetName = name.toString();
+    m_ui->presetNameLabel->setText(m_presetName);
+    if (m_conversionUi)
+        m_conversionUi->conversionPresetNameLabel->setText(m_presetName);
 }
 
 void MainForm::SetPresetChosen()
@@ -319,10 +344,15 @@ void MainForm::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange && m_ui->centralWidget) {
         m_ui->retranslateUi(this);
         UpdateWindowTitle();
-        m_ui->remainingTimeLabel->setText(
-            QCoreApplication::translate("MainFormClass", m_remainingTimeText.toUtf8().constData()));
         m_percentText = tr("%1%").arg(m_totalPercent);
-        m_ui->totalProgressLabel->setText(QCoreApplication::translate("MainFormClass", m_percentText.toUtf8().constData()));
+        // A conversion page not built yet gets the new language when it is built.
+        if (m_conversionUi) {
+            m_conversionUi->retranslateUi(m_conversionPage);
+            m_conversionUi->remainingTimeLabel->setText(
+                QCoreApplication::translate("MainFormClass", m_remainingTimeText.toUtf8().constData()));
+            m_conversionUi->totalProgressLabel->setText(
+                QCoreApplication::translate("MainFormClass", m_percentText.toUtf8().constData()));
+        }
         m_localesMenu->setTitle(QCoreApplication::translate("MainFormClass", " Language"));
         if (m_lookAndFeelHandler)
             m_lookAndFeelHandler->Refresh();

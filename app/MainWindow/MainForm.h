@@ -33,6 +33,7 @@ class QComboBox;
 class QListWidgetItem;
 class QMenu;
 class Ui_MainFormClass;
+class Ui_MainFormConversionPage;
 
 #ifndef REELSMITH_PATH_METATYPES
 #define REELSMITH_PATH_METATYPES
@@ -254,7 +255,7 @@ signals:
     void RemoveAllFilesClicked();
     // The preview player's window has just been built (once per main window).
     void PlayerWidgetBuilt();
-    // A popup or dialog of the main window has just been built, at its first use; it is still hidden.
+    // A popup, dialog or page of the main window has just been built, at its first use; it is still hidden.
     void PopupBuilt(QWidget* popup);
 
 protected:
@@ -301,7 +302,17 @@ private:
     QString LastFolder(const std::string& key, const QString& defaultFolder) const;
     void RememberFolder(const std::string& key, const QString& folder);
 
+    // The bottom stack's conversion page (progress, stop, pause, resume, minimise to tray), built
+    // at its first use: the window starts on the idle page, and its first paint does not wait for it.
+    Ui_MainFormConversionPage& ConversionPage();
+
     std::unique_ptr<Ui_MainFormClass> m_ui;
+    std::unique_ptr<Ui_MainFormConversionPage> m_conversionUi;
+    QWidget* m_conversionPage = nullptr;
+    // The chosen preset's name, for a conversion page built after the choice.
+    QString m_presetName;
+    // Whether an engine status has been applied (it sets whether Stop is enabled).
+    bool m_statusApplied = false;
     QTimer m_selectionStatusTimer;
     QTimer m_remainingTimeTimer;
     std::shared_ptr<App::ICustomizationManager> m_customization;

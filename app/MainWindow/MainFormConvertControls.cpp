@@ -24,6 +24,7 @@
 #include "framework/ISettingsManager.h"
 #include "presets/PresetStorage.h"
 #include "ui_MainForm.h"
+#include "ui_MainFormConversionPage.h"
 #include "util/FormatDuration.h"
 
 #include <QCheckBox>
@@ -138,11 +139,12 @@ void MainForm::DetectDevices(bool detectAnyway)
 
 void MainForm::ResetProgressControls()
 {
-    m_ui->progressBar->setValue(0);
+    Ui_MainFormConversionPage& page = ConversionPage();
+    page.progressBar->setValue(0);
     m_percentText = "0%";
-    m_ui->totalProgressLabel->setText(m_percentText);
-    m_ui->remainingTimeLabel->hide();
-    m_ui->remainingTimeTextLabel->hide();
+    page.totalProgressLabel->setText(m_percentText);
+    page.remainingTimeLabel->hide();
+    page.remainingTimeTextLabel->hide();
 }
 
 void MainForm::UpdateSystrayIcon(int percent)
@@ -185,14 +187,15 @@ void MainForm::OnConvertStartClicked()
         }
     }
     ResetProgressControls();
-    m_ui->resume->hide();
-    m_ui->pause->show();
-    m_ui->pausedLabel->hide();
-    m_ui->progressLabel->show();
-    Enable(m_ui->stop, true, Qt::ArrowCursor);
-    Enable(m_ui->pause, true, Qt::ArrowCursor);
-    m_ui->pause->setFocus(Qt::OtherFocusReason);
-    Enable(m_ui->resume, true, Qt::ArrowCursor);
+    Ui_MainFormConversionPage& page = ConversionPage();
+    page.resume->hide();
+    page.pause->show();
+    page.pausedLabel->hide();
+    page.progressLabel->show();
+    Enable(page.stop, true, Qt::ArrowCursor);
+    Enable(page.pause, true, Qt::ArrowCursor);
+    page.pause->setFocus(Qt::OtherFocusReason);
+    Enable(page.resume, true, Qt::ArrowCursor);
     emit ConvertStartClicked();
 }
 
@@ -214,28 +217,31 @@ void MainForm::OnConvertStopClicked()
         }
     }
     emit ConvertStopClicked();
-    Enable(m_ui->stop, false, Qt::WaitCursor);
-    Enable(m_ui->pause, false, Qt::WaitCursor);
-    Enable(m_ui->resume, false, Qt::WaitCursor);
+    Ui_MainFormConversionPage& page = ConversionPage();
+    Enable(page.stop, false, Qt::WaitCursor);
+    Enable(page.pause, false, Qt::WaitCursor);
+    Enable(page.resume, false, Qt::WaitCursor);
 }
 
 void MainForm::OnConvertPauseClicked()
 {
-    m_ui->pause->hide();
-    m_ui->resume->show();
-    m_ui->progressLabel->hide();
-    m_ui->pausedLabel->show();
-    m_ui->resume->setFocus(Qt::OtherFocusReason);
+    Ui_MainFormConversionPage& page = ConversionPage();
+    page.pause->hide();
+    page.resume->show();
+    page.progressLabel->hide();
+    page.pausedLabel->show();
+    page.resume->setFocus(Qt::OtherFocusReason);
     emit ConvertPauseClicked();
 }
 
 void MainForm::OnConvertResumeClicked()
 {
-    m_ui->resume->hide();
-    m_ui->pause->show();
-    m_ui->pausedLabel->hide();
-    m_ui->progressLabel->show();
-    m_ui->pause->setFocus(Qt::OtherFocusReason);
+    Ui_MainFormConversionPage& page = ConversionPage();
+    page.resume->hide();
+    page.pause->show();
+    page.pausedLabel->hide();
+    page.progressLabel->show();
+    page.pause->setFocus(Qt::OtherFocusReason);
     emit ConvertResumeClicked();
 }
 
@@ -243,14 +249,22 @@ void MainForm::OnTranscoderModelStatusChanged(uint status)
 {
     const bool converting = (status & TranscoderModel::STATUS_RUNNING) != 0;
     m_converting = converting;
+    m_statusApplied = true;
     m_ui->filePanel->setCurrentWidget((status & TranscoderModel::STATUS_HAS_ITEMS) ? m_ui->nonemptyPage
                                                                                    : m_ui->emptyPage);
     m_ui->presetsPanel->setEnabled(!converting);
-    m_ui->bottomPanel->setCurrentWidget(converting ? m_ui->stopPage : m_ui->startPage);
+    // The idle window does not build the conversion page; one built earlier follows the status.
+    if (converting) {
+        ConversionPage();
+        m_ui->bottomPanel->setCurrentWidget(m_conversionPage);
+    } else {
+        m_ui->bottomPanel->setCurrentWidget(m_ui->startPage);
+    }
     const bool canStart = (status & TranscoderModel::STATUS_CAN_START) != 0 && !converting;
     m_ui->start->setEnabled(canStart);
     EnableAction(*this, "actionConvert", canStart);
-    m_ui->stop->setEnabled(converting);
+    if (m_conversionUi)
+        m_conversionUi->stop->setEnabled(converting);
     EnableAction(*this, "actionStop", converting);
     EnableAction(*this, "actionPause", converting && (status & TranscoderModel::STATUS_PAUSED) == 0);
     QItemSelectionModel* selection = m_ui->files->selectionModel();
@@ -275,11 +289,12 @@ void MainForm::OnTranscoderModelStatusChanged(uint status)
 
 void MainForm::OnTotalProgressChanged(const Progress& progress)
 {
-    m_ui->progressBar->setValue(progress.percent);
+    Ui_MainFormConversionPage& page = ConversionPage();
+    page.progressBar->setValue(progress.percent);
     m_totalPercent = progress.percent;
     m_percentText = tr("%1%").arg(progress.percent);
-    m_ui->totalProgressLabel->setText(m_percentText);
-    m_ui->progressBar->setToolTip(QCoreApplication::translate("MainFormClass", m_percentText.toUtf8().constData()));
+    page.totalProgressLabel->setText(m_percentText);
+    page.progressBar->setToolTip(QCoreApplication::translate("MainFormClass", m_percentText.toUtf8().constData()));
     m_lastTotalProgress = progress;
     UpdateSystrayIcon(progress.percent);
 }
@@ -305,15 +320,16 @@ void MainForm::UpdateRemainingTime()
     // The engine counts the remaining time in microseconds; -1 until it knows.
     m_remainingSeconds =
         m_lastTotalProgress.remaining < 0 ? -1 : (long long)(m_lastTotalProgress.remaining / 1000000);
+    Ui_MainFormConversionPage& page = ConversionPage();
     if (m_remainingSeconds < 1) {
-        m_ui->remainingTimeLabel->hide();
-        m_ui->remainingTimeTextLabel->hide();
+        page.remainingTimeLabel->hide();
+        page.remainingTimeTextLabel->hide();
         return;
     }
-    m_ui->remainingTimeLabel->show();
-    m_ui->remainingTimeTextLabel->show();
+    page.remainingTimeLabel->show();
+    page.remainingTimeTextLabel->show();
     m_remainingTimeText = Util::DurationInSecondsToString(m_remainingSeconds, "HH:mm:ss");
-    m_ui->remainingTimeLabel->setText(m_remainingTimeText);
+    page.remainingTimeLabel->setText(m_remainingTimeText);
 }
 
 void MainForm::OnEffectListRequested(const std::string& itemUid, const QPersistentModelIndex& index)

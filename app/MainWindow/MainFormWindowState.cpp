@@ -10,6 +10,7 @@
 #include "framework/HelpMeDialog.h"
 #include "framework/ISettingsManager.h"
 #include "ui_MainForm.h"
+#include "ui_MainFormConversionPage.h"
 #include "widgets/SystemTray.h"
 
 #include <QApplication>
@@ -317,12 +318,12 @@ void MainForm::OnWatchFolderEnabled(bool enabled)
     ShowWatchFolderBanner(enabled && !IsSystemTrayAvailable());
     if (!enabled)
         return;
-    if (!m_ui->resume->isHidden()) {
-        m_ui->resume->hide();
-        m_ui->pause->show();
-        m_ui->pausedLabel->hide();
-        m_ui->progressLabel->show();
-        m_ui->pause->setFocus();
+    if (m_conversionUi && !m_conversionUi->resume->isHidden()) {
+        m_conversionUi->resume->hide();
+        m_conversionUi->pause->show();
+        m_conversionUi->pausedLabel->hide();
+        m_conversionUi->progressLabel->show();
+        m_conversionUi->pause->setFocus();
         emit ConvertResumeClicked();
     }
     InitTrayMenu();

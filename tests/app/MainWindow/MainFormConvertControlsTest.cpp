@@ -18,9 +18,11 @@
 #include "framework/AlertBox.h"
 #include "framework/ConfirmationAlertBox.h"
 #include "framework/SettingsManager.h"
+#include "support/DarkTheme.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
@@ -117,17 +119,23 @@ TEST_F(ConvertControls, StatusBitsSwitchTheWindowBetweenIdleAndRunning)
         {0x07, true, false, true, false, true},    {0x1F, true, true, false, true, true},
     };
     QSignalSpy block(&m_form, &MainForm::BlockInterfaceSignal);
+    // The conversion page comes with the first running status; the idle statuses before it build nothing.
+    bool ranBefore = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bits);
         block.clear();
         m_form.OnTranscoderModelStatusChanged(c.bits);
+        ranBefore = ranBefore || c.running;
+        EXPECT_EQ(m_form.findChild<QWidget*>("stopPage") != nullptr, ranBefore);
         EXPECT_EQ(Child<QStackedWidget>(m_form, "filePanel")->currentWidget(),
                   Child(m_form, c.items ? "nonemptyPage" : "emptyPage"));
         EXPECT_EQ(Child<QStackedWidget>(m_form, "bottomPanel")->currentWidget(),
                   Child(m_form, c.running ? "stopPage" : "startPage"));
         EXPECT_EQ(Child(m_form, "start")->isEnabled(), c.start);
         EXPECT_EQ(Action(m_form, "actionConvert")->isEnabled(), c.start);
-        EXPECT_EQ(Child(m_form, "stop")->isEnabled(), c.running);
+        if (ranBefore) {
+            EXPECT_EQ(Child(m_form, "stop")->isEnabled(), c.running);
+        }
         EXPECT_EQ(Action(m_form, "actionStop")->isEnabled(), c.running);
         EXPECT_EQ(Action(m_form, "actionPause")->isEnabled(), c.pause);
         for (const char* name : {"presetsPanel", "startPage", "addMediaButton", "settingsButton", "watchFolderButton",
@@ -140,6 +148,27 @@ TEST_F(ConvertControls, StatusBitsSwitchTheWindowBetweenIdleAndRunning)
         EXPECT_EQ(block.at(0).at(0).toBool(), c.running);
         EXPECT_EQ(m_form.cursor().shape(), c.busy ? Qt::BusyCursor : Qt::ArrowCursor);
     }
+}
+
+TEST(ConvertControlsLook, TheWindowKeepsItsLayoutWhenTheConversionPageComes)
+{
+    // In the program's theme, as the program draws it.
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    MainForm form;
+    form.show();
+    QApplication::processEvents();
+    form.centralWidget()->layout()->activate();
+    auto* bottom = Child<QStackedWidget>(form, "bottomPanel");
+    QWidget* files = Child(form, "filePanel");
+    const QRect bottomPlace = bottom->geometry();
+    const QRect filesPlace = files->geometry();
+    form.OnTranscoderModelStatusChanged(0x15);
+    QApplication::processEvents();
+    form.centralWidget()->layout()->activate();
+    ASSERT_EQ(bottom->currentWidget(), Child(form, "stopPage"));
+    EXPECT_EQ(bottom->geometry(), bottomPlace);
+    EXPECT_EQ(files->geometry(), filesPlace);
 }
 
 TEST_F(ConvertControls, RunningClearsTheSelectionAndRemoveFollowsIt)

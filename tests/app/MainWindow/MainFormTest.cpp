@@ -12,6 +12,7 @@
 #include "Presets/PresetsWidget.h"
 #include "framework/AlertBox.h"
 #include "engine/EngineSettings.h"
+#include "engine/TranscoderModel.h"
 #include "framework/Application.h"
 #include "framework/ICustomizationManager.h"
 #include "framework/ISettingsManager.h"
@@ -203,20 +204,33 @@ TEST(MainForm, AChosenPresetsNameIsShownAndRelayed)
     std::vector<QListWidgetItem*> relayed;
     QObject::connect(&form, &MainForm::OnCurrentPresetChanged, [&](QListWidgetItem* item) { relayed.push_back(item); });
     QLabel* name = Child<QLabel>(form, "presetNameLabel");
-    QLabel* runningName = Child<QLabel>(form, "conversionPresetNameLabel");
 
     QListWidgetItem preset;
     preset.setData(PresetItemNameRole, "MP4 <H.264>");
     emit form.GetPresetsWidget()->CurrentPresetChanged(&preset);
     EXPECT_EQ(name->text(), "MP4 <H.264>");
-    EXPECT_EQ(runningName->text(), "MP4 <H.264>");
     EXPECT_EQ(name->textFormat(), Qt::PlainText) << "preset names are the user's text";
     EXPECT_EQ(relayed, std::vector<QListWidgetItem*>{&preset});
 
+    // The conversion page, built when a run starts after the choice, names the chosen preset.
+    EXPECT_FALSE(form.findChild<QLabel*>("conversionPresetNameLabel")) << "the idle window builds no conversion page";
+    form.OnTranscoderModelStatusChanged(TranscoderModel::STATUS_HAS_ITEMS | TranscoderModel::STATUS_RUNNING);
+    QLabel* runningName = Child<QLabel>(form, "conversionPresetNameLabel");
+    ASSERT_TRUE(runningName);
+    EXPECT_EQ(runningName->text(), "MP4 <H.264>");
+    EXPECT_EQ(runningName->textFormat(), Qt::PlainText);
+    // A later choice reaches the page that is there.
+    QListWidgetItem other;
+    other.setData(PresetItemNameRole, "MKV <VP9>");
+    emit form.GetPresetsWidget()->CurrentPresetChanged(&other);
+    EXPECT_EQ(name->text(), "MKV <VP9>");
+    EXPECT_EQ(runningName->text(), "MKV <VP9>");
+
     QListWidgetItem nameless;
     emit form.GetPresetsWidget()->CurrentPresetChanged(&nameless);
-    EXPECT_EQ(name->text(), "MP4 <H.264>");
-    EXPECT_EQ(relayed.size(), 2u);
+    EXPECT_EQ(name->text(), "MKV <VP9>");
+    EXPECT_EQ(runningName->text(), "MKV <VP9>");
+    EXPECT_EQ(relayed.size(), 3u);
 }
 
 TEST(MainForm, AChosenPresetEnablesWatchFolderAndConvertOnlyWhenTheEngineCanStart)

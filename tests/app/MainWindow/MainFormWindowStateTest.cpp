@@ -227,10 +227,12 @@ TEST(MainFormWindowState, TrayAndWatchFolderMode)
     EXPECT_EQ(1, restored.size());
 
     // A paused run goes on when the window leaves for watch-folder mode.
+    form.OnConvertPauseClicked();
     auto* resume = form.findChild<QPushButton*>("resume");
     auto* pause = form.findChild<QPushButton*>("pause");
-    resume->show();
-    pause->hide();
+    ASSERT_TRUE(resume && pause);
+    ASSERT_FALSE(resume->isHidden());
+    ASSERT_TRUE(pause->isHidden());
     QSignalSpy resumed(&form, &MainForm::ConvertResumeClicked);
     QSignalSpy openFolder(&form, &MainForm::OpenWatchFolder);
     form.OnWatchFolderEnabled(true);

@@ -25,6 +25,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
 #include <QSignalSpy>
 #include <QTime>
 #include <QTemporaryDir>
@@ -272,16 +275,53 @@ TEST_F(ConversionRoad, PauseResumeAndStopMidRun)
     EXPECT_TRUE(desktop.shown.empty());
 }
 
+TEST_F(ConversionRoad, TheConversionPagesButtonsPauseResumeAndStopTheRun)
+{
+    Add({Clip("long.mp4", 60.0, "640x480")});
+    Choose("webm_vp9_original");
+    TranscoderModel& model = g_transcoder->GetModel();
+    QSignalSpy aborted(window.get(), &MainForm::AllTranscodingAborted);
+    window->show();
+    // The idle window has no conversion page; the Convert button's run brings it.
+    ASSERT_FALSE(window->findChild<QWidget*>("stopPage"));
+    auto* start = window->findChild<QPushButton*>("start");
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(WaitUntil([&] { return start->isEnabled(); }));
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return (model.GetStatus() & TranscoderModel::STATUS_RUNNING) != 0; }));
+    auto* bottom = window->findChild<QStackedWidget*>("bottomPanel");
+    ASSERT_TRUE(bottom && bottom->currentWidget());
+    ASSERT_TRUE(WaitUntil([&] { return bottom->currentWidget()->objectName() == "stopPage"; }));
+    auto* pause = window->findChild<QPushButton*>("pause");
+    auto* resume = window->findChild<QPushButton*>("resume");
+    auto* stop = window->findChild<QPushButton*>("stop");
+    ASSERT_TRUE(pause && resume && stop);
+    ASSERT_TRUE(WaitUntil([&] { return pause->isVisible() && stop->isVisible() && stop->isEnabled(); }));
+
+    QTest::mouseClick(pause, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return (model.GetStatus() & TranscoderModel::STATUS_PAUSED) != 0; }));
+    EXPECT_TRUE(resume->isVisible());
+    EXPECT_FALSE(pause->isVisible());
+    QTest::mouseClick(resume, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return (model.GetStatus() & TranscoderModel::STATUS_PAUSED) == 0; }));
+    EXPECT_EQ(conversion->GetPauseCount(), 1u);
+
+    QTest::mouseClick(stop, Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return aborted.count() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return bottom->currentWidget()->objectName() == "startPage"; }));
+    EXPECT_TRUE(Outputs().isEmpty()) << Outputs().join(", ").toStdString();
+}
+
 TEST_F(ConversionRoad, TheRemainingTimeOfTheRunAppearsAndFalls)
 {
     // Long enough that an idle machine still shows a few seconds to fall from.
     Add({Clip("one.mp4", 60.0, "640x480"), Clip("two.mp4", 60.0, "640x480")});
     Choose("mp4_h265_original");
-    QLabel* text = window->findChild<QLabel*>("remainingTimeTextLabel");
-    QLabel* time = window->findChild<QLabel*>("remainingTimeLabel");
-    ASSERT_TRUE(text && time);
     QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
     QSignalSpy aborted(window.get(), &MainForm::AllTranscodingAborted);
+    // The labels come with the conversion page, which the start builds.
+    QLabel* text = nullptr;
+    QLabel* time = nullptr;
     // The label's "HH:mm:ss" in seconds; -1 while it is hidden.
     auto shown = [&]() -> int {
         if (time->isHidden() || text->isHidden())
@@ -291,6 +331,9 @@ TEST_F(ConversionRoad, TheRemainingTimeOfTheRunAppearsAndFalls)
     };
 
     window->OnConvertStartClicked();
+    text = window->findChild<QLabel*>("remainingTimeTextLabel");
+    time = window->findChild<QLabel*>("remainingTimeLabel");
+    ASSERT_TRUE(text && time);
     EXPECT_EQ(shown(), -1) << "nothing is known before the first progress";
     // The label is watched until it shows less than the most it showed so far. The verdict does
     // not depend on the machine's speed: a busy machine may raise the estimate for a while, but
