@@ -19,6 +19,7 @@
 #include "media/CoreManager.h"
 #include "media/Localization.h"
 #include "ui_MainForm.h"
+#include "util/Pictures.h"
 #include "widgets/TimeEdit.h"
 
 #include <QAction>
@@ -33,6 +34,7 @@ static void RegisterMainWindowPictures()
 {
     Q_INIT_RESOURCE(toppanel);
     Q_INIT_RESOURCE(emptypage);
+    Q_INIT_RESOURCE(windowicon);
 }
 
 namespace Brenic {
@@ -242,7 +244,7 @@ void MainForm::UpdateWindowTitle()
     QString title;
     if (m_customization) {
         title = QString::fromUtf8(m_customization->GetProductTitle().c_str());
-        const QPixmap icon(QString::fromUtf8(m_customization->GetIconPath().c_str()));
+        const QPixmap icon = Util::PicturePixmap(QString::fromUtf8(m_customization->GetIconPath().c_str()));
         if (!icon.isNull())
             setWindowIcon(icon);
     }
