@@ -1,8 +1,8 @@
 // Icons of PNG files made by the program's picture reading behave as Qt's own icons of the same
 // files: the files added one by one, with modes, states and sizes, files without the size asked for,
-// files that hold another format under a ".png" name, broken and missing files, copies, pixmaps
-// added after files. SVG icons are made when first used, and ReadPicture / PicturePixmap give what
-// QImage / QPixmap give.
+// high-DPI files, files that hold another format under a ".png" name, broken and missing files,
+// copies, pixmaps added after files. SVG icons are made when first used, and ReadPicture /
+// PicturePixmap give what QImage / QPixmap give.
 #include "util/Pictures.h"
 
 #include "support/IconCompare.h"
@@ -45,6 +45,7 @@ public:
     {
         Save(Picture(32, 32, QColor(40, 120, 220)), "arrow.png", "png");
         Save(Picture(32, 32, QColor(128, 128, 128, 160)), "arrow_disabled.png", "png");
+        Save(Picture(64, 64, QColor(40, 120, 220)), "arrow@2x.png", "png");
         Save(Picture(16, 16, QColor(200, 60, 40)), "small-16.png", "png");
         Save(Picture(20, 14, QColor(60, 200, 40)), "wide.png", "png");
         Save(Picture(24, 24, QColor(220, 200, 40)), "jpeg-inside.png", "jpeg");
@@ -93,6 +94,7 @@ TEST(Pictures, PngIconsAreQtsOwnIconsOfTheSameFiles)
     } cases[] = {
         {"one file", {{files.Path("arrow.png"), any}}},
         {"files of two sizes", {{files.Path("small-16.png"), any}, {files.Path("arrow.png"), any}}},
+        {"a file and its high-DPI file", {{files.Path("arrow.png"), any}, {files.Path("arrow@2x.png"), any}}},
         {"a file that is not square", {{files.Path("wide.png"), any}}},
         {"files with the sizes they have", {{files.Path("small-16.png"), QSize(16, 16)}, {files.Path("arrow.png"), QSize(32, 32)}}},
         {"a file without the size asked for", {{files.Path("small-16.png"), QSize(16, 16)}, {files.Path("arrow.png"), QSize(24, 24)}}},
@@ -148,10 +150,12 @@ TEST(Pictures, AnIconOfSeveralModesStatesAndPixmapsIsQtsOwn)
 TEST(Pictures, PicturesByPathAreWhatQtReads)
 {
     Files files;
-    for (const char* name : {"arrow.png", "wide.png", "jpeg-inside.png", "broken.png", "missing.png"}) {
+    for (const char* name : {"arrow.png", "arrow@2x.png", "wide.png", "jpeg-inside.png", "broken.png", "missing.png"}) {
         const QString path = files.Path(name);
         EXPECT_EQ(Util::ReadPicture(path), QImage(path)) << name;
+        EXPECT_EQ(Util::ReadPicture(path).devicePixelRatio(), QImage(path).devicePixelRatio()) << name;
         EXPECT_EQ(Util::PicturePixmap(path).toImage(), QPixmap(path).toImage()) << name;
+        EXPECT_EQ(Util::PicturePixmap(path).devicePixelRatio(), QPixmap(path).devicePixelRatio()) << name;
         EXPECT_EQ(IconDifferences(Util::PictureIcon(path), Brenic::Test::QtsOwnIcon<QPixmapIconEngine>({path}), {16, 32}), "")
             << name;
     }
