@@ -34,7 +34,9 @@ static void RegisterMainWindowPictures()
 {
     Q_INIT_RESOURCE(toppanel);
     Q_INIT_RESOURCE(emptypage);
+    Q_INIT_RESOURCE(emptypage_decoded);
     Q_INIT_RESOURCE(windowicon);
+    Q_INIT_RESOURCE(windowicon_decoded);
 }
 
 namespace Brenic {

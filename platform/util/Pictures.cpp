@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QResource>
 #include <QThread>
 #include <QVector>
 #include <QtPlugin>
@@ -19,6 +20,8 @@
 // Qt's icon engine for pixmaps: the engine below is that engine, only reading its files otherwise.
 #include <QtGui/private/qicon_p.h>
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace Brenic {
@@ -79,17 +82,61 @@ bool IsPng(const QString& path)
     return known.png;
 }
 
+// The pixels the build decoded the PNG resource at path into, in the format a pixmap holds them
+// (premultiplied alpha); null when the build kept none. The image reads the program's own copy of
+// them where it can.
+QImage PreDecoded(const QString& path)
+{
+    if (!path.startsWith(QLatin1String(":/")))
+        return QImage();
+    const QResource resource(QLatin1String(":/decoded/") + path.mid(2) + QLatin1String(".pixels"));
+    if (!resource.isValid())
+        return QImage();
+    const QByteArray data = resource.uncompressedData();
+    std::int32_t header[7];
+    if (data.size() < int(4 + sizeof header) || !data.startsWith("RSPX"))
+        return QImage();
+    std::memcpy(header, data.constData() + 4, sizeof header);
+    const auto format = QImage::Format(header[0]);
+    const int width = header[1];
+    const int height = header[2];
+    const int bytesPerLine = header[3];
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32) || width <= 0 ||
+        height <= 0 || bytesPerLine != width * 4 || data.size() - int(4 + sizeof header) != qint64(bytesPerLine) * height)
+        return QImage();
+    const char* const pixels = data.constData() + 4 + sizeof header;
+    QImage image;
+    if (reinterpret_cast<quintptr>(pixels) % alignof(std::int32_t) == 0) {
+        // Read-only: a pixmap made of it copies the pixels only if drawn on.
+        image = QImage(reinterpret_cast<const uchar*>(pixels), width, height, bytesPerLine, format);
+    } else {
+        image = QImage(width, height, format);
+        if (image.isNull() || image.bytesPerLine() != bytesPerLine)
+            return QImage();
+        std::memcpy(image.bits(), pixels, size_t(bytesPerLine) * size_t(height));
+    }
+    image.setDotsPerMeterX(header[4]);
+    image.setDotsPerMeterY(header[5]);
+    return image;
+}
+
+QImage DecodedImage(const QString& path)
+{
+    const QImage decoded = PreDecoded(path);
+    return decoded.isNull() ? PngReader(path).Read() : decoded;
+}
+
 // The PNG picture at path as QPixmap(path) holds it (with the device pixel ratio an "@2x" name gives);
 // null when it cannot be decoded.
 QPixmap DecodedPng(const QString& path)
 {
     if (!MayShare(path))
-        return QPixmap::fromImage(PngReader(path).Read());
+        return QPixmap::fromImage(DecodedImage(path));
     QMutexLocker lock(&g_knownLock);
     KnownPicture& known = g_known[path];
     if (!known.decoded) {
         known.decoded = true;
-        known.pixmap = QPixmap::fromImage(PngReader(path).Read());
+        known.pixmap = QPixmap::fromImage(DecodedImage(path));
     }
     return known.pixmap;
 }

@@ -1,6 +1,7 @@
 // The pictures the main window shows: every PNG picture the program holds (ours and Qt's own, which
 // its styles use for their standard icons) makes the icon Qt's own reading of it makes; the SVG
-// pictures read from a rendering made at build time are the pictures Qt's SVG reader gives; and
+// pictures read from a rendering made at build time are the pictures Qt's SVG reader gives; the
+// pictures kept decoded at build time are the pixels Qt's PNG reader gives; and
 // building, showing and drawing the window, in the program's theme, loads no image-format plugin.
 #include "MainWindow/MainForm.h"
 
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QTest>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <QtGui/private/qicon_p.h>
@@ -104,4 +106,22 @@ TEST(StartPictures, SvgPicturesRenderedAtBuildTimeAreWhatQtsSvgReaderGives)
             << svg.toStdString();
     }
     EXPECT_GE(rendered, 1);
+}
+
+TEST(StartPictures, PicturesKeptDecodedAreWhatQtsPngReaderGives)
+{
+    MainForm form; // registers the window's pictures
+    const QStringList decoded = ResourcePictures(".pixels");
+    EXPECT_GE(decoded.size(), 2);
+    for (const QString& pixels : decoded) {
+        const QString png = ":/" + pixels.mid(int(strlen(":/decoded/")), pixels.size() - int(strlen(":/decoded/.pixels")));
+        const QImage theirs = QImage(png);
+        ASSERT_FALSE(theirs.isNull()) << png.toStdString();
+        const QImage ours = Util::PicturePixmap(png).toImage();
+        EXPECT_TRUE(ours == QPixmap::fromImage(theirs).toImage()) << png.toStdString();
+        EXPECT_EQ(ours.dotsPerMeterX(), theirs.dotsPerMeterX()) << png.toStdString();
+        const QIcon icon(png);
+        EXPECT_EQ(IconDifferences(icon, Brenic::Test::QtsOwnIcon<QPixmapIconEngine>({png}), {16, 160, theirs.width()}), "")
+            << png.toStdString();
+    }
 }
