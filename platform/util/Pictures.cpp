@@ -61,6 +61,24 @@ struct KnownPicture {
 
 QMutex g_knownLock;
 QHash<QString, KnownPicture> g_known;
+bool g_forgetRegistered = false;
+
+// The pixmaps go with the application that made them.
+void ForgetKnownPictures()
+{
+    QMutexLocker lock(&g_knownLock);
+    g_known.clear();
+    g_forgetRegistered = false;
+}
+
+KnownPicture& Known(const QString& path)
+{
+    if (!g_forgetRegistered) {
+        g_forgetRegistered = true;
+        qAddPostRoutine(ForgetKnownPictures);
+    }
+    return g_known[path];
+}
 
 // Pixmaps are made on the GUI thread only; elsewhere nothing is shared.
 bool MayShare(const QString& path)
@@ -74,7 +92,7 @@ bool IsPng(const QString& path)
     if (!MayShare(path))
         return PngReader(path).CanRead();
     QMutexLocker lock(&g_knownLock);
-    KnownPicture& known = g_known[path];
+    KnownPicture& known = Known(path);
     if (!known.checked) {
         known.checked = true;
         known.png = PngReader(path).CanRead();
@@ -133,7 +151,7 @@ QPixmap DecodedPng(const QString& path)
     if (!MayShare(path))
         return QPixmap::fromImage(DecodedImage(path));
     QMutexLocker lock(&g_knownLock);
-    KnownPicture& known = g_known[path];
+    KnownPicture& known = Known(path);
     if (!known.decoded) {
         known.decoded = true;
         known.pixmap = QPixmap::fromImage(DecodedImage(path));
