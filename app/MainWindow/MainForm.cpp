@@ -33,6 +33,7 @@
 static void RegisterMainWindowPictures()
 {
     Q_INIT_RESOURCE(toppanel);
+    Q_INIT_RESOURCE(toppanel_decoded);
     Q_INIT_RESOURCE(emptypage);
     Q_INIT_RESOURCE(emptypage_decoded);
     Q_INIT_RESOURCE(windowicon);

@@ -87,15 +87,27 @@ bool MayShare(const QString& path)
     return IsResource(path) && app && QThread::currentThread() == app->thread();
 }
 
+// Whether the PNG reader reads the file at path: it looks for the PNG signature. A resource's bytes
+// are looked at in place.
+bool StartsAsPng(const QString& path)
+{
+    if (IsResource(path)) {
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return resource.size() >= 8 && std::memcmp(resource.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+    }
+    return PngReader(path).CanRead();
+}
+
 bool IsPng(const QString& path)
 {
     if (!MayShare(path))
-        return PngReader(path).CanRead();
+        return StartsAsPng(path);
     QMutexLocker lock(&g_knownLock);
     KnownPicture& known = Known(path);
     if (!known.checked) {
         known.checked = true;
-        known.png = PngReader(path).CanRead();
+        known.png = StartsAsPng(path);
     }
     return known.png;
 }
