@@ -136,8 +136,9 @@ QImage PreDecoded(const QString& path)
         return QImage();
     const char* const pixels = data.constData() + 4 + sizeof header;
     QImage image;
-    if (reinterpret_cast<quintptr>(pixels) % alignof(std::int32_t) == 0) {
-        // Read-only: a pixmap made of it copies the pixels only if drawn on.
+    if (resource.compressionAlgorithm() == QResource::NoCompression &&
+        reinterpret_cast<quintptr>(pixels) % alignof(std::int32_t) == 0) {
+        // Over the program's own bytes, read-only: a pixmap made of it copies them only if drawn on.
         image = QImage(reinterpret_cast<const uchar*>(pixels), width, height, bytesPerLine, format);
     } else {
         image = QImage(width, height, format);
@@ -145,8 +146,11 @@ QImage PreDecoded(const QString& path)
             return QImage();
         std::memcpy(image.bits(), pixels, size_t(bytesPerLine) * size_t(height));
     }
-    image.setDotsPerMeterX(header[4]);
-    image.setDotsPerMeterY(header[5]);
+    // Setting them copies a read-only image's pixels: only when they differ from an image's own.
+    if (image.dotsPerMeterX() != header[4])
+        image.setDotsPerMeterX(header[4]);
+    if (image.dotsPerMeterY() != header[5])
+        image.setDotsPerMeterY(header[5]);
     return image;
 }
 
