@@ -7,6 +7,7 @@
 #include "framework/Application.h"
 #include "framework/ISettingsManager.h"
 #include "media/SafeInput.h"
+#include "util/Pictures.h"
 #include "widgets/StandardDialogs.h"
 
 #include "ui_WatermarkSettingsWidget.h"
@@ -47,7 +48,7 @@ WatermarkSettingsWidget::WatermarkSettingsWidget(QWidget* parent)
     ui->setupUi(this);
     // The button has no text: the folder picture says what it does.
     InitEffectPanelPictures();
-    ui->browse->setIcon(QIcon(":/EffectPanels/browse.svg"));
+    ui->browse->setIcon(Util::PictureIcon(":/EffectPanels/browse.svg"));
     connect(ui->browse, &QToolButton::clicked, this, &WatermarkSettingsWidget::BrowseClicked);
     connect(ui->transparencySlider, &QSlider::valueChanged, this, &WatermarkSettingsWidget::TransparencyChanged);
     connect(ui->keepAspectRatioCheckbox, &QCheckBox::toggled, this, &WatermarkSettingsWidget::KeepAspectChecked);

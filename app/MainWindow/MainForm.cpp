@@ -20,6 +20,7 @@
 #include "media/Localization.h"
 #include "ui_MainForm.h"
 #include "ui_MainFormConversionPage.h"
+#include "util/Pictures.h"
 #include "widgets/TimeEdit.h"
 
 #include <QAction>
@@ -33,7 +34,11 @@
 static void RegisterMainWindowPictures()
 {
     Q_INIT_RESOURCE(toppanel);
+    Q_INIT_RESOURCE(toppanel_decoded);
     Q_INIT_RESOURCE(emptypage);
+    Q_INIT_RESOURCE(emptypage_decoded);
+    Q_INIT_RESOURCE(windowicon);
+    Q_INIT_RESOURCE(windowicon_decoded);
 }
 
 namespace Brenic {
@@ -267,7 +272,7 @@ void MainForm::UpdateWindowTitle()
     QString title;
     if (m_customization) {
         title = QString::fromUtf8(m_customization->GetProductTitle().c_str());
-        const QPixmap icon(QString::fromUtf8(m_customization->GetIconPath().c_str()));
+        const QPixmap icon = Util::PicturePixmap(QString::fromUtf8(m_customization->GetIconPath().c_str()));
         if (!icon.isNull())
             setWindowIcon(icon);
     }

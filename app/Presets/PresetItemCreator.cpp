@@ -10,6 +10,7 @@
 #include "presets/IFormatCodecAudio.h"
 #include "presets/IFormatCodecVideo.h"
 #include "presets/PresetFilterKeys.h"
+#include "util/Pictures.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -90,8 +91,8 @@ private:
     {
         if (!m_decoded) {
             m_decoded = true;
-            QPixmap pixmap;
-            if (pixmap.load(m_path))
+            const QPixmap pixmap = Util::PicturePixmap(m_path);
+            if (!pixmap.isNull())
                 m_icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
         }
         return m_icon;

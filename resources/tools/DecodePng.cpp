@@ -1,0 +1,44 @@
+// Decodes one of our PNG pictures at build time into the pixels a pixmap of it holds (Qt's PNG
+// reading, then a pixmap's conversion: premultiplied alpha), so that a picture drawn at start costs
+// neither decoding nor conversion:
+//   reelsmith-decode-png IN.png OUT.pixels
+// OUT holds "RSPX", then the image's format, width, height, bytes per line, dots per metre across
+// and down and a zero (32-bit, in this machine's byte order), then its scan lines.
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <cstdint>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s IN.png OUT.pixels\n", argv[0]);
+        return 2;
+    }
+    QImageReader reader(QString::fromLocal8Bit(argv[1]), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    // Only pictures of 32-bit pixels with or without alpha, and no device pixel ratio of their own:
+    // the others are left to the PNG reader.
+    if (image.format() == QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || image.devicePixelRatio() != 1.0 ||
+        (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)) {
+        std::fprintf(stderr, "cannot decode %s into plain pixels\n", argv[1]);
+        return 1;
+    }
+    QFile out(QString::fromLocal8Bit(argv[2]));
+    if (!out.open(QIODevice::WriteOnly)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
+        return 1;
+    }
+    const std::int32_t header[] = {std::int32_t(image.format()), image.width(), image.height(),
+                                   std::int32_t(image.bytesPerLine()), image.dotsPerMeterX(),
+                                   image.dotsPerMeterY(), 0};
+    out.write("RSPX", 4);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int line = 0; line < image.height(); ++line)
+        out.write(reinterpret_cast<const char*>(image.constScanLine(line)), image.bytesPerLine());
+    return out.error() == QFile::NoError ? 0 : 1;
+}
