@@ -183,7 +183,8 @@ void PresetsWidget::OnMouseClickedOutside()
 void PresetsWidget::ClearSelection()
 {
     for (QListWidget* list : m_pageLists)
-        list->clearSelection();
+        if (list)
+            list->clearSelection();
     m_rememberedGroupTile = GetCurrentListWidget()->currentItem();
     if (m_rememberedGroupTile)
         m_rememberedGroupTile->setData(Qt::CheckStateRole, Qt::Unchecked);
@@ -207,7 +208,7 @@ void PresetsWidget::OnShowItemContextMenu(QPoint pos)
     if (page == m_ui->featuredListWidget) {
         menu.addAction(removeAction);
         removeAction->setEnabled(std::find(m_protectedIds.begin(), m_protectedIds.end(), id) == m_protectedIds.end());
-    } else if (page == m_ui->usersListWidget) {
+    } else if (page == m_pageLists[Users]) {
         menu.addAction(deleteAction);
     }
     menu.exec(page->viewport()->mapToGlobal(pos));
