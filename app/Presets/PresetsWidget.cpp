@@ -78,28 +78,15 @@ PresetsWidget::~PresetsWidget()
 
 void PresetsWidget::BuildPopups()
 {
-    m_groupPopup = new QListWidget(this);
-    m_groupPopup->setWindowFlags(Qt::Popup);
-    m_groupPopup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* outside = new GroupListEventFilter(m_groupPopup);
-    m_groupPopup->installEventFilter(outside);
-
-    m_searchList = new QListWidget(this);
-    m_searchList->setWindowFlags(Qt::Popup);
-    m_searchList->installEventFilter(outside);
-    m_searchList->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_searchList->setAttribute(Qt::WA_Hover);
-
+    // The popups themselves are made when first opened (GroupPopup, GetSearchList).
+    auto* outside = new GroupListEventFilter(this);
+    m_outsideFilter = outside;
     auto* listEvents = new PresetsListEventFilter(this);
     m_listEvents = listEvents;
-    for (QListWidget* list : {m_groupPopup, m_searchList})
-        list->installEventFilter(listEvents);
 
     m_tileDelegate = new PresetItemDelegate(this);
     m_tileDelegate->SetTileSize(QSize(128, 144));
     m_tileDelegate->SetExtraWidth(0);
-    m_groupPopup->setObjectName("m_popupPresetsList");
-    m_searchList->setObjectName("m_searchPresetsList");
 
     connect(outside, &GroupListEventFilter::mouseClickedOutside, this, &PresetsWidget::OnMouseClickedOutside);
     connect(outside, &GroupListEventFilter::mouseClickedOutside, this, &PresetsWidget::ClearSelection);
@@ -107,11 +94,38 @@ void PresetsWidget::BuildPopups()
     connect(listEvents, &PresetsListEventFilter::hided, this, &PresetsWidget::ClearSelection);
 }
 
+QListWidget* PresetsWidget::GroupPopup()
+{
+    if (m_groupPopup)
+        return m_groupPopup;
+    m_groupPopup = new QListWidget(this);
+    m_groupPopup->setWindowFlags(Qt::Popup);
+    m_groupPopup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_groupPopup->installEventFilter(m_outsideFilter);
+    m_groupPopup->installEventFilter(m_listEvents);
+    m_groupPopup->setObjectName("m_popupPresetsList");
+    connect(m_groupPopup, &QListWidget::itemClicked, this, &PresetsWidget::OnPresetItemActivated);
+    return m_groupPopup;
+}
+
+QListWidget* PresetsWidget::GetSearchList()
+{
+    if (m_searchList)
+        return m_searchList;
+    m_searchList = new QListWidget(this);
+    m_searchList->setWindowFlags(Qt::Popup);
+    m_searchList->installEventFilter(m_outsideFilter);
+    m_searchList->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_searchList->setAttribute(Qt::WA_Hover);
+    m_searchList->installEventFilter(m_listEvents);
+    m_searchList->setObjectName("m_searchPresetsList");
+    connect(m_searchList, &QListWidget::itemClicked, this, &PresetsWidget::OnPresetItemActivated);
+    return m_searchList;
+}
+
 void PresetsWidget::Connect()
 {
     connect(m_tabs, &QButtonGroup::idClicked, this, &PresetsWidget::OnTabGroupClicked);
-    for (QListWidget* list : {m_searchList, m_groupPopup})
-        connect(list, &QListWidget::itemClicked, this, &PresetsWidget::OnPresetItemActivated);
     SetUpPageList(Popular, m_ui->featuredListWidget);
     connect(m_ui->search, &QLineEdit::returnPressed, this, &PresetsWidget::OnSearchButtonClicked);
     connect(m_ui->searchButton, &QToolButton::clicked, this, &PresetsWidget::OnSearchButtonClicked);
@@ -200,11 +214,6 @@ QListWidget* PresetsWidget::BuiltListWidget(PresetGroupType group) const
 {
     const int page = int(group);
     return page >= 0 && page < m_pageLists.size() ? m_pageLists[page] : nullptr;
-}
-
-QListWidget* PresetsWidget::GetSearchList()
-{
-    return m_searchList;
 }
 
 QListWidget* PresetsWidget::GetCurrentListWidget() const

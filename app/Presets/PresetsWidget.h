@@ -50,6 +50,7 @@ public:
     QListWidget* GetListWidgetByGroup(PresetGroupType group);
     // The page list of a group when it has been made, else null.
     QListWidget* BuiltListWidget(PresetGroupType group) const;
+    // Made at the first call, as the group popup is at its first opening.
     QListWidget* GetSearchList();
     // The Popular list's Remove is disabled for these ids.
     void SetLastUsedPresetsList(std::vector<std::string> ids);
@@ -112,6 +113,7 @@ protected:
 
 private:
     void BuildPopups();
+    QListWidget* GroupPopup();
     void Connect();
     // Makes the page's list as the form makes the Popular page's, announces it and lays it out.
     QListWidget* BuildPageList(int page);
@@ -138,6 +140,7 @@ private:
     // By page; null until made.
     QList<QListWidget*> m_pageLists;
     QObject* m_listEvents = nullptr;
+    QObject* m_outsideFilter = nullptr;
     QListWidget* m_groupPopup = nullptr;
     QListWidget* m_searchList = nullptr;
     QListWidgetItem* m_rememberedGroupTile = nullptr;
