@@ -80,6 +80,14 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     m_filler = std::make_unique<PresetsFiller>(m_storage);
     m_widget = widget;
     m_widget->Initialize(m_storage);
+    // The browser makes most pages when they are first shown; each is filled then.
+    connect(m_widget, &PresetsWidget::PageBuilt, this, [this](int page) {
+        try {
+            FillPage(PresetGroupType(page));
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "The preset page could not be filled. Details: " << boost::diagnostic_information(e);
+        }
+    });
     FillAllPresets();
     // The search list (an entry for every preset) is filled when the user first searches.
     m_searchListStale = true;
@@ -114,15 +122,32 @@ void PresetsController::FillAllPresets()
 {
     try {
         m_filler->FillFeaturedList(m_widget->GetListWidgetByGroup(PresetGroupType::Popular), {});
-        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Devices), m_devicesGroups, PresetGroupType::Devices);
-        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Video), m_videoGroups, PresetGroupType::Video,
-                              isVideoFormat);
-        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Audio), m_audioGroups, PresetGroupType::Audio,
-                              isAudioFormat);
-        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Images), m_imagesGroups, PresetGroupType::Images);
-        m_filler->FillPresets(m_widget->GetListWidgetByGroup(PresetGroupType::Users), m_usersGroups, PresetGroupType::Users);
+        for (PresetGroupType page : {PresetGroupType::Devices, PresetGroupType::Video, PresetGroupType::Audio,
+                                     PresetGroupType::Images, PresetGroupType::Users})
+            FillPage(page);
     } catch (const std::exception& e) {
         LOG(ERROR) << "The preset lists could not be filled. Details: " << boost::diagnostic_information(e);
+    }
+}
+
+void PresetsController::FillPage(PresetGroupType page)
+{
+    QListWidget* list = m_widget->BuiltListWidget(page);
+    if (!list) {
+        // A page not made yet is filled when it is (PageBuilt); the Users page is made at once
+        // when there are user presets, for its tab shows only then.
+        if (page == PresetGroupType::Users && m_filler->HasUserPresets())
+            m_widget->GetListWidgetByGroup(page);
+        return;
+    }
+    switch (page) {
+    case PresetGroupType::Popular: m_filler->FillFeaturedList(list, {}); break;
+    case PresetGroupType::Devices: m_filler->FillPresets(list, m_devicesGroups, page); break;
+    case PresetGroupType::Video: m_filler->FillPresets(list, m_videoGroups, page, isVideoFormat); break;
+    case PresetGroupType::Audio: m_filler->FillPresets(list, m_audioGroups, page, isAudioFormat); break;
+    case PresetGroupType::Images: m_filler->FillPresets(list, m_imagesGroups, page); break;
+    case PresetGroupType::Users: m_filler->FillPresets(list, m_usersGroups, page); break;
+    default: break;
     }
 }
 

@@ -90,6 +90,8 @@ private:
 
     void OnGroupItemActivated(QListWidgetItem* item);
     void FillSearchList();
+    // Fills the page's list when the browser has made it.
+    void FillPage(PresetGroupType page);
     // The store's change, after the store's own operation has returned.
     void RefreshAfterStoreChange(bool afterDeletion);
     // Makes the preset current, remembers it with the kind of list it was chosen from, announces it.

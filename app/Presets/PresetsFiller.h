@@ -33,6 +33,8 @@ public:
     void FillFeaturedList(QListWidget* list, std::vector<SP<const Conf::IPreset>> presets);
     // Appends default presets not already in presets while it is shorter than the history length.
     void AppendDefaultPresets(SP<ClientAPI::PresetStorage> storage, std::vector<SP<const Conf::IPreset>>& presets);
+    // Whether the Users page has presets to show.
+    bool HasUserPresets() const;
     // One row per preset, in the given order.
     void FillSearchList(QListWidget* list, std::vector<SP<const Conf::IPreset>> presets);
 

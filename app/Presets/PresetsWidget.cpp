@@ -18,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QGridLayout>
 #include <QListWidget>
 #include <QScrollBar>
 
@@ -45,8 +46,8 @@ PresetsWidget::PresetsWidget(QWidget* parent)
     m_tabs->addButton(m_ui->imagesTabButton, int(PresetGroupType::Images));
     m_tabs->addButton(m_ui->usersTabButton, int(PresetGroupType::Users));
 
-    m_pageLists = {m_ui->featuredListWidget, m_ui->devicesListWidget, m_ui->videoListWidget,
-                   m_ui->audioListWidget,    m_ui->imagesListWidget,  m_ui->usersListWidget};
+    // The other pages are made when first shown: most runs show one or two of them.
+    m_pageLists = {m_ui->featuredListWidget, nullptr, nullptr, nullptr, nullptr, nullptr};
     BuildPopups();
     Connect();
 
@@ -65,8 +66,6 @@ PresetsWidget::PresetsWidget(QWidget* parent)
     m_ui->scrollRightButton->setEnabled(true);
     SetDetectButtonTooltip();
     m_ui->search->setAttribute(Qt::WA_MacShowFocusRect, false);
-    for (QListWidget* list : m_pageLists)
-        list->setAttribute(Qt::WA_MacShowFocusRect, false);
 }
 
 PresetsWidget::~PresetsWidget()
@@ -79,32 +78,15 @@ PresetsWidget::~PresetsWidget()
 
 void PresetsWidget::BuildPopups()
 {
-    m_groupPopup = new QListWidget(this);
-    m_groupPopup->setWindowFlags(Qt::Popup);
-    m_groupPopup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* outside = new GroupListEventFilter(m_groupPopup);
-    m_groupPopup->installEventFilter(outside);
-
-    m_searchList = new QListWidget(this);
-    m_searchList->setWindowFlags(Qt::Popup);
-    m_searchList->installEventFilter(outside);
-    m_searchList->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_searchList->setAttribute(Qt::WA_Hover);
-
+    // The popups themselves are made when first opened (GroupPopup, GetSearchList).
+    auto* outside = new GroupListEventFilter(this);
+    m_outsideFilter = outside;
     auto* listEvents = new PresetsListEventFilter(this);
-    for (QListWidget* list : {m_ui->devicesListWidget, m_ui->videoListWidget, m_ui->audioListWidget,
-                              m_ui->imagesListWidget, m_groupPopup, m_searchList})
-        list->installEventFilter(listEvents);
+    m_listEvents = listEvents;
 
     m_tileDelegate = new PresetItemDelegate(this);
     m_tileDelegate->SetTileSize(QSize(128, 144));
     m_tileDelegate->SetExtraWidth(0);
-    for (QListWidget* list : m_pageLists) {
-        list->setItemDelegate(m_tileDelegate);
-        list->setAttribute(Qt::WA_Hover);
-    }
-    m_groupPopup->setObjectName("m_popupPresetsList");
-    m_searchList->setObjectName("m_searchPresetsList");
 
     connect(outside, &GroupListEventFilter::mouseClickedOutside, this, &PresetsWidget::OnMouseClickedOutside);
     connect(outside, &GroupListEventFilter::mouseClickedOutside, this, &PresetsWidget::ClearSelection);
@@ -112,22 +94,102 @@ void PresetsWidget::BuildPopups()
     connect(listEvents, &PresetsListEventFilter::hided, this, &PresetsWidget::ClearSelection);
 }
 
+QListWidget* PresetsWidget::GroupPopup()
+{
+    if (m_groupPopup)
+        return m_groupPopup;
+    m_groupPopup = new QListWidget(this);
+    m_groupPopup->setWindowFlags(Qt::Popup);
+    m_groupPopup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_groupPopup->installEventFilter(m_outsideFilter);
+    m_groupPopup->installEventFilter(m_listEvents);
+    m_groupPopup->setObjectName("m_popupPresetsList");
+    connect(m_groupPopup, &QListWidget::itemClicked, this, &PresetsWidget::OnPresetItemActivated);
+    return m_groupPopup;
+}
+
+QListWidget* PresetsWidget::GetSearchList()
+{
+    if (m_searchList)
+        return m_searchList;
+    m_searchList = new QListWidget(this);
+    m_searchList->setWindowFlags(Qt::Popup);
+    m_searchList->installEventFilter(m_outsideFilter);
+    m_searchList->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_searchList->setAttribute(Qt::WA_Hover);
+    m_searchList->installEventFilter(m_listEvents);
+    m_searchList->setObjectName("m_searchPresetsList");
+    connect(m_searchList, &QListWidget::itemClicked, this, &PresetsWidget::OnPresetItemActivated);
+    return m_searchList;
+}
+
 void PresetsWidget::Connect()
 {
     connect(m_tabs, &QButtonGroup::idClicked, this, &PresetsWidget::OnTabGroupClicked);
-    for (QListWidget* list : {m_ui->featuredListWidget, m_ui->usersListWidget}) {
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(list, &QWidget::customContextMenuRequested, this, &PresetsWidget::OnShowItemContextMenu);
-    }
-    for (QListWidget* list : {m_searchList, m_groupPopup, m_ui->featuredListWidget, m_ui->usersListWidget})
-        connect(list, &QListWidget::itemClicked, this, &PresetsWidget::OnPresetItemActivated);
-    for (QListWidget* list : {m_ui->devicesListWidget, m_ui->videoListWidget, m_ui->audioListWidget, m_ui->imagesListWidget})
-        connect(list, &QListWidget::itemClicked, this, &PresetsWidget::OnGroupItemActivated);
+    SetUpPageList(Popular, m_ui->featuredListWidget);
     connect(m_ui->search, &QLineEdit::returnPressed, this, &PresetsWidget::OnSearchButtonClicked);
     connect(m_ui->searchButton, &QToolButton::clicked, this, &PresetsWidget::OnSearchButtonClicked);
     connect(m_ui->scrollLeftButton, &QPushButton::clicked, this, &PresetsWidget::ScrollLeft);
     connect(m_ui->scrollRightButton, &QPushButton::clicked, this, &PresetsWidget::ScrollRight);
     connect(m_ui->deviceDetectButton, &QPushButton::clicked, this, [this](bool) { emit DeviceDetectButtonClicked(true); });
+}
+
+void PresetsWidget::SetUpPageList(int page, QListWidget* list)
+{
+    list->setItemDelegate(m_tileDelegate);
+    list->setAttribute(Qt::WA_Hover);
+    list->setAttribute(Qt::WA_MacShowFocusRect, false);
+    if (page == Popular || page == Users) {
+        // Pages of presets: a click chooses, the context menu removes or deletes.
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, &PresetsWidget::OnShowItemContextMenu);
+        connect(list, &QListWidget::itemClicked, this, &PresetsWidget::OnPresetItemActivated);
+    } else {
+        // Pages of groups: a click opens the group's popup.
+        list->installEventFilter(m_listEvents);
+        connect(list, &QListWidget::itemClicked, this, &PresetsWidget::OnGroupItemActivated);
+    }
+}
+
+QListWidget* PresetsWidget::BuildPageList(int page)
+{
+    static const char* const names[] = {"featured", "devices", "video", "audio", "images", "users"};
+    static_assert(sizeof(names) / sizeof(names[0]) == Users + 1, "one name per page");
+    // As the form makes the Popular page: a grid without margins holding a strip of tiles.
+    QWidget* holder = m_ui->stackedWidget->widget(page);
+    auto* layout = new QGridLayout(holder);
+    layout->setSpacing(0);
+    layout->setObjectName(QString::fromLatin1("%1PageLayout").arg(names[page]));
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QListWidget(holder);
+    list->setObjectName(QString::fromLatin1("%1ListWidget").arg(names[page]));
+    list->setFrameShape(QFrame::NoFrame);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setDragEnabled(false);
+    list->setDragDropMode(QAbstractItemView::NoDragDrop);
+    list->setProperty("showDropIndicator", QVariant(false));
+    list->setIconSize(QSize(120, 120));
+    list->setMovement(QListView::Static);
+    list->setFlow(QListView::LeftToRight);
+    list->setProperty("isWrapping", QVariant(false));
+    list->setViewMode(QListView::IconMode);
+    layout->addWidget(list, 0, 0, 1, 1);
+    SetUpPageList(page, list);
+    // A new widget goes to the end of the window's tab chain: put it where the form would have,
+    // after the page lists before it.
+    for (int before = page - 1; before >= 0; --before) {
+        if (m_pageLists[before]) {
+            QWidget::setTabOrder(m_pageLists[before], list);
+            break;
+        }
+    }
+    m_pageLists[page] = list;
+    emit PageBuilt(page);
+    // As the browser's resize lays out the lists it has.
+    list->scrollToItem(list->item(0));
+    list->doItemsLayout();
+    return list;
 }
 
 void PresetsWidget::Initialize(SP<ClientAPI::PresetStorage> storage)
@@ -142,21 +204,23 @@ QListWidget* PresetsWidget::GetListWidgetByGroup(PresetGroupType group)
 {
     const int page = int(group);
     if (page >= 0 && page < m_pageLists.size())
-        return m_pageLists[page];
+        return m_pageLists[page] ? m_pageLists[page] : BuildPageList(page);
     if (group == PresetGroupType::None)
         return new QListWidget();
     return nullptr;
 }
 
-QListWidget* PresetsWidget::GetSearchList()
+QListWidget* PresetsWidget::BuiltListWidget(PresetGroupType group) const
 {
-    return m_searchList;
+    const int page = int(group);
+    return page >= 0 && page < m_pageLists.size() ? m_pageLists[page] : nullptr;
 }
 
 QListWidget* PresetsWidget::GetCurrentListWidget() const
 {
     const int page = m_ui->stackedWidget->currentIndex();
-    if (page < 0 || page >= m_pageLists.size())
+    // The shown page's list is always made (SetDisplayMode).
+    if (page < 0 || page >= m_pageLists.size() || !m_pageLists[page])
         BOOST_THROW_EXCEPTION(AddStack(std::logic_error("Unhandled case")));
     return m_pageLists[page];
 }
@@ -169,10 +233,14 @@ PresetGroupType PresetsWidget::ShownGroup() const
 
 void PresetsWidget::UpdateUserPresetsTab()
 {
-    const bool any = m_ui->usersListWidget->count() > 0;
+    // Without user presets the page may not have been made.
+    QListWidget* users = m_pageLists[Users];
+    const bool any = users && users->count() > 0;
     m_ui->usersTabButton->setVisible(any);
-    m_ui->usersListWidget->setVisible(any);
-    m_ui->usersListWidget->doItemsLayout();
+    if (!users)
+        return;
+    users->setVisible(any);
+    users->doItemsLayout();
 }
 
 void PresetsWidget::SetLastUsedPresetsList(std::vector<std::string> ids)
@@ -210,8 +278,10 @@ void PresetsWidget::SetDisplayMode(DisplayMode mode)
     int page = int(mode);
     if (page < 0 || page >= m_pageLists.size())
         page = Popular;
-    if (page == Users && m_ui->usersListWidget->count() == 0)
+    if (page == Users && (!m_pageLists[Users] || m_pageLists[Users]->count() == 0))
         page = Popular;
+    if (!m_pageLists[page])
+        BuildPageList(page);
     m_ui->stackedWidget->setCurrentIndex(page);
     UpdateScrollButtons();
     if (QAbstractButton* button = m_tabs->button(page))
@@ -271,6 +341,8 @@ void PresetsWidget::RefreshPresetsList()
 {
     const auto relayout = [this] {
         for (QListWidget* list : m_pageLists) {
+            if (!list)
+                continue;
             list->scrollToItem(list->item(0));
             list->doItemsLayout();
         }

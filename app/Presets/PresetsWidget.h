@@ -1,7 +1,8 @@
 // The preset browser in the lower part of the main window: tab buttons over one strip of tiles
 // per page (Popular, Devices, Video, Audio, Images, Users), a popup with the presets of a clicked
 // group tile, a search list of matching presets, the device-detection tips and the current preset
-// entry. It is a view: the presets controller fills its lists and answers its signals.
+// entry. It is a view: the presets controller fills its lists and answers its signals. A page's
+// list is made when the page is first shown or asked for (PageBuilt), the Popular page's at once.
 #pragma once
 
 #include "Presets/PresetGroupType.h"
@@ -44,8 +45,12 @@ public:
     // Throws std::invalid_argument for an empty store.
     void Initialize(SP<ClientAPI::PresetStorage> storage);
 
-    // The page list of a group; for None a new empty list that the caller owns; null otherwise.
+    // The page list of a group, made now if it was not yet (see PageBuilt); for None a new empty
+    // list that the caller owns; null otherwise.
     QListWidget* GetListWidgetByGroup(PresetGroupType group);
+    // The page list of a group when it has been made, else null.
+    QListWidget* BuiltListWidget(PresetGroupType group) const;
+    // Made at the first call, as the group popup is at its first opening.
     QListWidget* GetSearchList();
     // The Popular list's Remove is disabled for these ids.
     void SetLastUsedPresetsList(std::vector<std::string> ids);
@@ -84,6 +89,8 @@ signals:
     // Right before the search list is filtered and shown: a receiver that fills it only on demand
     // fills it now.
     void SearchListNeeded();
+    // A page's list has just been made, empty: a receiver that fills the pages fills it now.
+    void PageBuilt(int page);
 
 public slots:
     void UpdateUserPresetsTab();
@@ -106,7 +113,12 @@ protected:
 
 private:
     void BuildPopups();
+    QListWidget* GroupPopup();
     void Connect();
+    // Makes the page's list as the form makes the Popular page's, announces it and lays it out.
+    QListWidget* BuildPageList(int page);
+    // What every page list gets: the tile delegate, the event filters and the item connections.
+    void SetUpPageList(int page, QListWidget* list);
     QListWidget* GetCurrentListWidget() const;
     PresetGroupType ShownGroup() const;
     void ShowSearchList(const QString& text);
@@ -125,7 +137,10 @@ private:
     ToolTipWidget* m_tooltip = nullptr;
     InGroupItemDelegate* m_groupDelegate = nullptr;
     PresetItemDelegate* m_tileDelegate = nullptr;
+    // By page; null until made.
     QList<QListWidget*> m_pageLists;
+    QObject* m_listEvents = nullptr;
+    QObject* m_outsideFilter = nullptr;
     QListWidget* m_groupPopup = nullptr;
     QListWidget* m_searchList = nullptr;
     QListWidgetItem* m_rememberedGroupTile = nullptr;

@@ -58,7 +58,8 @@ void PresetsWidget::AddRow(QListWidget* list, SP<const Conf::IPreset> preset, Pr
 
 void PresetsWidget::ShowPresetGroup(const std::vector<std::string>& presetIds, const QRect& itemRect)
 {
-    m_groupPopup->clear();
+    QListWidget* popup = GroupPopup();
+    popup->clear();
     if (!m_storage)
         return;
     const PresetGroupType group = ShownGroup();
@@ -67,27 +68,27 @@ void PresetsWidget::ShowPresetGroup(const std::vector<std::string>& presetIds, c
         if (!preset)
             continue;
         try {
-            AddRow(m_groupPopup, preset, group);
+            AddRow(popup, preset, group);
         } catch (const std::exception& e) {
             LOG(WARNING) << "Preset " << id << " is left out of its group: " << boost::diagnostic_information(e);
         }
     }
-    if (m_searchList->isVisible())
+    if (m_searchList && m_searchList->isVisible())
         m_searchList->hide();
 
     auto* delegate = new InGroupItemDelegate(presetIds.size() > size_t(POPUP_VISIBLE_ROWS), this);
-    m_groupPopup->setItemDelegate(delegate);
+    popup->setItemDelegate(delegate);
     delete m_groupDelegate;
     m_groupDelegate = delegate;
 
-    const int rows = m_groupPopup->count();
+    const int rows = popup->count();
     const int height = rows <= POPUP_VISIBLE_ROWS ? POPUP_ROW_HEIGHT * rows + 2 : POPUP_MAX_HEIGHT;
     const QListWidget* page = GetCurrentListWidget();
-    m_groupPopup->setGeometry(PopupAbove(page->mapToGlobal(itemRect.topLeft()), page->mapToGlobal(itemRect.topRight()),
-                                         height, ScreenRight()));
-    m_groupPopup->scrollToBottom();
-    m_groupPopup->doItemsLayout();
-    m_groupPopup->show();
+    popup->setGeometry(PopupAbove(page->mapToGlobal(itemRect.topLeft()), page->mapToGlobal(itemRect.topRight()), height,
+                                  ScreenRight()));
+    popup->scrollToBottom();
+    popup->doItemsLayout();
+    popup->show();
 }
 
 void PresetsWidget::OnGroupItemActivated(QListWidgetItem* item)
@@ -96,7 +97,8 @@ void PresetsWidget::OnGroupItemActivated(QListWidgetItem* item)
         return;
     if (item == m_rememberedGroupTile) {
         if (item->data(Qt::CheckStateRole).toInt() == Qt::Checked) {
-            m_groupPopup->hide();
+            if (m_groupPopup)
+                m_groupPopup->hide();
             item->setData(Qt::CheckStateRole, Qt::Unchecked);
             item->setSelected(false);
             return;
@@ -150,9 +152,10 @@ void PresetsWidget::OnSearchButtonClicked()
 void PresetsWidget::ShowSearchList(const QString& text)
 {
     emit SearchListNeeded();
+    QListWidget* list = GetSearchList();
     int hidden = 0;
-    for (int row = 0; row < m_searchList->count(); ++row) {
-        QListWidgetItem* item = m_searchList->item(row);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
         const bool match = item->data(PresetItemNameRole).toString().indexOf(text, 0, Qt::CaseInsensitive) != -1 ||
                            item->data(PresetItemFormatRole).toString().indexOf(text, 0, Qt::CaseInsensitive) != -1;
         item->setHidden(!match);
@@ -161,17 +164,18 @@ void PresetsWidget::ShowSearchList(const QString& text)
     }
     const QPoint left = m_ui->search->mapToGlobal(QPoint(0, 0));
     const QPoint right = m_ui->search->mapToGlobal(QPoint(m_ui->search->width() - 1, 0));
-    m_searchList->setGeometry(PopupAbove(left, right, POPUP_MAX_HEIGHT, ScreenRight()));
-    if (hidden == m_searchList->count())
-        m_searchList->hide();
+    list->setGeometry(PopupAbove(left, right, POPUP_MAX_HEIGHT, ScreenRight()));
+    if (hidden == list->count())
+        list->hide();
     else
-        m_searchList->show();
+        list->show();
 }
 
 void PresetsWidget::OnMouseClickedOutside()
 {
-    m_groupPopup->hide();
-    m_searchList->hide();
+    for (QListWidget* popup : {m_groupPopup, m_searchList})
+        if (popup)
+            popup->hide();
     ResetSearchButton();
     QListWidget* page = GetCurrentListWidget();
     if (QRect(page->mapToGlobal(QPoint(0, 0)), page->size()).contains(QCursor::pos()))
@@ -183,12 +187,14 @@ void PresetsWidget::OnMouseClickedOutside()
 void PresetsWidget::ClearSelection()
 {
     for (QListWidget* list : m_pageLists)
-        list->clearSelection();
+        if (list)
+            list->clearSelection();
     m_rememberedGroupTile = GetCurrentListWidget()->currentItem();
     if (m_rememberedGroupTile)
         m_rememberedGroupTile->setData(Qt::CheckStateRole, Qt::Unchecked);
-    m_groupPopup->clearSelection();
-    m_searchList->clearSelection();
+    for (QListWidget* popup : {m_groupPopup, m_searchList})
+        if (popup)
+            popup->clearSelection();
 }
 
 void PresetsWidget::OnShowItemContextMenu(QPoint pos)
@@ -207,7 +213,7 @@ void PresetsWidget::OnShowItemContextMenu(QPoint pos)
     if (page == m_ui->featuredListWidget) {
         menu.addAction(removeAction);
         removeAction->setEnabled(std::find(m_protectedIds.begin(), m_protectedIds.end(), id) == m_protectedIds.end());
-    } else if (page == m_ui->usersListWidget) {
+    } else if (page == m_pageLists[Users]) {
         menu.addAction(deleteAction);
     }
     menu.exec(page->viewport()->mapToGlobal(pos));

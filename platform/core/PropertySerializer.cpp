@@ -3,12 +3,16 @@
 #include <boost/throw_exception.hpp>
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 // The JSON itself (lexing, escapes, numbers, UTF-8 checks) is nlohmann::json's; this file maps its
-// events onto a Property tree and back. A tree is not held as nlohmann::ordered_json on the way,
+// events onto a Property tree and back. Text in the common form (ASCII strings without \u escapes,
+// numbers that fit their type) is read by a smaller reader of its own that gives the tree the same
+// events; anything else goes to nlohmann's parser. A tree is not held as nlohmann::ordered_json on the way,
 // because an object of that type keeps only one of several children of the same name, and names
 // may repeat here.
 
@@ -284,6 +288,211 @@ private:
     bool m_haveDocument = false;
 };
 
+// Reads text in the common form and gives the builder the events nlohmann's parser would give it,
+// in the same order. Read says false at the first thing outside that form (malformed text
+// included): the caller then has the whole text read again by nlohmann's parser, with a new
+// builder, which also words the error. Whatever it accepts, nlohmann's parser accepts the same way,
+// so a builder that throws here would have thrown there at the same event.
+class CommonFormReader {
+public:
+    explicit CommonFormReader(const std::string& text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    bool Read(TreeBuilder& builder)
+    {
+        std::vector<bool> open;  // the containers being read, true for an array
+        SkipSpace();
+        if (!BeginValue(builder, open))
+            return false;
+        bool justOpened = !open.empty();
+        while (!open.empty()) {
+            SkipSpace();
+            if (m_p == m_end)
+                return false;
+            const bool array = open.back();
+            if (*m_p == (array ? ']' : '}')) {
+                ++m_p;
+                open.pop_back();
+                if (array)
+                    builder.end_array();
+                else
+                    builder.end_object();
+                justOpened = false;
+                continue;
+            }
+            if (!justOpened) {
+                if (*m_p != ',')
+                    return false;
+                ++m_p;
+                SkipSpace();
+            }
+            if (!array) {
+                std::string key;
+                if (!ReadString(key))
+                    return false;
+                SkipSpace();
+                if (m_p == m_end || *m_p != ':')
+                    return false;
+                ++m_p;
+                SkipSpace();
+                builder.key(key);
+            }
+            const size_t depth = open.size();
+            if (!BeginValue(builder, open))
+                return false;
+            justOpened = open.size() > depth;
+        }
+        SkipSpace();
+        return m_p == m_end;
+    }
+
+private:
+    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void SkipSpace()
+    {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
+            ++m_p;
+    }
+
+    // A scalar's event, or a container's start (then pushed onto open).
+    bool BeginValue(TreeBuilder& builder, std::vector<bool>& open)
+    {
+        if (m_p == m_end)
+            return false;
+        switch (*m_p) {
+        case '{':
+            ++m_p;
+            builder.start_object(std::size_t(-1));
+            open.push_back(false);
+            return true;
+        case '[':
+            ++m_p;
+            builder.start_array(std::size_t(-1));
+            open.push_back(true);
+            return true;
+        case '"': {
+            std::string value;
+            if (!ReadString(value))
+                return false;
+            builder.string(value);
+            return true;
+        }
+        case 't':
+            return Literal("true") && builder.boolean(true);
+        case 'f':
+            return Literal("false") && builder.boolean(false);
+        case 'n':
+            return Literal("null") && builder.null();
+        default:
+            return ReadNumber(builder);
+        }
+    }
+
+    bool Literal(const char* word)
+    {
+        const size_t length = std::strlen(word);
+        if (size_t(m_end - m_p) < length || std::memcmp(m_p, word, length) != 0)
+            return false;
+        m_p += length;
+        return true;
+    }
+
+    bool ReadString(std::string& out)
+    {
+        if (m_p == m_end || *m_p != '"')
+            return false;
+        ++m_p;
+        out.clear();
+        const char* run = m_p;
+        while (m_p < m_end) {
+            const unsigned char c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                out.append(run, m_p);
+                ++m_p;
+                return true;
+            }
+            // Control characters are malformed; other bytes need the UTF-8 checks.
+            if (c < 0x20 || c >= 0x80)
+                return false;
+            if (c != '\\') {
+                ++m_p;
+                continue;
+            }
+            out.append(run, m_p);
+            if (++m_p == m_end)
+                return false;
+            switch (*m_p) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            default: return false;  // \u and malformed escapes
+            }
+            run = ++m_p;
+        }
+        return false;
+    }
+
+    // JSON's number grammar; an integer without a sign is unsigned, as for nlohmann's parser.
+    bool ReadNumber(TreeBuilder& builder)
+    {
+        const char* start = m_p;
+        const bool negative = *m_p == '-';
+        if (negative)
+            ++m_p;
+        if (m_p == m_end || !IsDigit(*m_p))
+            return false;
+        if (*m_p++ == '0') {
+            if (m_p < m_end && IsDigit(*m_p))
+                return false;
+        } else {
+            while (m_p < m_end && IsDigit(*m_p))
+                ++m_p;
+        }
+        bool isFloat = false;
+        if (m_p < m_end && *m_p == '.') {
+            isFloat = true;
+            if (++m_p == m_end || !IsDigit(*m_p))
+                return false;
+            while (m_p < m_end && IsDigit(*m_p))
+                ++m_p;
+        }
+        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
+            isFloat = true;
+            if (++m_p < m_end && (*m_p == '+' || *m_p == '-'))
+                ++m_p;
+            if (m_p == m_end || !IsDigit(*m_p))
+                return false;
+            while (m_p < m_end && IsDigit(*m_p))
+                ++m_p;
+        }
+        // Out of the type's range (or below the smallest double): nlohmann's parser decides.
+        if (isFloat) {
+            double value = 0;
+            const auto [end, error] = std::from_chars(start, m_p, value);
+            if (error != std::errc() || end != m_p)
+                return false;
+            std::string text(start, m_p);
+            return builder.number_float(value, text);
+        }
+        if (negative) {
+            int64_t value = 0;
+            const auto [end, error] = std::from_chars(start, m_p, value);
+            return error == std::errc() && end == m_p && builder.number_integer(value);
+        }
+        uint64_t value = 0;
+        const auto [end, error] = std::from_chars(start, m_p, value);
+        return error == std::errc() && end == m_p && builder.number_unsigned(value);
+    }
+
+    const char* m_p;
+    const char* const m_end;
+};
+
 } // namespace
 
 void PropertySerializer::Serialize(const Property& property, DataOutput& output, bool humanReadable)
@@ -303,8 +512,16 @@ void PropertySerializer::Serialize(const Property& property, DataOutput& output,
 
 void PropertySerializer::Deserialize(Property& property, const DataInput& input, bool)
 {
+    const std::string& text = input.GetData();
+    {
+        TreeBuilder builder;
+        if (CommonFormReader(text).Read(builder)) {
+            property = builder.TakeRoot();
+            return;
+        }
+    }
     TreeBuilder builder;
-    Json::sax_parse(input.GetData(), &builder);
+    Json::sax_parse(text, &builder);
     property = builder.TakeRoot();
 }
 

@@ -36,7 +36,7 @@ SP<Preset> Preset::Create(const std::string& id, const std::string& name, const 
     return preset;
 }
 
-SP<Preset> Preset::FromProperty(const Core::Property& node)
+SP<Preset> Preset::FromProperty(Core::Property node)
 {
     if (!node.IsNode())
         throw PresetException("a preset is not an object");
@@ -53,15 +53,19 @@ SP<Preset> Preset::FromProperty(const Core::Property& node)
         preset->AddTag(tag.GetString());
     }
 
-    const Core::Property* format = node.FindChild(IPreset::KEY_FORMAT);
+    Core::Property* format = node.FindChild(IPreset::KEY_FORMAT);
     if (!format || !format->IsNode())
         throw PresetException("\"format\" is missing or not an object");
     ReadString(*format, IFormatFile::TAG_CONTAINER);
     const Core::Property* streams = format->FindChild(IPreset::KEY_STREAMS);
     if (streams && !streams->IsNode())
         throw PresetException("\"streams\" is not a list");
-    preset->m_description.CopyDataFrom(*format);
-    if (!streams) {
+    const bool hasStreams = streams != nullptr;
+    // The node is this function's own: its format subtree moves into the description, keeping
+    // the description's name.
+    format->SetName(preset->m_description.GetName());
+    preset->m_description = std::move(*format);
+    if (!hasStreams) {
         Core::Property empty(IPreset::KEY_STREAMS);
         empty.SetArrayType();
         preset->m_description.SetChild(empty);

@@ -11,7 +11,8 @@ namespace Conf {
 class Preset : public IPreset {
 public:
     // Builds from the text-form node; throws PresetException naming the missing or mistyped key.
-    static SP<Preset> FromProperty(const Core::Property& node);
+    // A node given as an rvalue gives up its format subtree instead of having it copied.
+    static SP<Preset> FromProperty(Core::Property node);
     static SP<Preset> Create(const std::string& id, const std::string& name, const std::string& container);
 
     Core::Property ToProperty() const;

@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <algorithm>
+#include <unordered_map>
 #include <glog/logging.h>
 
 extern "C" {
@@ -241,6 +242,7 @@ void PresetStorage::LoadPresets(const ioPath& standardFolder, const ioPath& user
         LoadFolder(userFolder, true, data);
     for (const std::string& warning : data.warnings)
         LOG(WARNING) << "Preset skipped: " << warning;
+    data.loadingIds.clear();
 
     std::lock_guard<std::mutex> lock(m_mutex);
     Arrange(data);
@@ -277,7 +279,8 @@ void PresetStorage::ReadFile(const ioPath& file, bool user, Data& data) const
         data.warnings.push_back(fileName + ": " + e.what());
         return;
     }
-    const Core::Property* presets = root.IsNode() ? root.FindChild(KEY_PRESETS) : nullptr;
+    // The presets are taken out of the tree, which is thrown away after.
+    Core::Property* presets = root.IsNode() ? root.FindChild(KEY_PRESETS) : nullptr;
     if (root.GetName() != ROOT_ID || !presets || !presets->IsNode()) {
         data.warnings.push_back(fileName + ": not a preset file (no \"" + ROOT_ID + "\" with \"" + KEY_PRESETS + "\")");
         return;
@@ -298,7 +301,7 @@ void PresetStorage::ReadFile(const ioPath& file, bool user, Data& data) const
     for (size_t i = 0; i < presets->Count() && !(user && i > 0); ++i) {
         SP<Conf::Preset> preset;
         try {
-            preset = Conf::Preset::FromProperty(presets->GetChild(i));
+            preset = Conf::Preset::FromProperty(std::move(presets->GetChild(i)));
             if (user) {
                 preset->AddTag(IPreset::KEY_USER_PRESET);
                 preset->RemoveTag(IPreset::IS_TEMPORARY);
@@ -311,7 +314,7 @@ void PresetStorage::ReadFile(const ioPath& file, bool user, Data& data) const
             continue;
         }
         const std::string id = preset->GetId();
-        if (std::any_of(data.loaded.begin(), data.loaded.end(), [&](const auto& p) { return p->GetId() == id; })) {
+        if (!data.loadingIds.insert(id).second) {
             data.warnings.push_back(fileName + ": preset id \"" + id + "\" is already used");
             continue;
         }
@@ -328,16 +331,17 @@ void PresetStorage::ReadFile(const ioPath& file, bool user, Data& data) const
 void PresetStorage::Arrange(Data& data) const
 {
     std::vector<std::string> ids;
-    for (const auto& p : data.loaded)
+    // The first preset of each id, as a search of the load order finds it.
+    std::unordered_map<std::string, SP<const IPreset>> byId;
+    for (const auto& p : data.loaded) {
         ids.push_back(p->GetId());
+        byId.emplace(ids.back(), p);
+    }
     m_orderer->Sort(ids);
     data.presets.clear();
     for (const std::string& id : ids)
-        for (const auto& p : data.loaded)
-            if (p->GetId() == id) {
-                data.presets.push_back(p);
-                break;
-            }
+        if (const auto found = byId.find(id); found != byId.end())
+            data.presets.push_back(found->second);
     data.tags = data.loadedTags;
     m_orderer->Sort(data.tags);
 }

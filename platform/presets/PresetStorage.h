@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Brenic {
@@ -116,6 +117,8 @@ private:
         std::map<std::string, ioPath> userFiles;        // user preset id -> its file
         std::vector<std::string> warnings;
         std::vector<ioPath> skippedUserFiles;
+        // The ids in loaded, while a load reads its files (empty afterwards).
+        std::unordered_set<std::string> loadingIds;
     };
 
     void LoadFolder(const ioPath& folder, bool user, Data& data) const;

@@ -5,7 +5,9 @@
 
 #include "DeviceDetection/DeviceSettings.h"
 #include "Presets/DeviceDetectionDialog.h"
+#include "Presets/PresetFormatGroups.h"
 #include "Presets/PresetItemRole.h"
+#include "Presets/PresetsFiller.h"
 #include "Presets/PresetsWidget.h"
 #include "Presets/ToolTipWidget.h"
 #include "PresetListHelpers.h"
@@ -277,6 +279,51 @@ TEST_F(Controller, AGroupTileOpensItsPresetsInReverseStoreOrder)
         expected.insert(expected.begin(), preset->GetId());
     ASSERT_GE(expected.size(), 2u);
     EXPECT_EQ(IdsOf(run.Popup()), expected);
+}
+
+// The group pages are made when first shown. Each then lists the store's groups as a list filled
+// beforehand does, takes its place in the tab chain before the widgets made after the browser's
+// form (as in the main window), and leaves the choice and what was announced as they were.
+TEST_F(Controller, APageMadeWhenFirstShownListsTheGroupsAndKeepsTheChoice)
+{
+    Session run(Locations());
+    run.controller->LoadLastUsedPreset();
+    Announced announced(*run.controller);
+    PresetsFiller filler(run.controller->GetPresetStorage());
+    const auto all = [](std::string) { return true; };
+    const struct {
+        const char* tab;
+        PresetGroupType page;
+        std::function<bool(std::string)> accept;
+    } pages[] = {{"imagesTabButton", PresetGroupType::Images, all},
+                 {"devicesTabButton", PresetGroupType::Devices, all},
+                 {"audioTabButton", PresetGroupType::Audio, isAudioFormat},
+                 {"videoTabButton", PresetGroupType::Video, isVideoFormat}};
+    const auto rows = [](QListWidget* list) {
+        QStringList seen;
+        for (int row = 0; row < list->count(); ++row)
+            seen << list->item(row)->data(PresetItemGroupTagRole).toString() + "|" +
+                        list->item(row)->data(PresetItemNameRole).toString();
+        return seen;
+    };
+    // A focusable widget made after the form; hidden, it still holds its place in the chain.
+    auto* madeLater = new QLineEdit(&run.widget);
+    madeLater->hide();
+    for (const auto& p : pages) {
+        run.ClickTab(p.tab);
+        ASSERT_EQ(run.Shown(), int(p.page)) << p.tab;
+        QListWidget expected;
+        PresetsFiller::GroupMap groups;
+        filler.FillPresets(&expected, groups, p.page, p.accept);
+        EXPECT_FALSE(rows(&expected).isEmpty()) << p.tab;
+        EXPECT_EQ(rows(run.List(p.page)), rows(&expected)) << p.tab;
+        QWidget* next = run.widget.findChild<QLineEdit*>("search");
+        while (next != madeLater && next != run.List(p.page))
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, run.List(p.page)) << p.tab << ": Tab reaches the page's tiles first";
+    }
+    EXPECT_TRUE(announced.ids.empty());
+    EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), "mp4");
 }
 
 TEST_F(Controller, TheTabCommandShowsItsPageAndIgnoresOtherWords)
@@ -551,7 +598,9 @@ TEST_F(Controller, ACustomPresetFromTheEditorIsAnnouncedOnceAndListedUnderUsers)
     EXPECT_EQ(Store()->GetInt(Gui::Settings::lastUsedPresetType, -1), int(PresetGroupType::Users));
     EXPECT_EQ(Store()->GetString(Gui::Settings::lastUsedPresetId, ""), id);
     EXPECT_TRUE(run.controller->GetCurrentPreset()->HasTag("format_mkv")) << "kept in the group it was made from";
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 1; }));
+    // The store's change is followed once its operation has returned: the Users page is then shown.
+    ASSERT_TRUE(Brenic::Test::WaitUntil(
+        [&] { return run.Shown() == int(PresetGroupType::Users) && run.List(PresetGroupType::Users)->count() == 1; }));
     EXPECT_EQ(IdOf(run.List(PresetGroupType::Users)->item(0)), id);
     EXPECT_EQ(run.Shown(), int(PresetGroupType::Users));
 }
@@ -582,7 +631,9 @@ TEST_F(Controller, SearchFindsThePresetsTheStoreHoldsAtTheTimeOfTheSearch)
     EXPECT_TRUE(shownIds("Holiday").empty());
 
     SP<const Conf::IPreset> added = AddUserPreset(*run.controller, "mp4_h264_1080p", "Holiday clips");
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 1; }));
+    // The store's change is followed once its operation has returned: the Users page is then shown.
+    ASSERT_TRUE(Brenic::Test::WaitUntil(
+        [&] { return run.Shown() == int(PresetGroupType::Users) && run.List(PresetGroupType::Users)->count() == 1; }));
     EXPECT_EQ(shownIds("holiday"), std::vector<std::string>{added->GetId()});
 
     ASSERT_TRUE(run.controller->GetPresetStorage()->DeletePreset(added));

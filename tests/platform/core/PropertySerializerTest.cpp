@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <limits>
@@ -21,6 +24,22 @@ Property RoundTrip(const Property& p, bool pretty)
     Property back;
     PropertySerializer::Deserialize(back, Core::DataInputString::Create(out->GetString()), true);
     return back;
+}
+
+// A text's tree, or the error it gives.
+std::string Outcome(const std::string& text)
+{
+    try {
+        return PropertySerializer::ToString(PropertySerializer::FromString(text), true);
+    } catch (const Core::PropertySerializerException&) {
+        return "malformed";
+    }
+}
+
+// The same text behind a byte order mark, which only nlohmann's parser reads (it skips the mark).
+std::string FullParserOutcome(const std::string& text)
+{
+    return Outcome("\xEF\xBB\xBF" + text);
 }
 }
 
@@ -77,6 +96,9 @@ TEST(PropertySerializer, MalformedTextThrowsAndLeavesTargetUnchanged)
         "{\"a\":tru}", "{\"a\":99999999999999999999}", "{\"a\":-}", "{\"a\":\"\\uD800\"}", "{\"a\":[1,]}",
         "{\"a\":{\"b\" 1}}", "{\"a\":\"bad \\q escape\"}", "\xFF\xFE", "{\"a\":9223372036854775808}",
         "{\"a\":1e999}", "[{\"a\":1}]", "{\"a\":1}{\"b\":2}", "{\"a\":\"caf\xE9\"}",
+        "{\"a\":01}", "{\"a\":1.}", "{\"a\":.5}", "{\"a\":1e}", "{\"a\":+1}", "{\"a\":[1 2]}",
+        "{\"a\":{\"b\":1,}}", "{\"a\":\"raw\ttab\"}", "{\"a\":nul}", "{\"a\":truex}", "{\"a\" 1}",
+        "{\"a\":[1,2", "{\"a\":\"\\", "{a:1}", "{\"a\":1,}",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
@@ -85,6 +107,49 @@ TEST(PropertySerializer, MalformedTextThrowsAndLeavesTargetUnchanged)
                      Core::PropertySerializerException);
         EXPECT_EQ(target, Property("kept", 7LL));
     }
+}
+
+// The common form of the text is read apart from nlohmann's parser: both give the same trees, for
+// every kind of value, and for the program's own files.
+TEST(PropertySerializer, TheCommonFormGivesTheTreesOfTheFullParser)
+{
+    const char* texts[] = {
+        "{\"a\":{}}",
+        "{\"a\":[]}",
+        " \t\r\n{ \"a\" : [ 1 , -2 , 0 , -0 , 9223372036854775807 , -9223372036854775808 ] } \n",
+        "{\"a\":{\"i\":9223372036854775807,\"neg\":-1,\"t\":true,\"f\":false,\"n\":null}}",
+        "{\"a\":[1.5,-2e3,1E+2,0.0,-0.25e-2,123456789.125,1e308,4.9e-324]}",
+        "{\"a\":\"q\\\"b\\\\s\\/ \\b\\f\\n\\r\\t end\"}",
+        "{\"a\":[{\"@name\":\"x\",\"@value\":{\"@ratio\":[30000,1001]}},{\"@double\":\"-inf\"},{\"@bytes\":\"ff00\"}]}",
+        "{\"a\":{\"k\":\"1\",\"k\":[[],[{}],{\"d\":[[[\"deep\"]]]}]}}",
+        "{\"\":\"\"}",
+        "{\"a\":1,\"b\":2}",
+        "[{\"a\":1}]",
+        "{\"a\":18446744073709551615}",
+        "{\"a\":18446744073709551616}",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(Outcome(text), FullParserOutcome(text));
+    }
+    EXPECT_EQ(PropertySerializer::FromString(texts[2]).GetChild(4).GetType(), Property("", 0LL).GetType())
+        << "an integer stays an integer";
+
+    const char* data = std::getenv("REELSMITH_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(data) / "../../resources")) {
+        if (entry.path().extension() != ".json")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_NE(Outcome(text.str()), "malformed");
+        EXPECT_EQ(Outcome(text.str()), FullParserOutcome(text.str()));
+        ++files;
+    }
+    EXPECT_GE(files, 4u);
 }
 
 TEST(PropertySerializer, DeepNestingIsRejectedNotOverflowed)
