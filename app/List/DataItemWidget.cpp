@@ -38,6 +38,7 @@ int ListSize(const QVariant& value)
 }
 
 const char* const stampName = "rowStamp";
+const char* const layerName = "rowsLayer";
 // How many pictures of changed items the rows' paints of one turn of the event loop take again
 // (about a millisecond each); further changed rows show their earlier picture until the next turn.
 const int retakesPerTurn = 3;
@@ -64,6 +65,97 @@ void LayOutHidden(QWidget* top)
 }
 
 } // namespace
+
+DataItemRowsLayer::DataItemRowsLayer(QWidget* viewport) : QWidget(viewport)
+{
+    setObjectName(layerName);
+    // Room for the rows to come is made as they are placed.
+    setGeometry(QRect());
+}
+
+DataItemRowsLayer* DataItemRowsLayer::In(QWidget* viewport)
+{
+    if (!viewport)
+        return nullptr;
+    auto* layer = viewport->findChild<DataItemRowsLayer*>(layerName, Qt::FindDirectChildrenOnly);
+    if (!layer) {
+        layer = new DataItemRowsLayer(viewport);
+        layer->show();
+    }
+    return layer;
+}
+
+void DataItemRowsLayer::Place(QWidget* row, const QRect& place)
+{
+    auto* const layer = row ? qobject_cast<DataItemRowsLayer*>(row->parentWidget()) : nullptr;
+    if (!layer) {
+        if (row)
+            row->setGeometry(place);
+        return;
+    }
+    const QRect area = layer->geometry();
+    if (!area.contains(place)) {
+        QRect wanted = area.isEmpty() ? place : area.united(place);
+        // Grown by half again at the bottom, so that adding rows one by one does not grow it each time.
+        if (place.bottom() > area.bottom())
+            wanted.setHeight(wanted.height() + wanted.height() / 2);
+        // Growing upwards keeps every row where it was in the viewport.
+        const QPoint shift = area.isEmpty() ? QPoint() : area.topLeft() - wanted.topLeft();
+        layer->setGeometry(wanted);
+        if (!shift.isNull())
+            for (QObject* const child : layer->children())
+                if (auto* const widget = qobject_cast<QWidget*>(child))
+                    widget->move(widget->pos() + shift);
+    }
+    row->setGeometry(place.translated(-layer->pos()));
+}
+
+void DataItemRowsLayer::Hold(DataItemWidget* row)
+{
+    if (row->m_heldByLayer)
+        return;
+    row->m_heldByLayer = true;
+    m_holding.append(row);
+}
+
+void DataItemRowsLayer::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The view scrolled. The rows that hold a picture or a form, and the rows now in the view, look
+    // where they are (a row entering the view in a state the stamp does not show builds its form
+    // before it is painted); the thousand others have nothing to do and are not visited.
+    const QVector<QPointer<DataItemWidget>> holding = m_holding;
+    m_holding.clear();
+    for (const QPointer<DataItemWidget>& row : holding) {
+        if (!row)
+            continue;
+        row->m_heldByLayer = false;
+        row->FollowTheView();
+        if (row->ui || !row->m_picture.isNull())
+            Hold(row);
+    }
+    QWidget* const viewport = parentWidget();
+    auto* const view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (!view || !view->model()) {
+        const QRect area = viewport ? viewport->rect().translated(-pos()) : QRect();
+        for (QObject* const child : children()) {
+            auto* const row = qobject_cast<DataItemWidget*>(child);
+            if (row && row->geometry().intersects(area))
+                row->FollowTheView();
+        }
+        return;
+    }
+    // The rows in the view, from the one at its top down to the first below it.
+    const QRect area = viewport->rect();
+    for (QModelIndex index = view->indexAt(QPoint(area.width() / 2, 0)); index.isValid();
+         index = index.sibling(index.row() + 1, index.column())) {
+        if (view->visualRect(index).top() > area.bottom())
+            break;
+        if (auto* const row = qobject_cast<DataItemWidget*>(view->indexWidget(index)))
+            if (row->parentWidget() == this)
+                row->FollowTheView();
+    }
+}
 
 DataItemWidget::DataItemWidget(const QModelIndex& modelIndex, QWidget* parent)
     : QWidget(parent), ui(nullptr), index(modelIndex)
@@ -126,6 +218,14 @@ void DataItemWidget::BuildForm()
     if (isVisible())
         ui->stackedWidget->show();
     m_picture = QPixmap();
+    HoldOnLayer();
+}
+
+void DataItemWidget::HoldOnLayer()
+{
+    if (auto* const layer = qobject_cast<DataItemRowsLayer*>(parentWidget()))
+        if (!m_isStamp)
+            layer->Hold(this);
 }
 
 Ui_DataItemWidget* DataItemWidget::GetUi()
@@ -146,12 +246,28 @@ QSize DataItemWidget::sizeHint() const
     return QWidget::sizeHint();
 }
 
+QWidget* DataItemWidget::Viewport() const
+{
+    QWidget* const parent = parentWidget();
+    if (parent && qobject_cast<DataItemRowsLayer*>(parent))
+        return parent->parentWidget();
+    return parent;
+}
+
+QRect DataItemWidget::PlaceInViewport() const
+{
+    const QWidget* const parent = parentWidget();
+    if (parent && qobject_cast<const DataItemRowsLayer*>(parent))
+        return geometry().translated(parent->pos());
+    return geometry();
+}
+
 bool DataItemWidget::NearTheView(int margin) const
 {
-    const QWidget* const view = parentWidget();
+    const QWidget* const view = Viewport();
     if (!view || !isVisible())
         return false;
-    return geometry().intersects(view->rect().adjusted(0, -margin, 0, margin));
+    return PlaceInViewport().intersects(view->rect().adjusted(0, -margin, 0, margin));
 }
 
 bool DataItemWidget::Paintable() const
@@ -179,11 +295,13 @@ void DataItemWidget::FollowTheView()
 {
     if (m_isStamp)
         return;
-    const QWidget* const view = parentWidget();
+    const QWidget* const view = Viewport();
     if (!ui) {
         if (!m_picture.isNull() && (!view || !NearTheView(view->height())))
             m_picture = QPixmap();
-        if (NearTheView(0) && !Paintable())
+        // A row keeping its picture was paintable when its item last changed (Update drops the
+        // picture of an item the stamp does not show).
+        if (m_picture.isNull() && NearTheView(0) && !Paintable())
             BuildForm();
         return;
     }
@@ -207,7 +325,7 @@ bool DataItemWidget::FormInUse() const
 void DataItemWidget::ReleaseFormIfAway()
 {
     m_releasePlanned = false;
-    const QWidget* const view = parentWidget();
+    const QWidget* const view = Viewport();
     if (!ui || m_keepForm || !view || NearTheView(2 * view->height()) || FormInUse())
         return;
     ReleaseForm();
@@ -261,15 +379,15 @@ DataItemWidget* DataItemWidget::StampIn(QWidget* viewport)
         stamp = new DataItemWidget(QModelIndex(), viewport);
         stamp->setObjectName(stampName);
         stamp->m_isStamp = true;
-        stamp->hide();
         stamp->BuildForm();
+        stamp->hide();
     }
     return stamp;
 }
 
 void DataItemWidget::PrepareStampIn(QWidget* viewport)
 {
-    StampIn(viewport);
+    StampIn(DataItemRowsLayer::In(viewport));
 }
 
 void DataItemWidget::StampFrom(const DataItemWidget& row)
@@ -321,6 +439,7 @@ bool DataItemWidget::PaintPicture()
         stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
         m_picture = picture;
         m_pictureMarks = marks;
+        HoldOnLayer();
         m_pictureStale = false;
         if (!retakeResetPosted) {
             retakeResetPosted = true;
@@ -355,7 +474,7 @@ void DataItemWidget::resizeEvent(QResizeEvent* event)
 
 void DataItemWidget::RowMarks(bool* selected, bool* current) const
 {
-    const QWidget* const viewport = parentWidget();
+    const QWidget* const viewport = Viewport();
     const auto* const view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
     const QItemSelectionModel* const selection = view ? view->selectionModel() : nullptr;
     *selected = selection && index.isValid() && selection->isSelected(index);

@@ -12,6 +12,8 @@
 // item is in a state the stamp does not show (it is built then as the row comes into view). A form
 // no longer in use (pointer gone, no focus in it, no popup open) is let go after a short while, or
 // once its row is two views' heights away from the view.
+// The rows and the stamp live on one transparent layer over the view's viewport (DataItemRowsLayer):
+// scrolling the view moves that one widget, not each of the thousand rows.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -30,6 +32,32 @@ class Ui_DataItemJoinedPage;
 class Ui_DataItemWidget;
 
 namespace Brenic {
+
+class DataItemWidget;
+
+// The widget that holds a view's row widgets, a child of the view's viewport that grows to cover
+// every row's place; it paints nothing and takes no event of its own (they go on to the viewport).
+class DataItemRowsLayer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DataItemRowsLayer(QWidget* viewport);
+
+    // The layer of the viewport, made when first asked for.
+    static DataItemRowsLayer* In(QWidget* viewport);
+    // Places a row widget on the layer at `place`, given in the viewport's coordinates.
+    static void Place(QWidget* row, const QRect& place);
+
+    // Notes a row that holds a picture or a form: the layer's moves tell it where it is.
+    void Hold(DataItemWidget* row);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    // The rows that held a picture or a form when last looked at.
+    QVector<QPointer<DataItemWidget>> m_holding;
+};
 
 class DataItemWidget : public QWidget {
     Q_OBJECT
@@ -73,6 +101,9 @@ public:
     void PrepareStamp() { Stamp(); }
     // The same for the view whose viewport this is, before it has any row.
     static void PrepareStampIn(QWidget* viewport);
+    // The viewport the row is shown in, and the row's place in its coordinates.
+    QWidget* Viewport() const;
+    QRect PlaceInViewport() const;
     // The joined output's page: only that row shows it, so it is built when first needed (the row
     // becomes the joined output, or this is called); from then on it is kept up to date. Like GetUi,
     // this keeps the row's form.
@@ -135,8 +166,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class DataItemRowsLayer;
     // Builds the form and fills it from the model.
     void BuildForm();
+    // Tells the rows' layer that this row holds a picture or a form.
+    void HoldOnLayer();
     // Lets the form go if the row is still away from the view and nothing in it is in use.
     void ReleaseFormIfAway();
     // Lets the form go if nothing asks for it any more: no pointer over it, nothing in it in use.
@@ -226,6 +260,8 @@ private:
     bool m_forwarding = false;
     // The last OnBlockInterface, for a form built later.
     bool m_interfaceBlocked = false;
+    // The row is on its layer's list of rows holding a picture or a form.
+    bool m_heldByLayer = false;
 };
 
 } // namespace Brenic

@@ -519,7 +519,7 @@ TEST(DataItemDelegate, AShownViewGetsItsStampBeforeItsFirstRowAndKeepsThatOne)
     view.setModel(&model);
     view.show();
     const auto stamps = [&] {
-        return view.viewport()->findChildren<DataItemWidget*>("rowStamp", Qt::FindDirectChildrenOnly);
+        return view.viewport()->findChildren<DataItemWidget*>("rowStamp");
     };
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return stamps().size() == 1; })) << "made after the first paint";
     DataItemWidget* const stamp = stamps().front();
@@ -734,6 +734,31 @@ TEST_F(RowFormsFollowTheView, EveryRowInViewIsPaintedAsItsOwnFormWouldLook)
     EXPECT_EQ(int(compared.size()), rows - 1) << missing;
 }
 
+TEST_F(RowFormsFollowTheView, EveryScrollLeavesEachRowOnItsPlaceAndTheUnopenableRowFormedBeforeItsPaint)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* const bar = view.verticalScrollBar();
+    const int rowHeight = view.visualRect(model.index(1, 0)).top() - view.visualRect(model.index(0, 0)).top();
+    ASSERT_GT(rowHeight, 0);
+    const auto rowsOnTheirPlaces = [&](const char* when) {
+        for (int k = 0; k < rows; ++k)
+            ASSERT_EQ(QRect(Row(k)->mapTo(view.viewport(), QPoint()), Row(k)->size()), view.visualRect(model.index(k, 0)))
+                << when << ", row " << k;
+    };
+    rowsOnTheirPlaces("at the top");
+    // Down past the unopenable row, to the end, back up and to a place between two rows.
+    for (const int value : {bar->maximum() / 2, bar->maximum(), rowHeight / 3, 0}) {
+        bar->setValue(value);
+        rowsOnTheirPlaces("scrolled");
+    }
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView() && !Row(7)->HasForm(); }));
+    // The unopenable row, away from the view and without its form, scrolls into it: its form is
+    // there once the view has moved, before any paint could show the row without its item.
+    bar->setValue(7 * rowHeight);
+    EXPECT_TRUE(Row(7)->HasForm());
+    rowsOnTheirPlaces("the unopenable row at the top");
+}
+
 TEST_F(RowFormsFollowTheView, ManyRowsChangedAtOnceAllEndUpPaintedWithTheirNewItems)
 {
     const int rowHeight = view.sizeHintForRow(0);
@@ -840,7 +865,7 @@ TEST_F(RowFormsFollowTheView, APaintedRowAnswersThePointerAsItsForm)
     // The pointer moved over a painted row, through the window, gives it its form.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_TRUE(Row(1)->ShowsPicture());
-    QTest::mouseMove(view.viewport(), Row(1)->geometry().center());
+    QTest::mouseMove(view.viewport(), Row(1)->mapTo(view.viewport(), Row(1)->rect().center()));
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(1)->HasForm(); }));
     QTest::mouseMove(view.viewport(), QPoint(view.viewport()->width() - 1, view.viewport()->height() + 20));
     Leave(Row(1));
