@@ -79,7 +79,11 @@ QSize DataItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
 
 QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    auto* const row = new DataItemWidget(index, parent);
+    // The rows sit on the viewport's rows layer: scrolling moves the layer, not every row.
+    auto* const row = new DataItemWidget(index, DataItemRowsLayer::In(parent));
+    // Where the view puts its own editors in the focus chain: right after the view.
+    if (auto* const view = qobject_cast<QAbstractItemView*>(parent ? parent->parentWidget() : nullptr))
+        QWidget::setTabOrder(view, row);
     auto* const self = const_cast<DataItemDelegate*>(this);
     auto* const model = qobject_cast<MediaFileListModel*>(const_cast<QAbstractItemModel*>(index.model()));
 
@@ -145,7 +149,7 @@ void DataItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionV
                                             const QModelIndex&) const
 {
     if (editor)
-        editor->setGeometry(option.rect);
+        DataItemRowsLayer::Place(editor, option.rect);
 }
 
 void DataItemDelegate::QueueRefresh(DataItemWidget* row) const

@@ -38,6 +38,7 @@ int ListSize(const QVariant& value)
 }
 
 const char* const stampName = "rowStamp";
+const char* const layerName = "rowsLayer";
 // How many pictures of changed items the rows' paints of one turn of the event loop take again
 // (about a millisecond each); further changed rows show their earlier picture until the next turn.
 const int retakesPerTurn = 3;
@@ -64,6 +65,66 @@ void LayOutHidden(QWidget* top)
 }
 
 } // namespace
+
+DataItemRowsLayer::DataItemRowsLayer(QWidget* viewport) : QWidget(viewport)
+{
+    setObjectName(layerName);
+    // Room for the rows to come is made as they are placed.
+    setGeometry(QRect());
+}
+
+DataItemRowsLayer* DataItemRowsLayer::In(QWidget* viewport)
+{
+    if (!viewport)
+        return nullptr;
+    auto* layer = viewport->findChild<DataItemRowsLayer*>(layerName, Qt::FindDirectChildrenOnly);
+    if (!layer) {
+        layer = new DataItemRowsLayer(viewport);
+        layer->show();
+    }
+    return layer;
+}
+
+void DataItemRowsLayer::Place(QWidget* row, const QRect& place)
+{
+    auto* const layer = row ? qobject_cast<DataItemRowsLayer*>(row->parentWidget()) : nullptr;
+    if (!layer) {
+        if (row)
+            row->setGeometry(place);
+        return;
+    }
+    const QRect area = layer->geometry();
+    if (!area.contains(place)) {
+        QRect wanted = area.isEmpty() ? place : area.united(place);
+        // Grown by half again at the bottom, so that adding rows one by one does not grow it each time.
+        if (place.bottom() > area.bottom())
+            wanted.setHeight(wanted.height() + wanted.height() / 2);
+        // Growing upwards keeps every row where it was in the viewport.
+        const QPoint shift = area.isEmpty() ? QPoint() : area.topLeft() - wanted.topLeft();
+        layer->setGeometry(wanted);
+        if (!shift.isNull())
+            for (QObject* const child : layer->children())
+                if (auto* const widget = qobject_cast<QWidget*>(child))
+                    widget->move(widget->pos() + shift);
+    }
+    row->setGeometry(place.translated(-layer->pos()));
+}
+
+void DataItemRowsLayer::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The view scrolled: the rows that hold a picture or a form, or now lie in the view, look
+    // where they are (the others have nothing to do).
+    const QWidget* const viewport = parentWidget();
+    if (!viewport)
+        return;
+    const QRect view = viewport->rect().translated(-pos());
+    for (QObject* const child : children()) {
+        auto* const row = qobject_cast<DataItemWidget*>(child);
+        if (row && (row->ui || !row->m_picture.isNull() || row->geometry().intersects(view)))
+            row->FollowTheView();
+    }
+}
 
 DataItemWidget::DataItemWidget(const QModelIndex& modelIndex, QWidget* parent)
     : QWidget(parent), ui(nullptr), index(modelIndex)
@@ -146,12 +207,28 @@ QSize DataItemWidget::sizeHint() const
     return QWidget::sizeHint();
 }
 
+QWidget* DataItemWidget::Viewport() const
+{
+    QWidget* const parent = parentWidget();
+    if (parent && qobject_cast<DataItemRowsLayer*>(parent))
+        return parent->parentWidget();
+    return parent;
+}
+
+QRect DataItemWidget::PlaceInViewport() const
+{
+    const QWidget* const parent = parentWidget();
+    if (parent && qobject_cast<const DataItemRowsLayer*>(parent))
+        return geometry().translated(parent->pos());
+    return geometry();
+}
+
 bool DataItemWidget::NearTheView(int margin) const
 {
-    const QWidget* const view = parentWidget();
+    const QWidget* const view = Viewport();
     if (!view || !isVisible())
         return false;
-    return geometry().intersects(view->rect().adjusted(0, -margin, 0, margin));
+    return PlaceInViewport().intersects(view->rect().adjusted(0, -margin, 0, margin));
 }
 
 bool DataItemWidget::Paintable() const
@@ -179,7 +256,7 @@ void DataItemWidget::FollowTheView()
 {
     if (m_isStamp)
         return;
-    const QWidget* const view = parentWidget();
+    const QWidget* const view = Viewport();
     if (!ui) {
         if (!m_picture.isNull() && (!view || !NearTheView(view->height())))
             m_picture = QPixmap();
@@ -207,7 +284,7 @@ bool DataItemWidget::FormInUse() const
 void DataItemWidget::ReleaseFormIfAway()
 {
     m_releasePlanned = false;
-    const QWidget* const view = parentWidget();
+    const QWidget* const view = Viewport();
     if (!ui || m_keepForm || !view || NearTheView(2 * view->height()) || FormInUse())
         return;
     ReleaseForm();
@@ -269,7 +346,7 @@ DataItemWidget* DataItemWidget::StampIn(QWidget* viewport)
 
 void DataItemWidget::PrepareStampIn(QWidget* viewport)
 {
-    StampIn(viewport);
+    StampIn(DataItemRowsLayer::In(viewport));
 }
 
 void DataItemWidget::StampFrom(const DataItemWidget& row)
@@ -355,7 +432,7 @@ void DataItemWidget::resizeEvent(QResizeEvent* event)
 
 void DataItemWidget::RowMarks(bool* selected, bool* current) const
 {
-    const QWidget* const viewport = parentWidget();
+    const QWidget* const viewport = Viewport();
     const auto* const view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
     const QItemSelectionModel* const selection = view ? view->selectionModel() : nullptr;
     *selected = selection && index.isValid() && selection->isSelected(index);

@@ -12,6 +12,8 @@
 // item is in a state the stamp does not show (it is built then as the row comes into view). A form
 // no longer in use (pointer gone, no focus in it, no popup open) is let go after a short while, or
 // once its row is two views' heights away from the view.
+// The rows and the stamp live on one transparent layer over the view's viewport (DataItemRowsLayer):
+// scrolling the view moves that one widget, not each of the thousand rows.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -30,6 +32,23 @@ class Ui_DataItemJoinedPage;
 class Ui_DataItemWidget;
 
 namespace Brenic {
+
+// The widget that holds a view's row widgets, a child of the view's viewport that grows to cover
+// every row's place; it paints nothing and takes no event of its own (they go on to the viewport).
+class DataItemRowsLayer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DataItemRowsLayer(QWidget* viewport);
+
+    // The layer of the viewport, made when first asked for.
+    static DataItemRowsLayer* In(QWidget* viewport);
+    // Places a row widget on the layer at `place`, given in the viewport's coordinates.
+    static void Place(QWidget* row, const QRect& place);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+};
 
 class DataItemWidget : public QWidget {
     Q_OBJECT
@@ -73,6 +92,9 @@ public:
     void PrepareStamp() { Stamp(); }
     // The same for the view whose viewport this is, before it has any row.
     static void PrepareStampIn(QWidget* viewport);
+    // The viewport the row is shown in, and the row's place in its coordinates.
+    QWidget* Viewport() const;
+    QRect PlaceInViewport() const;
     // The joined output's page: only that row shows it, so it is built when first needed (the row
     // becomes the joined output, or this is called); from then on it is kept up to date. Like GetUi,
     // this keeps the row's form.
@@ -135,6 +157,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    friend class DataItemRowsLayer;
     // Builds the form and fills it from the model.
     void BuildForm();
     // Lets the form go if the row is still away from the view and nothing in it is in use.

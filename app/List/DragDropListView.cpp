@@ -132,7 +132,7 @@ void DragDropListView::startDrag(Qt::DropActions supportedActions)
     if (QWidget* const rowWidget = indexWidget(current)) {
         drag->setPixmap(MakeDragPixmap(rowWidget, m_backgroundColor));
         // Keep the picture under the pointer where the row was grasped.
-        drag->setHotSpot(m_pressPosition - rowWidget->pos());
+        drag->setHotSpot(m_pressPosition - rowWidget->mapTo(viewport(), QPoint()));
     }
     drag->setMimeData(data);
     // The model moves the row itself when the drop reaches it; nothing is removed here.

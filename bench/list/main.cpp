@@ -286,7 +286,7 @@ int main(int argc, char** argv)
             auto* const widget = qobject_cast<DataItemWidget*>(view->indexWidget(list.index(row)));
             if (!widget || !widget->HasForm())
                 continue;
-            if (!inViewOnly || widget->geometry().intersects(view->viewport()->rect()))
+            if (!inViewOnly || widget->PlaceInViewport().intersects(view->viewport()->rect()))
                 ++count;
         }
         return count;
@@ -298,7 +298,7 @@ int main(int argc, char** argv)
             auto* const widget = qobject_cast<DataItemWidget*>(view->indexWidget(list.index(row)));
             if (!widget || !(widget->HasForm() || widget->ShowsPicture()))
                 continue;
-            if (!inViewOnly || widget->geometry().intersects(view->viewport()->rect()))
+            if (!inViewOnly || widget->PlaceInViewport().intersects(view->viewport()->rect()))
                 ++count;
         }
         return count;

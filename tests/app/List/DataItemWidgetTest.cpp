@@ -519,7 +519,7 @@ TEST(DataItemDelegate, AShownViewGetsItsStampBeforeItsFirstRowAndKeepsThatOne)
     view.setModel(&model);
     view.show();
     const auto stamps = [&] {
-        return view.viewport()->findChildren<DataItemWidget*>("rowStamp", Qt::FindDirectChildrenOnly);
+        return view.viewport()->findChildren<DataItemWidget*>("rowStamp");
     };
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return stamps().size() == 1; })) << "made after the first paint";
     DataItemWidget* const stamp = stamps().front();
@@ -840,7 +840,7 @@ TEST_F(RowFormsFollowTheView, APaintedRowAnswersThePointerAsItsForm)
     // The pointer moved over a painted row, through the window, gives it its form.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     ASSERT_TRUE(Row(1)->ShowsPicture());
-    QTest::mouseMove(view.viewport(), Row(1)->geometry().center());
+    QTest::mouseMove(view.viewport(), Row(1)->mapTo(view.viewport(), Row(1)->rect().center()));
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return Row(1)->HasForm(); }));
     QTest::mouseMove(view.viewport(), QPoint(view.viewport()->width() - 1, view.viewport()->height() + 20));
     Leave(Row(1));

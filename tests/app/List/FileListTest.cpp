@@ -117,7 +117,8 @@ TEST_F(FileListTest, ALongAddGivesEveryRowItsWidgetCoveringTheRowInTheListsOrder
         for (int row = 0; row < m_list->rowCount(); ++row) {
             DataItemWidget* const widget = RowWidget(row);
             ASSERT_TRUE(widget) << when << ", row " << row;
-            EXPECT_EQ(widget->geometry(), view->visualRect(m_list->index(row))) << when << ", row " << row;
+            EXPECT_EQ(QRect(widget->mapTo(view->viewport(), QPoint()), widget->size()), view->visualRect(m_list->index(row)))
+                << when << ", row " << row;
         }
     };
     checkRows("added");
