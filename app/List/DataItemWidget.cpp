@@ -110,19 +110,50 @@ void DataItemRowsLayer::Place(QWidget* row, const QRect& place)
     row->setGeometry(place.translated(-layer->pos()));
 }
 
+void DataItemRowsLayer::Hold(DataItemWidget* row)
+{
+    if (row->m_heldByLayer)
+        return;
+    row->m_heldByLayer = true;
+    m_holding.append(row);
+}
+
 void DataItemRowsLayer::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    // The view scrolled: the rows that hold a picture or a form, or now lie in the view, look
-    // where they are (the others have nothing to do).
-    const QWidget* const viewport = parentWidget();
-    if (!viewport)
+    // The view scrolled. The rows that hold a picture or a form, and the rows now in the view, look
+    // where they are (a row entering the view in a state the stamp does not show builds its form
+    // before it is painted); the thousand others have nothing to do and are not visited.
+    const QVector<QPointer<DataItemWidget>> holding = m_holding;
+    m_holding.clear();
+    for (const QPointer<DataItemWidget>& row : holding) {
+        if (!row)
+            continue;
+        row->m_heldByLayer = false;
+        row->FollowTheView();
+        if (row->ui || !row->m_picture.isNull())
+            Hold(row);
+    }
+    QWidget* const viewport = parentWidget();
+    auto* const view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (!view || !view->model()) {
+        const QRect area = viewport ? viewport->rect().translated(-pos()) : QRect();
+        for (QObject* const child : children()) {
+            auto* const row = qobject_cast<DataItemWidget*>(child);
+            if (row && row->geometry().intersects(area))
+                row->FollowTheView();
+        }
         return;
-    const QRect view = viewport->rect().translated(-pos());
-    for (QObject* const child : children()) {
-        auto* const row = qobject_cast<DataItemWidget*>(child);
-        if (row && (row->ui || !row->m_picture.isNull() || row->geometry().intersects(view)))
-            row->FollowTheView();
+    }
+    // The rows in the view, from the one at its top down to the first below it.
+    const QRect area = viewport->rect();
+    for (QModelIndex index = view->indexAt(QPoint(area.width() / 2, 0)); index.isValid();
+         index = index.sibling(index.row() + 1, index.column())) {
+        if (view->visualRect(index).top() > area.bottom())
+            break;
+        if (auto* const row = qobject_cast<DataItemWidget*>(view->indexWidget(index)))
+            if (row->parentWidget() == this)
+                row->FollowTheView();
     }
 }
 
@@ -187,6 +218,14 @@ void DataItemWidget::BuildForm()
     if (isVisible())
         ui->stackedWidget->show();
     m_picture = QPixmap();
+    HoldOnLayer();
+}
+
+void DataItemWidget::HoldOnLayer()
+{
+    if (auto* const layer = qobject_cast<DataItemRowsLayer*>(parentWidget()))
+        if (!m_isStamp)
+            layer->Hold(this);
 }
 
 Ui_DataItemWidget* DataItemWidget::GetUi()
@@ -260,7 +299,9 @@ void DataItemWidget::FollowTheView()
     if (!ui) {
         if (!m_picture.isNull() && (!view || !NearTheView(view->height())))
             m_picture = QPixmap();
-        if (NearTheView(0) && !Paintable())
+        // A row keeping its picture was paintable when its item last changed (Update drops the
+        // picture of an item the stamp does not show).
+        if (m_picture.isNull() && NearTheView(0) && !Paintable())
             BuildForm();
         return;
     }
@@ -338,8 +379,8 @@ DataItemWidget* DataItemWidget::StampIn(QWidget* viewport)
         stamp = new DataItemWidget(QModelIndex(), viewport);
         stamp->setObjectName(stampName);
         stamp->m_isStamp = true;
-        stamp->hide();
         stamp->BuildForm();
+        stamp->hide();
     }
     return stamp;
 }
@@ -398,6 +439,7 @@ bool DataItemWidget::PaintPicture()
         stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
         m_picture = picture;
         m_pictureMarks = marks;
+        HoldOnLayer();
         m_pictureStale = false;
         if (!retakeResetPosted) {
             retakeResetPosted = true;

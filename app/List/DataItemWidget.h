@@ -33,6 +33,8 @@ class Ui_DataItemWidget;
 
 namespace Brenic {
 
+class DataItemWidget;
+
 // The widget that holds a view's row widgets, a child of the view's viewport that grows to cover
 // every row's place; it paints nothing and takes no event of its own (they go on to the viewport).
 class DataItemRowsLayer : public QWidget {
@@ -46,8 +48,15 @@ public:
     // Places a row widget on the layer at `place`, given in the viewport's coordinates.
     static void Place(QWidget* row, const QRect& place);
 
+    // Notes a row that holds a picture or a form: the layer's moves tell it where it is.
+    void Hold(DataItemWidget* row);
+
 protected:
     void moveEvent(QMoveEvent* event) override;
+
+private:
+    // The rows that held a picture or a form when last looked at.
+    QVector<QPointer<DataItemWidget>> m_holding;
 };
 
 class DataItemWidget : public QWidget {
@@ -160,6 +169,8 @@ private:
     friend class DataItemRowsLayer;
     // Builds the form and fills it from the model.
     void BuildForm();
+    // Tells the rows' layer that this row holds a picture or a form.
+    void HoldOnLayer();
     // Lets the form go if the row is still away from the view and nothing in it is in use.
     void ReleaseFormIfAway();
     // Lets the form go if nothing asks for it any more: no pointer over it, nothing in it in use.
@@ -249,6 +260,8 @@ private:
     bool m_forwarding = false;
     // The last OnBlockInterface, for a form built later.
     bool m_interfaceBlocked = false;
+    // The row is on its layer's list of rows holding a picture or a form.
+    bool m_heldByLayer = false;
 };
 
 } // namespace Brenic

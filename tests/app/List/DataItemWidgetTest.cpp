@@ -734,6 +734,31 @@ TEST_F(RowFormsFollowTheView, EveryRowInViewIsPaintedAsItsOwnFormWouldLook)
     EXPECT_EQ(int(compared.size()), rows - 1) << missing;
 }
 
+TEST_F(RowFormsFollowTheView, EveryScrollLeavesEachRowOnItsPlaceAndTheUnopenableRowFormedBeforeItsPaint)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* const bar = view.verticalScrollBar();
+    const int rowHeight = view.visualRect(model.index(1, 0)).top() - view.visualRect(model.index(0, 0)).top();
+    ASSERT_GT(rowHeight, 0);
+    const auto rowsOnTheirPlaces = [&](const char* when) {
+        for (int k = 0; k < rows; ++k)
+            ASSERT_EQ(QRect(Row(k)->mapTo(view.viewport(), QPoint()), Row(k)->size()), view.visualRect(model.index(k, 0)))
+                << when << ", row " << k;
+    };
+    rowsOnTheirPlaces("at the top");
+    // Down past the unopenable row, to the end, back up and to a place between two rows.
+    for (const int value : {bar->maximum() / 2, bar->maximum(), rowHeight / 3, 0}) {
+        bar->setValue(value);
+        rowsOnTheirPlaces("scrolled");
+    }
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView() && !Row(7)->HasForm(); }));
+    // The unopenable row, away from the view and without its form, scrolls into it: its form is
+    // there once the view has moved, before any paint could show the row without its item.
+    bar->setValue(7 * rowHeight);
+    EXPECT_TRUE(Row(7)->HasForm());
+    rowsOnTheirPlaces("the unopenable row at the top");
+}
+
 TEST_F(RowFormsFollowTheView, ManyRowsChangedAtOnceAllEndUpPaintedWithTheirNewItems)
 {
     const int rowHeight = view.sizeHintForRow(0);
