@@ -18,9 +18,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QTextStream>
 
+#include <png.h>
+
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -378,14 +383,59 @@ QImage Button(const std::function<void(QPainter&)>& draw, bool enabled = true)
     return image;
 }
 
+// Writes a picture as an 8-bit RGBA PNG of unfiltered rows at zlib's fastest level. These flat
+// drawings compress as well that way as with libpng's adaptive filters, and they decode in less
+// than half the time: the browser decodes its first page's pictures before the window's first
+// paint. The pixels are the ones QImage::save writes; the caller checks that they read back so.
+bool WriteRows(png_structp png, png_infop info, FILE* file, const QImage& image)
+{
+    if (setjmp(png_jmpbuf(png)) != 0)
+        return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
+                     PNG_RESOLUTION_METER);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    // QImage's 32-bit pixels lie in memory as B, G, R, A on a little-endian machine, A, R, G, B else.
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        png_set_bgr(png);
+    else
+        png_set_swap_alpha(png);
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, image.constScanLine(y));
+    png_write_end(png, info);
+    return true;
+}
+
+bool WritePng(const QString& path, const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+    FILE* const file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool written = png && info && WriteRows(png, info, file, image);
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(file) == 0 && written;
+}
+
 class Writer {
 public:
     explicit Writer(const QDir& out) : m_out(out) {}
     bool Save(const QString& prefix, const QString& alias, const QString& file, const QImage& image)
     {
         m_out.mkpath(QFileInfo(m_out.absoluteFilePath(file)).path());
-        if (!image.save(m_out.absoluteFilePath(file), "PNG"))
+        const QString path = m_out.absoluteFilePath(file);
+        if (!WritePng(path, image) ||
+            QImage(path, "PNG").convertToFormat(QImage::Format_ARGB32) != image.convertToFormat(QImage::Format_ARGB32)) {
+            QTextStream(stderr) << "cannot write " << path << "\n";
             return false;
+        }
         m_entries[prefix] << QString("        <file alias=\"%1\">%2</file>\n").arg(alias, file);
         return true;
     }
