@@ -402,6 +402,7 @@ int RunApplication(int& argc, char** argv, const StartUpSteps& steps)
     Core::StackDebugInfo::Descr mainDescr(__FILE__, "main");
     App::HighDpiFix();
     App::UseDesktopOpenGL();
+    App::DrawWidgetsWithoutOpenGL();
 
     auto transcoder = std::make_shared<Transcoder>();
     // Removes the unfinished outputs and job folders that an earlier run, killed while converting, left.

@@ -20,6 +20,11 @@ void UseDesktopOpenGL()
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
 }
 
+void DrawWidgetsWithoutOpenGL()
+{
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+}
+
 int InitializeOpengl(const std::shared_ptr<ISettingsManager>&, const std::shared_ptr<ICustomizationManager>&,
                      const std::shared_ptr<ILinksManager>&, QWidget*, int)
 {

@@ -20,6 +20,11 @@ enum OpenglStatus {
 
 void HighDpiFix();
 void UseDesktopOpenGL();
+// The program's windows draw their widgets in software only: no widget of the program draws with
+// OpenGL (the preview's OpenGL picture is a window of its own inside a container), so a window need
+// not be made OpenGL-capable. Without this, the first window's creation loads the display's GL
+// driver (tens of milliseconds under X) before anything is painted.
+void DrawWidgetsWithoutOpenGL();
 
 // Checks that an OpenGL context can be made current. This build never asks for a switch: where
 // OpenGL does not work the raster path is used.
