@@ -355,6 +355,7 @@ TEST_F(Controller, AUserPresetAppearsOnTheUsersPageAndSurvivesARestart)
     }
     Restart();
     Session next(Locations());
+    EXPECT_FALSE(next.widget.findChild<QToolButton*>("usersTabButton")->isHidden()) << "the tab shows from the start";
     ASSERT_EQ(next.List(PresetGroupType::Users)->count(), 1);
     EXPECT_EQ(IdOf(next.List(PresetGroupType::Users)->item(0)), id);
 }
