@@ -1,14 +1,18 @@
 // bench_startup [pairs]
 //
-// Launches, alternately, a separate minimal Qt Widgets program (bench_startup_minimal, built beside
-// this one and linked against Qt Widgets only: a QMainWindow with a label) and the whole program
-// (RunApplication with its default steps, as a fresh process of this executable), and takes the time
+// Launches, in turn, a separate minimal Qt Widgets program (bench_startup_minimal, built beside
+// this one and linked against Qt Widgets only: a QMainWindow with a label), the same minimal program
+// drawing its widgets without OpenGL support as the whole program does ("minimal raster": under X,
+// Qt's default readies every top-level widget window for OpenGL and so loads the GL driver, which the
+// whole program avoids), and the whole program (RunApplication with its default steps, as a fresh
+// process of this executable), and takes the time
 // from launching the process until its main window has been painted for the first time, and the CPU
 // time the child had used by then. Each child then idles for a moment and reports its resident memory
 // before quitting. Prints every pair; for each side the median, minimum and maximum of the time, the
 // CPU time and the idle window's memory, and the shared libraries mapped at the first paint; the
 // ratio whole/minimal (median with minimum and maximum over the pairs) with its verdict against the
-// goal of at most 1.5, and the same ratio of the CPU times. Both sides must draw on the same Qt
+// goal of at most 1.5, and the same ratio of the CPU times; then both against the minimal raster
+// program, the peer doing the same kind of window work. Both sides must draw on the same Qt
 // platform (the one the benchmark is run under). Exits 1 when the goal is missed.
 //
 // The children run in a private home folder (settings, data, cache) that the first, unmeasured run of
@@ -141,26 +145,29 @@ int RunParent(int argc, char** argv)
         return 2;
     // Unmeasured first runs fill the private home folder (settings stores, caches).
     Launch(minimalProgram, {}, home.path());
+    Launch(minimalProgram, {"--raster-widgets"}, home.path());
     Launch(self, {"--whole"}, home.path());
 
     std::vector<double> minimal, whole, ratios, minimalRss, wholeRss, minimalCpu, wholeCpu, cpuRatios;
     std::vector<double> minimalLibraries, wholeLibraries;
+    std::vector<double> raster, rasterCpu, rasterRatios, rasterCpuRatios;
     std::printf("pair  minimal(ms)  whole(ms)  ratio   minimal cpu(ms)  whole cpu(ms)  cpu ratio\n");
     for (int i = 0; i < pairs; ++i) {
         // Alternating order, so that neither side always follows the other.
-        Run m, w;
-        if (i % 2) {
-            w = Launch(self, {"--whole"}, home.path());
-            m = Launch(minimalProgram, {}, home.path());
-        } else {
-            m = Launch(minimalProgram, {}, home.path());
-            w = Launch(self, {"--whole"}, home.path());
+        // The three in turning order, so that none always follows another.
+        Run m, r, w;
+        for (int k = 0; k < 3; ++k) {
+            switch ((i + k) % 3) {
+            case 0: m = Launch(minimalProgram, {}, home.path()); break;
+            case 1: r = Launch(minimalProgram, {"--raster-widgets"}, home.path()); break;
+            default: w = Launch(self, {"--whole"}, home.path()); break;
+            }
         }
-        if (m.shownMs <= 0 || w.shownMs <= 0) {
+        if (m.shownMs <= 0 || r.shownMs <= 0 || w.shownMs <= 0) {
             std::fprintf(stderr, "pair %d: a window was never shown\n", i + 1);
             return 1;
         }
-        if (m.platform != w.platform) {
+        if (m.platform != w.platform || r.platform != w.platform) {
             std::fprintf(stderr, "pair %d: the programs drew on different platforms (%s, %s)\n", i + 1,
                          m.platform.constData(), w.platform.constData());
             return 1;
@@ -177,6 +184,10 @@ int RunParent(int argc, char** argv)
         minimalCpu.push_back(m.cpuMs);
         wholeCpu.push_back(w.cpuMs);
         cpuRatios.push_back(m.cpuMs > 0 ? w.cpuMs / m.cpuMs : 0);
+        raster.push_back(r.shownMs);
+        rasterCpu.push_back(r.cpuMs);
+        rasterRatios.push_back(w.shownMs / r.shownMs);
+        rasterCpuRatios.push_back(r.cpuMs > 0 ? w.cpuMs / r.cpuMs : 0);
         std::printf("%4d  %11.1f  %9.1f  %5.2f   %15.1f  %13.1f  %9.2f\n", i + 1, m.shownMs, w.shownMs, ratios.back(),
                     m.cpuMs, w.cpuMs, cpuRatios.back());
     }
@@ -198,6 +209,16 @@ int RunParent(int argc, char** argv)
                 (Median(wholeRss) - Median(minimalRss)) / 1024);
     std::printf("shared libraries mapped at the first paint (median): minimal %.0f, whole %.0f\n",
                 Median(minimalLibraries), Median(wholeLibraries));
+    const double rasterRatio = Median(rasterRatios);
+    std::printf("against the minimal raster program: until the first paint %s ms, cpu %s ms; ratio whole/minimal "
+                "raster: median %.2f (min %.2f, max %.2f); cpu ratio median %.2f (min %.2f, max %.2f); goal: at "
+                "most %.1f: %s\n",
+                Spread(raster).constData(), Spread(rasterCpu).constData(), rasterRatio,
+                *std::min_element(rasterRatios.begin(), rasterRatios.end()),
+                *std::max_element(rasterRatios.begin(), rasterRatios.end()), Median(rasterCpuRatios),
+                *std::min_element(rasterCpuRatios.begin(), rasterCpuRatios.end()),
+                *std::max_element(rasterCpuRatios.begin(), rasterCpuRatios.end()), kGoal,
+                rasterRatio <= kGoal ? "met" : "missed");
     return ratio <= kGoal ? 0 : 1;
 }
 
