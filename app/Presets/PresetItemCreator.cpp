@@ -13,6 +13,7 @@
 #include "util/Pictures.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QFileInfo>
 #include <QIcon>
@@ -60,6 +61,14 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        // The size the tiles show the pictures at was drawn by the build: at one device pixel per
+        // pixel, the picture's normal pixmap of that size is those pixels, and is had without
+        // decoding and scaling the picture. A larger request (a high-DPI screen) gets the picture.
+        if (mode == QIcon::Normal && DevicePixelRatio() <= 1.0) {
+            const QPixmap fitted = Util::FittedPicture(m_path, size);
+            if (!fitted.isNull())
+                return fitted;
+        }
         return Decoded().pixmap(size, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -85,6 +94,12 @@ public:
     }
 
 private:
+    // The ratio the decoded picture's icon scales a pixmap request by, as QIcon does.
+    static qreal DevicePixelRatio()
+    {
+        return QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps) && qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    }
+
     // The icon as the picture's own pixmap makes it (normal mode, off state), so that it draws exactly
     // as an icon made from the decoded picture.
     const QIcon& Decoded()

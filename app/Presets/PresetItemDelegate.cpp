@@ -83,7 +83,7 @@ void PresetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->fillRect(QRect(QPoint(r.left() + half + 8, r.top() + 8), QPoint(r.right() - half - 8, r.bottom() - 28)),
                       background);
 
-    const QPixmap picture = qvariant_cast<QIcon>(index.data(Qt::DecorationRole)).pixmap(QSize(112, 104), QIcon::Normal, QIcon::Off);
+    const QPixmap picture = qvariant_cast<QIcon>(index.data(Qt::DecorationRole)).pixmap(PICTURE_BOX, QIcon::Normal, QIcon::Off);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     if (!picture.isNull())
         painter->drawPixmap(r, picture);

@@ -26,6 +26,10 @@ public:
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+    // The box a tile's picture is asked for in (a picture is fitted into it, its aspect kept, and
+    // drawn over the whole tile). The build draws the browser's pictures at this size too.
+    static constexpr QSize PICTURE_BOX{112, 104};
+
     QSize GetTileSize() const { return m_tileSize; }
     void SetTileSize(const QSize& size) { m_tileSize = size; }
     // The browser spreads the tiles of a maximized window over the whole strip with this.

@@ -8,6 +8,8 @@
 static void RegisterPresetPictures()
 {
     Q_INIT_RESOURCE(preset_pictures);
+    Q_INIT_RESOURCE(preset_pictures_fitted);
+    Q_INIT_RESOURCE(preset_pictures_decoded);
 }
 
 namespace Brenic {

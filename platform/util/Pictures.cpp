@@ -112,17 +112,15 @@ bool IsPng(const QString& path)
     return known.png;
 }
 
-// The pixels the build decoded the PNG resource at path into, in the format a pixmap holds them
-// (premultiplied alpha); null when the build kept none. The image reads the program's own copy of
+// The pixels the build wrote into the ".pixels" resource at pixelsPath, in the format a pixmap holds
+// them (premultiplied alpha); null when there is none. The image reads the program's own copy of
 // them where it can.
-QImage PreDecoded(const QString& path)
+QImage PixelsResource(const QString& pixelsPath)
 {
-    if (!path.startsWith(QLatin1String(":/")))
-        return QImage();
-    const QResource resource(QLatin1String(":/decoded/") + path.mid(2) + QLatin1String(".pixels"));
+    const QResource resource(pixelsPath);
     if (!resource.isValid())
         return QImage();
-    const QByteArray data = resource.uncompressedData();
+    QByteArray data = resource.uncompressedData();
     std::int32_t header[7];
     if (data.size() < int(4 + sizeof header) || !data.startsWith("RSPX"))
         return QImage();
@@ -135,11 +133,16 @@ QImage PreDecoded(const QString& path)
         height <= 0 || bytesPerLine != width * 4 || data.size() - int(4 + sizeof header) != qint64(bytesPerLine) * height)
         return QImage();
     const char* const pixels = data.constData() + 4 + sizeof header;
+    const bool aligned = reinterpret_cast<quintptr>(pixels) % alignof(std::int32_t) == 0;
     QImage image;
-    if (resource.compressionAlgorithm() == QResource::NoCompression &&
-        reinterpret_cast<quintptr>(pixels) % alignof(std::int32_t) == 0) {
+    if (resource.compressionAlgorithm() == QResource::NoCompression && aligned) {
         // Over the program's own bytes, read-only: a pixmap made of it copies them only if drawn on.
         image = QImage(reinterpret_cast<const uchar*>(pixels), width, height, bytesPerLine, format);
+    } else if (aligned) {
+        // Over the bytes just uncompressed, which the image keeps (and frees) from now on.
+        auto* const held = new QByteArray(std::move(data));
+        image = QImage(reinterpret_cast<uchar*>(held->data()) + 4 + sizeof header, width, height, bytesPerLine, format,
+                       [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, held);
     } else {
         image = QImage(width, height, format);
         if (image.isNull() || image.bytesPerLine() != bytesPerLine)
@@ -152,6 +155,14 @@ QImage PreDecoded(const QString& path)
     if (image.dotsPerMeterY() != header[5])
         image.setDotsPerMeterY(header[5]);
     return image;
+}
+
+// The pixels the build decoded the PNG resource at path into; null when the build kept none.
+QImage PreDecoded(const QString& path)
+{
+    if (!path.startsWith(QLatin1String(":/")))
+        return QImage();
+    return PixelsResource(QLatin1String(":/decoded/") + path.mid(2) + QLatin1String(".pixels"));
 }
 
 QImage DecodedImage(const QString& path)
@@ -382,6 +393,23 @@ QPixmap PicturePixmap(const QString& path)
             return pixmap;
     }
     return QPixmap(file);
+}
+
+QPixmap FittedPicture(const QString& path, const QSize& box)
+{
+    if (!path.startsWith(QLatin1String(":/")) || box.isEmpty())
+        return QPixmap();
+    const QString pixels = QStringLiteral(":/fitted/%1x%2/").arg(box.width()).arg(box.height()) + path.mid(2) +
+                           QLatin1String(".pixels");
+    if (!MayShare(pixels))
+        return QPixmap::fromImage(PixelsResource(pixels));
+    QMutexLocker lock(&g_knownLock);
+    KnownPicture& known = Known(pixels);
+    if (!known.decoded) {
+        known.decoded = true;
+        known.pixmap = QPixmap::fromImage(PixelsResource(pixels));
+    }
+    return known.pixmap;
 }
 
 QIcon PictureIcon(const QString& path)

@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 namespace Brenic {
@@ -28,6 +29,11 @@ QImage ReadPicture(const QString& path);
 
 // The picture at path as QPixmap(path) gives it.
 QPixmap PicturePixmap(const QString& path);
+
+// The PNG resource at path fitted into box, as an icon made of PicturePixmap(path) gives the pixmap
+// of that size at one device pixel per pixel (smoothly scaled, its aspect kept), when the build
+// made those pixels (":/fitted/<W>x<H>/<path>.pixels"); a null pixmap otherwise.
+QPixmap FittedPicture(const QString& path, const QSize& box);
 
 // The icon QIcon(path) gives; an SVG one made only when it is first drawn or measured.
 QIcon PictureIcon(const QString& path);

@@ -5,18 +5,27 @@
 //                                    bitrate and codec
 //   ingroupitem_icon_*.png, marks/*  the acceleration marks of the popup rows and of the entries
 //   buttons/*.png                    the browser's search, detect, scroll and close buttons
+// and, as the pixels of a pixmap (read by the program's picture reading without decoding):
+//   fitted/PresetIcons/.../<name>.png.pixels   given the box the browser's tiles show the pictures
+//                                              in, every preset and group picture fitted into it
+//                                              as the browser's icons give it (in
+//                                              preset_pictures_fitted.qrc, ":/fitted/<W>x<H>/...")
+//   decoded/buttons/<name>.png.pixels          the buttons drawn with the window, decoded (in
+//                                              preset_pictures_decoded.qrc, ":/decoded/...")
 // A page kind has its own colour and pictogram (film for video, a note for audio, a landscape for
 // pictures, the device's outline for devices), so that the groups differ at a glance.
-//   usage: DrawPresetPictures <output folder> <catalogue folder>   (QT_QPA_PLATFORM=offscreen)
+//   usage: DrawPresetPictures <output folder> <catalogue folder> [<W>x<H>]   (QT_QPA_PLATFORM=offscreen)
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QTextStream>
@@ -25,6 +34,7 @@
 
 #include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -424,29 +434,97 @@ bool WritePng(const QString& path, const QImage& picture)
     return std::fclose(file) == 0 && written;
 }
 
+// Writes a picture's pixels as the program's picture reading takes them from a ".pixels" resource:
+// "RSPX", then the image's format, width, height, bytes per line, dots per metre across and down and
+// a zero (32-bit, in this machine's byte order), then its scan lines.
+bool WritePixels(const QString& path, const QImage& image)
+{
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const std::int32_t header[] = {std::int32_t(image.format()), image.width(), image.height(),
+                                   std::int32_t(image.bytesPerLine()), image.dotsPerMeterX(),
+                                   image.dotsPerMeterY(), 0};
+    out.write("RSPX", 4);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int line = 0; line < image.height(); ++line)
+        out.write(reinterpret_cast<const char*>(image.constScanLine(line)), image.bytesPerLine());
+    return out.commit();
+}
+
+// The picture read back from its file fitted into box exactly as the program gets it: an icon of
+// the pixmap the program reads from the file, asked for a pixmap of the box's size at one device
+// pixel per pixel (Qt's smooth scaling, aspect kept).
+QImage Fitted(const QImage& readBack, const QSize& box)
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(readBack), QIcon::Normal, QIcon::Off);
+    return icon.pixmap(box, QIcon::Normal, QIcon::Off).toImage();
+}
+
+// What is kept of a picture besides its PNG file.
+enum class Kept {
+    Png,     // the file only
+    Fitted,  // its pixels fitted into the tiles' box too
+    Decoded, // its decoded pixels too: a picture drawn at start
+};
+
 class Writer {
 public:
-    explicit Writer(const QDir& out) : m_out(out) {}
-    bool Save(const QString& prefix, const QString& alias, const QString& file, const QImage& image)
+    Writer(const QDir& out, const QSize& fitBox) : m_out(out), m_fitBox(fitBox) {}
+    // Writes the picture as a PNG file, lists it under prefix as alias, and writes what else is kept
+    // of it (fitted pixels only when the writer has a box to fit the pictures into).
+    bool Save(const QString& prefix, const QString& alias, const QString& file, const QImage& image, Kept kept = Kept::Png)
     {
         m_out.mkpath(QFileInfo(m_out.absoluteFilePath(file)).path());
         const QString path = m_out.absoluteFilePath(file);
-        if (!WritePng(path, image) ||
-            QImage(path, "PNG").convertToFormat(QImage::Format_ARGB32) != image.convertToFormat(QImage::Format_ARGB32)) {
+        const QImage readBack = WritePng(path, image) ? QImage(path, "PNG") : QImage();
+        if (readBack.isNull() || readBack.convertToFormat(QImage::Format_ARGB32) != image.convertToFormat(QImage::Format_ARGB32)) {
             QTextStream(stderr) << "cannot write " << path << "\n";
             return false;
         }
-        m_entries[prefix] << QString("        <file alias=\"%1\">%2</file>\n").arg(alias, file);
+        m_entries[prefix] << Entry(alias, file);
+        if (kept == Kept::Fitted && m_fitBox.isValid())
+            return SavePixels(Fitted(readBack, m_fitBox), "fitted/" + file + ".pixels",
+                              QString("/fitted/%1x%2%3").arg(m_fitBox.width()).arg(m_fitBox.height()).arg(prefix),
+                              alias + ".pixels", m_fitted);
+        // As the program's pixmap of the file holds them.
+        if (kept == Kept::Decoded)
+            return SavePixels(QPixmap::fromImage(readBack).toImage(), "decoded/" + file + ".pixels", "/decoded" + prefix,
+                              alias + ".pixels", m_decoded);
         return true;
     }
-    bool WriteQrc(const QString& name) const
+    bool WriteQrcs(const QString& name, const QString& fittedName, const QString& decodedName) const
+    {
+        return WriteQrc(name, m_entries) && WriteQrc(fittedName, m_fitted) && WriteQrc(decodedName, m_decoded);
+    }
+
+private:
+    static QString Entry(const QString& alias, const QString& file)
+    {
+        return QString("        <file alias=\"%1\">%2</file>\n").arg(alias, file);
+    }
+    bool SavePixels(const QImage& image, const QString& file, const QString& prefix, const QString& alias,
+                    QMap<QString, QStringList>& entries)
+    {
+        m_out.mkpath(QFileInfo(m_out.absoluteFilePath(file)).path());
+        if (image.isNull() || image.devicePixelRatio() != 1.0 ||
+            (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) ||
+            !WritePixels(m_out.absoluteFilePath(file), image)) {
+            QTextStream(stderr) << "cannot write " << m_out.absoluteFilePath(file) << "\n";
+            return false;
+        }
+        entries[prefix] << Entry(alias, file);
+        return true;
+    }
+    bool WriteQrc(const QString& name, const QMap<QString, QStringList>& entries) const
     {
         QSaveFile qrc(m_out.absoluteFilePath(name));
         if (!qrc.open(QIODevice::WriteOnly))
             return false;
         QTextStream s(&qrc);
         s << "<RCC>\n";
-        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
             s << "    <qresource prefix=\"" << it.key() << "\">\n";
             for (const QString& line : it.value())
                 s << line;
@@ -457,9 +535,11 @@ public:
         return qrc.commit();
     }
 
-private:
     QDir m_out;
+    QSize m_fitBox;
     QMap<QString, QStringList> m_entries;
+    QMap<QString, QStringList> m_fitted;
+    QMap<QString, QStringList> m_decoded;
 };
 
 } // namespace
@@ -467,15 +547,21 @@ private:
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    if (argc < 3) {
-        QTextStream(stderr) << "usage: DrawPresetPictures <output folder> <catalogue folder>\n";
+    QSize fitBox;
+    if (argc == 4) {
+        const QStringList box = QString::fromLocal8Bit(argv[3]).split('x');
+        if (box.size() == 2)
+            fitBox = QSize(box[0].toInt(), box[1].toInt());
+    }
+    if (argc < 3 || argc > 4 || (argc == 4 && fitBox.isEmpty())) {
+        QTextStream(stderr) << "usage: DrawPresetPictures <output folder> <catalogue folder> [<W>x<H>]\n";
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
     const QDir catalogue(QString::fromLocal8Bit(argv[2]));
     if (!out.mkpath("."))
         return 1;
-    Writer writer(out);
+    Writer writer(out, fitBox);
     bool ok = true;
     const QString presetsPrefix = "/PresetsWidget";
 
@@ -497,12 +583,12 @@ int main(int argc, char** argv)
 
     for (auto it = tagNames.begin(); it != tagNames.end(); ++it) {
         const QString file = "PresetIcons/Groups/" + it.key() + ".png";
-        ok &= writer.Save(presetsPrefix, file, file, Card(it.key(), KindOfTag(it.key()), it.value(), QString(), QString()));
+        ok &= writer.Save(presetsPrefix, file, file, Card(it.key(), KindOfTag(it.key()), it.value(), QString(), QString()), Kept::Fitted);
     }
     ok &= writer.Save(presetsPrefix, "PresetIcons/Groups/format_default.png", "PresetIcons/Groups/format_default.png",
-                      Card("format_default", Kind::Other, "Format", QString(), QString()));
+                      Card("format_default", Kind::Other, "Format", QString(), QString()), Kept::Fitted);
     ok &= writer.Save(presetsPrefix, "PresetIcons/Groups/device_default.png", "PresetIcons/Groups/device_default.png",
-                      Card("device_default", Kind::Device, "Device", QString(), QString()));
+                      Card("device_default", Kind::Device, "Device", QString(), QString()), Kept::Fitted);
 
     for (const QJsonObject& preset : presets) {
         const QString id = preset.value("id").toString();
@@ -519,7 +605,7 @@ int main(int argc, char** argv)
         if (look.subtitle == title)
             look.subtitle.clear();
         const QString file = "PresetIcons/Presets/" + id + ".png";
-        ok &= writer.Save(presetsPrefix, file, file, Card(tag, kind, title, look.subtitle, look.badge));
+        ok &= writer.Save(presetsPrefix, file, file, Card(tag, kind, title, look.subtitle, look.badge), Kept::Fitted);
     }
 
     struct MarkSpec {
@@ -540,21 +626,24 @@ int main(int argc, char** argv)
         ok &= writer.Save("/presets", m.entry, QString("marks/") + m.entry, image);
     }
 
+    // The browser's search, detect and scroll buttons are drawn with the window: kept decoded.
     ok &= writer.Save(presetsPrefix, "search.png", "buttons/search.png", Button([](QPainter& p) {
         p.drawEllipse(QRectF(5, 5, 16, 16));
         p.drawLine(QPointF(19, 19), QPointF(27, 27));
-    }));
+    }), Kept::Decoded);
     ok &= writer.Save(presetsPrefix, "detect_device.png", "buttons/detect_device.png", Button([](QPainter& p) {
         p.drawRoundedRect(QRectF(9, 3, 14, 22), 3, 3);
         p.drawLine(QPointF(16, 25), QPointF(16, 30));
         p.drawLine(QPointF(12, 30), QPointF(20, 30));
-    }));
+    }), Kept::Decoded);
     const auto left = [](QPainter& p) { p.drawPolyline(QPolygonF({QPointF(20, 6), QPointF(10, 16), QPointF(20, 26)})); };
     const auto right = [](QPainter& p) { p.drawPolyline(QPolygonF({QPointF(12, 6), QPointF(22, 16), QPointF(12, 26)})); };
-    ok &= writer.Save(presetsPrefix, "scroll_left.png", "buttons/scroll_left.png", Button(left));
-    ok &= writer.Save(presetsPrefix, "scroll_left_disabled.png", "buttons/scroll_left_disabled.png", Button(left, false));
-    ok &= writer.Save(presetsPrefix, "scroll_right.png", "buttons/scroll_right.png", Button(right));
-    ok &= writer.Save(presetsPrefix, "scroll_right_disabled.png", "buttons/scroll_right_disabled.png", Button(right, false));
+    ok &= writer.Save(presetsPrefix, "scroll_left.png", "buttons/scroll_left.png", Button(left), Kept::Decoded);
+    ok &= writer.Save(presetsPrefix, "scroll_left_disabled.png", "buttons/scroll_left_disabled.png", Button(left, false),
+                      Kept::Decoded);
+    ok &= writer.Save(presetsPrefix, "scroll_right.png", "buttons/scroll_right.png", Button(right), Kept::Decoded);
+    ok &= writer.Save(presetsPrefix, "scroll_right_disabled.png", "buttons/scroll_right_disabled.png", Button(right, false),
+                      Kept::Decoded);
     ok &= writer.Save(presetsPrefix, "close.png", "buttons/close.png", Button([](QPainter& p) {
         p.drawLine(QPointF(8, 8), QPointF(24, 24));
         p.drawLine(QPointF(24, 8), QPointF(8, 24));
@@ -565,7 +654,7 @@ int main(int argc, char** argv)
         p.drawPoint(QPointF(16, 9));
     }));
 
-    ok &= writer.WriteQrc("preset_pictures.qrc");
+    ok &= writer.WriteQrcs("preset_pictures.qrc", "preset_pictures_fitted.qrc", "preset_pictures_decoded.qrc");
     if (!ok) {
         QTextStream(stderr) << "cannot write the pictures into " << out.absolutePath() << "\n";
         return 1;

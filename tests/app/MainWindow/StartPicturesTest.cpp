@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTest>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -111,7 +112,8 @@ TEST(StartPictures, SvgPicturesRenderedAtBuildTimeAreWhatQtsSvgReaderGives)
 TEST(StartPictures, PicturesKeptDecodedAreWhatQtsPngReaderGives)
 {
     MainForm form; // registers the window's pictures
-    const QStringList decoded = ResourcePictures(".pixels");
+    // (The tiles' pictures fitted into their box, under ":/fitted/", are the preset tests' concern.)
+    const QStringList decoded = ResourcePictures(".pixels").filter(QRegularExpression("^:/decoded/"));
     EXPECT_GE(decoded.size(), 2);
     for (const QString& pixels : decoded) {
         const QString png = ":/" + pixels.mid(int(strlen(":/decoded/")), pixels.size() - int(strlen(":/decoded/.pixels")));

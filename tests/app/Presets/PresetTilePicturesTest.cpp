@@ -1,0 +1,130 @@
+// The preset browser's tile pictures: the pixels the build fitted every preset and group picture
+// into are the ones the pictures' icons give at the tiles' box, so the first page is drawn from them
+// as it is drawn from the decoded pictures; every other request is answered as before.
+#include "Presets/PresetItemCreator.h"
+#include "Presets/PresetItemDelegate.h"
+#include "util/Pictures.h"
+
+#include "support/TestCatalogue.h"
+
+#include <QDir>
+#include <QIcon>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Brenic;
+
+namespace {
+
+struct Picture {
+    QString path;
+    QIcon icon; // the browser's icon of it
+};
+
+// Every preset and group picture of the browser, with the icon the browser gives its entries.
+std::vector<Picture> BrowserPictures(PresetItemCreator& creator)
+{
+    std::vector<Picture> pictures;
+    const QString groups = QStringLiteral(":/PresetsWidget/PresetIcons/Groups");
+    for (const QString& file : QDir(groups).entryList({"*.png"}, QDir::Files, QDir::Name))
+        pictures.push_back({groups + '/' + file, creator.PresetGroupIcon(file.chopped(4).toStdString())});
+    for (const SP<const Conf::IPreset>& preset : Test::Catalogue()->GetPresets())
+        pictures.push_back({QString(":/PresetsWidget/PresetIcons/Presets/%1.png").arg(QString::fromStdString(preset->GetId())),
+                            creator.PresetIcon(preset, std::string())});
+    return pictures;
+}
+
+// The icon Qt makes of the picture's file: what the tiles were drawn from before.
+QIcon QtIcon(const QString& path)
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap(path), QIcon::Normal, QIcon::Off);
+    return icon;
+}
+
+void ExpectSamePixmap(const QPixmap& actual, const QPixmap& expected, const QString& what)
+{
+    ASSERT_EQ(actual.isNull(), expected.isNull()) << qPrintable(what);
+    EXPECT_EQ(actual.size(), expected.size()) << qPrintable(what);
+    EXPECT_EQ(actual.devicePixelRatio(), expected.devicePixelRatio()) << qPrintable(what);
+    const QImage a = actual.toImage();
+    const QImage e = expected.toImage();
+    EXPECT_EQ(a.format(), e.format()) << qPrintable(what);
+    EXPECT_TRUE(a == e) << qPrintable(what);
+    EXPECT_EQ(a.dotsPerMeterX(), e.dotsPerMeterX()) << qPrintable(what);
+    EXPECT_EQ(a.dotsPerMeterY(), e.dotsPerMeterY()) << qPrintable(what);
+}
+
+QImage PaintTile(const QIcon& icon)
+{
+    QListWidget list;
+    auto* item = new QListWidgetItem(QStringLiteral("MP4 Full HD"));
+    item->setData(Qt::DecorationRole, icon);
+    list.addItem(item);
+    PresetItemDelegate delegate(nullptr);
+    QImage image(128, 144, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 128, 144);
+    option.state = QStyle::State_Enabled;
+    QPainter painter(&image);
+    delegate.paint(&painter, option, list.model()->index(0, 0));
+    return image;
+}
+
+} // namespace
+
+// The tiles take the build's pixels (the same pixmap, not a scaling of the decoded picture), and
+// those are exactly the pixels Qt's scaling of the picture gives: the tile looks as it did.
+TEST(PresetTilePictures, EveryPictureIsFittedIntoTheTilesBoxByTheBuildAsQtScalesIt)
+{
+    PresetItemCreator creator;
+    const std::vector<Picture> pictures = BrowserPictures(creator);
+    ASSERT_GT(pictures.size(), 200u);
+    for (const Picture& picture : pictures) {
+        const QPixmap fitted = Util::FittedPicture(picture.path, PresetItemDelegate::PICTURE_BOX);
+        ASSERT_FALSE(fitted.isNull()) << qPrintable(picture.path);
+        ExpectSamePixmap(fitted, QtIcon(picture.path).pixmap(PresetItemDelegate::PICTURE_BOX), picture.path);
+        const QPixmap shown = picture.icon.pixmap(PresetItemDelegate::PICTURE_BOX, QIcon::Normal, QIcon::Off);
+        EXPECT_EQ(shown.cacheKey(), fitted.cacheKey()) << qPrintable(picture.path);
+        ExpectSamePixmap(shown, QtIcon(picture.path).pixmap(PresetItemDelegate::PICTURE_BOX), picture.path);
+    }
+    for (const Picture& picture : {pictures.front(), pictures.back()})
+        EXPECT_TRUE(PaintTile(picture.icon) == PaintTile(QtIcon(picture.path))) << qPrintable(picture.path);
+}
+
+// Other sizes, modes and states are the decoded picture's, as Qt's icon of the file gives them.
+TEST(PresetTilePictures, OtherRequestsGetWhatTheDecodedPictureGives)
+{
+    PresetItemCreator creator;
+    const std::vector<Picture> pictures = BrowserPictures(creator);
+    ASSERT_FALSE(pictures.empty());
+    const QSize sizes[] = {{16, 16}, {69, 64}, {92, 104}, {111, 104}, {112, 103}, {112, 104}, {128, 144}, {224, 208}, {300, 300}};
+    for (const Picture& picture : {pictures.front(), pictures.back()}) {
+        const QIcon qt = QtIcon(picture.path);
+        for (const QSize& size : sizes)
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+                for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                    const QString what = QString("%1 %2x%3 mode %4 state %5")
+                                             .arg(picture.path).arg(size.width()).arg(size.height()).arg(mode).arg(state);
+                    ExpectSamePixmap(picture.icon.pixmap(size, mode, state), qt.pixmap(size, mode, state), what);
+                    EXPECT_EQ(picture.icon.actualSize(size, mode, state), qt.actualSize(size, mode, state)) << qPrintable(what);
+                }
+    }
+}
+
+// Only the built box has pixels; pictures outside the resources have none.
+TEST(PresetTilePictures, FittedPixelsExistOnlyForTheBuiltBox)
+{
+    const QString path = QStringLiteral(":/PresetsWidget/PresetIcons/Groups/format_mp4.png");
+    EXPECT_FALSE(Util::FittedPicture(path, PresetItemDelegate::PICTURE_BOX).isNull());
+    EXPECT_TRUE(Util::FittedPicture(path, QSize(224, 208)).isNull());
+    EXPECT_TRUE(Util::FittedPicture(path, QSize()).isNull());
+    EXPECT_TRUE(Util::FittedPicture(QStringLiteral(":/PresetsWidget/PresetIcons/Groups/no_such_group.png"),
+                                    PresetItemDelegate::PICTURE_BOX).isNull());
+    EXPECT_TRUE(Util::FittedPicture(QDir::temp().absoluteFilePath("format_mp4.png"), PresetItemDelegate::PICTURE_BOX).isNull());
+}
