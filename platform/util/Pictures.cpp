@@ -202,6 +202,9 @@ public:
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
+        const QPixmap fitted = FittedBeforeDecoding(size, mode, state);
+        if (!fitted.isNull())
+            return fitted;
         Decode();
         return QPixmapIconEngine::pixmap(size, mode, state);
     }
@@ -213,6 +216,7 @@ public:
     void addPixmap(const QPixmap& pixmap, QIcon::Mode mode, QIcon::State state) override
     {
         Decode();
+        m_engineHolds = true;
         QPixmapIconEngine::addPixmap(pixmap, mode, state);
     }
     void addFile(const QString& fileName, const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -225,12 +229,14 @@ public:
             return;
         }
         Decode();
+        m_engineHolds = true;
         QPixmapIconEngine::addFile(fileName, size, mode, state);
     }
     QIconEngine* clone() const override { return new PngIconEngine(*this); }
     bool read(QDataStream& in) override
     {
         m_files.clear();
+        m_engineHolds = true;
         return QPixmapIconEngine::read(in);
     }
     bool write(QDataStream& out) const override
@@ -262,6 +268,7 @@ private:
         if (m_files.isEmpty())
             return;
         const QVector<File> files = std::exchange(m_files, {});
+        m_engineHolds = true;
         for (const File& file : files) {
             QPixmap picture = DecodedPng(file.path);
             if (picture.isNull() || (file.size.isValid() && picture.size() != file.size)) {
@@ -276,7 +283,28 @@ private:
         }
     }
 
+    // Before the files are decoded: the pixels the build fitted the icon's one file of the mode and
+    // state into the size asked for. Qt's engine gives those once the files are decoded: it scales
+    // that file's picture, the only one of the mode and state, to fit (Active pixmaps it may make
+    // otherwise: those are left to it). Null when there are none.
+    QPixmap FittedBeforeDecoding(const QSize& size, QIcon::Mode mode, QIcon::State state) const
+    {
+        if (m_engineHolds || m_files.isEmpty() || mode == QIcon::Active)
+            return QPixmap();
+        const File* only = nullptr;
+        for (const File& file : m_files) {
+            if (file.mode != mode || file.state != state)
+                continue;
+            if (only || file.size.isValid())
+                return QPixmap();
+            only = &file;
+        }
+        return only ? FittedPicture(only->path, size) : QPixmap();
+    }
+
     QVector<File> m_files;
+    // Whether Qt's engine holds pictures (then it chooses among them and the files).
+    bool m_engineHolds = false;
 };
 
 // An icon of a file another engine draws (an SVG one), made by Qt when it is first drawn or measured.

@@ -6,7 +6,8 @@
 // Here, from the moment this library is part of the program:
 // - every icon made from a ".png" file (ours, the forms', the style sheet's and Qt's own standard
 //   icons) reads the file as PNG with no format detection, and decodes it when the icon is first
-//   drawn or measured; the same picture is decoded once and shared. The icon behaves as Qt's own
+//   drawn or measured; the same picture is decoded once and shared. Asked for a pixmap of a size
+//   the build fitted the picture into (FittedPicture), the icon gives those pixels undecoded. The icon behaves as Qt's own
 //   icon of that file does (sizes, modes, states, the "@2x" files of high-DPI screens). A ".png" file
 //   that holds another format is read as Qt reads it, with every plugin.
 // - ReadPicture / PicturePixmap / PictureIcon read a picture by path the same way, with the SVG

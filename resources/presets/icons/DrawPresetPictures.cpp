@@ -6,9 +6,10 @@
 //   ingroupitem_icon_*.png, marks/*  the acceleration marks of the popup rows and of the entries
 //   buttons/*.png                    the browser's search, detect, scroll and close buttons
 // and, as the pixels of a pixmap (read by the program's picture reading without decoding):
-//   fitted/PresetIcons/.../<name>.png.pixels   given the box the browser's tiles show the pictures
-//                                              in, every preset and group picture fitted into it
-//                                              as the browser's icons give it (in
+//   fitted/<W>x<H>/PresetIcons/.../<name>.png.pixels   given the box the browser's tiles show the
+//                                              pictures in, every preset and group picture fitted
+//                                              into it as the browser's icons give it; the start
+//                                              buttons likewise at their icon sizes (in
 //                                              preset_pictures_fitted.qrc, ":/fitted/<W>x<H>/...")
 //   decoded/buttons/<name>.png.pixels          the buttons drawn with the window, decoded (in
 //                                              preset_pictures_decoded.qrc, ":/decoded/...")
@@ -473,8 +474,10 @@ class Writer {
 public:
     Writer(const QDir& out, const QSize& fitBox) : m_out(out), m_fitBox(fitBox) {}
     // Writes the picture as a PNG file, lists it under prefix as alias, and writes what else is kept
-    // of it (fitted pixels only when the writer has a box to fit the pictures into).
-    bool Save(const QString& prefix, const QString& alias, const QString& file, const QImage& image, Kept kept = Kept::Png)
+    // of it (fitted pixels only when the writer has a box to fit the pictures into), and its pixels
+    // fitted into each of the boxes.
+    bool Save(const QString& prefix, const QString& alias, const QString& file, const QImage& image, Kept kept = Kept::Png,
+              const QList<QSize>& boxes = {})
     {
         m_out.mkpath(QFileInfo(m_out.absoluteFilePath(file)).path());
         const QString path = m_out.absoluteFilePath(file);
@@ -484,10 +487,15 @@ public:
             return false;
         }
         m_entries[prefix] << Entry(alias, file);
+        QList<QSize> fitInto = boxes;
         if (kept == Kept::Fitted && m_fitBox.isValid())
-            return SavePixels(Fitted(readBack, m_fitBox), "fitted/" + file + ".pixels",
-                              QString("/fitted/%1x%2%3").arg(m_fitBox.width()).arg(m_fitBox.height()).arg(prefix),
-                              alias + ".pixels", m_fitted);
+            fitInto.prepend(m_fitBox);
+        for (const QSize& box : fitInto) {
+            const QString size = QString("%1x%2").arg(box.width()).arg(box.height());
+            if (!SavePixels(Fitted(readBack, box), "fitted/" + size + '/' + file + ".pixels", "/fitted/" + size + prefix,
+                            alias + ".pixels", m_fitted))
+                return false;
+        }
         // As the program's pixmap of the file holds them.
         if (kept == Kept::Decoded)
             return SavePixels(QPixmap::fromImage(readBack).toImage(), "decoded/" + file + ".pixels", "/decoded" + prefix,
@@ -626,24 +634,28 @@ int main(int argc, char** argv)
         ok &= writer.Save("/presets", m.entry, QString("marks/") + m.entry, image);
     }
 
-    // The browser's search, detect and scroll buttons are drawn with the window: kept decoded.
+    // The browser's search, detect and scroll buttons are drawn with the window: kept decoded, and
+    // fitted into the icon sizes the style sheet gives the buttons (resources/themes/Dark/style.qss).
+    const QList<QSize> searchSize = {{16, 16}};
+    const QList<QSize> detectSize = {{18, 18}};
+    const QList<QSize> scrollSize = {{24, 24}};
     ok &= writer.Save(presetsPrefix, "search.png", "buttons/search.png", Button([](QPainter& p) {
         p.drawEllipse(QRectF(5, 5, 16, 16));
         p.drawLine(QPointF(19, 19), QPointF(27, 27));
-    }), Kept::Decoded);
+    }), Kept::Decoded, searchSize);
     ok &= writer.Save(presetsPrefix, "detect_device.png", "buttons/detect_device.png", Button([](QPainter& p) {
         p.drawRoundedRect(QRectF(9, 3, 14, 22), 3, 3);
         p.drawLine(QPointF(16, 25), QPointF(16, 30));
         p.drawLine(QPointF(12, 30), QPointF(20, 30));
-    }), Kept::Decoded);
+    }), Kept::Decoded, detectSize);
     const auto left = [](QPainter& p) { p.drawPolyline(QPolygonF({QPointF(20, 6), QPointF(10, 16), QPointF(20, 26)})); };
     const auto right = [](QPainter& p) { p.drawPolyline(QPolygonF({QPointF(12, 6), QPointF(22, 16), QPointF(12, 26)})); };
-    ok &= writer.Save(presetsPrefix, "scroll_left.png", "buttons/scroll_left.png", Button(left), Kept::Decoded);
+    ok &= writer.Save(presetsPrefix, "scroll_left.png", "buttons/scroll_left.png", Button(left), Kept::Decoded, scrollSize);
     ok &= writer.Save(presetsPrefix, "scroll_left_disabled.png", "buttons/scroll_left_disabled.png", Button(left, false),
-                      Kept::Decoded);
-    ok &= writer.Save(presetsPrefix, "scroll_right.png", "buttons/scroll_right.png", Button(right), Kept::Decoded);
+                      Kept::Decoded, scrollSize);
+    ok &= writer.Save(presetsPrefix, "scroll_right.png", "buttons/scroll_right.png", Button(right), Kept::Decoded, scrollSize);
     ok &= writer.Save(presetsPrefix, "scroll_right_disabled.png", "buttons/scroll_right_disabled.png", Button(right, false),
-                      Kept::Decoded);
+                      Kept::Decoded, scrollSize);
     ok &= writer.Save(presetsPrefix, "close.png", "buttons/close.png", Button([](QPainter& p) {
         p.drawLine(QPointF(8, 8), QPointF(24, 24));
         p.drawLine(QPointF(24, 8), QPointF(8, 24));

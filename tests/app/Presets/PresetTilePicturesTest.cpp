@@ -1,10 +1,13 @@
 // The preset browser's tile pictures: the pixels the build fitted every preset and group picture
 // into are the ones the pictures' icons give at the tiles' box, so the first page is drawn from them
-// as it is drawn from the decoded pictures; every other request is answered as before.
+// as it is drawn from the decoded pictures; every other request is answered as before. Likewise the
+// browser's start buttons at their icon sizes.
 #include "Presets/PresetItemCreator.h"
 #include "Presets/PresetItemDelegate.h"
+#include "Presets/PresetPictures.h"
 #include "util/Pictures.h"
 
+#include "support/IconCompare.h"
 #include "support/TestCatalogue.h"
 
 #include <QDir>
@@ -13,6 +16,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <gtest/gtest.h>
+
+#include <QtGui/private/qicon_p.h>
 
 #include <vector>
 
@@ -127,4 +132,62 @@ TEST(PresetTilePictures, FittedPixelsExistOnlyForTheBuiltBox)
     EXPECT_TRUE(Util::FittedPicture(QStringLiteral(":/PresetsWidget/PresetIcons/Groups/no_such_group.png"),
                                     PresetItemDelegate::PICTURE_BOX).isNull());
     EXPECT_TRUE(Util::FittedPicture(QDir::temp().absoluteFilePath("format_mp4.png"), PresetItemDelegate::PICTURE_BOX).isNull());
+}
+
+namespace {
+
+// The buttons drawn with the window, as the style sheet and the browser make their icons (a file,
+// or a file per mode), and the icon size the style sheet gives them.
+struct StartButton {
+    QString normal;
+    QString disabled;
+    int size;
+};
+
+const StartButton START_BUTTONS[] = {
+    {":/PresetsWidget/search.png", "", 16},
+    {":/PresetsWidget/detect_device.png", "", 18},
+    {":/PresetsWidget/scroll_left.png", ":/PresetsWidget/scroll_left_disabled.png", 24},
+    {":/PresetsWidget/scroll_right.png", ":/PresetsWidget/scroll_right_disabled.png", 24},
+};
+
+// The button's icon as the program makes it, or as Qt's own engine of the same files does.
+QIcon ButtonIcon(const StartButton& button, bool qts)
+{
+    QIcon icon = qts ? QIcon(new QPixmapIconEngine) : QIcon();
+    icon.addFile(button.normal, QSize(), QIcon::Normal);
+    if (!button.disabled.isEmpty())
+        icon.addFile(button.disabled, QSize(), QIcon::Disabled);
+    return icon;
+}
+
+} // namespace
+
+// Asked first for a pixmap of the style's size, in any mode and state, a new icon of a button gives
+// what Qt's own engine gives: for the files' own modes the pixels the build fitted them into (the
+// same pixmap). After that, every size, mode and state is Qt's engine's too.
+TEST(PresetTilePictures, TheStartButtonsAreFittedIntoTheirIconSizesAsQtScalesThem)
+{
+    InitializePresetPictures();
+    for (const StartButton& button : START_BUTTONS) {
+        const QSize size(button.size, button.size);
+        const bool ownDisabled = !button.disabled.isEmpty();
+        EXPECT_FALSE(Util::FittedPicture(button.normal, size).isNull()) << qPrintable(button.normal);
+        if (ownDisabled) {
+            EXPECT_FALSE(Util::FittedPicture(button.disabled, size).isNull()) << qPrintable(button.disabled);
+        }
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+            for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+                const QString what = QString("%1 mode %2 state %3").arg(button.normal).arg(mode).arg(state);
+                const QIcon ours = ButtonIcon(button, false);
+                const QPixmap shown = ours.pixmap(size, mode, state);
+                ExpectSamePixmap(shown, ButtonIcon(button, true).pixmap(size, mode, state), what);
+                if (state == QIcon::Off && (mode == QIcon::Normal || (mode == QIcon::Disabled && ownDisabled))) {
+                    const QString& file = mode == QIcon::Disabled ? button.disabled : button.normal;
+                    EXPECT_EQ(shown.cacheKey(), Util::FittedPicture(file, size).cacheKey()) << qPrintable(what);
+                }
+                EXPECT_EQ(Brenic::Test::IconDifferences(ours, ButtonIcon(button, true), {12, 16, 18, 24, 32, 48}), "")
+                    << qPrintable(what);
+            }
+    }
 }

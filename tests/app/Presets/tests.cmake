@@ -2,7 +2,7 @@ reelsmith_test(app/Presets/OutputSizeSliderTest.cpp LIBS rs_app_presets rs_tests
 # The preset browser's tests run on one application object with a real settings store.
 reelsmith_test(app/Presets/PresetItemsTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/Presets/PresetTilesTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
-reelsmith_test(app/Presets/PresetTilePicturesTest.cpp LIBS rs_app_presets rs_testsupport_qtapp)
+reelsmith_test(app/Presets/PresetTilePicturesTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::GuiPrivate)
 # Its own application, on a screen of two device pixels per pixel.
 reelsmith_test(app/Presets/PresetTilePicturesHiDpiTest.cpp LIBS rs_app_presets rs_testsupport_home)
 reelsmith_test(app/Presets/PresetsFillerTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
