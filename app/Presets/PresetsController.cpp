@@ -68,8 +68,13 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
     m_storage->SetEncoderChecks(ClientAPI::PresetStorage::EncoderChecks::Deferred);
     App::AfterFirstPaint(this, [this] { CheckPresetEncoders(); });
 
+    // The window shows a few standard presets first (the recently used and the default ones, the
+    // current one): the store reads those when asked and the others once the window is painted, or
+    // at once when something asks for them all before.
+    App::AfterFirstPaint(this, [this] { m_storage->FinishLoading(); });
     try {
-        m_storage->LoadPresets(m_locations.standardFolder, m_locations.userFolder);
+        m_storage->LoadPresets(m_locations.standardFolder, m_locations.userFolder,
+                               ClientAPI::PresetStorage::Reading::WhenAsked);
     } catch (const Core::IOException& e) {
         // Without its standard presets the program still opens: the user can still add files and
         // read the error instead of facing a program that does not start.

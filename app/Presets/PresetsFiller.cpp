@@ -75,13 +75,7 @@ void PresetsFiller::FillPresets(QListWidget* list, GroupMap& groups, PresetGroup
 
 bool PresetsFiller::HasUserPresets() const
 {
-    std::vector<SP<const Conf::IPreset>> presets;
-    for (const std::string& tag : m_storage->GetGroupTags(ClientAPI::PresetStorage::PresetGroupCustom)) {
-        m_storage->GetPresetsByTag(tag, presets);
-        if (!presets.empty())
-            return true;
-    }
-    return false;
+    return m_storage->HasGroupPresets(ClientAPI::PresetStorage::PresetGroupCustom);
 }
 
 void PresetsFiller::FillFeaturedList(QListWidget* list, std::vector<SP<const Conf::IPreset>> presets)

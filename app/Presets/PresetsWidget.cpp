@@ -36,7 +36,6 @@ PresetsWidget::PresetsWidget(QWidget* parent)
 {
     InitializePresetPictures();
     m_ui->setupUi(this);
-    m_tooltip = new ToolTipWidget(m_ui->deviceDetectButton);
 
     m_tabs = new QButtonGroup(this);
     m_tabs->addButton(m_ui->featuredTabButton, int(PresetGroupType::Popular));
@@ -334,7 +333,8 @@ void PresetsWidget::Scroll(bool forward)
 void PresetsWidget::SetState(Qt::WindowStates state)
 {
     m_state = state;
-    m_tooltip->SetParentWidgetState(state);
+    if (m_tooltip)
+        m_tooltip->SetParentWidgetState(state);
 }
 
 void PresetsWidget::RefreshPresetsList()
@@ -409,12 +409,21 @@ QString PresetsWidget::ConnectLinkText() const
     return text == QLatin1String("Connect link") ? tr("How device detection works") : text;
 }
 
+ToolTipWidget& PresetsWidget::Tooltip()
+{
+    if (!m_tooltip) {
+        m_tooltip = new ToolTipWidget(m_ui->deviceDetectButton);
+        m_tooltip->SetParentWidgetState(m_state);
+    }
+    return *m_tooltip;
+}
+
 void PresetsWidget::ShowAutoDetectTooltip()
 {
     QString url;
     if (App::Application* app = App::Application::Instance())
         url = app->GetUrl(DEVICE_DETECT_MORE_URL);
-    m_tooltip->SetHeaderText(tr("Converting for a phone or tablet?"));
+    Tooltip().SetHeaderText(tr("Converting for a phone or tablet?"));
     QString body = tr("Connect the device via USB to automatically detect the best output settings for this device");
     // Without a page to point at, the tip offers no link.
     if (!url.isEmpty())
@@ -426,7 +435,7 @@ void PresetsWidget::ShowAutoDetectTooltip()
 
 void PresetsWidget::ShowDeviceNotFoundTooltip()
 {
-    m_tooltip->SetHeaderText(tr("No known device found"));
+    Tooltip().SetHeaderText(tr("No known device found"));
     m_tooltip->SetBodyText(tr("Could not recognize any devices to choose a suitable output format automatically"));
     m_tooltip->Show();
 }

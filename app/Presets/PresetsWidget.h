@@ -134,6 +134,8 @@ private:
     int ScreenRight() const;
 
     std::unique_ptr<Ui::PresetsWidget> m_ui;
+    // The detect button's tip, made when first shown (a child of the button).
+    ToolTipWidget& Tooltip();
     ToolTipWidget* m_tooltip = nullptr;
     InGroupItemDelegate* m_groupDelegate = nullptr;
     PresetItemDelegate* m_tileDelegate = nullptr;

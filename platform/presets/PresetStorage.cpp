@@ -7,6 +7,7 @@
 #include "presets/IFormatCodec.h"
 #include "presets/Preset.h"
 #include "presets/PresetException.h"
+#include "presets/PresetFileIndex.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -94,11 +95,34 @@ void ValidateStreamEncoder(const Core::Property& stream, const AVOutputFormat* m
 
 } // namespace
 
+// The standard presets of a load that reads them when asked: each file's text, kept as it was read,
+// and its presets, each read (parsed and checked) at most once.
+struct PresetStorage::Unread {
+    struct Preset {
+        PresetFileIndex::Entry where;
+        bool read = false;
+        // Whether the encoders were checked when it was read.
+        bool encodersChecked = false;
+        // Once read: the preset, or null when it does not read or fails a check.
+        SP<const IPreset> kept;
+    };
+    struct File {
+        ioPath path;
+        SP<Core::DataInput> text;
+        std::vector<Preset> presets;
+    };
+    std::vector<File> files;
+    // The places (file, preset) of each id, in load order.
+    std::unordered_map<std::string, std::vector<std::pair<size_t, size_t>>> byId;
+};
+
 PresetStorage::PresetStorage(ioPath standardFolder, ioPath userFolder)
     : m_orderer(PresetOrderer::Create(std::vector<std::string>())), m_standardFolder(std::move(standardFolder)),
       m_userFolder(std::move(userFolder))
 {
 }
+
+PresetStorage::~PresetStorage() = default;
 
 SP<PresetStorage> PresetStorage::Create()
 {
@@ -187,8 +211,9 @@ void PresetStorage::SetEncoderChecks(EncoderChecks checks)
 
 bool PresetStorage::CheckEncoders()
 {
-    m_encodersAtLoad = true;
     std::lock_guard<std::mutex> lock(m_mutex);
+    FinishLocked();
+    m_encodersAtLoad = true;
     Data& data = m_data;
     std::vector<SP<const IPreset>> kept;
     for (const SP<const IPreset>& preset : data.loaded) {
@@ -247,34 +272,179 @@ void PresetStorage::LoadPresets(const ioPath& standardFolder, const ioPath& user
     std::lock_guard<std::mutex> lock(m_mutex);
     Arrange(data);
     m_data = std::move(data);
+    m_unread.reset();
     m_standardFolder = standardFolder;
     m_userFolder = userFolder;
     LOG(INFO) << "Loaded " << m_data.presets.size() << " presets from " << standardFolder.utf8string() << " and "
               << userFolder.utf8string();
 }
 
-void PresetStorage::LoadFolder(const ioPath& folder, bool user, Data& data) const
+void PresetStorage::LoadPresets(const ioPath& standardFolder, const ioPath& userFolder, Reading reading)
+{
+    auto unread = std::make_unique<Unread>();
+    if (reading == Reading::AtOnce || standardFolder.empty() || !Core::DirectoryExists(standardFolder) ||
+        !IndexStandardFiles(standardFolder, *unread)) {
+        // A folder or file that is not as usual is read at once: that load also words its faults.
+        LoadPresets(standardFolder, userFolder);
+        return;
+    }
+    // The user presets are read now: their files' faults are reported as the window opens. An id
+    // is theirs unless a standard preset holds it.
+    Data data;
+    if (!userFolder.empty() && Core::DirectoryExists(userFolder))
+        LoadFolder(userFolder, true, data, [&](const std::string& id) { return bool(StandardPreset(*unread, id)); });
+    for (const std::string& warning : data.warnings)
+        LOG(WARNING) << "Preset skipped: " << warning;
+    data.loadingIds.clear();
+
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Arrange(data);
+    m_data = std::move(data);
+    m_unread = std::move(unread);
+    m_standardFolder = standardFolder;
+    m_userFolder = userFolder;
+}
+
+void PresetStorage::FinishLoading()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    FinishLocked();
+}
+
+bool PresetStorage::IndexStandardFiles(const ioPath& folder, Unread& unread) const
+{
+    const QDir dir(folder.ToQString());
+    const QStringList files = dir.entryList({"*.json"}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QString& name : files) {
+        Unread::File file;
+        file.path = ioPath().innerFrom(dir.absoluteFilePath(name));
+        try {
+            file.text = Core::DataInputFile::Create(file.path);
+        } catch (const std::exception&) {
+            return false;
+        }
+        PresetFileIndex index;
+        if (!PresetFileIndex::Build(file.text->GetData(), index))
+            return false;
+        const size_t fileIndex = unread.files.size();
+        for (size_t i = 0; i < index.presets.size(); ++i) {
+            if (index.presets[i].hasId)
+                unread.byId[index.presets[i].id].emplace_back(fileIndex, i);
+            file.presets.emplace_back();
+            file.presets.back().where = std::move(index.presets[i]);
+        }
+        unread.files.push_back(std::move(file));
+    }
+    return true;
+}
+
+SP<const IPreset> PresetStorage::StandardPreset(Unread& unread, const std::string& id) const
+{
+    const auto places = unread.byId.find(id);
+    if (places == unread.byId.end())
+        return nullptr;
+    // As a load of everything keeps the first preset of an id that reads and passes the checks.
+    for (const auto& [fileIndex, presetIndex] : places->second) {
+        const Unread::File& file = unread.files[fileIndex];
+        Unread::Preset& entry = unread.files[fileIndex].presets[presetIndex];
+        if (!entry.read) {
+            entry.read = true;
+            try {
+                // The preset's text as the one element of a list: read as it is within the file.
+                const std::string& text = file.text->GetData();
+                std::string alone = "{\"p\": [";
+                alone.append(text, entry.where.begin, entry.where.end - entry.where.begin);
+                alone += "]}";
+                Core::Property root;
+                Core::PropertySerializer::Deserialize(root, *Core::DataInputString::Create(alone));
+                SP<Conf::Preset> preset = Conf::Preset::FromProperty(std::move(root.GetChild(0)));
+                ValidateForm(*preset);
+                entry.encodersChecked = m_encodersAtLoad;
+                if (entry.encodersChecked)
+                    ValidateEncoders(*preset);
+                entry.kept = preset;
+            } catch (const std::exception&) {
+                // Worded when the file is read whole.
+            }
+        }
+        if (entry.kept)
+            return entry.kept;
+    }
+    return nullptr;
+}
+
+void PresetStorage::FinishLocked() const
+{
+    if (!m_unread)
+        return;
+    const std::unique_ptr<Unread> unread = std::move(m_unread);
+    Data data;
+    for (const Unread::File& file : unread->files) {
+        std::vector<SP<const IPreset>> readBefore;
+        for (const Unread::Preset& entry : file.presets) {
+            SP<const IPreset> kept = entry.kept;
+            if (kept && m_encodersAtLoad && !entry.encodersChecked) {
+                try {
+                    ValidateEncoders(*kept);
+                } catch (const std::exception&) {
+                    kept = nullptr;  // read again, it gives the warning
+                }
+            }
+            readBefore.push_back(std::move(kept));
+        }
+        ReadText(file.path, *file.text, false, data, nullptr, &readBefore);
+    }
+    for (const std::string& warning : data.warnings)
+        LOG(WARNING) << "Preset skipped: " << warning;
+
+    // The user presets follow, as a load of both folders has them.
+    Data& user = m_data;
+    data.loaded.insert(data.loaded.end(), user.loaded.begin(), user.loaded.end());
+    for (const auto& [tag, name] : user.tagNames)
+        data.tagNames.emplace(tag, name);
+    for (const std::string& tag : user.loadedTags)
+        if (std::find(data.loadedTags.begin(), data.loadedTags.end(), tag) == data.loadedTags.end())
+            data.loadedTags.push_back(tag);
+    data.userFiles = std::move(user.userFiles);
+    data.warnings.insert(data.warnings.end(), user.warnings.begin(), user.warnings.end());
+    data.skippedUserFiles = std::move(user.skippedUserFiles);
+    data.loadingIds.clear();
+    Arrange(data);
+    m_data = std::move(data);
+    LOG(INFO) << "Loaded " << m_data.presets.size() << " presets from " << m_standardFolder.utf8string() << " and "
+              << m_userFolder.utf8string();
+}
+
+void PresetStorage::LoadFolder(const ioPath& folder, bool user, Data& data, const TakenId& taken) const
 {
     const QDir dir(folder.ToQString());
     const QStringList files = dir.entryList({"*.json"}, QDir::Files | QDir::Readable, QDir::Name);
     for (const QString& name : files)
-        LoadFile(ioPath().innerFrom(dir.absoluteFilePath(name)), user, data);
+        LoadFile(ioPath().innerFrom(dir.absoluteFilePath(name)), user, data, taken);
 }
 
-void PresetStorage::LoadFile(const ioPath& file, bool user, Data& data) const
+void PresetStorage::LoadFile(const ioPath& file, bool user, Data& data, const TakenId& taken) const
 {
     const size_t loadedBefore = data.loaded.size();
-    ReadFile(file, user, data);
+    SP<Core::DataInput> text;
+    try {
+        text = Core::DataInputFile::Create(file);
+    } catch (const std::exception& e) {
+        data.warnings.push_back(file.utf8string() + ": " + e.what());
+    }
+    if (text)
+        ReadText(file, *text, user, data, taken);
     if (user && data.loaded.size() == loadedBefore)
         data.skippedUserFiles.push_back(file);
 }
 
-void PresetStorage::ReadFile(const ioPath& file, bool user, Data& data) const
+void PresetStorage::ReadText(const ioPath& file, const Core::DataInput& text, bool user, Data& data,
+                             const TakenId& taken, const std::vector<SP<const IPreset>>* readBefore) const
 {
     const std::string fileName = file.utf8string();
     Core::Property root;
     try {
-        Core::PropertySerializer::Deserialize(root, Core::DataInputFile::Create(file));
+        Core::PropertySerializer::Deserialize(root, text);
     } catch (const std::exception& e) {
         data.warnings.push_back(fileName + ": " + e.what());
         return;
@@ -299,22 +469,25 @@ void PresetStorage::ReadFile(const ioPath& file, bool user, Data& data) const
         data.warnings.push_back(fileName + ": a user preset file holds one preset; only the first is read");
 
     for (size_t i = 0; i < presets->Count() && !(user && i > 0); ++i) {
-        SP<Conf::Preset> preset;
-        try {
-            preset = Conf::Preset::FromProperty(std::move(presets->GetChild(i)));
-            if (user) {
-                preset->AddTag(IPreset::KEY_USER_PRESET);
-                preset->RemoveTag(IPreset::IS_TEMPORARY);
+        SP<const IPreset> preset = readBefore && i < readBefore->size() ? (*readBefore)[i] : nullptr;
+        if (!preset) {
+            try {
+                SP<Conf::Preset> read = Conf::Preset::FromProperty(std::move(presets->GetChild(i)));
+                if (user) {
+                    read->AddTag(IPreset::KEY_USER_PRESET);
+                    read->RemoveTag(IPreset::IS_TEMPORARY);
+                }
+                ValidateForm(*read);
+                if (m_encodersAtLoad)
+                    ValidateEncoders(*read);
+                preset = read;
+            } catch (const std::exception& e) {
+                data.warnings.push_back(fileName + ": preset " + std::to_string(i + 1) + ": " + e.what());
+                continue;
             }
-            ValidateForm(*preset);
-            if (m_encodersAtLoad)
-                ValidateEncoders(*preset);
-        } catch (const std::exception& e) {
-            data.warnings.push_back(fileName + ": preset " + std::to_string(i + 1) + ": " + e.what());
-            continue;
         }
         const std::string id = preset->GetId();
-        if (!data.loadingIds.insert(id).second) {
+        if ((taken && taken(id)) || !data.loadingIds.insert(id).second) {
             data.warnings.push_back(fileName + ": preset id \"" + id + "\" is already used");
             continue;
         }
@@ -353,6 +526,7 @@ void PresetStorage::SavePresets(const ioPath& standardFolder, const ioPath& user
     if (userFolder.empty())
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
+    FinishLocked();
     std::map<std::string, ioPath> files;
     for (const auto& preset : m_data.presets) {
         auto known = m_data.userFiles.find(preset->GetId());
@@ -418,12 +592,17 @@ void PresetStorage::WriteUserPreset(const IPreset& preset, const ioPath& file) c
 std::vector<SP<const IPreset>> PresetStorage::GetPresets() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    FinishLocked();
     return m_data.presets;
 }
 
 SP<const IPreset> PresetStorage::GetPreset(const std::string& id) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    // The standard presets come first in a load: one of them holds the id before a user preset can.
+    if (m_unread)
+        if (SP<const IPreset> preset = StandardPreset(*m_unread, id))
+            return preset;
     for (const auto& p : m_data.presets)
         if (p->GetId() == id)
             return p;
@@ -441,15 +620,67 @@ void PresetStorage::GetPresetsByTag(const std::string& tag, std::vector<SP<const
 {
     out.clear();
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const auto& p : m_data.presets)
+    if (!m_unread) {
+        for (const auto& p : m_data.presets)
+            if (p->HasTag(tag))
+                out.push_back(p);
+        return;
+    }
+    // The presets of the tag in load order, standard ones first, then in store order: the orderer's
+    // sort is stable, so this is the order the store gives them after a load of everything.
+    for (const Unread::File& file : m_unread->files)
+        for (const Unread::Preset& entry : file.presets) {
+            const std::vector<std::string>& tags = entry.where.tags;
+            if (!entry.where.hasId || std::find(tags.begin(), tags.end(), tag) == tags.end())
+                continue;
+            const SP<const IPreset> preset = StandardPreset(*m_unread, entry.where.id);
+            if (preset && preset == entry.kept && preset->HasTag(tag))
+                out.push_back(preset);
+        }
+    for (const auto& p : m_data.loaded)
         if (p->HasTag(tag))
             out.push_back(p);
+    std::vector<std::string> ids;
+    std::unordered_map<std::string, SP<const IPreset>> byId;
+    for (const auto& p : out) {
+        ids.push_back(p->GetId());
+        byId.emplace(ids.back(), p);
+    }
+    m_orderer->Sort(ids);
+    out.clear();
+    for (const std::string& id : ids)
+        out.push_back(byId[id]);
+}
+
+bool PresetStorage::HasGroupPresets(PresetGroup group) const
+{
+    auto ofGroup = [group](const std::string& tag) { return GetTagGroup(tag) == group; };
+    auto carries = [&](const SP<const IPreset>& preset) {
+        const std::vector<std::string> tags = preset->GetTags();
+        return std::any_of(tags.begin(), tags.end(), ofGroup);
+    };
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (std::any_of(m_data.loaded.begin(), m_data.loaded.end(), carries))
+        return true;
+    if (!m_unread)
+        return false;
+    for (const Unread::File& file : m_unread->files)
+        for (const Unread::Preset& entry : file.presets) {
+            const std::vector<std::string>& tags = entry.where.tags;
+            if (!entry.where.hasId || std::none_of(tags.begin(), tags.end(), ofGroup))
+                continue;
+            const SP<const IPreset> preset = StandardPreset(*m_unread, entry.where.id);
+            if (preset && preset == entry.kept && carries(preset))
+                return true;
+        }
+    return false;
 }
 
 std::vector<std::string> PresetStorage::GetGroupTags(PresetGroup group) const
 {
     std::vector<std::string> tags;
     std::lock_guard<std::mutex> lock(m_mutex);
+    FinishLocked();
     for (const std::string& tag : m_data.tags)
         if (GetTagGroup(tag) == group)
             tags.push_back(tag);
@@ -465,6 +696,7 @@ std::string PresetStorage::LocalizedName(const std::string& tagOrContainer) cons
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        FinishLocked();
         auto it = m_data.tagNames.find(tagOrContainer);
         if (it != m_data.tagNames.end())
             return Translate(it->second);
@@ -496,6 +728,7 @@ bool PresetStorage::IsUserPreset(const std::string& id) const
 std::vector<std::string> PresetStorage::GetLoadWarnings() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    FinishLocked();
     return m_data.warnings;
 }
 
@@ -520,6 +753,7 @@ SP<const IPreset> PresetStorage::AddPreset(const SP<const IPreset>& preset)
     SP<const IPreset> stored;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        FinishLocked();
         auto existing = m_data.userFiles.find(copy->GetId());
         const bool replace = existing != m_data.userFiles.end();
         if (!replace)
@@ -557,6 +791,7 @@ bool PresetStorage::DeletePreset(const SP<const IPreset>& preset)
     SP<const IPreset> deleted;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        FinishLocked();
         auto file = m_data.userFiles.find(preset->GetId());
         if (file == m_data.userFiles.end()) {
             LOG(WARNING) << "Preset \"" << preset->GetId() << "\" is not a user preset and is not deleted";

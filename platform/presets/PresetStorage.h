@@ -10,13 +10,18 @@
 #include "presets/PresetOrderer.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 namespace Brenic {
+namespace Core {
+class DataInput;
+}
 namespace ClientAPI {
 
 class PresetStorage : public IRefCountable {
@@ -51,6 +56,15 @@ public:
     // this FFmpeg lacks, is skipped with a warning naming the file and the reason.
     void LoadPresets(const ioPath& standardFolder, const ioPath& userFolder);
     void LoadPresets();
+    // How a load reads the standard presets: all of them at once, or (for a window that first shows
+    // a few presets) the user presets at once and of the standard ones only what a question needs,
+    // the rest at the first question that needs them all (or FinishLoading). Either way every
+    // answer is the one a load of everything at once gives, the same preset objects included; only
+    // the standard files' warnings are logged when their presets are all read.
+    enum class Reading { AtOnce, WhenAsked };
+    void LoadPresets(const ioPath& standardFolder, const ioPath& userFolder, Reading reading);
+    // Reads what a load left to be read when asked; nothing when it has all been read.
+    void FinishLoading();
     // Writes every user preset into userFolder (an empty path writes none). Standard presets are
     // never written: a non-empty standardFolder is ignored with a warning. Throws Core::IOException.
     void SavePresets(const ioPath& standardFolder, const ioPath& userFolder);
@@ -63,6 +77,8 @@ public:
     void GetPresetsByTag(const std::string& tag, std::vector<SP<const Conf::IPreset>>& out) const;
     std::vector<std::string> GetGroupTags(PresetGroup group) const;
     static PresetGroup GetTagGroup(const std::string& tag);
+    // Whether a preset carries a tag of the group.
+    bool HasGroupPresets(PresetGroup group) const;
 
     // Display names (UTF-8): a preset's name, a tag's or container id's name.
     std::string LocalizedName(const SP<const Conf::IPreset>& preset) const;
@@ -106,8 +122,13 @@ public:
 
 protected:
     PresetStorage(ioPath standardFolder, ioPath userFolder);
+    ~PresetStorage() override;
 
 private:
+    struct Unread;
+    // Tells whether an id is taken by a standard preset not yet read.
+    using TakenId = std::function<bool(const std::string&)>;
+
     struct Data {
         std::vector<SP<const Conf::IPreset>> loaded;   // load order
         std::vector<std::string> loadedTags;            // load order
@@ -121,16 +142,28 @@ private:
         std::unordered_set<std::string> loadingIds;
     };
 
-    void LoadFolder(const ioPath& folder, bool user, Data& data) const;
-    void LoadFile(const ioPath& file, bool user, Data& data) const;
-    void ReadFile(const ioPath& file, bool user, Data& data) const;
+    void LoadFolder(const ioPath& folder, bool user, Data& data, const TakenId& taken = nullptr) const;
+    void LoadFile(const ioPath& file, bool user, Data& data, const TakenId& taken) const;
+    // Reads a file's presets into data; a preset of readBefore (by its place in the file) is taken
+    // as it is instead of being read again.
+    void ReadText(const ioPath& file, const Core::DataInput& text, bool user, Data& data, const TakenId& taken,
+                  const std::vector<SP<const Conf::IPreset>>* readBefore = nullptr) const;
     void Arrange(Data& data) const;
+    // The standard folder's files indexed for reading when asked; false when one must be read whole.
+    bool IndexStandardFiles(const ioPath& folder, Unread& unread) const;
+    // With m_mutex held: the standard preset that holds the id, reading it if need be (null if none).
+    SP<const Conf::IPreset> StandardPreset(Unread& unread, const std::string& id) const;
+    // With m_mutex held: reads every standard preset still unread.
+    void FinishLocked() const;
     void WriteUserPreset(const Conf::IPreset& preset, const ioPath& file) const;
     ioPath NewUserFile(const ioPath& folder) const;
 
     mutable std::mutex m_mutex;
     std::atomic<bool> m_encodersAtLoad{true};
-    Data m_data;
+    // Until FinishLocked: the user presets only, as if the standard folder were empty.
+    mutable Data m_data;
+    // The standard presets still to be read, while a load reads them when asked.
+    mutable std::unique_ptr<Unread> m_unread;
     SP<PresetOrderer> m_orderer;
     ioPath m_standardFolder;
     ioPath m_userFolder;

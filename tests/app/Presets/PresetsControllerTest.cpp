@@ -8,6 +8,7 @@
 #include "Presets/PresetFormatGroups.h"
 #include "Presets/PresetItemRole.h"
 #include "Presets/PresetsFiller.h"
+#include "Presets/PresetsHistoryManager.h"
 #include "Presets/PresetsWidget.h"
 #include "Presets/ToolTipWidget.h"
 #include "PresetListHelpers.h"
@@ -640,4 +641,66 @@ TEST_F(Controller, SearchFindsThePresetsTheStoreHoldsAtTheTimeOfTheSearch)
     ASSERT_TRUE(run.controller->GetPresetStorage()->DeletePreset(added));
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 0; }));
     EXPECT_TRUE(shownIds("Holiday").empty());
+}
+
+// The window's first presets (the recently used ones from every file, the defaults, the last used
+// preset, the user presets) are read before the rest of the catalogue, and a page or preset asked
+// for before the rest is read is served at once: all of it as a browser over a store that read
+// everything at once shows it, with the very preset objects the store holds afterwards.
+TEST_F(Controller, TheFirstPresetsAndAnythingAskedBeforeTheRestIsReadAreThoseOfAFullRead)
+{
+    {
+        PresetsHistoryManager history;
+        for (const char* id : {"jpg_720p", "mp3_192", "ipad_720p", "no_such_preset", "mkv_h264_480p"})
+            history.AddPresetToLastUsedHistory(id);
+        history.SaveLastUsedPreset("ipad_1080p");
+        Store()->SetInt(Gui::Settings::lastUsedPresetType, int(PresetGroupType::Devices));
+        Session first(Locations());
+        AddUserPreset(*first.controller, "mp3_320", "Podcast");
+    }
+    Restart();
+    const PresetsController::Locations where = Locations();
+    SP<ClientAPI::PresetStorage> full = ClientAPI::PresetStorage::Create(where.standardFolder, where.userFolder);
+    full->SetPresetOrderer(ClientAPI::PresetOrderer::Create(where.orderFile));
+    full->LoadPresets();
+    PresetsFiller fullFiller(full);
+    QListWidget fullPopular;
+    fullFiller.FillFeaturedList(&fullPopular, {});
+
+    Session run(where);
+    Announced announced(*run.controller);
+    SP<ClientAPI::PresetStorage> store = run.controller->GetPresetStorage();
+    // Nothing has had the event loop run yet: the window has not been painted.
+    const Ids popular = IdsOf(run.List(PresetGroupType::Popular));
+    EXPECT_EQ(popular, IdsOf(&fullPopular));
+    EXPECT_EQ(Ids(popular.begin(), popular.begin() + 4), (Ids{"mkv_h264_480p", "ipad_720p", "mp3_192", "jpg_720p"}));
+    EXPECT_TRUE(run.widget.findChild<QToolButton*>("usersTabButton")->isVisibleTo(&run.widget));
+    EXPECT_EQ(IdsOf(run.List(PresetGroupType::Users)).size(), 1u);
+    run.controller->LoadLastUsedPreset();
+    EXPECT_EQ(announced.ids, Ids{"ipad_1080p"});
+    const SP<const Conf::IPreset> early = store->GetPreset("webm_vp9_480p");
+    ASSERT_TRUE(early);
+
+    run.ClickTab("devicesTabButton");
+    QListWidget fullDevices;
+    PresetsFiller::GroupMap groups;
+    fullFiller.FillPresets(&fullDevices, groups, PresetGroupType::Devices);
+    QStringList shown, expected;
+    for (int row = 0; row < fullDevices.count(); ++row) {
+        expected << fullDevices.item(row)->data(PresetItemGroupTagRole).toString();
+        shown << run.List(PresetGroupType::Devices)->item(row)->data(PresetItemGroupTagRole).toString();
+    }
+    EXPECT_FALSE(expected.isEmpty());
+    EXPECT_EQ(shown, expected);
+
+    const auto ids = [](const std::vector<SP<const Conf::IPreset>>& presets) {
+        Ids out;
+        for (const auto& p : presets)
+            out.push_back(p->GetId());
+        return out;
+    };
+    EXPECT_EQ(ids(store->GetPresets()), ids(full->GetPresets()));
+    EXPECT_EQ(store->GetPreset("webm_vp9_480p"), early);
+    EXPECT_EQ(store->GetPreset("ipad_1080p"), run.controller->GetCurrentPreset());
+    EXPECT_EQ(store->GetLoadWarnings(), full->GetLoadWarnings());
 }

@@ -495,10 +495,11 @@ TEST_F(Browser, TheDetectButtonAndItsTips)
     EXPECT_EQ(heard.log, std::vector<std::string>{"detect true"});
     EXPECT_FALSE(detect->toolTip().isEmpty());
 
-    ToolTipWidget* tip = detect->findChild<ToolTipWidget*>();
-    ASSERT_TRUE(tip);
+    // The tip is made when first shown; the window's state told before holds for it.
     widget.SetState(Qt::WindowMinimized);
     widget.ShowDeviceNotFoundTooltip();
+    ToolTipWidget* tip = detect->findChild<ToolTipWidget*>();
+    ASSERT_TRUE(tip);
     EXPECT_FALSE(tip->isVisible()) << "nothing while the window is minimized";
 
     widget.SetState(Qt::WindowNoState);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace Brenic;
 using ClientAPI::PresetStorage;
@@ -348,4 +349,207 @@ TEST_F(PresetStorageTest, DeferredEncoderChecksTakeOutWhatLoadingWouldHaveSkippe
     EXPECT_FALSE(store->CheckEncoders()) << "nothing more to take out";
     store->LoadPresets();
     EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"good"})) << "loading now checks at once";
+}
+
+namespace {
+
+// A preset with several tags, in the catalogue's text form.
+std::string TaggedPreset(const std::string& id, const std::vector<std::string>& tags, const std::string& encoder = "libx264")
+{
+    std::string text = PresetText(id, "x", encoder);
+    std::string list;
+    for (const std::string& tag : tags)
+        list += (list.empty() ? "\"" : ", \"") + tag + "\"";
+    const std::string one = "\"tags\": [\"x\"]";
+    return text.replace(text.find(one), one.size(), "\"tags\": [" + list + "]");
+}
+
+// Everything a store tells of its presets once it has read them all.
+struct StoreView {
+    std::vector<std::string> ids;
+    std::vector<std::vector<std::string>> groupTags;
+    std::vector<std::string> warnings;
+    std::vector<std::string> names;
+    std::vector<QString> skipped;
+    friend bool operator==(const StoreView& a, const StoreView& b)
+    {
+        return a.ids == b.ids && a.groupTags == b.groupTags && a.warnings == b.warnings && a.names == b.names &&
+               a.skipped == b.skipped;
+    }
+};
+
+StoreView ViewOf(const PresetStorage& store)
+{
+    StoreView view;
+    view.ids = Ids(store.GetPresets());
+    for (auto group : {PresetStorage::PresetGroupDevice, PresetStorage::PresetGroupFormat, PresetStorage::PresetGroupImages,
+                       PresetStorage::PresetGroupCustom}) {
+        view.groupTags.push_back(store.GetGroupTags(group));
+        for (const std::string& tag : view.groupTags.back())
+            view.names.push_back(store.LocalizedName(tag));
+    }
+    view.warnings = store.GetLoadWarnings();
+    for (const ioPath& file : store.GetSkippedUserFiles())
+        view.skipped.push_back(file.ToQString());
+    return view;
+}
+
+void ExpectSamePreset(const SP<const IPreset>& expected, const SP<const IPreset>& actual, const std::string& id)
+{
+    ASSERT_EQ(bool(expected), bool(actual)) << id;
+    if (!expected)
+        return;
+    EXPECT_EQ(actual->GetId(), expected->GetId());
+    EXPECT_EQ(actual->GetName(), expected->GetName()) << id;
+    EXPECT_EQ(actual->GetTags(), expected->GetTags()) << id;
+    EXPECT_EQ(actual->GetDescription(), expected->GetDescription()) << id;
+}
+
+} // namespace
+
+// A store that reads its standard presets when asked answers every question, before and after it has
+// read them all, as a store that read everything at once: the same presets (the first of an id that
+// reads and passes the checks), in the same order, the same user presets taken or skipped, the same
+// warnings, and a preset handed out early is the very object the store holds afterwards.
+TEST_F(PresetStorageTest, AStoreThatReadsWhenAskedAnswersAsOneThatReadEverything)
+{
+    struct Case {
+        const char* name;
+        bool shipped;  // the shipped catalogue as the standard folder
+        std::vector<std::pair<QString, std::string>> standard;
+        std::vector<std::pair<QString, std::string>> user;
+        std::vector<std::string> order;
+    };
+    const std::string unreadable = "{\"id\": \"ghost\", \"name\": \"x\", \"tags\": [\"format_mp4\"], "
+                                   "\"format\": {\"container\": \"nosuch\"}}";
+    const std::vector<Case> cases = {
+        {"shipped catalogue with user presets", true, {},
+         {{"user-1.json", FileText({TaggedPreset("user_mine", {"custom_my_presets", "default_preset"})},
+                                   "{\"custom_my_presets\": \"Mine\", \"format_mp4\": \"not this name\"}")},
+          {"user-2.json", FileText({TaggedPreset("mp4", {"custom_my_presets"})})},
+          {"user-3.json", "{\"presetFile\": {\"presets\": [{\"id\": 1}]}}"},
+          {"user-4.json", "not json"}},
+         {"flac_original", "format_image_jpg", "iphone_1080p", "custom_my_presets"}},
+        {"duplicates, unreadable presets, ids held across files and folders", false,
+         {{"1.json", FileText({unreadable, TaggedPreset("a", {"format_mp4", "default_preset"}),
+                               TaggedPreset("noenc", {"format_mkv", "default_preset"}, "libnosuchencoder"),
+                               TaggedPreset("q\\\"uote\\\\d", {"format_avi", "default_preset", "custom_std"}),
+                               "{\"id\": \"notags\", \"name\": \"x\", \"tags\": [\"format_mp4\", 3], "
+                               "\"format\": {\"container\": \"mp4\", \"streams\": []}}",
+                               "{\"name\": \"no id\", \"n\": [1, 2.5e3, -4, true, null, {}], \"tags\": [\"default_preset\"]}"},
+                              "{\"format_mp4\": \"MP4\", \"format_avi\": \"AVI\", \"device_none\": \"Nothing\"}")},
+          {"2.json", FileText({TaggedPreset("dup", {"format_avi", "default_preset"}),
+                               TaggedPreset("a", {"format_webm", "default_preset"}),
+                               TaggedPreset("dev", {"device_phone", "default_preset"}),
+                               TaggedPreset("noenc", {"format_mov"})},
+                              "{\"format_mp4\": \"Other\"}")},
+          {"0.json", FileText({TaggedPreset("dup", {"format_mp4"}, "libnosuchencoder"), unreadable})},
+          {"3.json", "{\"presetFile\": {\"presets\": [], \"presets\": [" + PresetText("second", "format_mp4") + "]}}"}},
+         {{"user-a.json", FileText({TaggedPreset("ghost", {"custom_my_presets", "default_preset"})})},
+          {"user-b.json", FileText({TaggedPreset("a", {"custom_my_presets"})})},
+          {"user-c.json", FileText({TaggedPreset("dup", {"custom_x"})})},
+          {"user-d.json", FileText({TaggedPreset("two", {"custom_x"}), TaggedPreset("more", {"custom_x"})})},
+          {"user-e.json", FileText({TaggedPreset("noenc", {"custom_x"})})},
+          {"user-f.json", FileText({TaggedPreset("useronly", {"format_mp4"}, "libnosuchencoder")})}},
+         {"dev", "custom_std", "q\"uote\\d", "format_webm"}},
+        // Files the index leaves to be read whole: all is then read at once.
+        {"files read whole", false,
+         {{"1.json", FileText({TaggedPreset("a", {"format_mp4", "default_preset"}), "[1, 2]"})},
+          {"2.json", FileText({"{\"@name\": \"n\", \"@value\": " + TaggedPreset("named", {"format_mp4", "default_preset"}) + "}"})},
+          {"3.json", "{\"presetFile\": {\"presets\": [" + TaggedPreset("b", {"format_mkv", "default_preset"}) + "]"},
+          {"4.json", "{\"presetFile\": {\"presets\": {\"x\": " + TaggedPreset("c", {"format_mkv"}) + "}}}"},
+          {"5.json", FileText({TaggedPreset("vid\xc3\xa9o", {"format_mkv", "default_preset"})})},
+          {"7.json", "{\"presetFile\": {\"n\": 9223372036854775808, \"presets\": [" + PresetText("huge", "format_avi") + "]}}"}},
+         {{"user-a.json", FileText({TaggedPreset("a", {"custom_my_presets"})})}},
+         {}},
+    };
+    const std::vector<std::string> tags = {"default_preset", "format_mp4", "format_avi", "format_mkv", "custom_my_presets",
+                                           "custom_x", "custom_std", "device_phone", IPreset::KEY_USER_PRESET, "none"};
+
+    for (const Case& c : cases) {
+        for (const auto checks : {PresetStorage::EncoderChecks::AtLoad, PresetStorage::EncoderChecks::Deferred}) {
+            SCOPED_TRACE(std::string(c.name) + (checks == PresetStorage::EncoderChecks::AtLoad ? ", checks at load" : ", checks later"));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            QDir(dir.path()).mkpath("standard");
+            QDir(dir.path()).mkpath("user");
+            for (const auto& [name, text] : c.standard)
+                Write(dir.path() + "/standard/" + name, text);
+            for (const auto& [name, text] : c.user)
+                Write(dir.path() + "/user/" + name, text);
+            const ioPath standard = c.shipped ? Conf::GetStandardPresetsFolder() : ioPath().innerFrom(dir.path() + "/standard");
+            const ioPath user = ioPath().innerFrom(dir.path() + "/user");
+            auto make = [&] {
+                SP<PresetStorage> store = PresetStorage::Create(standard, user);
+                store->SetEncoderChecks(checks);
+                store->SetPresetOrderer(ClientAPI::PresetOrderer::Create(c.order));
+                return store;
+            };
+            SP<PresetStorage> atOnce = make();
+            atOnce->LoadPresets(standard, user);
+            SP<PresetStorage> whenAsked = make();
+            whenAsked->LoadPresets(standard, user, PresetStorage::Reading::WhenAsked);
+
+            // Before everything is read: what the window asks first.
+            std::vector<std::string> ids = Ids(atOnce->GetPresets());
+            ids.insert(ids.end(), {"ghost", "dup", "a", "noenc", "notags", "named", "unknown", ""});
+            std::map<std::string, SP<const IPreset>> early;
+            for (const std::string& tag : tags) {
+                const std::vector<SP<const IPreset>> expected = atOnce->GetPresetsByTag(tag);
+                const std::vector<SP<const IPreset>> actual = whenAsked->GetPresetsByTag(tag);
+                EXPECT_EQ(Ids(actual), Ids(expected)) << tag;
+                for (const auto& p : actual)
+                    early.emplace(p->GetId(), p);
+            }
+            for (auto group : {PresetStorage::PresetGroupDevice, PresetStorage::PresetGroupFormat,
+                               PresetStorage::PresetGroupImages, PresetStorage::PresetGroupCustom})
+                EXPECT_EQ(whenAsked->HasGroupPresets(group), atOnce->HasGroupPresets(group)) << group;
+            std::vector<QString> skipped;
+            for (const ioPath& file : whenAsked->GetSkippedUserFiles())
+                skipped.push_back(file.ToQString());
+            EXPECT_EQ(skipped, ViewOf(*atOnce).skipped);
+            for (const std::string& id : ids) {
+                const SP<const IPreset> actual = whenAsked->GetPreset(id);
+                ExpectSamePreset(atOnce->GetPreset(id), actual, id);
+                EXPECT_EQ(whenAsked->IsUserPreset(id), atOnce->IsUserPreset(id)) << id;
+                if (actual)
+                    early.emplace(id, actual);
+            }
+
+            // Everything read.
+            EXPECT_EQ(ViewOf(*whenAsked), ViewOf(*atOnce));
+            for (const auto& [id, preset] : early)
+                EXPECT_EQ(whenAsked->GetPreset(id).get(), preset.get()) << id << " is still the object handed out";
+            for (const std::string& tag : tags)
+                EXPECT_EQ(Ids(whenAsked->GetPresetsByTag(tag)), Ids(atOnce->GetPresetsByTag(tag))) << tag;
+            EXPECT_EQ(whenAsked->CheckEncoders(), atOnce->CheckEncoders());
+            EXPECT_EQ(ViewOf(*whenAsked), ViewOf(*atOnce));
+        }
+    }
+}
+
+// Asked for all its presets, a store that reads when asked reads them then; so do a later question
+// and FinishLoading, which leaves nothing to read; a new load starts over.
+TEST_F(PresetStorageTest, AStoreThatReadsWhenAskedReadsTheRestAtTheFirstQuestionForAll)
+{
+    Write(Standard("1.json"), FileText({TaggedPreset("a", {"format_mp4", "default_preset"}), TaggedPreset("b", {"format_mkv"})}));
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->LoadPresets(m_standard, m_user, PresetStorage::Reading::WhenAsked);
+    const SP<const IPreset> a = store->GetPreset("a");
+    ASSERT_TRUE(a);
+    // The file changes on disk: the store keeps to the text it started reading.
+    Write(Standard("1.json"), FileText({TaggedPreset("c", {"format_mp4"})}));
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(store->GetPreset("a"), a);
+    store->FinishLoading();
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"a", "b"}));
+
+    store->LoadPresets(m_standard, m_user, PresetStorage::Reading::WhenAsked);
+    EXPECT_FALSE(store->GetPreset("a"));
+    EXPECT_EQ(Ids(store->GetPresetsByTag("format_mp4")), std::vector<std::string>{"c"});
+    store->FinishLoading();
+    EXPECT_EQ(Ids(store->GetPresets()), std::vector<std::string>{"c"});
+    EXPECT_THROW(store->LoadPresets(ioPath().innerFrom(m_dir.path() + "/missing"), m_user, PresetStorage::Reading::WhenAsked),
+                 Core::IOException);
+    EXPECT_EQ(Ids(store->GetPresets()), std::vector<std::string>{"c"}) << "a failed load keeps the store";
 }
