@@ -127,6 +127,12 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &MainForm::OnTrayiconActivated);
     connect(&m_trayIcon, &QSystemTrayIcon::messageClicked, this, &MainForm::TrayMessageClicked);
 
+    // The buttons' pictures are given here rather than by the form: made by the program's PNG icon engine
+    // directly, they skip Qt's search of its icon plugins that every icon of a file name costs.
+    m_ui->addMediaButton->setIcon(Util::PictureIcon(":/TopPanel/add_media.png"));
+    m_ui->watchFolderButton->setIcon(Util::PictureIcon(":/TopPanel/watch_folder.png"));
+    m_ui->settingsButton->setIcon(Util::PictureIcon(":/TopPanel/settings.png"));
+    m_ui->dragAndDropLabel->setIcon(Util::PictureIcon(":/MainWindow/drop_files.png"));
     m_ui->addMediaButton->setMenu(m_addMediaMenu);
     connect(m_addMediaMenu, &QMenu::aboutToShow, this, &MainForm::InitAddMediaMenu);
 

@@ -12,6 +12,7 @@
 #include "presets/IFormatFile.h"
 #include "ui_MainForm.h"
 #include "util/MountedDVD.h"
+#include "util/Pictures.h"
 #include "widgets/StandardDialogs.h"
 
 #include <QDir>
@@ -188,13 +189,14 @@ void MainForm::InitAddMediaMenu()
 {
     m_addMediaMenu->clear();
     const auto add = [this](const char* text, const char* picture, void (MainForm::*slot)()) {
-        QAction* action = m_addMediaMenu->addAction(QIcon(picture), QCoreApplication::translate("MainFormClass", text));
+        QAction* action =
+            m_addMediaMenu->addAction(Util::PictureIcon(picture), QCoreApplication::translate("MainFormClass", text));
         connect(action, &QAction::triggered, this, slot);
     };
     add("Add Video", ":/TopPanel/add_video.png", &MainForm::OnAddVideoClicked);
     add("Add Audio", ":/TopPanel/add_audio.png", &MainForm::OnAddAudioClicked);
     add("Add Image", ":/TopPanel/add_image.png", &MainForm::OnAddImageClicked);
-    QMenu* dvdMenu = m_addMediaMenu->addMenu(QIcon(":/TopPanel/add_dvd.png"),
+    QMenu* dvdMenu = m_addMediaMenu->addMenu(Util::PictureIcon(":/TopPanel/add_dvd.png"),
                                              QCoreApplication::translate("MainFormClass", "Add DVD"));
     dvdMenu->setObjectName("addDvdMenu");
     AddDVDMenu(dvdMenu);

@@ -13,6 +13,7 @@
 #include "framework/HelpMeDialog.h"
 #include "framework/ICustomizationManager.h"
 #include "ui_MainForm.h"
+#include "util/Pictures.h"
 
 #include <QActionGroup>
 #include <QDesktopServices>
@@ -97,7 +98,7 @@ void MainForm::InitMenu()
     // The languages submenu shows its icon in the settings popup only.
     connect(m_ui->menuTools, &QMenu::aboutToShow, this, [this] { m_localesMenu->setIcon(QIcon()); });
     connect(m_ui->menuTools, &QMenu::aboutToHide, this,
-            [this] { m_localesMenu->setIcon(QIcon(":/TopPanel/languages.png")); });
+            [this] { m_localesMenu->setIcon(Util::PictureIcon(":/TopPanel/languages.png")); });
     m_ui->menuTools->addMenu(m_localesMenu);
 
     // The window commands of the desktop.
@@ -127,7 +128,7 @@ void MainForm::ConnectAfterConversionSet(QAction* doNothing, QAction* shutDown, 
 
 void MainForm::AddAfterConversionMenu(QMenu* menu)
 {
-    menu->setIcon(QIcon(":/TopPanel/after_conversion.png"));
+    menu->setIcon(Util::PictureIcon(":/TopPanel/after_conversion.png"));
     QAction* doNothing = menu->addAction(TrForm("Do nothing"));
     QAction* hibernate = menu->addAction(TrForm("Hibernate"));
     QAction* shutDown = menu->addAction(TrForm("Shut down"));
@@ -148,35 +149,37 @@ void MainForm::AddAfterConversionMenu(QMenu* menu)
 void MainForm::InitSettingsMenu()
 {
     m_settingsMenu->clear();
-    m_localesMenu->setIcon(QIcon(":/TopPanel/languages.png"));
+    m_localesMenu->setIcon(Util::PictureIcon(":/TopPanel/languages.png"));
 
-    QAction* preferences = m_settingsMenu->addAction(QIcon(":/TopPanel/settings.png"), TrForm(" Preferences..."));
+    QAction* preferences =
+        m_settingsMenu->addAction(Util::PictureIcon(":/TopPanel/settings.png"), TrForm(" Preferences..."));
     connect(preferences, &QAction::triggered, this, &MainForm::OnShowPreferencesDialog);
     m_settingsMenu->addMenu(m_localesMenu);
     m_settingsMenu->addSeparator();
     if (!LinkOf(GET_MORE_SOFTWARE_URL_menu).isEmpty()) {
-        QAction* more = m_settingsMenu->addAction(QIcon(":/TopPanel/offer_order.png"), TrForm("Get More Software"));
+        QAction* more =
+            m_settingsMenu->addAction(Util::PictureIcon(":/TopPanel/offer_order.png"), TrForm("Get More Software"));
         more->setObjectName("actionGetMoreSoftware");
         connect(more, &QAction::triggered, this, &MainForm::OnGetMore);
         m_settingsMenu->addSeparator();
     }
     if (!LinkOf(HELP_URL_menu).isEmpty()) {
-        QAction* help = m_settingsMenu->addAction(QIcon(":/TopPanel/help.png"), TrForm("Help Topics"));
+        QAction* help = m_settingsMenu->addAction(Util::PictureIcon(":/TopPanel/help.png"), TrForm("Help Topics"));
         connect(help, &QAction::triggered, this, &MainForm::OnHelpTopics);
     }
     if (!LinkOf(FAQ_URL_menu).isEmpty()) {
-        QAction* faq = m_settingsMenu->addAction(QIcon(":/TopPanel/faq.png"), TrForm("FAQ"));
+        QAction* faq = m_settingsMenu->addAction(Util::PictureIcon(":/TopPanel/faq.png"), TrForm("FAQ"));
         connect(faq, &QAction::triggered, this, &MainForm::OnFAQ);
     }
-    QAction* support = m_settingsMenu->addAction(QIcon(":/TopPanel/support.png"), TrForm("Contact support"));
+    QAction* support = m_settingsMenu->addAction(Util::PictureIcon(":/TopPanel/support.png"), TrForm("Contact support"));
     connect(support, &QAction::triggered, this, &MainForm::OnContactSupport);
     m_settingsMenu->addSeparator();
-    QAction* updates = m_settingsMenu->addAction(QIcon(":/TopPanel/update.png"), TrForm("Check for Updates"));
+    QAction* updates = m_settingsMenu->addAction(Util::PictureIcon(":/TopPanel/update.png"), TrForm("Check for Updates"));
     connect(updates, &QAction::triggered, this, &MainForm::CheckForUpdatesRequested);
     QMenu* afterConversion = m_settingsMenu->addMenu(TrForm("When complete"));
     afterConversion->setObjectName("afterConversionMenu");
     AddAfterConversionMenu(afterConversion);
-    QAction* about = m_settingsMenu->addAction(QIcon(":/TopPanel/about.png"), TrForm("About"));
+    QAction* about = m_settingsMenu->addAction(Util::PictureIcon(":/TopPanel/about.png"), TrForm("About"));
     connect(about, &QAction::triggered, this, &MainForm::OnAbout);
 
     if (m_customization)

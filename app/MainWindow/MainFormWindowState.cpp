@@ -11,6 +11,7 @@
 #include "framework/ISettingsManager.h"
 #include "ui_MainForm.h"
 #include "ui_MainFormConversionPage.h"
+#include "util/Pictures.h"
 #include "widgets/SystemTray.h"
 
 #include <QApplication>
@@ -199,7 +200,7 @@ void MainForm::ShowTrayIcon()
 {
     // The progress picture replaces this as soon as the run reports; the icon must never be empty.
     if (m_trayIcon.icon().isNull())
-        m_trayIcon.setIcon(windowIcon().isNull() ? QIcon(":/TopPanel/watch_folder.png") : windowIcon());
+        m_trayIcon.setIcon(windowIcon().isNull() ? Util::PictureIcon(":/TopPanel/watch_folder.png") : windowIcon());
     m_trayIcon.show();
 }
 

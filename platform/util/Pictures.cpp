@@ -444,6 +444,12 @@ QIcon PictureIcon(const QString& path)
 {
     if (HasSuffix(path, ".svg") && QFileInfo::exists(path))
         return QIcon(new DeferredIconEngine(path));
+    // The engine QIcon(path) would be given, without Qt asking each icon plugin for it on every icon.
+    if (HasSuffix(path, ".png")) {
+        QIcon icon(new PngIconEngine);
+        icon.addFile(path);
+        return icon;
+    }
     return QIcon(path);
 }
 

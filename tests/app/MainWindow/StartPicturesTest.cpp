@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,31 @@ TEST(StartPictures, EveryPngPictureMakesTheIconQtsOwnReadingMakes)
         const QIcon theirs = Brenic::Test::QtsOwnIcon<QPixmapIconEngine>({picture});
         const QSize natural = theirs.availableSizes().value(0);
         EXPECT_EQ(IconDifferences(ours, theirs, {16, 24, natural.width()}), "") << picture.toStdString();
+        // The icons the window's code makes by path are the same.
+        EXPECT_EQ(IconDifferences(Util::PictureIcon(picture), theirs, {16, 24, natural.width()}), "")
+            << picture.toStdString();
+    }
+}
+
+TEST(StartPictures, TheWindowsButtonsShowTheirPictures)
+{
+    MainForm form;
+    const struct {
+        const char* button;
+        const char* picture;
+    } buttons[] = {
+        {"addMediaButton", ":/TopPanel/add_media.png"},
+        {"watchFolderButton", ":/TopPanel/watch_folder.png"},
+        {"settingsButton", ":/TopPanel/settings.png"},
+        {"dragAndDropLabel", ":/MainWindow/drop_files.png"},
+    };
+    for (const auto& b : buttons) {
+        const auto* button = form.findChild<QToolButton*>(b.button);
+        ASSERT_TRUE(button) << b.button;
+        EXPECT_EQ(IconDifferences(button->icon(), Brenic::Test::QtsOwnIcon<QPixmapIconEngine>({b.picture}),
+                                  {button->iconSize().width(), 2 * button->iconSize().width()}),
+                  "")
+            << b.button;
     }
 }
 
