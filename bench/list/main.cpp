@@ -4,14 +4,16 @@
 // the event loop meanwhile (its own CPU time, and the wall time), the time until every item was
 // analysed, and the memory and widgets each row costs; then it scrolls the list from top to bottom a
 // page at a time and prints the GUI thread's CPU time per step (the step's frame, and the step with
-// the work it leaves for the following turns), median, minimum and maximum, the rows in view shown
-// empty (neither by their form nor by the stamp's picture of their item), the rows that carry their
-// form and the memory and widgets a row costs after that. Verdicts against the
-// goals: a page step and a hold at most 16 ms (one frame), at most 100 KiB per row.
+// the work it leaves for the following turns), median, minimum and maximum, the longest the GUI
+// thread was held between two turns meanwhile, the rows in view shown empty (neither by their form
+// nor by the stamp's picture of their item), the rows that carry their form and the memory and
+// widgets a row costs after that. Verdicts against the goals: a page step and a hold at most 16 ms
+// (one frame), at most 100 KiB per row.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
-//   bench_list --show [--join|--scroll] [files]   keeps the window open on a mix of clips (for a
-//                                        screenshot), with --join in join mode once they are analysed,
-//                                        with --scroll scrolled to the end and back to the middle
+//   bench_list --show [--join|--scroll|--pages] [files]   keeps the window open on a mix of clips
+//                                        (for a screenshot), with --join in join mode once they are
+//                                        analysed, with --scroll scrolled to the end and back to the
+//                                        middle, with --pages scrolled a page at a time to the middle
 
 #include "List/DataItemDelegate.h"
 #include "List/DataItemWidget.h"
@@ -136,6 +138,7 @@ int main(int argc, char** argv)
     bool show = false;
     bool join = false;
     bool scroll = false;
+    bool pages = false;
     int files = 1000;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--show") == 0)
@@ -144,6 +147,8 @@ int main(int argc, char** argv)
             join = true;
         else if (std::strcmp(argv[i], "--scroll") == 0)
             scroll = true;
+        else if (std::strcmp(argv[i], "--pages") == 0)
+            pages = true;
         else
             files = std::max(1, std::atoi(argv[i]));
     }
@@ -213,7 +218,7 @@ int main(int argc, char** argv)
         inputs << clips.at(i % clips.size());
     if (show) {
         window.AddFiles(inputs);
-        if (join || scroll) {
+        if (join || scroll || pages) {
             QTimer* const poll = new QTimer(&window);
             QObject::connect(poll, &QTimer::timeout, [&, poll] {
                 if (list.rowCount() < files || (engine.GetStatus() & TranscoderModel::STATUS_ANALYSING))
@@ -221,6 +226,17 @@ int main(int argc, char** argv)
                 poll->stop();
                 if (join)
                     list.SetJoinModeEnabled(true);
+                if (pages) {
+                    QTimer* const stepper = new QTimer(&window);
+                    QObject::connect(stepper, &QTimer::timeout, [view, stepper] {
+                        QScrollBar* const bar = view->verticalScrollBar();
+                        if (bar->value() >= bar->maximum() / 2)
+                            stepper->stop();
+                        else
+                            bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum() / 2));
+                    });
+                    stepper->start(100);
+                }
                 if (!scroll)
                     return;
                 view->scrollToBottom();
