@@ -64,6 +64,29 @@ void LayOutHidden(QWidget* top)
             layout->activate();
 }
 
+// Marks a shown rows' layer as hidden while it lives, so that Qt's walk over the widgets of the
+// window before a hidden widget is rendered passes the layer and its rows by. Only for a render
+// of a widget outside the layer: the render neither paints nor lays out the layer.
+class LayerSetAside {
+public:
+    LayerSetAside(QWidget* layer, const QWidget* rendered)
+        : m_layer(layer && !layer->isHidden() && !layer->isAncestorOf(rendered) ? layer : nullptr)
+    {
+        if (m_layer)
+            m_layer->setAttribute(Qt::WA_WState_Hidden, true);
+    }
+    ~LayerSetAside()
+    {
+        if (m_layer)
+            m_layer->setAttribute(Qt::WA_WState_Hidden, false);
+    }
+    LayerSetAside(const LayerSetAside&) = delete;
+    LayerSetAside& operator=(const LayerSetAside&) = delete;
+
+private:
+    QWidget* const m_layer;
+};
+
 } // namespace
 
 DataItemRowsLayer::DataItemRowsLayer(QWidget* viewport) : QWidget(viewport)
@@ -118,9 +141,50 @@ void DataItemRowsLayer::Hold(DataItemWidget* row)
     m_holding.append(row);
 }
 
+void DataItemRowsLayer::PlanPrepareAhead()
+{
+    if (m_aheadPlanned)
+        return;
+    m_aheadPlanned = true;
+    QTimer::singleShot(0, this, &DataItemRowsLayer::PrepareAheadOne);
+}
+
+void DataItemRowsLayer::PrepareAheadOne()
+{
+    m_aheadPlanned = false;
+    QWidget* const viewport = parentWidget();
+    auto* const view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (!view || !view->model() || !view->isVisible())
+        return;
+    // The page past the view's edge the list last scrolled towards: the rows there keep their
+    // pictures (they are within a view's height of the view), and a page step brings them in.
+    const QRect area = viewport->rect();
+    const int step = m_scrollingUp ? -1 : 1;
+    const int edge = m_scrollingUp ? area.top() : area.bottom();
+    QModelIndex index;
+    // The row at the edge, or the nearest one inside the view (the edge may fall between rows).
+    for (int y = edge; !index.isValid() && y * step > (edge - step * area.height()) * step; y -= step)
+        index = view->indexAt(QPoint(area.width() / 2, y));
+    for (; index.isValid(); index = index.sibling(index.row() + step, index.column())) {
+        const QRect place = view->visualRect(index);
+        if (m_scrollingUp ? place.bottom() < area.top() - area.height() : place.top() > area.bottom() + area.height())
+            return;
+        auto* const row = qobject_cast<DataItemWidget*>(view->indexWidget(index));
+        if (row && row->parentWidget() == this && row->PrepareAhead()) {
+            // One picture per turn of the event loop: what the user does next comes first.
+            PlanPrepareAhead();
+            return;
+        }
+    }
+}
+
 void DataItemRowsLayer::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    if (event->pos().y() != event->oldPos().y()) {
+        m_scrollingUp = event->pos().y() > event->oldPos().y();
+        PlanPrepareAhead();
+    }
     // The view scrolled. The rows that hold a picture or a form, and the rows now in the view, look
     // where they are (a row entering the view in a state the stamp does not show builds its form
     // before it is painted); the thousand others have nothing to do and are not visited.
@@ -366,7 +430,8 @@ DataItemWidget* DataItemWidget::Stamp()
 {
     if (m_stamp)
         return m_stamp;
-    m_stamp = StampIn(parentWidget());
+    // The stamp sits beside the rows' layer, on the viewport, not among the rows: see TakePicture.
+    m_stamp = StampIn(Viewport());
     return m_stamp;
 }
 
@@ -387,7 +452,8 @@ DataItemWidget* DataItemWidget::StampIn(QWidget* viewport)
 
 void DataItemWidget::PrepareStampIn(QWidget* viewport)
 {
-    StampIn(DataItemRowsLayer::In(viewport));
+    DataItemRowsLayer::In(viewport);
+    StampIn(viewport);
 }
 
 void DataItemWidget::StampFrom(const DataItemWidget& row)
@@ -409,15 +475,67 @@ void DataItemWidget::StampFrom(const DataItemWidget& row)
     LayOutHidden(this);
 }
 
-bool DataItemWidget::PaintPicture()
+int DataItemWidget::PictureMarks() const
 {
     bool selected = false;
     bool current = false;
     RowMarks(&selected, &current);
-    const int marks = (selected ? 1 : 0) | (current ? 2 : 0);
+    return (selected ? 1 : 0) | (current ? 2 : 0);
+}
+
+bool DataItemWidget::PictureFits(int marks) const
+{
+    return !m_picture.isNull() && marks == m_pictureMarks && m_picture.size() == size() * devicePixelRatioF();
+}
+
+bool DataItemWidget::TakePicture(int marks)
+{
+    DataItemWidget* const stamp = Stamp();
+    if (!stamp)
+        return false;
+    if (m_pictureStale)
+        ++retakesThisTurn;
+    stamp->StampFrom(*this);
     const qreal ratio = devicePixelRatioF();
-    const bool fits = !m_picture.isNull() && marks == m_pictureMarks && m_picture.size() == size() * ratio;
-    if (fits && m_pictureStale && retakesThisTurn >= retakesPerTurn) {
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        // Rendering the hidden stamp first lays out every widget of the window that is not
+        // hidden, the thousand rows included, though none of them is drawn: the rows' layer
+        // reads as hidden for as long as the stamp renders.
+        const LayerSetAside aside(qobject_cast<DataItemRowsLayer*>(parentWidget()), stamp);
+        stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    m_picture = picture;
+    m_pictureMarks = marks;
+    m_pictureStale = false;
+    m_pictureShown = false;
+    HoldOnLayer();
+    if (!retakeResetPosted) {
+        retakeResetPosted = true;
+        QTimer::singleShot(0, [] {
+            retakesThisTurn = 0;
+            retakeResetPosted = false;
+        });
+    }
+    return true;
+}
+
+bool DataItemWidget::PrepareAhead()
+{
+    if (ui || m_isStamp || !isVisible())
+        return false;
+    // A picture whose item changed since it was taken is taken again when the row is painted.
+    const int marks = PictureMarks();
+    return !PictureFits(marks) && Paintable() && TakePicture(marks);
+}
+
+bool DataItemWidget::PaintPicture()
+{
+    const int marks = PictureMarks();
+    const bool fits = PictureFits(marks);
+    if (fits && m_pictureStale && m_pictureShown && retakesThisTurn >= retakesPerTurn) {
         // Many rows changed at once: this one shows its item's earlier state for one more turn.
         if (!m_retakePlanned) {
             m_retakePlanned = true;
@@ -427,28 +545,13 @@ bool DataItemWidget::PaintPicture()
             });
         }
     } else if (!fits || m_pictureStale) {
-        DataItemWidget* const stamp = Stamp();
-        if (!stamp)
+        if (!TakePicture(marks))
             return false;
-        if (m_pictureStale)
-            ++retakesThisTurn;
-        stamp->StampFrom(*this);
-        QPixmap picture(size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-        m_picture = picture;
-        m_pictureMarks = marks;
-        HoldOnLayer();
-        m_pictureStale = false;
-        if (!retakeResetPosted) {
-            retakeResetPosted = true;
-            QTimer::singleShot(0, [] {
-                retakesThisTurn = 0;
-                retakeResetPosted = false;
-            });
-        }
+        // The rows the list shows next are made ready while it is idle.
+        if (auto* const layer = qobject_cast<DataItemRowsLayer*>(parentWidget()))
+            layer->PlanPrepareAhead();
     }
+    m_pictureShown = true;
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_picture);
     return true;

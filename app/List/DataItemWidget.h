@@ -12,8 +12,8 @@
 // item is in a state the stamp does not show (it is built then as the row comes into view). A form
 // no longer in use (pointer gone, no focus in it, no popup open) is let go after a short while, or
 // once its row is two views' heights away from the view.
-// The rows and the stamp live on one transparent layer over the view's viewport (DataItemRowsLayer):
-// scrolling the view moves that one widget, not each of the thousand rows.
+// The rows live on one transparent layer over the view's viewport (DataItemRowsLayer): scrolling the
+// view moves that one widget, not each of the thousand rows. The stamp sits beside the layer.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -50,11 +50,19 @@ public:
 
     // Notes a row that holds a picture or a form: the layer's moves tell it where it is.
     void Hold(DataItemWidget* row);
+    // Takes the pictures of the rows in the page past the view's edge the list last scrolled
+    // towards (down until it has scrolled), one row per turn of the event loop, so that the page
+    // step that brings them in only draws them.
+    void PlanPrepareAhead();
 
 protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    void PrepareAheadOne();
+
+    bool m_aheadPlanned = false;
+    bool m_scrollingUp = false;
     // The rows that held a picture or a form when last looked at.
     QVector<QPointer<DataItemWidget>> m_holding;
 };
@@ -97,6 +105,8 @@ public:
     bool HasForm() const { return ui != nullptr; }
     // Whether the row, without its form, shows the stamp's picture of its item.
     bool ShowsPicture() const { return !ui && Paintable(); }
+    // Whether the row holds a picture of its item, taken when it was painted or ahead of the view.
+    bool HasPicture() const { return !m_picture.isNull(); }
     // Makes the view's stamp now if it has none yet, rather than when the first row is painted.
     void PrepareStamp() { Stamp(); }
     // The same for the view whose viewport this is, before it has any row.
@@ -195,6 +205,14 @@ private:
     void StampFrom(const DataItemWidget& row);
     // Paints the stamp's picture of the row; false if there is no stamp.
     bool PaintPicture();
+    // The row's selection marks, as its picture is taken with them.
+    int PictureMarks() const;
+    // Whether the row's picture has the row's size and marks (its item may have changed since).
+    bool PictureFits(int marks) const;
+    // Takes the stamp's picture of the row; false if there is no stamp.
+    bool TakePicture(int marks);
+    // Takes the picture of a row not in view that shows it and has none fitting; whether it did.
+    bool PrepareAhead();
     // Builds the form for a press or a tooltip, and gives the widget under `pos` the event.
     QWidget* BuildFormUnder(const QPoint& pos);
     void ForwardMouse(QWidget* target, QMouseEvent* event);
@@ -252,6 +270,8 @@ private:
     // The item changed since the picture was taken; it is taken again at the next paint (or the
     // one after, when the paints of this turn have taken many pictures already).
     bool m_pictureStale = false;
+    // The picture has been painted since it was taken (one taken ahead of the view has not).
+    bool m_pictureShown = false;
     bool m_retakePlanned = false;
     QPointer<DataItemWidget> m_stamp;
     // The widget a press built the form for: the rest of that click goes to it.

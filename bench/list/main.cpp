@@ -4,14 +4,16 @@
 // the event loop meanwhile (its own CPU time, and the wall time), the time until every item was
 // analysed, and the memory and widgets each row costs; then it scrolls the list from top to bottom a
 // page at a time and prints the GUI thread's CPU time per step (the step's frame, and the step with
-// the work it leaves for the following turns), median, minimum and maximum, the rows in view shown
-// empty (neither by their form nor by the stamp's picture of their item), the rows that carry their
-// form and the memory and widgets a row costs after that. Verdicts against the
-// goals: a page step and a hold at most 16 ms (one frame), at most 100 KiB per row.
+// the work it leaves for the following turns), median, minimum and maximum, the longest the GUI
+// thread was held between two turns meanwhile, the rows in view shown empty (neither by their form
+// nor by the stamp's picture of their item), the rows that carry their form and the memory and
+// widgets a row costs after that. Verdicts against the goals: a page step and a hold at most 16 ms
+// (one frame), at most 100 KiB per row.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
-//   bench_list --show [--join|--scroll] [files]   keeps the window open on a mix of clips (for a
-//                                        screenshot), with --join in join mode once they are analysed,
-//                                        with --scroll scrolled to the end and back to the middle
+//   bench_list --show [--join|--scroll|--pages] [files]   keeps the window open on a mix of clips
+//                                        (for a screenshot), with --join in join mode once they are
+//                                        analysed, with --scroll scrolled to the end and back to the
+//                                        middle, with --pages scrolled a page at a time to the middle
 
 #include "List/DataItemDelegate.h"
 #include "List/DataItemWidget.h"
@@ -103,6 +105,32 @@ bool MakeVideo(const QString& path, const QString& size)
                    "sine=duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
 }
 
+// A page step: the scroll bar moved and the turns of the event loop that show it. A function of its
+// own, as is the wait for the work it leaves, so that a profiler can collect the steps alone
+// (valgrind --tool=callgrind --toggle-collect='*PageStep*').
+__attribute__((noinline)) void PageStep(QScrollBar* bar, int value)
+{
+    bar->setValue(value);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Turns the event loop until it has been idle for a while: the work a step leaves for the
+// following turns (pictures or forms made later, forms let go).
+__attribute__((noinline)) void PageStepLeftovers()
+{
+    for (;;) {
+        // Slices of 10 ms in which the loop sleeps while it has nothing to do.
+        const double sliceStart = ThreadCpuMs();
+        QEventLoop slice;
+        QTimer::singleShot(10, &slice, &QEventLoop::quit);
+        slice.exec();
+        if (ThreadCpuMs() - sliceStart < 0.5)
+            break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +138,7 @@ int main(int argc, char** argv)
     bool show = false;
     bool join = false;
     bool scroll = false;
+    bool pages = false;
     int files = 1000;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--show") == 0)
@@ -118,6 +147,8 @@ int main(int argc, char** argv)
             join = true;
         else if (std::strcmp(argv[i], "--scroll") == 0)
             scroll = true;
+        else if (std::strcmp(argv[i], "--pages") == 0)
+            pages = true;
         else
             files = std::max(1, std::atoi(argv[i]));
     }
@@ -187,7 +218,7 @@ int main(int argc, char** argv)
         inputs << clips.at(i % clips.size());
     if (show) {
         window.AddFiles(inputs);
-        if (join || scroll) {
+        if (join || scroll || pages) {
             QTimer* const poll = new QTimer(&window);
             QObject::connect(poll, &QTimer::timeout, [&, poll] {
                 if (list.rowCount() < files || (engine.GetStatus() & TranscoderModel::STATUS_ANALYSING))
@@ -195,6 +226,17 @@ int main(int argc, char** argv)
                 poll->stop();
                 if (join)
                     list.SetJoinModeEnabled(true);
+                if (pages) {
+                    QTimer* const stepper = new QTimer(&window);
+                    QObject::connect(stepper, &QTimer::timeout, [view, stepper] {
+                        QScrollBar* const bar = view->verticalScrollBar();
+                        if (bar->value() >= bar->maximum() / 2)
+                            stepper->stop();
+                        else
+                            bar->setValue(std::min(bar->value() + bar->pageStep(), bar->maximum() / 2));
+                    });
+                    stepper->start(100);
+                }
                 if (!scroll)
                     return;
                 view->scrollToBottom();
@@ -257,6 +299,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ticker.stop();
+    const double addHoldCpu = longestHoldCpu;
     const long long residentAfter = ResidentBytes();
     const long long heapAfter = HeapInUse();
     const int widgetsAfter = QApplication::allWidgets().size();
@@ -312,13 +355,17 @@ int main(int argc, char** argv)
         return count;
     };
     std::vector<double> frameCpu, stepCpu;
+    // The longest the GUI thread is held between two turns of the event loop while scrolling (the
+    // benchmark's own look at the rows left out), by the same ticker as for the add.
+    longestHoldCpu = 0;
+    lastTick = clock.elapsed();
+    lastTickCpu = ThreadCpuMs();
+    ticker.start();
     for (int value = bar->minimum(); ; value = std::min(value + bar->pageStep(), bar->maximum())) {
         QElapsedTimer step;
         step.start();
         const double cpuBefore = ThreadCpuMs();
-        bar->setValue(value);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        PageStep(bar, value);
         const double frame = ThreadCpuMs() - cpuBefore;
         longestStep = std::max(longestStep, step.elapsed());
         ++steps;
@@ -326,23 +373,16 @@ int main(int argc, char** argv)
         const double checkStart = ThreadCpuMs();
         emptyRowsSeen += rowsInView() - rowsShown(true);
         const double check = ThreadCpuMs() - checkStart;
-        // The work the step leaves for the following turns (pictures or forms made later, forms let
-        // go) belongs to it too: turn the loop until it has been idle for a while.
-        for (;;) {
-            // Slices of 10 ms in which the loop sleeps while it has nothing to do.
-            const double sliceStart = ThreadCpuMs();
-            QEventLoop slice;
-            QTimer::singleShot(10, &slice, &QEventLoop::quit);
-            slice.exec();
-            if (ThreadCpuMs() - sliceStart < 0.5)
-                break;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        lastTickCpu += check;
+        // The work the step leaves for the following turns belongs to it too.
+        PageStepLeftovers();
         frameCpu.push_back(frame);
         stepCpu.push_back(ThreadCpuMs() - cpuBefore - check);
         if (value >= bar->maximum())
             break;
     }
+    ticker.stop();
+    const double scrollHoldCpu = longestHoldCpu;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("scrolled to the end in %d steps, longest step %lld ms wall\n", steps, static_cast<long long>(longestStep));
     const Spread frames = Of(frameCpu), whole = Of(stepCpu);
@@ -350,6 +390,8 @@ int main(int argc, char** argv)
                 frames.max);
     std::printf("page step with the work it leaves median %.1f ms CPU (min %.1f, max %.1f), goal <= %.0f ms: %s\n",
                 whole.median, whole.min, whole.max, FRAME_MS, Verdict(whole.max <= FRAME_MS));
+    std::printf("longest hold while scrolling     %.1f ms CPU, goal <= %.0f ms: %s\n", scrollHoldCpu, FRAME_MS,
+                Verdict(scrollHoldCpu <= FRAME_MS));
     std::printf("rows in the view shown empty     %d\n", emptyRowsSeen);
     std::printf("rows with a form after scrolling %d\n", rowsWithForms(false));
     const double scrolledPerRow = double(HeapInUse() - heapBefore) / files / 1024.0;
@@ -357,7 +399,7 @@ int main(int argc, char** argv)
                 Verdict(scrolledPerRow <= ROW_KIB));
     std::printf("widgets per row (scrolled)       %.1f\n",
                 double(QApplication::allWidgets().size() - widgetsBefore) / files);
-    const bool met = longestHoldCpu <= FRAME_MS && whole.max <= FRAME_MS && residentPerRow <= ROW_KIB &&
+    const bool met = addHoldCpu <= FRAME_MS && whole.max <= FRAME_MS && residentPerRow <= ROW_KIB &&
                      scrolledPerRow <= ROW_KIB && emptyRowsSeen == 0;
     return met ? 0 : 1;
 }

@@ -795,6 +795,69 @@ TEST_F(RowFormsFollowTheView, ManyRowsChangedAtOnceAllEndUpPaintedWithTheirNewIt
     }
 }
 
+TEST_F(RowFormsFollowTheView, TheRowsAPageStepBringsInAreMadeReadyWhileIdleAndComeInShowingTheirItems)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QScrollBar* const bar = view.verticalScrollBar();
+    const QRect area = view.viewport()->rect();
+    // The rows of the page past the view's lower or upper edge.
+    const auto rowsPast = [&](bool below) {
+        std::vector<int> found;
+        for (int k = 0; k < rows; ++k) {
+            const QRect place = view.visualRect(model.index(k, 0));
+            if (below ? place.top() > area.bottom() && place.top() <= area.bottom() + area.height()
+                      : place.bottom() < area.top() && place.bottom() >= area.top() - area.height())
+                found.push_back(k);
+        }
+        return found;
+    };
+    // Each of them (but the unopenable row, shown by its form in view) holds its picture.
+    const auto ready = [&](bool below) {
+        const std::vector<int> past = rowsPast(below);
+        for (const int k : past)
+            if (k != 7 && !Row(k)->HasPicture())
+                return false;
+        return !past.empty();
+    };
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return ready(true); })) << "the page below the first one";
+    bar->setValue(bar->maximum() / 2);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return ready(true); })) << "after a scroll down";
+    bar->setValue(bar->value() - 1);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return ready(false); })) << "after a scroll up";
+    EXPECT_TRUE(ready(true)) << "the page below keeps its pictures";
+
+    // The items of the rows below change after their pictures were taken; a page step brings them in.
+    const std::vector<int> below = rowsPast(true);
+    for (const int k : below)
+        model.setData(model.index(k, 0), QString("renamed %1").arg(k), TitleRole);
+    auto* const delegate = qobject_cast<DataItemDelegate*>(view.itemDelegate());
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+    bar->setValue(bar->value() + bar->pageStep());
+    // The list's own paint shows each row as the row itself does, and that is the row's changed
+    // item as its form shows it.
+    const QImage list = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int compared = 0;
+    for (const int k : below) {
+        const QRect place = view.visualRect(model.index(k, 0));
+        if (k == 7 || !place.intersects(area))
+            continue;
+        SCOPED_TRACE(k);
+        DataItemWidget* const row = Row(k);
+        ASSERT_TRUE(row->ShowsPicture());
+        const QRect shown = place & area;
+        const QImage picture = Look(row);
+        EXPECT_TRUE(list.copy(shown) == picture.copy(shown.translated(-place.topLeft())))
+            << "the list shows the row's picture on its place";
+        Enter(row);
+        ASSERT_TRUE(row->HasForm());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's changed item as its form does";
+        Leave(row);
+        ++compared;
+    }
+    EXPECT_GE(compared, 2);
+}
+
 TEST_F(RowFormsFollowTheView, OnlyTheRowsInUseCarryTheirFormsWhileTheListScrolls)
 {
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return RowsFollowTheView(); }));
