@@ -5,6 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Brenic {
 namespace ClientAPI {
 
@@ -60,17 +64,38 @@ public:
 private:
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // The bytes from p that are not of the kind `other` stops at: their count, up to 16; 16 when
+    // fewer than 16 bytes are left (the caller's own loop then goes on byte by byte).
+    template <class Other>
+    static unsigned Run16(const char* p, const char* end, Other&& other)
+    {
+#if defined(__SSE2__)
+        if (end - p >= 16) {
+            const unsigned stops = unsigned(_mm_movemask_epi8(other(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
+            return stops ? unsigned(__builtin_ctz(stops)) : 16u;
+        }
+#else
+        (void)p;
+        (void)end;
+        (void)other;
+#endif
+        return 0;
+    }
+
     void SkipSpace()
     {
         while (m_p < m_end) {
             const char c = *m_p;
             if (c == ' ') {
-                // Mostly indentation: eight spaces at a time.
-                constexpr uint64_t spaces = 0x2020202020202020ull;
-                uint64_t word;
-                ++m_p;
-                while (m_end - m_p >= 8 && (std::memcpy(&word, m_p, 8), word == spaces))
-                    m_p += 8;
+                // Mostly indentation: sixteen bytes at a time where the processor compares them so.
+#if defined(__SSE2__)
+                unsigned run;
+                while ((run = Run16(m_p, m_end, [](__m128i v) {
+                            return _mm_xor_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_set1_epi8(char(0xff)));
+                        })) == 16)
+                    m_p += 16;
+                m_p += run;
+#endif
                 while (m_p < m_end && *m_p == ' ')
                     ++m_p;
             } else if (c == '\n' || c == '\r' || c == '\t') {
@@ -231,6 +256,16 @@ private:
             out->clear();
         const char* run = m_p;
         while (m_p < m_end) {
+#if defined(__SSE2__)
+            // A quote, a backslash, a control byte or one of 0x80 and above (negative as signed) stops.
+            unsigned count;
+            while ((count = Run16(m_p, m_end, [](__m128i v) {
+                        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                            _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
+                    })) == 16)
+                m_p += 16;
+            m_p += count;
+#endif
             while (m_p < m_end && kPlain[static_cast<unsigned char>(*m_p)])
                 ++m_p;
             if (m_p == m_end)

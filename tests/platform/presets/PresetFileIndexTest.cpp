@@ -78,6 +78,9 @@ TEST(PresetFileIndex, TakesTheCommonFormAndRefusesAllElse)
         file("{}, {\"tags\": []}, {\"n\": -9223372036854775808, \"m\": 9223372036854775807, \"f\": 4.9e-324}"),
         "{\"presetFile\": {\"presets\": [], \"presets\": [" + preset + "]}}",
         file("{\"id\": \"" + std::string(300, 'x') + "\"}"),
+        // Long runs, read many bytes at a time where the processor can.
+        file(std::string(37, ' ') + "{" + std::string(40, ' ') + "\t\"id\"\n" + std::string(17, ' ') + ":" +
+             std::string(16, ' ') + "\"" + std::string(21, 'y') + "\\\"" + std::string(33, 'z') + "\"}"),
     };
     for (const std::string& text : taken) {
         SCOPED_TRACE(text);
@@ -99,6 +102,10 @@ TEST(PresetFileIndex, TakesTheCommonFormAndRefusesAllElse)
         file("{\"tags\": {\"a\": \"format_mp4\"}}"), file("{\"tags\": \"format_mp4\"}"),
         file("{\"id\": \"\\u0070\"}"), file("{\"id\": \"caf\xc3\xa9\"}"), file("{\"id\": \"tab\there\"}"),
         file("{\"id\": \"\\x\"}"), file("{\"id\": \"open}]}}"),
+        file("{\"id\": \"" + std::string(23, 'x') + "\xc3\xa9" + std::string(30, 'x') + "\"}"),
+        file("{\"id\": \"" + std::string(17, 'x') + "\x01" + std::string(30, 'x') + "\"}"),
+        file("{\"id\": \"" + std::string(40, 'x') + "\x7f\\u0041" + std::string(30, 'x') + "\"}"),
+        file(std::string(45, ' ') + "\x0b" + std::string(20, ' ') + preset),
         file("{\"n\": 01}"), file("{\"n\": 1.}"), file("{\"n\": .5}"), file("{\"n\": 1e}"), file("{\"n\": +1}"),
         file("{\"n\": -}"), file("{\"n\": 9223372036854775808}"), file("{\"n\": -9223372036854775809}"),
         file("{\"n\": 1e400}"), file("{\"n\": nul}"), file("{\"n\": truex}"), file("{\"n\": NaN}"),
