@@ -4,13 +4,15 @@
 # asking the loaded libraries one after the other, in the order of the program's list of needed
 # libraries and then of theirs, breadth first. By default the linker lists libstdc++ and libc last,
 # and the libraries Qt loads come after all of the program's own, so with some sixty libraries loaded
-# most lookups first ask dozens of libraries that do not have the symbol: two thirds of the dynamic
-# linker's work before `main`.
+# most lookups first ask dozens of libraries that do not have the symbol (the lookups are nine tenths
+# of the dynamic linker's work before `main`).
 # reelsmith_lookup_order(target) names first, in the target's list, the libraries where most of those
 # lookups end: libstdc++, libc, Qt Widgets, Gui and Core, and the libraries below Qt that resolve many
 # symbols of their own (ICU, Xlib, libsystemd, libdbus). All of them are loaded by the program anyway,
 # and none defines a symbol that another library loaded before the first window also defines, so only
-# the length of each search changes, not what it finds. A library not found here is left out.
+# the length of each search changes, not what it finds. A library not found here is left out. Naming
+# a library loads it: one the program no longer loads otherwise (libsystemd and libdbus come with Qt
+# DBus) leaves the list.
 set(REELSMITH_LOOKUP_FIRST
     libstdc++.so.6 libc.so.6
     libicuuc.so.[0-9][0-9] libX11.so.6 libsystemd.so.0 libdbus-1.so.3)
