@@ -1,19 +1,25 @@
 // Decodes one of our PNG pictures at build time into the pixels a pixmap of it holds (Qt's PNG
 // reading, then a pixmap's conversion: premultiplied alpha), so that a picture drawn at start costs
 // neither decoding nor conversion:
-//   reelsmith-decode-png IN.png OUT.pixels
+//   reelsmith-decode-png IN.png OUT.pixels [<W>x<H>]
+// Given a box, the pixels are those of the pixmap an icon of that picture gives for the box (Qt's own
+// smooth scaling, aspect kept), for a picture drawn at start smaller than it is (QT_QPA_PLATFORM=offscreen).
 // OUT holds "RSPX", then the image's format, width, height, bytes per line, dots per metre across
 // and down and a zero (32-bit, in this machine's byte order), then its scan lines.
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmap>
+#include <QRegularExpression>
 #include <cstdint>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s IN.png OUT.pixels\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s IN.png OUT.pixels [<W>x<H>]\n", argv[0]);
         return 2;
     }
     QImageReader reader(QString::fromLocal8Bit(argv[1]), "png");
@@ -27,6 +33,18 @@ int main(int argc, char** argv)
         (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)) {
         std::fprintf(stderr, "cannot decode %s into plain pixels\n", argv[1]);
         return 1;
+    }
+    if (argc == 4) {
+        const QRegularExpressionMatch box = QRegularExpression("^(\\d+)x(\\d+)$").match(QString::fromLatin1(argv[3]));
+        if (!box.hasMatch()) {
+            std::fprintf(stderr, "not a box: %s\n", argv[3]);
+            return 2;
+        }
+        // As the program's icons of the picture: a pixmap of its decoded pixels, scaled by the icon.
+        QGuiApplication app(argc, argv);
+        QIcon icon;
+        icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal, QIcon::Off);
+        image = icon.pixmap(QSize(box.captured(1).toInt(), box.captured(2).toInt()), QIcon::Normal, QIcon::Off).toImage();
     }
     QFile out(QString::fromLocal8Bit(argv[2]));
     if (!out.open(QIODevice::WriteOnly)) {

@@ -153,3 +153,53 @@ TEST(StartPictures, PicturesKeptDecodedAreWhatQtsPngReaderGives)
             << png.toStdString();
     }
 }
+
+TEST(StartPictures, PicturesKeptFittedAreWhatQtsIconsGiveForTheirBox)
+{
+    MainForm form; // registers the window's pictures
+    // ":/fitted/<W>x<H>/<path of the PNG>.pixels", for the window's buttons and its drop picture (and
+    // the preset browser's tiles).
+    const QRegularExpression fittedName("^:/fitted/(\\d+)x(\\d+)/(.+)\\.pixels$");
+    QStringList windowPictures;
+    for (const QString& pixels : ResourcePictures(".pixels")) {
+        const QRegularExpressionMatch match = fittedName.match(pixels);
+        if (!match.hasMatch())
+            continue;
+        const QSize box(match.captured(1).toInt(), match.captured(2).toInt());
+        const QString png = ":/" + match.captured(3);
+        if (!png.startsWith(":/PresetsWidget/PresetIcons/"))
+            windowPictures << QString("%1 %2x%3").arg(png).arg(box.width()).arg(box.height());
+        const std::string where = (png + QString(" in %1x%2").arg(box.width()).arg(box.height())).toStdString();
+        const QImage theirs = Brenic::Test::QtsOwnIcon<QPixmapIconEngine>({png}).pixmap(box).toImage();
+        ASSERT_FALSE(theirs.isNull()) << where;
+        const QPixmap fitted = Util::FittedPicture(png, box);
+        const QImage ours = fitted.toImage();
+        EXPECT_EQ(ours.format(), theirs.format()) << where;
+        EXPECT_EQ(ours.size(), theirs.size()) << where;
+        EXPECT_EQ(ours.devicePixelRatio(), theirs.devicePixelRatio()) << where;
+        EXPECT_EQ(ours.dotsPerMeterX(), theirs.dotsPerMeterX()) << where;
+        EXPECT_EQ(ours.dotsPerMeterY(), theirs.dotsPerMeterY()) << where;
+        EXPECT_TRUE(ours == theirs) << where;
+        // An icon of the file asked first for the box hands out those very pixels.
+        EXPECT_EQ(QIcon(png).pixmap(box).cacheKey(), fitted.cacheKey()) << where;
+        // Asked first for any other size (twice the box, as on a screen of two device pixels per
+        // pixel, or a pixel more or less), or in another mode, it gives what Qt's icon gives.
+        for (const QSize& size : {box * 2, box + QSize(1, 0), box - QSize(0, 1), box + QSize(0, 1)}) {
+            for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active}) {
+                const QImage mine = QIcon(png).pixmap(size, mode).toImage();
+                const QImage qts = Brenic::Test::QtsOwnIcon<QPixmapIconEngine>({png}).pixmap(size, mode).toImage();
+                EXPECT_TRUE(mine == qts) << where << " asked for " << size.width() << "x" << size.height()
+                                         << " in mode " << int(mode);
+            }
+        }
+        const QImage disabled = QIcon(png).pixmap(box, QIcon::Disabled).toImage();
+        EXPECT_TRUE(disabled == Brenic::Test::QtsOwnIcon<QPixmapIconEngine>({png}).pixmap(box, QIcon::Disabled).toImage())
+            << where;
+    }
+    // The three top panel buttons' pictures at their icon size, and the drop picture from its full
+    // 160x160 box down to the height it gets in a window at its least height.
+    for (const char* shown : {":/TopPanel/add_media.png 24x24", ":/TopPanel/watch_folder.png 24x24",
+                              ":/TopPanel/settings.png 24x24", ":/MainWindow/drop_files.png 160x160",
+                              ":/MainWindow/drop_files.png 160x151"})
+        EXPECT_TRUE(windowPictures.contains(shown)) << shown;
+}
