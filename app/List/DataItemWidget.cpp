@@ -183,7 +183,9 @@ void DataItemRowsLayer::moveEvent(QMoveEvent* event)
     QWidget::moveEvent(event);
     if (event->pos().y() != event->oldPos().y()) {
         m_scrollingUp = event->pos().y() > event->oldPos().y();
-        PlanPrepareAhead();
+        // Planned from the next turn, so that the turn that paints the scrolled view does not
+        // also take a picture.
+        QTimer::singleShot(0, this, &DataItemRowsLayer::PlanPrepareAhead);
     }
     // The view scrolled. The rows that hold a picture or a form, and the rows now in the view, look
     // where they are (a row entering the view in a state the stamp does not show builds its form
