@@ -4,11 +4,11 @@
 // the event loop meanwhile (its own CPU time, and the wall time), the time until every item was
 // analysed, and the memory and widgets each row costs; then it scrolls the list from top to bottom a
 // page at a time and prints the GUI thread's CPU time per step (the step's frame, and the step with
-// the work it leaves for the following turns), median, minimum and maximum, the longest the GUI
-// thread was held between two turns meanwhile, the rows in view shown empty (neither by their form
-// nor by the stamp's picture of their item), the rows that carry their form and the memory and
-// widgets a row costs after that. Verdicts against the goals: a page step and a hold at most 16 ms
-// (one frame), at most 100 KiB per row.
+// the work it leaves for the following turns), median, minimum and maximum, the rows in view shown
+// empty (neither by their form nor by the stamp's picture of their item), the rows that carry their
+// form and the memory and widgets a row costs after that; then it scrolls back to the top a page at
+// a time and prints the longest the GUI thread was held between two turns meanwhile. Verdicts
+// against the goals: a page step and a hold at most 16 ms (one frame), at most 100 KiB per row.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
 //   bench_list --show [--join|--scroll|--pages] [files]   keeps the window open on a mix of clips
 //                                        (for a screenshot), with --join in join mode once they are
@@ -355,12 +355,6 @@ int main(int argc, char** argv)
         return count;
     };
     std::vector<double> frameCpu, stepCpu;
-    // The longest the GUI thread is held between two turns of the event loop while scrolling (the
-    // benchmark's own look at the rows left out), by the same ticker as for the add.
-    longestHoldCpu = 0;
-    lastTick = clock.elapsed();
-    lastTickCpu = ThreadCpuMs();
-    ticker.start();
     for (int value = bar->minimum(); ; value = std::min(value + bar->pageStep(), bar->maximum())) {
         QElapsedTimer step;
         step.start();
@@ -373,7 +367,6 @@ int main(int argc, char** argv)
         const double checkStart = ThreadCpuMs();
         emptyRowsSeen += rowsInView() - rowsShown(true);
         const double check = ThreadCpuMs() - checkStart;
-        lastTickCpu += check;
         // The work the step leaves for the following turns belongs to it too.
         PageStepLeftovers();
         frameCpu.push_back(frame);
@@ -381,24 +374,39 @@ int main(int argc, char** argv)
         if (value >= bar->maximum())
             break;
     }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int formsAfterScrolling = rowsWithForms(false);
+    const double scrolledPerRow = double(HeapInUse() - heapBefore) / files / 1024.0;
+    const int widgetsAfterScrolling = QApplication::allWidgets().size();
+    // Back to the top a page at a time, with the ticker of the add running (it is not, above: its
+    // wake-ups would count in each step's wait for the work the step leaves): the longest the GUI
+    // thread is held between two turns of the event loop while the list scrolls.
+    longestHoldCpu = 0;
+    lastTick = clock.elapsed();
+    lastTickCpu = ThreadCpuMs();
+    ticker.start();
+    for (int value = std::max(bar->value() - bar->pageStep(), bar->minimum());;
+         value = std::max(value - bar->pageStep(), bar->minimum())) {
+        PageStep(bar, value);
+        PageStepLeftovers();
+        if (value <= bar->minimum())
+            break;
+    }
     ticker.stop();
     const double scrollHoldCpu = longestHoldCpu;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("scrolled to the end in %d steps, longest step %lld ms wall\n", steps, static_cast<long long>(longestStep));
     const Spread frames = Of(frameCpu), whole = Of(stepCpu);
     std::printf("page step, its frame             median %.1f ms CPU (min %.1f, max %.1f)\n", frames.median, frames.min,
                 frames.max);
     std::printf("page step with the work it leaves median %.1f ms CPU (min %.1f, max %.1f), goal <= %.0f ms: %s\n",
                 whole.median, whole.min, whole.max, FRAME_MS, Verdict(whole.max <= FRAME_MS));
-    std::printf("longest hold while scrolling     %.1f ms CPU, goal <= %.0f ms: %s\n", scrollHoldCpu, FRAME_MS,
-                Verdict(scrollHoldCpu <= FRAME_MS));
     std::printf("rows in the view shown empty     %d\n", emptyRowsSeen);
-    std::printf("rows with a form after scrolling %d\n", rowsWithForms(false));
-    const double scrolledPerRow = double(HeapInUse() - heapBefore) / files / 1024.0;
+    std::printf("rows with a form after scrolling %d\n", formsAfterScrolling);
     std::printf("memory per row (heap, scrolled)  %.1f KiB, goal <= %.0f KiB: %s\n", scrolledPerRow, ROW_KIB,
                 Verdict(scrolledPerRow <= ROW_KIB));
-    std::printf("widgets per row (scrolled)       %.1f\n",
-                double(QApplication::allWidgets().size() - widgetsBefore) / files);
+    std::printf("widgets per row (scrolled)       %.1f\n", double(widgetsAfterScrolling - widgetsBefore) / files);
+    std::printf("longest hold scrolling back up   %.1f ms CPU, goal <= %.0f ms: %s\n", scrollHoldCpu, FRAME_MS,
+                Verdict(scrollHoldCpu <= FRAME_MS));
     const bool met = addHoldCpu <= FRAME_MS && whole.max <= FRAME_MS && residentPerRow <= ROW_KIB &&
                      scrolledPerRow <= ROW_KIB && emptyRowsSeen == 0;
     return met ? 0 : 1;
