@@ -15,6 +15,7 @@
 #include "core/CallStack.h"
 #include "framework/Application.h"
 #include "ui_PresetsWidget.h"
+#include "util/Pictures.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -54,8 +55,9 @@ PresetsWidget::PresetsWidget(QWidget* parent)
     // a light picture does not.
     for (const auto& [button, name] : {std::pair<QPushButton*, QString>{m_ui->scrollLeftButton, "scroll_left"},
                                        {m_ui->scrollRightButton, "scroll_right"}}) {
-        QIcon arrow;
-        arrow.addFile(QString(":/PresetsWidget/%1.png").arg(name), QSize(), QIcon::Normal);
+        // Made on the program's PNG icon engine directly, as QIcon's own search of the icon plugins
+        // would give it.
+        QIcon arrow = Util::PictureIcon(QString(":/PresetsWidget/%1.png").arg(name));
         arrow.addFile(QString(":/PresetsWidget/%1_disabled.png").arg(name), QSize(), QIcon::Disabled);
         button->setIcon(arrow);
     }

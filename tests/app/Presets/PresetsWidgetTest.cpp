@@ -14,6 +14,7 @@
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/CustomizationManager.h"
+#include "support/IconCompare.h"
 #include "support/TestCatalogue.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@
 #include <QtTest>
 
 #include <gtest/gtest.h>
+
+#include <QtGui/private/qicon_p.h>
 
 #include <algorithm>
 
@@ -170,6 +173,14 @@ TEST_F(Browser, TheArrowsScrollTheStripAPageAtATime)
 {
     QPushButton* left = Child<QPushButton>("scrollLeftButton");
     QPushButton* right = Child<QPushButton>("scrollRightButton");
+    // Each arrow shows its own picture, and its dimmed one when there is nothing to scroll to.
+    for (const auto& [arrow, name] : {std::pair<QPushButton*, QString>{left, "scroll_left"}, {right, "scroll_right"}}) {
+        const QIcon theirs = Brenic::Test::QtsOwnIcon<QPixmapIconEngine>({});
+        QIcon qts = theirs;
+        qts.addFile(":/PresetsWidget/" + name + ".png", QSize(), QIcon::Normal);
+        qts.addFile(":/PresetsWidget/" + name + "_disabled.png", QSize(), QIcon::Disabled);
+        EXPECT_EQ(Brenic::Test::IconDifferences(arrow->icon(), qts, {16, 24, 32}), "") << name.toStdString();
+    }
     QTest::mouseClick(Child<QToolButton>("devicesTabButton"), Qt::LeftButton);
     EXPECT_FALSE(left->isEnabled());
     EXPECT_FALSE(right->isEnabled()) << "seven device groups fit";

@@ -6,7 +6,7 @@ reelsmith_test(app/Presets/PresetTilePicturesTest.cpp LIBS rs_app_presets rs_tes
 # Its own application, on a screen of two device pixels per pixel.
 reelsmith_test(app/Presets/PresetTilePicturesHiDpiTest.cpp LIBS rs_app_presets rs_testsupport_home)
 reelsmith_test(app/Presets/PresetsFillerTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
-reelsmith_test(app/Presets/PresetsWidgetTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
+reelsmith_test(app/Presets/PresetsWidgetTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test Qt5::GuiPrivate)
 # The browser's forms are compiled into the presets library; the tests use their generated headers.
 set_target_properties(test_app_Presets_PresetsWidgetTest PROPERTIES AUTOUIC OFF)
 reelsmith_test(app/Presets/PresetsControllerTest.cpp LIBS rs_app_presets rs_testsupport_frameworkapp Qt5::Test)
