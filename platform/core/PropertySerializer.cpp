@@ -1,5 +1,7 @@
 #include "core/PropertySerializer.h"
 
+#include "core/JsonText.h"
+
 #include <boost/throw_exception.hpp>
 #include <nlohmann/json.hpp>
 
@@ -295,22 +297,22 @@ private:
 // so a builder that throws here would have thrown there at the same event.
 class CommonFormReader {
 public:
-    explicit CommonFormReader(const std::string& text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+    explicit CommonFormReader(const std::string& text) : m_in(text.data(), text.data() + text.size()) {}
 
     bool Read(TreeBuilder& builder)
     {
         std::vector<bool> open;  // the containers being read, true for an array
-        SkipSpace();
+        m_in.SkipSpace();
         if (!BeginValue(builder, open))
             return false;
         bool justOpened = !open.empty();
         while (!open.empty()) {
-            SkipSpace();
-            if (m_p == m_end)
+            m_in.SkipSpace();
+            if (m_in.AtEnd())
                 return false;
             const bool array = open.back();
-            if (*m_p == (array ? ']' : '}')) {
-                ++m_p;
+            if (*m_in.p == (array ? ']' : '}')) {
+                ++m_in.p;
                 open.pop_back();
                 if (array)
                     builder.end_array();
@@ -320,20 +322,20 @@ public:
                 continue;
             }
             if (!justOpened) {
-                if (*m_p != ',')
+                if (*m_in.p != ',')
                     return false;
-                ++m_p;
-                SkipSpace();
+                ++m_in.p;
+                m_in.SkipSpace();
             }
             if (!array) {
                 std::string key;
-                if (!ReadString(key))
+                if (!m_in.String(&key))
                     return false;
-                SkipSpace();
-                if (m_p == m_end || *m_p != ':')
+                m_in.SkipSpace();
+                if (m_in.AtEnd() || *m_in.p != ':')
                     return false;
-                ++m_p;
-                SkipSpace();
+                ++m_in.p;
+                m_in.SkipSpace();
                 builder.key(key);
             }
             const size_t depth = open.size();
@@ -341,156 +343,62 @@ public:
                 return false;
             justOpened = open.size() > depth;
         }
-        SkipSpace();
-        return m_p == m_end;
+        m_in.SkipSpace();
+        return m_in.AtEnd();
     }
 
 private:
-    static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-    void SkipSpace()
-    {
-        while (m_p < m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
-            ++m_p;
-    }
-
     // A scalar's event, or a container's start (then pushed onto open).
     bool BeginValue(TreeBuilder& builder, std::vector<bool>& open)
     {
-        if (m_p == m_end)
+        if (m_in.AtEnd())
             return false;
-        switch (*m_p) {
+        switch (*m_in.p) {
         case '{':
-            ++m_p;
+            ++m_in.p;
             builder.start_object(std::size_t(-1));
             open.push_back(false);
             return true;
         case '[':
-            ++m_p;
+            ++m_in.p;
             builder.start_array(std::size_t(-1));
             open.push_back(true);
             return true;
         case '"': {
             std::string value;
-            if (!ReadString(value))
+            if (!m_in.String(&value))
                 return false;
             builder.string(value);
             return true;
         }
         case 't':
-            return Literal("true") && builder.boolean(true);
+            return m_in.Literal("true") && builder.boolean(true);
         case 'f':
-            return Literal("false") && builder.boolean(false);
+            return m_in.Literal("false") && builder.boolean(false);
         case 'n':
-            return Literal("null") && builder.null();
+            return m_in.Literal("null") && builder.null();
         default:
             return ReadNumber(builder);
         }
     }
 
-    bool Literal(const char* word)
+    // JSON's number grammar; an integer without a sign is unsigned, as for nlohmann's parser.
+    bool ReadNumber(TreeBuilder& builder)
     {
-        const size_t length = std::strlen(word);
-        if (size_t(m_end - m_p) < length || std::memcmp(m_p, word, length) != 0)
+        const char* start = m_in.p;
+        JsonCursor::Number number;
+        if (!m_in.ReadNumber(number))
             return false;
-        m_p += length;
-        return true;
-    }
-
-    bool ReadString(std::string& out)
-    {
-        if (m_p == m_end || *m_p != '"')
-            return false;
-        ++m_p;
-        out.clear();
-        const char* run = m_p;
-        while (m_p < m_end) {
-            const unsigned char c = static_cast<unsigned char>(*m_p);
-            if (c == '"') {
-                out.append(run, m_p);
-                ++m_p;
-                return true;
-            }
-            // Control characters are malformed; other bytes need the UTF-8 checks.
-            if (c < 0x20 || c >= 0x80)
-                return false;
-            if (c != '\\') {
-                ++m_p;
-                continue;
-            }
-            out.append(run, m_p);
-            if (++m_p == m_end)
-                return false;
-            switch (*m_p) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            default: return false;  // \u and malformed escapes
-            }
-            run = ++m_p;
+        // Out of the type's range (or below the smallest double): nlohmann's parser decides.
+        switch (number.kind) {
+        case JsonCursor::Number::Float: return builder.number_float(number.asFloat, std::string(start, m_in.p));
+        case JsonCursor::Number::Signed: return builder.number_integer(number.asSigned);
+        case JsonCursor::Number::Unsigned: return builder.number_unsigned(number.asUnsigned);
         }
         return false;
     }
 
-    // JSON's number grammar; an integer without a sign is unsigned, as for nlohmann's parser.
-    bool ReadNumber(TreeBuilder& builder)
-    {
-        const char* start = m_p;
-        const bool negative = *m_p == '-';
-        if (negative)
-            ++m_p;
-        if (m_p == m_end || !IsDigit(*m_p))
-            return false;
-        if (*m_p++ == '0') {
-            if (m_p < m_end && IsDigit(*m_p))
-                return false;
-        } else {
-            while (m_p < m_end && IsDigit(*m_p))
-                ++m_p;
-        }
-        bool isFloat = false;
-        if (m_p < m_end && *m_p == '.') {
-            isFloat = true;
-            if (++m_p == m_end || !IsDigit(*m_p))
-                return false;
-            while (m_p < m_end && IsDigit(*m_p))
-                ++m_p;
-        }
-        if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
-            isFloat = true;
-            if (++m_p < m_end && (*m_p == '+' || *m_p == '-'))
-                ++m_p;
-            if (m_p == m_end || !IsDigit(*m_p))
-                return false;
-            while (m_p < m_end && IsDigit(*m_p))
-                ++m_p;
-        }
-        // Out of the type's range (or below the smallest double): nlohmann's parser decides.
-        if (isFloat) {
-            double value = 0;
-            const auto [end, error] = std::from_chars(start, m_p, value);
-            if (error != std::errc() || end != m_p)
-                return false;
-            std::string text(start, m_p);
-            return builder.number_float(value, text);
-        }
-        if (negative) {
-            int64_t value = 0;
-            const auto [end, error] = std::from_chars(start, m_p, value);
-            return error == std::errc() && end == m_p && builder.number_integer(value);
-        }
-        uint64_t value = 0;
-        const auto [end, error] = std::from_chars(start, m_p, value);
-        return error == std::errc() && end == m_p && builder.number_unsigned(value);
-    }
-
-    const char* m_p;
-    const char* const m_end;
+    JsonCursor m_in;
 };
 
 } // namespace
