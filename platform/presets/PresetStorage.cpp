@@ -265,16 +265,8 @@ void PresetStorage::LoadPresets(const ioPath& standardFolder, const ioPath& user
     LoadFolder(standardFolder, false, data);
     if (!userFolder.empty() && Core::DirectoryExists(userFolder))
         LoadFolder(userFolder, true, data);
-    for (const std::string& warning : data.warnings)
-        LOG(WARNING) << "Preset skipped: " << warning;
-    data.loadingIds.clear();
-
+    Keep(std::move(data), nullptr, standardFolder, userFolder);
     std::lock_guard<std::mutex> lock(m_mutex);
-    Arrange(data);
-    m_data = std::move(data);
-    m_unread.reset();
-    m_standardFolder = standardFolder;
-    m_userFolder = userFolder;
     LOG(INFO) << "Loaded " << m_data.presets.size() << " presets from " << standardFolder.utf8string() << " and "
               << userFolder.utf8string();
 }
@@ -293,6 +285,12 @@ void PresetStorage::LoadPresets(const ioPath& standardFolder, const ioPath& user
     Data data;
     if (!userFolder.empty() && Core::DirectoryExists(userFolder))
         LoadFolder(userFolder, true, data, [&](const std::string& id) { return bool(StandardPreset(*unread, id)); });
+    Keep(std::move(data), std::move(unread), standardFolder, userFolder);
+}
+
+void PresetStorage::Keep(Data data, std::unique_ptr<Unread> unread, const ioPath& standardFolder,
+                         const ioPath& userFolder)
+{
     for (const std::string& warning : data.warnings)
         LOG(WARNING) << "Preset skipped: " << warning;
     data.loadingIds.clear();

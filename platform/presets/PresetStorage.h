@@ -149,6 +149,8 @@ private:
     void ReadText(const ioPath& file, const Core::DataInput& text, bool user, Data& data, const TakenId& taken,
                   const std::vector<SP<const Conf::IPreset>>* readBefore = nullptr) const;
     void Arrange(Data& data) const;
+    // Logs the load's warnings and makes data (and what is still unread, if any) the store's.
+    void Keep(Data data, std::unique_ptr<Unread> unread, const ioPath& standardFolder, const ioPath& userFolder);
     // The standard folder's files indexed for reading when asked; false when one must be read whole.
     bool IndexStandardFiles(const ioPath& folder, Unread& unread) const;
     // With m_mutex held: the standard preset that holds the id, reading it if need be (null if none).

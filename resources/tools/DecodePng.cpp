@@ -4,8 +4,9 @@
 //   reelsmith-decode-png IN.png OUT.pixels [<W>x<H>]
 // Given a box, the pixels are those of the pixmap an icon of that picture gives for the box (Qt's own
 // smooth scaling, aspect kept), for a picture drawn at start smaller than it is (QT_QPA_PLATFORM=offscreen).
-// OUT holds "RSPX", then the image's format, width, height, bytes per line, dots per metre across
-// and down and a zero (32-bit, in this machine's byte order), then its scan lines.
+// OUT holds the picture in the ".pixels" form (PixelsFile.h).
+#include "PixelsFile.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -51,12 +52,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
-    const std::int32_t header[] = {std::int32_t(image.format()), image.width(), image.height(),
-                                   std::int32_t(image.bytesPerLine()), image.dotsPerMeterX(),
-                                   image.dotsPerMeterY(), 0};
-    out.write("RSPX", 4);
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    for (int line = 0; line < image.height(); ++line)
-        out.write(reinterpret_cast<const char*>(image.constScanLine(line)), image.bytesPerLine());
+    WritePixels(out, image);
     return out.error() == QFile::NoError ? 0 : 1;
 }

@@ -31,6 +31,8 @@
 #include <QSysInfo>
 #include <QTextStream>
 
+#include "PixelsFile.h"
+
 #include <png.h>
 
 #include <cmath>
@@ -435,21 +437,13 @@ bool WritePng(const QString& path, const QImage& picture)
     return std::fclose(file) == 0 && written;
 }
 
-// Writes a picture's pixels as the program's picture reading takes them from a ".pixels" resource:
-// "RSPX", then the image's format, width, height, bytes per line, dots per metre across and down and
-// a zero (32-bit, in this machine's byte order), then its scan lines.
-bool WritePixels(const QString& path, const QImage& image)
+// Writes a picture's pixels in the ".pixels" form (PixelsFile.h).
+bool WritePixelsFile(const QString& path, const QImage& image)
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    const std::int32_t header[] = {std::int32_t(image.format()), image.width(), image.height(),
-                                   std::int32_t(image.bytesPerLine()), image.dotsPerMeterX(),
-                                   image.dotsPerMeterY(), 0};
-    out.write("RSPX", 4);
-    out.write(reinterpret_cast<const char*>(header), sizeof header);
-    for (int line = 0; line < image.height(); ++line)
-        out.write(reinterpret_cast<const char*>(image.constScanLine(line)), image.bytesPerLine());
+    WritePixels(out, image);
     return out.commit();
 }
 
@@ -518,7 +512,7 @@ private:
         m_out.mkpath(QFileInfo(m_out.absoluteFilePath(file)).path());
         if (image.isNull() || image.devicePixelRatio() != 1.0 ||
             (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32) ||
-            !WritePixels(m_out.absoluteFilePath(file), image)) {
+            !WritePixelsFile(m_out.absoluteFilePath(file), image)) {
             QTextStream(stderr) << "cannot write " << m_out.absoluteFilePath(file) << "\n";
             return false;
         }
