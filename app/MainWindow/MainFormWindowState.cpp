@@ -294,7 +294,11 @@ void MainForm::RestoreFromTray()
 
 void MainForm::OnTrayiconActivated(QSystemTrayIcon::ActivationReason)
 {
-    InitTrayMenu();
+    // Under X11 the context menu is already open when the activation arrives (right button): it
+    // is kept, since rebuilding it would delete the menu under the pointer. Every change of the
+    // tray state rebuilds it anyway, so the open one is current.
+    if (!m_trayMenu || !m_trayMenu->isVisible())
+        InitTrayMenu();
     m_trayMenu->setEnabled(true);
 }
 

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QLockFile>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -252,6 +253,40 @@ TEST(MainFormWindowState, TrayAndWatchFolderMode)
     form.OnWatchFolderEnabled(false);
     EXPECT_FALSE(open->isVisible());
     EXPECT_FALSE(form.isVisible());
+}
+
+// Under X11, Qt opens the tray icon's context menu on the right button and only then reports the
+// activation; the menu that is open must stay open, usable, and bring the window back.
+TEST(MainFormWindowState, TheTrayMenuOpenedBeforeTheActivationStaysOpenAndWorks)
+{
+    Product product;
+    WatchFolderLock lock;
+    Tray tray(true);
+    MainForm form;
+    form.show();
+    form.OnWatchFolderEnabled(true);
+    ASSERT_FALSE(form.isVisible());
+    QSignalSpy restored(&form, &MainForm::RestoredFromTray);
+
+    QPointer<QMenu> open = form.findChild<QMenu*>("trayMenu");
+    ASSERT_TRUE(open);
+    open->popup(QPoint(100, 100));
+    QMetaObject::invokeMethod(&form, "OnTrayiconActivated", Q_ARG(QSystemTrayIcon::ActivationReason, QSystemTrayIcon::Context));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(open) << "the open menu was deleted under the pointer";
+    EXPECT_TRUE(open->isVisible());
+    EXPECT_TRUE(open->isEnabled());
+    EXPECT_EQ(open.data(), form.findChild<QMenu*>("trayMenu"));
+    QAction* show = nullptr;
+    for (QAction* a : open->actions())
+        if (a->text() == "Show window")
+            show = a;
+    ASSERT_TRUE(show);
+    EXPECT_TRUE(show->isEnabled());
+    show->trigger();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(1, restored.size());
+    form.OnWatchFolderEnabled(false);
 }
 
 TEST(MainFormWindowState, TheWatchFolderSwitchesTheWindowInAndOut)
