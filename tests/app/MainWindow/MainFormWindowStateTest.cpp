@@ -6,6 +6,7 @@
 #include "MainWindowMenuFixtures.h"
 #include "WatchFolder/WatchFolder.h"
 #include "engine/EngineSettings.h"
+#include "support/DarkTheme.h"
 #include "framework/CrashlyticsTracker.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -379,6 +381,27 @@ TEST(MainFormQuit, TheCloseDialogCarriesItsQuestion)
     dialog.show();
     EXPECT_TRUE(question->isVisible());
     EXPECT_GE(dialog.height(), question->geometry().bottom());
+}
+
+TEST(MainFormQuit, EveryChoicesIndicatorOfTheCloseDialogCanBeSeenInTheDarkTheme)
+{
+    Product product;
+    WatchFolderLock lock;
+    product.settings->SetString(Settings::watchFolderDirectory, lock.dir.path().toStdString());
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    MainForm form;
+    CloseConformationDialog dialog(&form);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* name : {"minimizeRadio", "closeRadio", "dontShow"}) {
+        auto* button = dialog.findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name;
+        for (bool on : {false, true}) {
+            button->setChecked(on);
+            EXPECT_GT(Brenic::Test::IndicatorContrast(*button), 90) << name << (on ? " set" : " not set");
+        }
+    }
 }
 
 TEST(MainFormWindowState, FromFullScreenTheWindowFirstBecomesNormal)
