@@ -16,6 +16,7 @@
 #include "support/WaitUntil.h"
 
 #include "engine/TranscoderModel.h"
+#include "framework/ResourcePaths.h"
 #include "framework/SettingsManager.h"
 #include "player/VideoPlaybackWindow.h"
 #include "widgets/TimeEdit.h"
@@ -23,6 +24,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QScreen>
 #include <QLabel>
 #include <QPushButton>
@@ -375,6 +377,46 @@ TEST(PlayerControlPanel, TheFormCarriesItsNamesAndHotkeys)
     EXPECT_EQ(modes.at(0).at(0).value<PlayerViewMode>(), PlayerViewMode::Input);
     EXPECT_EQ(modes.at(1).at(0).value<PlayerViewMode>(), PlayerViewMode::Output);
     EXPECT_EQ(editor.count(), 1);
+}
+
+namespace {
+
+// The box around the light pixels of a picture (the drawn icons are light on a dark button).
+QRect LightBox(const QImage& picture)
+{
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) > 150)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+} // namespace
+
+// Under the program's theme each transport button shows its icon at the icon's own size: the
+// theme's padding of tool buttons leaves the fixed-size buttons no room to shrink it.
+TEST(PlayerControlPanel, TheTransportIconsAreShownAtTheirSizeUnderTheTheme)
+{
+    QFile sheet((App::GetPathToResources() / ioPath("themes/Dark/style.qss")).ToQString());
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    {
+        PlayerControlPanel panel;
+        panel.GetSnapshotButton()->setEnabled(true);
+        panel.resize(900, panel.sizeHint().height());
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        for (const char* name : {"Snapshot", "PrevFrame", "PlayPause", "NextFrame", "Fullscreen"}) {
+            auto* button = panel.findChild<QAbstractButton*>(name);
+            ASSERT_NE(button, nullptr) << name;
+            const QSize drawn = LightBox(button->icon().pixmap(button->iconSize()).toImage()).size();
+            const QSize shown = LightBox(button->grab().toImage()).size();
+            EXPECT_GE(shown.width(), drawn.width() - 1) << name;
+            EXPECT_GE(shown.height(), drawn.height() - 1) << name;
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST(PlayerControlPanel, TheEditsFloatAtTheTimelineEndsAndAnEmptyRangeDisablesIt)
