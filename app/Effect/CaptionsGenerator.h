@@ -38,7 +38,9 @@ private:
     QColor m_fill;
     QColor m_outline;
     int m_transparency = 0;
-    QRectF m_frame;
+    // Until the frame is placed on the video, the caption sits in the lower part of the picture
+    // (relative to the resolution), so that a typed text is shown and converted at once.
+    QRectF m_frame{0.1, 0.7, 0.8, 0.2};
     QPoint m_resolution{640, 480};
     Core::Property m_other;  // keys of other owners, given back unchanged
 };

@@ -324,6 +324,37 @@ TEST_F(EffectPagesRoadTest, ACaptionWithAnOutlineShowsWhereItsFrameIs)
     }
 }
 
+// A user types a caption and never touches its frame on the video: the caption still shows in the
+// preview and is written into the file, in a frame of its own.
+TEST_F(EffectPagesRoadTest, ACaptionWhoseFrameWasNeverPlacedIsShownAndConverted)
+{
+    if (NotSetUp())
+        return;
+    Editor editor(P("gray.mkv"), s_dir->Path().string());
+    editor.controller.ActivateWatermark();
+    editor.switcher.UpdateActiveEffect();
+    ASSERT_EQ(editor.controller.GetActiveEffectId(), GUI_EFFECT_CAPTIONS);
+    CaptionsSettingsWidget* page = editor.switcher.GetCaptionsSettingsWidget();
+    QTest::keyClicks(page->findChild<Gui::TextEditWithPlaceholder*>("captionsTextEdit"), "HI");
+    Gui::RColorPicker::SetChooser([](const QColor&, QWidget* picker) {
+        return picker->objectName() == "textColorPicker" ? QColor(255, 255, 0) : QColor(0, 0, 255);
+    });
+    page->findChild<Gui::RColorPicker*>("textColorPicker")->click();
+    page->findChild<Gui::RColorPicker*>("outlineColorPicker")->click();
+    Gui::RColorPicker::SetChooser(nullptr);
+    ASSERT_TRUE(editor.controller.HasPendingChanges());
+    editor.controller.ApplyChanges();
+    editor.controller.ActivateRotate();
+
+    const QImage shown = editor.Shown();
+    const QImage converted = editor.Converted(File("captions-unplaced"));
+    for (const QImage* picture : {&shown, &converted}) {
+        SCOPED_TRACE(picture == &shown ? "shown" : "converted");
+        ASSERT_EQ(picture->size(), QSize(320, 240));
+        EXPECT_GT(Count(*picture, picture->rect(), true).fill, 100) << "the letters' fill";
+    }
+}
+
 namespace {
 
 // Bright pixels (the subtitles' white letters) in the top and the bottom third of the picture.
