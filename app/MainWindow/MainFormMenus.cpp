@@ -340,8 +340,12 @@ void MainForm::OpenLink(int key) const
         LOG(WARNING) << "The product has no address for link " << key;
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl(address)))
+    if (!QDesktopServices::openUrl(QUrl(address))) {
         LOG(WARNING) << "Could not open " << address.toStdString();
+        // Without a program that shows the page (no web browser) the click would do nothing.
+        ShowErrorBox(QString(), tr("The page could not be opened: no web browser was found. Its address is %1")
+                                    .arg(address));
+    }
 }
 
 void MainForm::OnHelpTopics()

@@ -461,6 +461,21 @@ TEST(MainFormMenus, HelpCommandsOpenTheProductsPagesAndNoLinkLeadsNowhere)
     }
 }
 
+// Where no program can show a help page (no web browser), the user is told so, with the page's
+// address, instead of a click that does nothing.
+TEST(MainFormMenus, AHelpPageThatCannotBeOpenedIsReported)
+{
+    Product product(kLinks);
+    MainForm form;
+    AlertAnswers answers;
+    ASSERT_FALSE(QDesktopServices::openUrl(QUrl("file:///doc/README.md#probe"))) << "the desktop opens pages here";
+    Action(form, "actionHelp_mac")->trigger();
+    Action(form, "actionFAQ_mac")->trigger();
+    ASSERT_EQ(2, answers.texts.size());
+    EXPECT_TRUE(answers.texts[0].contains("file:///doc/README.md#help")) << answers.texts[0].toStdString();
+    EXPECT_TRUE(answers.texts[1].contains("file:///doc/README.md#questions")) << answers.texts[1].toStdString();
+}
+
 TEST(MainFormMenus, TheErrorBoxShowsOnlyTheMessage)
 {
     Product product;
