@@ -71,7 +71,9 @@ PlayerController::~PlayerController()
 {
     if (m_cursorHidden)
         QGuiApplication::restoreOverrideCursor();
-    // The engine's thread calls into this object: it stops first.
+    // The engine's thread calls into this object, and asks the engine about its queue: it stops
+    // first, while m_system still points at it.
+    m_system->Shutdown();
     m_system.reset();
 }
 
@@ -276,7 +278,7 @@ void PlayerController::PrepareFile(const std::string& uid, bool fromStart, bool 
         return;
     }
     const Player::avTime position = fromStart ? 0 : m_position.load();
-    m_system->Seek(position);
+    SeekEngine(position);
     HandlePosChange(position);
     // Without a new net no engine report settles the reloading state: a playing preview is settled
     // by the report of the Play, a paused one goes back to where it was.
@@ -350,7 +352,7 @@ void PlayerController::SetPlayerViewModeInternal(PlayerViewMode mode, bool resee
                 const bool wasDisabled = m_net.video->IsDisabled();
                 m_net.video->SelectStream(index);
                 if (wasDisabled && reseek)
-                    m_system->Seek(m_position);
+                    SeekEngine(m_position);
                 if (!playing)
                     m_system->Redraw();
             } else {
@@ -361,7 +363,7 @@ void PlayerController::SetPlayerViewModeInternal(PlayerViewMode mode, bool resee
             if (AudioShown()) {
                 m_net.audio->SelectStream(index);
                 if (reseek)
-                    m_system->Seek(m_position);
+                    SeekEngine(m_position);
             } else {
                 m_net.audio->SetDisabled(true);
             }
@@ -463,7 +465,19 @@ void PlayerController::HandlePosChange(Player::avTime position)
         m_system->Pause();
         emit PausePlbck();
     }
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    // A report of where the engine was before a seek that still waits on its queue would take the
+    // preview back there: a reload meanwhile (an edit, the item's update) seeks to m_position.
+    if (!m_system->RepositionQueued())
+        m_position = position;
+}
+
+void PlayerController::SeekEngine(Player::avTime position)
+{
+    // One step against the engine's reports: none can come between and put back an older place.
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_position = position;
+    m_system->Seek(position);
 }
 
 void PlayerController::StartPlayback()
@@ -505,7 +519,7 @@ void PlayerController::HandlePlayPauseClick()
 void PlayerController::HandleStopClick()
 {
     m_system->Pause();
-    m_system->Seek(0);
+    SeekEngine(0);
     emit StopPlbck();
     SetState(PlayState::Stopped);
 }
@@ -544,8 +558,7 @@ void PlayerController::OnButtonClicked(BtnCode code)
 void PlayerController::OnPositionChanged(Player::avTime position)
 {
     LOG(INFO) << "Setting the playback position to " << position << " us";
-    m_position = position;
-    m_system->Seek(position);
+    SeekEngine(position);
 }
 
 void PlayerController::OnVisibleEffectChange(const std::string& itemUid)

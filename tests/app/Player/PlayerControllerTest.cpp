@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -308,6 +311,68 @@ TEST_F(PlayerControllerTest, PositionsFromTheEngineThreadReachTheGuiThread)
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return received.size() >= 2; }));
     EXPECT_TRUE(onGui);
     EXPECT_EQ(received, (std::vector<qint64>{0, 480000}));  // no time shows as 0
+}
+
+TEST_F(PlayerControllerTest, AReloadGoesWhereTheUserLastSoughtNotWhereALateReportOfAnEarlierSeekSays)
+{
+    if (NotSetUp())
+        return;
+    const std::string uid = Add("clip.mkv");
+    Load(uid);
+    // The engine reports positions on its own thread; here it is held inside a report, before the
+    // controller takes it, as a loaded machine may hold it, until this thread lets it go on.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = true;
+    int held = 0;
+    bool letGo = false;
+    std::vector<qint64> reported;
+    QThread* gui = QThread::currentThread();
+    QObject receiver;
+    QObject::connect(
+        m_controller.get(), &PlayerController::PositionChanged, &receiver,
+        [&](qint64 position) {
+            if (QThread::currentThread() == gui)
+                return;
+            std::unique_lock<std::mutex> lock(mutex);
+            reported.push_back(position);
+            if (!holding)
+                return;
+            ++held;
+            changed.notify_all();
+            changed.wait(lock, [&] { return letGo; });
+            letGo = false;
+        },
+        Qt::DirectConnection);
+    // A guard only: the engine reaches the report at once unless the code is wrong.
+    const auto heldFor = [&](int reports) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return held >= reports; });
+    };
+    const auto goOn = [&](bool holdNext) {
+        std::lock_guard<std::mutex> lock(mutex);
+        holding = holdNext;
+        letGo = true;
+        changed.notify_all();
+    };
+
+    // The user seeks to 0.2 s and, while the engine reports that seek, on to 0.6 s.
+    m_controller->OnPositionChanged(200000);
+    ASSERT_TRUE(heldFor(1));
+    m_controller->OnPositionChanged(600000);
+    // The late report of 0.2 s lands; the engine runs the seek to 0.6 s and is held reporting it.
+    goOn(true);
+    ASSERT_TRUE(heldFor(2));
+    // Meanwhile the item changes (an edit, its analysis): the preview reloads at the user's place.
+    m_controller->UpdateFileForPlayback(uid, false);
+    goOn(false);
+    m_controller->Engine().WaitIdle();
+    Brenic::Test::DeliverPosted();
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0], 200000);
+    EXPECT_EQ(reported[1], 600000);
+    EXPECT_EQ(reported[2], 600000) << "the reload went back to an earlier seek's place";
 }
 
 TEST_F(PlayerControllerTest, PanelDurationsAndAPresetWithoutVideo)
