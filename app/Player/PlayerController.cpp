@@ -409,6 +409,11 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
         bool stoppedPlaying = false;
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
+            // A play, pause or load asked for since, still on the engine's queue, decides the
+            // state: this report of an earlier command would undo it (a Play asked for while a
+            // load was on the queue would be left paused).
+            if (m_system->PlayingChangeQueued())
+                break;
             stoppedPlaying = m_playState == PlayState::Playing;
             m_playState = m_playState == PlayState::ReloadingPlaying ? PlayState::Playing : PlayState::Paused;
         }
@@ -418,8 +423,14 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
             emit PausePlbck();
         break;
     }
-    case Player::IPlayerControl::psPlaybackStarted:
-        SetState(PlayState::Playing);
+    case Player::IPlayerControl::psPlaybackStarted: {
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            // As above: a pause or load asked for since is not undone by this report.
+            if (m_system->PlayingChangeQueued())
+                break;
+            m_playState = PlayState::Playing;
+        }
         // The panel is told on the GUI thread, and only if no pause came in between: a pause asked
         // for after this report but before its delivery would otherwise be overtaken by it, leaving
         // the panel's pause look on a paused preview (the engine's report of that pause finds the
@@ -432,6 +443,7 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
             },
             Qt::QueuedConnection);
         break;
+    }
     case Player::IPlayerControl::psPlaybackStoppedOnEOS:
         emit StopPlbck();
         SetState(PlayState::Stopped);
@@ -461,8 +473,11 @@ void PlayerController::HandlePosChange(Player::avTime position)
         GetStatus() != PlayState::Paused) {
         // The state first: the engine's report of the pause may come before the next line runs,
         // and would then be taken for the engine stopping a playing preview on its own.
-        SetState(PlayState::Paused);
-        m_system->Pause();
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            m_playState = PlayState::Paused;
+            m_system->Pause();
+        }
         emit PausePlbck();
     }
     std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -484,12 +499,15 @@ void PlayerController::StartPlayback()
 {
     if (!playbackEnabled)
         return;
-    const PlayState state = GetStatus();
-    if (state == PlayState::NotPlayable || state == PlayState::Playing)
-        return;
-    m_system->Play();
+    {
+        // The Play is on the engine's queue before a report can look (see HandleStatusChange).
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (m_playState == PlayState::NotPlayable || m_playState == PlayState::Playing)
+            return;
+        m_system->Play();
+        m_playState = PlayState::Playing;
+    }
     emit PlayPlbck();
-    SetState(PlayState::Playing);
 }
 
 void PlayerController::PausePlayback()
@@ -499,8 +517,13 @@ void PlayerController::PausePlayback()
     // only a Pause behind it stops what would otherwise go on playing unseen.
     if (!playbackEnabled)
         return;
-    SetState(PlayState::Paused);  // before the engine can report the pause (see above)
-    m_system->Pause();
+    {
+        // The state first, before the engine can report the pause (see above), and the Pause on
+        // the engine's queue before a report of an earlier command can look (see HandleStatusChange).
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_playState = PlayState::Paused;
+        m_system->Pause();
+    }
     emit PausePlbck();
 }
 

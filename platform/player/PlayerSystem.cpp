@@ -119,6 +119,15 @@ bool PlayerSystem::RepositionQueued()
     });
 }
 
+bool PlayerSystem::PlayingChangeQueued()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_commands.begin(), m_commands.end(), [](const Command& c) {
+        return c.kind == Command::Play || c.kind == Command::Pause || c.kind == Command::Streams ||
+               c.kind == Command::Reset;
+    });
+}
+
 void PlayerSystem::Loop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -63,6 +63,9 @@ public:
     // Whether a command that puts the position anew (a seek, new streams, a reset) waits on the
     // queue, not begun yet: a position reported before it runs is of the place it moves away from.
     bool RepositionQueued();
+    // Whether a command that starts or stops playing (play, pause, new streams, a reset) waits on
+    // the queue: a status reported before it runs is overtaken by it.
+    bool PlayingChangeQueued();
 
 private:
     PlayerSystem();
