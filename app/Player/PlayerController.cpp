@@ -71,7 +71,9 @@ PlayerController::~PlayerController()
 {
     if (m_cursorHidden)
         QGuiApplication::restoreOverrideCursor();
-    // The engine's thread calls into this object: it stops first.
+    // The engine's thread calls into this object, and asks the engine about its queue: it stops
+    // first, while m_system still points at it.
+    m_system->Shutdown();
     m_system.reset();
 }
 
@@ -276,7 +278,7 @@ void PlayerController::PrepareFile(const std::string& uid, bool fromStart, bool 
         return;
     }
     const Player::avTime position = fromStart ? 0 : m_position.load();
-    m_system->Seek(position);
+    SeekEngine(position);
     HandlePosChange(position);
     // Without a new net no engine report settles the reloading state: a playing preview is settled
     // by the report of the Play, a paused one goes back to where it was.
@@ -350,7 +352,7 @@ void PlayerController::SetPlayerViewModeInternal(PlayerViewMode mode, bool resee
                 const bool wasDisabled = m_net.video->IsDisabled();
                 m_net.video->SelectStream(index);
                 if (wasDisabled && reseek)
-                    m_system->Seek(m_position);
+                    SeekEngine(m_position);
                 if (!playing)
                     m_system->Redraw();
             } else {
@@ -361,7 +363,7 @@ void PlayerController::SetPlayerViewModeInternal(PlayerViewMode mode, bool resee
             if (AudioShown()) {
                 m_net.audio->SelectStream(index);
                 if (reseek)
-                    m_system->Seek(m_position);
+                    SeekEngine(m_position);
             } else {
                 m_net.audio->SetDisabled(true);
             }
@@ -407,6 +409,11 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
         bool stoppedPlaying = false;
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
+            // A play, pause or load asked for since, still on the engine's queue, decides the
+            // state: this report of an earlier command would undo it (a Play asked for while a
+            // load was on the queue would be left paused).
+            if (m_system->PlayingChangeQueued())
+                break;
             stoppedPlaying = m_playState == PlayState::Playing;
             m_playState = m_playState == PlayState::ReloadingPlaying ? PlayState::Playing : PlayState::Paused;
         }
@@ -416,8 +423,14 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
             emit PausePlbck();
         break;
     }
-    case Player::IPlayerControl::psPlaybackStarted:
-        SetState(PlayState::Playing);
+    case Player::IPlayerControl::psPlaybackStarted: {
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            // As above: a pause or load asked for since is not undone by this report.
+            if (m_system->PlayingChangeQueued())
+                break;
+            m_playState = PlayState::Playing;
+        }
         // The panel is told on the GUI thread, and only if no pause came in between: a pause asked
         // for after this report but before its delivery would otherwise be overtaken by it, leaving
         // the panel's pause look on a paused preview (the engine's report of that pause finds the
@@ -430,6 +443,7 @@ void PlayerController::HandleStatusChange(Player::IPlayerControl::Statuses statu
             },
             Qt::QueuedConnection);
         break;
+    }
     case Player::IPlayerControl::psPlaybackStoppedOnEOS:
         emit StopPlbck();
         SetState(PlayState::Stopped);
@@ -459,23 +473,41 @@ void PlayerController::HandlePosChange(Player::avTime position)
         GetStatus() != PlayState::Paused) {
         // The state first: the engine's report of the pause may come before the next line runs,
         // and would then be taken for the engine stopping a playing preview on its own.
-        SetState(PlayState::Paused);
-        m_system->Pause();
+        {
+            std::lock_guard<std::mutex> lock(m_stateMutex);
+            m_playState = PlayState::Paused;
+            m_system->Pause();
+        }
         emit PausePlbck();
     }
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    // A report of where the engine was before a seek that still waits on its queue would take the
+    // preview back there: a reload meanwhile (an edit, the item's update) seeks to m_position.
+    if (!m_system->RepositionQueued())
+        m_position = position;
+}
+
+void PlayerController::SeekEngine(Player::avTime position)
+{
+    // One step against the engine's reports: none can come between and put back an older place.
+    std::lock_guard<std::mutex> lock(m_stateMutex);
     m_position = position;
+    m_system->Seek(position);
 }
 
 void PlayerController::StartPlayback()
 {
     if (!playbackEnabled)
         return;
-    const PlayState state = GetStatus();
-    if (state == PlayState::NotPlayable || state == PlayState::Playing)
-        return;
-    m_system->Play();
+    {
+        // The Play is on the engine's queue before a report can look (see HandleStatusChange).
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (m_playState == PlayState::NotPlayable || m_playState == PlayState::Playing)
+            return;
+        m_system->Play();
+        m_playState = PlayState::Playing;
+    }
     emit PlayPlbck();
-    SetState(PlayState::Playing);
 }
 
 void PlayerController::PausePlayback()
@@ -485,8 +517,13 @@ void PlayerController::PausePlayback()
     // only a Pause behind it stops what would otherwise go on playing unseen.
     if (!playbackEnabled)
         return;
-    SetState(PlayState::Paused);  // before the engine can report the pause (see above)
-    m_system->Pause();
+    {
+        // The state first, before the engine can report the pause (see above), and the Pause on
+        // the engine's queue before a report of an earlier command can look (see HandleStatusChange).
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        m_playState = PlayState::Paused;
+        m_system->Pause();
+    }
     emit PausePlbck();
 }
 
@@ -505,7 +542,7 @@ void PlayerController::HandlePlayPauseClick()
 void PlayerController::HandleStopClick()
 {
     m_system->Pause();
-    m_system->Seek(0);
+    SeekEngine(0);
     emit StopPlbck();
     SetState(PlayState::Stopped);
 }
@@ -544,8 +581,7 @@ void PlayerController::OnButtonClicked(BtnCode code)
 void PlayerController::OnPositionChanged(Player::avTime position)
 {
     LOG(INFO) << "Setting the playback position to " << position << " us";
-    m_position = position;
-    m_system->Seek(position);
+    SeekEngine(position);
 }
 
 void PlayerController::OnVisibleEffectChange(const std::string& itemUid)

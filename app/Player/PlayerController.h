@@ -158,6 +158,8 @@ private:
     bool AudioShown() const;
     void ShowPage(int page);
     void SetState(PlayState state);
+    // Asks the engine to go there and takes it as the preview's position at once (see m_position).
+    void SeekEngine(Player::avTime position);
     void HandleStopClick();
     void HandlePlayPauseClick();
     void HandleFrameStep(bool forward);
@@ -167,10 +169,12 @@ private:
     App::ISettingsManager* m_settings;
     ItemReader m_reader;
 
-    mutable std::mutex m_stateMutex;  // the engine status and the play state
+    mutable std::mutex m_stateMutex;  // the engine status and the play state; writes of the position
     Player::IPlayerControl::Statuses m_engineStatus = Player::IPlayerControl::psPlaybackStopped;
     PlayState m_playState = PlayState::Initial;
-    // Read on the engine's thread, written on the GUI thread.
+    // Where the preview is, or the place last asked for while the engine has not gone there yet:
+    // written by a seek on the GUI thread and by the engine's reports on its thread, each under
+    // m_stateMutex; a report is not taken while a seek waits on the engine's queue.
     std::atomic<Player::avTime> m_position{0};
     std::atomic<Player::avTime> m_pausePoint{-1};
     std::atomic<bool> m_outputViewPause{true};

@@ -35,14 +35,17 @@ PlayerSystem::PlayerSystem()
     m_thread = std::thread([this] { Loop(); });
 }
 
-PlayerSystem::~PlayerSystem()
+PlayerSystem::~PlayerSystem() { Shutdown(); }
+
+void PlayerSystem::Shutdown()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void PlayerSystem::RegisterObserver(IPlayerEventObserver* observer)
@@ -106,6 +109,23 @@ void PlayerSystem::WaitIdle()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_idle.wait(lock, [this] { return m_commands.empty() && !m_busy; });
+}
+
+bool PlayerSystem::RepositionQueued()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_commands.begin(), m_commands.end(), [](const Command& c) {
+        return c.kind == Command::Seek || c.kind == Command::Streams || c.kind == Command::Reset;
+    });
+}
+
+bool PlayerSystem::PlayingChangeQueued()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::any_of(m_commands.begin(), m_commands.end(), [](const Command& c) {
+        return c.kind == Command::Play || c.kind == Command::Pause || c.kind == Command::Streams ||
+               c.kind == Command::Reset;
+    });
 }
 
 void PlayerSystem::Loop()

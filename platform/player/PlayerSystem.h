@@ -29,6 +29,9 @@ class PlayerSystem : public IPlayerControl {
 public:
     static std::shared_ptr<PlayerSystem> Create();
     ~PlayerSystem() override;  // stops and joins the engine thread
+    // Stops and joins the engine thread now: once it returns the observer hears nothing more, while
+    // the system is still there for an observer that asks it something from a last report.
+    void Shutdown();
 
     // Once, before anything plays; the observer must outlive the system.
     void RegisterObserver(IPlayerEventObserver* observer);
@@ -57,6 +60,12 @@ public:
     int64_t MaxAudioVideoGap() const { return m_maxGap; }
     // Waits until every queued command ran (tests, measurements).
     void WaitIdle();
+    // Whether a command that puts the position anew (a seek, new streams, a reset) waits on the
+    // queue, not begun yet: a position reported before it runs is of the place it moves away from.
+    bool RepositionQueued();
+    // Whether a command that starts or stops playing (play, pause, new streams, a reset) waits on
+    // the queue: a status reported before it runs is overtaken by it.
+    bool PlayingChangeQueued();
 
 private:
     PlayerSystem();

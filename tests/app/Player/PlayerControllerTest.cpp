@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -308,6 +311,125 @@ TEST_F(PlayerControllerTest, PositionsFromTheEngineThreadReachTheGuiThread)
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return received.size() >= 2; }));
     EXPECT_TRUE(onGui);
     EXPECT_EQ(received, (std::vector<qint64>{0, 480000}));  // no time shows as 0
+}
+
+TEST_F(PlayerControllerTest, AReloadGoesWhereTheUserLastSoughtNotWhereALateReportOfAnEarlierSeekSays)
+{
+    if (NotSetUp())
+        return;
+    const std::string uid = Add("clip.mkv");
+    Load(uid);
+    // The engine reports positions on its own thread; here it is held inside a report, before the
+    // controller takes it, as a loaded machine may hold it, until this thread lets it go on.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = true;
+    int held = 0;
+    bool letGo = false;
+    std::vector<qint64> reported;
+    QThread* gui = QThread::currentThread();
+    QObject receiver;
+    QObject::connect(
+        m_controller.get(), &PlayerController::PositionChanged, &receiver,
+        [&](qint64 position) {
+            if (QThread::currentThread() == gui)
+                return;
+            std::unique_lock<std::mutex> lock(mutex);
+            reported.push_back(position);
+            if (!holding)
+                return;
+            ++held;
+            changed.notify_all();
+            changed.wait(lock, [&] { return letGo; });
+            letGo = false;
+        },
+        Qt::DirectConnection);
+    // A guard only: the engine reaches the report at once unless the code is wrong.
+    const auto heldFor = [&](int reports) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return held >= reports; });
+    };
+    const auto goOn = [&](bool holdNext) {
+        std::lock_guard<std::mutex> lock(mutex);
+        holding = holdNext;
+        letGo = true;
+        changed.notify_all();
+    };
+
+    // The user seeks to 0.2 s and, while the engine reports that seek, on to 0.6 s.
+    m_controller->OnPositionChanged(200000);
+    ASSERT_TRUE(heldFor(1));
+    m_controller->OnPositionChanged(600000);
+    // The late report of 0.2 s lands; the engine runs the seek to 0.6 s and is held reporting it.
+    goOn(true);
+    ASSERT_TRUE(heldFor(2));
+    // Meanwhile the item changes (an edit, its analysis): the preview reloads at the user's place.
+    m_controller->UpdateFileForPlayback(uid, false);
+    goOn(false);
+    m_controller->Engine().WaitIdle();
+    Brenic::Test::DeliverPosted();
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported[0], 200000);
+    EXPECT_EQ(reported[1], 600000);
+    EXPECT_EQ(reported[2], 600000) << "the reload went back to an earlier seek's place";
+}
+
+TEST_F(PlayerControllerTest, APlayAskedForWhileALoadIsStillOnTheEngineIsNotUndoneByTheLoadsReport)
+{
+    if (NotSetUp())
+        return;
+    const std::string uid = Add("clip.mkv");
+    Load(uid);
+    // The engine is held where it reports the new streams of a load, and then where it reports
+    // the position of the load's seek, as a loaded machine may hold it.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = true;
+    int held = 0;
+    bool letGo = false;
+    QThread* gui = QThread::currentThread();
+    const auto hold = [&] {
+        if (QThread::currentThread() == gui)
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!holding)
+            return;
+        ++held;
+        changed.notify_all();
+        changed.wait(lock, [&] { return letGo; });
+        letGo = false;
+    };
+    QObject receiver;
+    QObject::connect(m_controller.get(), &PlayerController::VideoStreamSet, &receiver, hold, Qt::DirectConnection);
+    QObject::connect(m_controller.get(), &PlayerController::PositionChanged, &receiver, hold, Qt::DirectConnection);
+    // A guard only: the engine reaches the report at once unless the code is wrong.
+    const auto heldFor = [&](int reports) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return held >= reports; });
+    };
+    const auto goOn = [&](bool holdNext) {
+        std::lock_guard<std::mutex> lock(mutex);
+        holding = holdNext;
+        letGo = true;
+        changed.notify_all();
+    };
+
+    // The window opens the item and plays it while the engine is still loading it.
+    m_controller->SetFileForPlayback(uid);
+    ASSERT_TRUE(heldFor(1));
+    m_controller->StartPlayback();
+    // The load's "stopped" reaches the controller after the Play was asked for, before it ran.
+    goOn(true);
+    ASSERT_TRUE(heldFor(2));
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
+    // A reload now (the window switching its view) plays on.
+    m_controller->UpdateFileForPlayback(uid, true);
+    goOn(false);
+    m_controller->Engine().WaitIdle();
+    // Playing, or played to its end: not left paused.
+    const PlayState state = m_controller->GetStatus();
+    EXPECT_TRUE(state == PlayState::Playing || state == PlayState::Stopped) << int(state);
 }
 
 TEST_F(PlayerControllerTest, PanelDurationsAndAPresetWithoutVideo)
