@@ -466,8 +466,18 @@ void PlayerController::HandlePosChange(Player::avTime position)
         position = 0;
     emit PositionChanged(position);
     emit m_switcher->SetPositionSignal(position);
+    Player::avTime previous;
+    {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        // A report of where the engine was before a seek that still waits on its queue is of a
+        // place being left: taken, it would put the preview back there (a reload meanwhile, for an
+        // edit or the item's update, seeks to m_position), or cross the range end spuriously.
+        if (m_system->RepositionQueued())
+            return;
+        previous = m_position;
+        m_position = position;
+    }
     // The end of the transcoding range pauses the output view once per crossing.
-    const Player::avTime previous = m_position;
     const Player::avTime point = m_pausePoint;
     if (previous < point && position >= point && m_outputViewPause && playbackEnabled &&
         GetStatus() != PlayState::Paused) {
@@ -480,11 +490,6 @@ void PlayerController::HandlePosChange(Player::avTime position)
         }
         emit PausePlbck();
     }
-    std::lock_guard<std::mutex> lock(m_stateMutex);
-    // A report of where the engine was before a seek that still waits on its queue would take the
-    // preview back there: a reload meanwhile (an edit, the item's update) seeks to m_position.
-    if (!m_system->RepositionQueued())
-        m_position = position;
 }
 
 void PlayerController::SeekEngine(Player::avTime position)

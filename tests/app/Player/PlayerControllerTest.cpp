@@ -375,6 +375,58 @@ TEST_F(PlayerControllerTest, AReloadGoesWhereTheUserLastSoughtNotWhereALateRepor
     EXPECT_EQ(reported[2], 600000) << "the reload went back to an earlier seek's place";
 }
 
+TEST_F(PlayerControllerTest, ALateReportOfAPlaceBeingLeftDoesNotPauseTheOutputViewAtTheRangeEnd)
+{
+    if (NotSetUp())
+        return;
+    Load(Add("clip.mkv"));
+    m_controller->changeTranscodingRange(0, 500000);
+    // The engine is held inside its report of a seek, so that the next seek waits on its queue.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = true;
+    bool held = false;
+    bool letGo = false;
+    QThread* gui = QThread::currentThread();
+    QObject receiver;
+    QObject::connect(
+        m_controller.get(), &PlayerController::PositionChanged, &receiver,
+        [&](qint64) {
+            if (QThread::currentThread() == gui)
+                return;
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!holding)
+                return;
+            holding = false;
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return letGo; });
+        },
+        Qt::DirectConnection);
+    m_controller->OnPositionChanged(200000);
+    {
+        // A guard only: the engine reaches the report at once unless the code is wrong.
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return held; }));
+    }
+    // Playing past the range end, the user goes back before it; the seek waits on the engine.
+    m_controller->StartPlayback();
+    m_controller->OnPositionChanged(100000);
+    QSignalSpy pauses(m_controller.get(), &PlayerController::PausePlbck);
+    // A report of the playing the seek leaves (0.7 s) comes late, from the engine's side.
+    std::thread late([&] { m_controller->HandlePosChange(700000); });
+    late.join();
+    EXPECT_EQ(pauses.count(), 0) << "the range end was not crossed";
+    EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        letGo = true;
+        changed.notify_all();
+    }
+    m_controller->PausePlayback();
+    m_controller->Engine().WaitIdle();
+}
+
 TEST_F(PlayerControllerTest, APlayAskedForWhileALoadIsStillOnTheEngineIsNotUndoneByTheLoadsReport)
 {
     if (NotSetUp())
