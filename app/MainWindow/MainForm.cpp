@@ -26,9 +26,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidgetItem>
+#include <QMenu>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QWheelEvent>
+
+#include <utility>
+#include <vector>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void RegisterMainWindowPictures()
@@ -57,6 +62,25 @@ App::Application* Framework()
 {
     return App::Application::Instance();
 }
+
+// Qt asks each new menu (a window of its own) to be polished in one of the event loop's first
+// turns. A menu asked while hidden is left to be polished as any widget not yet polished is: when
+// it is first shown, or when its size or look is first asked for.
+class MenusPolishedWhenShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PolishRequest) {
+            watched->removeEventFilter(this);
+            if (!static_cast<QWidget*>(watched)->isVisible())
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 } // namespace
 
 MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
@@ -291,6 +315,37 @@ void MainForm::UpdateWindowTitle()
     QAction* const about = m_ui->action_About_Brenic_Clip_wright;
     if (about->text().contains(QLatin1String("product")))
         about->setText(about->text().replace(QLatin1String("product"), title));
+}
+
+void MainForm::setVisible(bool visible)
+{
+    if (!visible || testAttribute(Qt::WA_WState_Polished)) {
+        QMainWindow::setVisible(visible);
+        return;
+    }
+    // Showing a widget polishes it with all its children, the menus among them, though the window
+    // shows none of them: the menus not yet polished (with their submenus) are set aside while the
+    // window is polished and shown, and put back unpolished, under the same parents.
+    auto* const polishedWhenShown = new MenusPolishedWhenShown(this);
+    std::vector<std::pair<QPointer<QMenu>, QPointer<QWidget>>> menus;
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        if (menu->isVisible() || menu->testAttribute(Qt::WA_WState_Polished))
+            continue;
+        menu->installEventFilter(polishedWhenShown);
+        QWidget* const parent = menu->parentWidget();
+        if (parent && !qobject_cast<QMenu*>(parent))
+            menus.emplace_back(menu, parent);
+    }
+    for (const auto& [menu, parent] : menus)
+        menu->setParent(nullptr, menu->windowFlags());
+    QMainWindow::setVisible(true);
+    // (A menu or its owner the show replaced is gone; a menu whose owner went is deleted with it.)
+    for (const auto& [menu, parent] : menus) {
+        if (menu && parent)
+            menu->setParent(parent, menu->windowFlags());
+        else
+            delete menu;
+    }
 }
 
 void MainForm::showEvent(QShowEvent* event)

@@ -258,6 +258,11 @@ signals:
     // A popup, dialog or page of the main window has just been built, at its first use; it is still hidden.
     void PopupBuilt(QWidget* popup);
 
+public:
+    // The first show polishes the window and its widgets without its menus, which are polished
+    // when they are first shown.
+    void setVisible(bool visible) override;
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -28,26 +28,36 @@ QFont NameFont()
     return font;
 }
 
-struct NameLines {
-    QStringList lines;
-    bool elided = false;
-};
+// A line laid out this wide holds any name whole.
+constexpr qreal UNBOUNDED_WIDTH = 1e6;
 
 // Breaks a name into the tile's lines: one line when it fits, else two, broken between words where
 // the name has a space and within a word only where one word is wider than the tile. A name that
 // needs more than two lines keeps its second line elided at the right.
-NameLines BreakName(const QString& name, const QFont& font)
+// The name is shaped once: laid out on one unbounded line, the end of the line's text gives the
+// name's advance (the width QFontMetrics::horizontalAdvance rounds), and laid out again at the tile's
+// width the line gives the break. Names where the two could differ are measured by themselves: one
+// the unbounded line does not hold whole, one ending in white space, one with right-to-left or other
+// scripts whose line's end need not lie at the name's width.
+PresetItemDelegate::TileName BreakName(const QString& name, const QFont& font)
 {
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(name) <= NAME_WIDTH)
+    if (name.isEmpty())
         return {{name}, false};
-
+    const QFontMetrics metrics(font);
     QTextLayout layout(name, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine first = layout.createLine();
+    first.setLineWidth(UNBOUNDED_WIDTH);
+    const bool leftToRight = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x0590; });
+    const bool whole = leftToRight && first.textLength() == name.size() && !name.back().isSpace();
+    const int advance = whole ? qRound(first.cursorToX(name.size())) : metrics.horizontalAdvance(name);
+    if (advance <= NAME_WIDTH) {
+        layout.endLayout();
+        return {{name}, false};
+    }
     first.setLineWidth(NAME_WIDTH);
     layout.endLayout();
     const int split = first.textLength();
@@ -91,7 +101,7 @@ void PresetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFont font = NameFont();
     painter->setFont(font);
     painter->setPen(text);
-    const NameLines name = BreakName(index.data(Qt::DisplayRole).toString(), font);
+    const TileName& name = NameOnTile(index.data(Qt::DisplayRole).toString());
     if (name.lines.size() == 1) {
         painter->drawText(QRect(QPoint(r.left() + 8, r.top() + 116), QPoint(r.right() - 8, r.bottom() - 8)), Qt::AlignCenter,
                           name.lines.first());
@@ -109,6 +119,14 @@ void PresetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
+const PresetItemDelegate::TileName& PresetItemDelegate::NameOnTile(const QString& name) const
+{
+    auto known = m_names.constFind(name);
+    if (known == m_names.constEnd())
+        known = m_names.insert(name, BreakName(name, NameFont()));
+    return *known;
+}
+
 QSize PresetItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     return QSize(m_tileSize.width() + m_extraWidth, m_tileSize.height());
@@ -120,7 +138,7 @@ bool PresetItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, c
     // A name too long for the tile's two lines is shown whole in the tile's tool tip.
     if (event && event->type() == QEvent::ToolTip && index.isValid()) {
         const QString name = index.data(Qt::DisplayRole).toString();
-        if (index.data(Qt::ToolTipRole).isNull() && BreakName(name, NameFont()).elided) {
+        if (index.data(Qt::ToolTipRole).isNull() && NameOnTile(name).elided) {
             QToolTip::showText(event->globalPos(), name, view, option.rect);
             return true;
         }

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 extern const QColor ICON_BACKGROUND_COLOR_DEFAULT;
@@ -30,6 +33,14 @@ public:
     // drawn over the whole tile). The build draws the browser's pictures at this size too.
     static constexpr QSize PICTURE_BOX{112, 104};
 
+    // The lines a tile shows of a name: one, or two (the second elided at the right when the name
+    // needs more, which `elided` tells). A name is broken at its first paint and kept for later ones.
+    struct TileName {
+        QStringList lines;
+        bool elided = false;
+    };
+    const TileName& NameOnTile(const QString& name) const;
+
     QSize GetTileSize() const { return m_tileSize; }
     void SetTileSize(const QSize& size) { m_tileSize = size; }
     // The browser spreads the tiles of a maximized window over the whole strip with this.
@@ -39,4 +50,5 @@ public:
 private:
     QSize m_tileSize{128, 144};
     int m_extraWidth = 0;
+    mutable QHash<QString, TileName> m_names;
 };

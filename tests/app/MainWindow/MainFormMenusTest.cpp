@@ -7,6 +7,7 @@
 #include "List/DragDropListView.h"
 #include "MainWindowMenuFixtures.h"
 #include "engine/TranscoderModel.h"
+#include "support/DarkTheme.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,7 +20,11 @@
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QUrl>
+#include <QtTest>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 using namespace Brenic;
 using namespace Brenic::MainWindowFixtures;
@@ -474,6 +479,55 @@ TEST(MainFormMenus, AHelpPageThatCannotBeOpenedIsReported)
     ASSERT_EQ(2, answers.texts.size());
     EXPECT_TRUE(answers.texts[0].contains("file:///doc/README.md#help")) << answers.texts[0].toStdString();
     EXPECT_TRUE(answers.texts[1].contains("file:///doc/README.md#questions")) << answers.texts[1].toStdString();
+}
+
+TEST(MainFormMenus, MenusShownLaterLookAsMenusPolishedWithTheWindowAndKeepTheirPlace)
+{
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    Product product(kLinks);
+    MainForm form;
+    std::vector<std::pair<QMenu*, QWidget*>> menus;
+    for (QMenu* menu : form.findChildren<QMenu*>())
+        if (!menu->testAttribute(Qt::WA_WState_Polished))
+            menus.emplace_back(menu, menu->parentWidget());
+    ASSERT_GE(menus.size(), 10u);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+
+    // Showing the window polishes none of those menus, and every menu is where it was.
+    const QList<QMenu*> after = form.findChildren<QMenu*>();
+    for (const auto& [menu, parent] : menus) {
+        EXPECT_EQ(menu->parentWidget(), parent) << menu->objectName().toStdString();
+        EXPECT_TRUE(after.contains(menu)) << menu->objectName().toStdString();
+        EXPECT_FALSE(menu->testAttribute(Qt::WA_WState_Polished)) << menu->objectName().toStdString();
+    }
+
+    // Opened, a menu looks as the same menu polished along with a window it belongs to.
+    for (const char* name : {"menuFile", "menuConvert", "m_settingsMenu"}) {
+        QMenu* const menu = form.findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr) << name;
+        QWidget host;
+        host.setObjectName(form.objectName());
+        QMenu reference(&host);
+        reference.setObjectName(menu->objectName());
+        reference.setTitle(menu->title());
+        reference.addActions(menu->actions());
+        host.show();
+        ASSERT_TRUE(reference.testAttribute(Qt::WA_WState_Polished));
+        for (QMenu* shown : {menu, &reference}) {
+            shown->popup(QPoint(40, 40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(shown)) << name;
+        }
+        EXPECT_TRUE(menu->testAttribute(Qt::WA_WState_Polished)) << name;
+        EXPECT_EQ(menu->size(), reference.size()) << name;
+        EXPECT_EQ(menu->grab().toImage(), reference.grab().toImage()) << name;
+        EXPECT_NE(menu->palette().color(QPalette::Window), QApplication::style()->standardPalette().color(QPalette::Window))
+            << name << ": the theme's menu colour";
+        menu->hide();
+        reference.hide();
+    }
 }
 
 TEST(MainFormMenus, TheErrorBoxShowsOnlyTheMessage)

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -204,6 +205,84 @@ TEST(PresetTiles, ALongNameIsBrokenOverTwoLinesInsideTheTile)
     delegate.helpEvent(&tip, &list, option, list.model()->index(1, 0));
     EXPECT_NE(QToolTip::text(), "MP4 H.264 Same as source") << "a name shown whole needs no tip";
     list.setItemDelegate(nullptr);
+}
+
+namespace {
+
+// A tile's name broken with every part measured by itself: the name's rounded advance decides
+// whether it fits on one line, a layout of its own at the tile's width finds the break, and the rest
+// is elided on its own.
+PresetItemDelegate::TileName BrokenMeasuringEachPart(const QString& name)
+{
+    QFont font("Verdana Regular");
+    font.setPixelSize(11);
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(name) <= 112)
+        return {{name}, false};
+    QTextLayout layout(name, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(112);
+    layout.endLayout();
+    const int split = first.textLength();
+    if (split <= 0 || split >= name.size())
+        return {{metrics.elidedText(name, Qt::ElideRight, 112)}, true};
+    const QString rest = name.mid(split).trimmed();
+    const QString second = metrics.elidedText(rest, Qt::ElideRight, 112);
+    return {{name.left(split).trimmed(), second}, second != rest};
+}
+
+} // namespace
+
+TEST(PresetTiles, EveryNameIsBrokenAsMeasuringEachPartByItselfBreaksIt)
+{
+    QStringList names;
+    const auto store = Brenic::Test::Catalogue();
+    for (const auto& preset : store->GetPresets())
+        names << QString::fromStdString(store->LocalizedName(preset));
+    using Store = ClientAPI::PresetStorage;
+    for (const auto group : {Store::PresetGroupDevice, Store::PresetGroupFormat, Store::PresetGroupImages, Store::PresetGroupCustom})
+        for (const std::string& tag : store->GetGroupTags(group))
+            names << QString::fromStdString(store->LocalizedName(tag));
+    // Names whose widths step finely across one and two tile widths, so that some fall between a
+    // width that rounds to the tile's and one that does not.
+    for (const QString& stem : {QString(), QString("MP4 H.264 "), QString("Same as source "), QString("W")})
+        for (const QChar pad : {QChar('i'), QChar('l'), QChar('.'), QChar('W'), QChar('e')})
+            for (int n = 1; n <= 48; ++n) {
+                names << stem + QString(n, pad);
+                names << stem + QString(n, pad) + " x";
+            }
+    names << "" << " " << "MP4 H.264 Same as source " << "  leading spaces before a long enough name"
+          << "Tab\tseparated\tname of a preset" << "A line\nbreak inside a preset name" << "Anunbrokenwordwiderthanthetile"
+          << "A user's own preset with a name far longer than any tile could hold"
+          << QString::fromUtf8("Вещание видео высокого разрешения") << QString::fromUtf8("تحويل الفيديو إلى صيغة أخرى")
+          << QString::fromUtf8("動画を別の形式に変換する高画質プリセット");
+
+    PresetItemDelegate delegate(nullptr);
+    QFont font("Verdana Regular");
+    font.setPixelSize(11);
+    const QFontMetricsF exact(font);
+    int oneLine = 0, twoLines = 0, elided = 0, roundedIntoTheTile = 0;
+    for (const QString& name : names) {
+        const PresetItemDelegate::TileName expected = BrokenMeasuringEachPart(name);
+        const PresetItemDelegate::TileName& broken = delegate.NameOnTile(name);
+        EXPECT_EQ(broken.lines, expected.lines) << name.toStdString();
+        EXPECT_EQ(broken.elided, expected.elided) << name.toStdString();
+        // Asked again (a later paint), the name is shown the same.
+        EXPECT_EQ(delegate.NameOnTile(name).lines, expected.lines) << name.toStdString();
+        oneLine += expected.lines.size() == 1 && !expected.elided;
+        twoLines += expected.lines.size() == 2;
+        elided += expected.elided;
+        const qreal width = exact.horizontalAdvance(name);
+        roundedIntoTheTile += width > 112 && width < 112.5;
+    }
+    EXPECT_GT(oneLine, 0);
+    EXPECT_GT(twoLines, 0);
+    EXPECT_GT(elided, 0);
+    EXPECT_GT(roundedIntoTheTile, 0) << "no name is a fraction of a pixel wider than the tile";
 }
 
 TEST(PresetRows, TheRowDelegateHasOneSizeForNarrowAndOneForWideRows)
