@@ -1,5 +1,6 @@
 #include "List/DataItemWidget.h"
 
+#include "List/EmptyBackgrounds.h"
 #include "List/MediaFileItemRole.h"
 #include "List/MediaFileListModel.h"
 #include "presets/FormatConfiguration.h"
@@ -507,6 +508,9 @@ bool DataItemWidget::TakePicture(int marks)
         // hidden, the thousand rows included, though none of them is drawn: the rows' layer
         // reads as hidden for as long as the stamp renders.
         const LayerSetAside aside(qobject_cast<DataItemRowsLayer*>(parentWidget()), stamp);
+        if (!stamp->m_emptyBackgrounds)
+            stamp->m_emptyBackgrounds = std::make_unique<EmptyBackgrounds>();
+        const EmptyBackgroundsSetAside quiet(*stamp->m_emptyBackgrounds, stamp, ratio);
         stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     m_picture = picture;
@@ -875,6 +879,9 @@ void DataItemWidget::changeEvent(QEvent* event)
     case QEvent::EnabledChange:
         // The picture is taken again.
         m_picture = QPixmap();
+        // The stamp's widgets may have other backgrounds now.
+        if (m_emptyBackgrounds)
+            m_emptyBackgrounds->Forget();
         break;
     default:
         break;
