@@ -246,6 +246,8 @@ private:
 
     // Paints the row's background as its selection and the list's current row and focus say.
     void PaintRowState();
+    // Whether that background covers the row opaquely, selected or not.
+    bool RowStateOpaque() const;
 
     QColor m_rowColor;
     QColor m_selectedRowColor;
