@@ -1,5 +1,6 @@
 #include "List/DataItemWidget.h"
 
+#include "List/EmptyBackgrounds.h"
 #include "List/MediaFileItemRole.h"
 #include "List/MediaFileListModel.h"
 #include "presets/FormatConfiguration.h"
@@ -501,12 +502,18 @@ bool DataItemWidget::TakePicture(int marks)
     const qreal ratio = devicePixelRatioF();
     QPixmap picture(size() * ratio);
     picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
+    // The stamp paints its whole area in the row's colour first: where that colour is opaque the
+    // picture is too, and a picture without an alpha channel is drawn into the list as a plain copy
+    // rather than blended pixel by pixel (to the same pixels).
+    picture.fill(stamp->RowStateOpaque() ? QColor(Qt::black) : QColor(Qt::transparent));
     {
         // Rendering the hidden stamp first lays out every widget of the window that is not
         // hidden, the thousand rows included, though none of them is drawn: the rows' layer
         // reads as hidden for as long as the stamp renders.
         const LayerSetAside aside(qobject_cast<DataItemRowsLayer*>(parentWidget()), stamp);
+        if (!stamp->m_emptyBackgrounds)
+            stamp->m_emptyBackgrounds = std::make_unique<EmptyBackgrounds>();
+        const EmptyBackgroundsSetAside quiet(*stamp->m_emptyBackgrounds, stamp, ratio);
         stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     m_picture = picture;
@@ -586,6 +593,13 @@ void DataItemWidget::RowMarks(bool* selected, bool* current) const
     const QWidget* const focus = QApplication::focusWidget();
     *current = view && index.isValid() && view->currentIndex() == index &&
                (view->hasFocus() || (focus && view->isAncestorOf(focus)));
+}
+
+bool DataItemWidget::RowStateOpaque() const
+{
+    const QColor base = m_rowColor.isValid() ? m_rowColor : palette().color(QPalette::Base);
+    const QColor marked = m_selectedRowColor.isValid() ? m_selectedRowColor : palette().color(QPalette::Highlight);
+    return base.alpha() == 255 && marked.alpha() == 255;
 }
 
 void DataItemWidget::PaintRowState()
@@ -875,6 +889,9 @@ void DataItemWidget::changeEvent(QEvent* event)
     case QEvent::EnabledChange:
         // The picture is taken again.
         m_picture = QPixmap();
+        // The stamp's widgets may have other backgrounds now.
+        if (m_emptyBackgrounds)
+            m_emptyBackgrounds->Forget();
         break;
     default:
         break;

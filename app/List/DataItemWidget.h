@@ -26,6 +26,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 class Ui_DataItemJoinedPage;
@@ -34,6 +35,7 @@ class Ui_DataItemWidget;
 namespace Brenic {
 
 class DataItemWidget;
+class EmptyBackgrounds;
 
 // The widget that holds a view's row widgets, a child of the view's viewport that grows to cover
 // every row's place; it paints nothing and takes no event of its own (they go on to the viewport).
@@ -244,6 +246,8 @@ private:
 
     // Paints the row's background as its selection and the list's current row and focus say.
     void PaintRowState();
+    // Whether that background covers the row opaquely, selected or not.
+    bool RowStateOpaque() const;
 
     QColor m_rowColor;
     QColor m_selectedRowColor;
@@ -274,6 +278,8 @@ private:
     bool m_pictureShown = false;
     bool m_retakePlanned = false;
     QPointer<DataItemWidget> m_stamp;
+    // The stamp's widgets whose styled backgrounds draw nothing, left out of its renders.
+    std::unique_ptr<EmptyBackgrounds> m_emptyBackgrounds;
     // The widget a press built the form for: the rest of that click goes to it.
     QPointer<QWidget> m_pressTarget;
     // An event is being passed on to m_pressTarget (it comes back here if the target ignores it).

@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <malloc.h>
 #include <vector>
 
@@ -105,21 +106,18 @@ bool MakeVideo(const QString& path, const QString& size)
                    "sine=duration=1", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
 }
 
-// A page step: the scroll bar moved and the turns of the event loop that show it. A function of its
-// own, as is the wait for the work it leaves, so that a profiler can collect the steps alone
-// (valgrind --tool=callgrind --toggle-collect='*PageStep*').
-__attribute__((noinline)) void PageStep(QScrollBar* bar, int value)
+void MoveAndShow(QScrollBar* bar, int value)
 {
     bar->setValue(value);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
 
-// Turns the event loop until it has been idle for a while: the work a step leaves for the
-// following turns (pictures or forms made later, forms let go).
-__attribute__((noinline)) void PageStepLeftovers()
+// Turns the event loop until it has been idle for a while, or for at most `slices` slices of 10 ms:
+// the work a step leaves for the following turns (pictures or forms made later, forms let go).
+void TurnUntilIdle(int slices)
 {
-    for (;;) {
+    for (int turned = 0; turned < slices; ++turned) {
         // Slices of 10 ms in which the loop sleeps while it has nothing to do.
         const double sliceStart = ThreadCpuMs();
         QEventLoop slice;
@@ -129,6 +127,32 @@ __attribute__((noinline)) void PageStepLeftovers()
             break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A page step of the measured pass down: the scroll bar moved and the turns of the event loop that
+// show it. A function of its own, as is the wait for the work it leaves, so that a profiler can
+// collect these steps alone (valgrind --tool=callgrind --toggle-collect='*PageStep*').
+__attribute__((noinline)) void PageStep(QScrollBar* bar, int value)
+{
+    MoveAndShow(bar, value);
+}
+
+__attribute__((noinline)) void PageStepLeftovers()
+{
+    TurnUntilIdle(std::numeric_limits<int>::max());
+}
+
+// The steps of the pass back up, under names of their own (a profiler collecting the page steps
+// counts the pass down alone). Their wait for the leftovers stops after 200 ms: the ticker runs
+// beside it, and under a profiler its wake-ups alone keep the loop from ever looking idle.
+__attribute__((noinline)) void ScrollBackStep(QScrollBar* bar, int value)
+{
+    MoveAndShow(bar, value);
+}
+
+__attribute__((noinline)) void ScrollBackLeftovers()
+{
+    TurnUntilIdle(20);
 }
 
 } // namespace
@@ -387,8 +411,8 @@ int main(int argc, char** argv)
     ticker.start();
     for (int value = std::max(bar->value() - bar->pageStep(), bar->minimum());;
          value = std::max(value - bar->pageStep(), bar->minimum())) {
-        PageStep(bar, value);
-        PageStepLeftovers();
+        ScrollBackStep(bar, value);
+        ScrollBackLeftovers();
         if (value <= bar->minimum())
             break;
     }

@@ -93,7 +93,16 @@ void PreviewImageLabel::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(PictureRect(), m_picture);
+    const QRect target = PictureRect();
+    const QImage::Format format = m_picture.format();
+    // Qt scales premultiplied ARGB32 smoothly on its fast path, and any other format (the items'
+    // pictures are RGBA8888) through a generic one that converts each pixel to premultiplied ARGB32
+    // and then interpolates as the fast path does, at several times the cost: a converted copy
+    // scales to the same pixels for far less. Not so when the picture shrinks to half its width or
+    // less (the fast path then interpolates more coarsely); such a picture is drawn as it is.
+    const bool converted = target.size() != m_picture.size() && format != QImage::Format_ARGB32_Premultiplied &&
+                           format != QImage::Format_RGB32 && m_picture.width() < 2 * target.width();
+    painter.drawImage(target, converted ? m_picture.convertToFormat(QImage::Format_ARGB32_Premultiplied) : m_picture);
 }
 
 void PreviewImageLabel::SetDurationText(const QString& text)

@@ -734,6 +734,42 @@ TEST_F(RowFormsFollowTheView, EveryRowInViewIsPaintedAsItsOwnFormWouldLook)
     EXPECT_EQ(int(compared.size()), rows - 1) << missing;
 }
 
+// Under a theme whose containers are transparent but for a coloured one, a framed one and one
+// coloured only while disabled (the quality's, while its item is analysed), every row's picture,
+// selected, current or neither, still looks as its form: the stamp leaves out only the
+// backgrounds that draw nothing.
+TEST_F(RowFormsFollowTheView, RowsUnderTransparentAndColouredContainersArePaintedAsTheirForms)
+{
+    qApp->setStyleSheet(qApp->styleSheet() +
+                        " QWidget { background-color: #2b2d31; } QWidget#mainPage QWidget { background-color: "
+                        "transparent; } QWidget#mainPage QWidget#inputSizeWidget { background-color: #805020; } "
+                        "QWidget#mainPage QWidget#statusWidget { border: 1px solid #40a040; } "
+                        "QWidget#mainPage QWidget#container:disabled { background-color: #205080; }");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // A current row framed, a row selected.
+    view.selectionModel()->setCurrentIndex(model.index(0, 0), QItemSelectionModel::ClearAndSelect);
+    view.selectionModel()->select(model.index(2, 0), QItemSelectionModel::Select);
+    for (int value : {0, 0, view.verticalScrollBar()->pageStep()}) {
+        view.verticalScrollBar()->setValue(value);
+        // The second time round, the first rows are seen again, the second one analysed now.
+        if (model.item(1)->data(StatusRole).toInt() != Status::STATUS_ANALYSING && Row(1)->HasPicture())
+            model.item(1)->setData(Status::STATUS_ANALYSING, StatusRole);
+        for (int k = 0; k < rows; ++k) {
+            if (!InView(k) || k == 7)
+                continue;
+            SCOPED_TRACE(k);
+            DataItemWidget* const row = Row(k);
+            ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return row->ShowsPicture() && row->HasPicture(); }));
+            const QImage picture = Look(row);
+            Enter(row);
+            ASSERT_TRUE(row->HasForm());
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's own item as its form does";
+            Leave(row);
+        }
+    }
+}
+
 TEST_F(RowFormsFollowTheView, EveryScrollLeavesEachRowOnItsPlaceAndTheUnopenableRowFormedBeforeItsPaint)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

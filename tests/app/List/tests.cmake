@@ -11,6 +11,7 @@ reelsmith_test(app/List/AddSubtitlesTest.cpp LIBS rs_app_list rs_testsupport_qta
 reelsmith_test(app/List/SizeButtonsTest.cpp LIBS rs_app_list Qt5::Test)
 reelsmith_test(app/List/DragDropListViewTest.cpp LIBS rs_app_list Qt5::Test)
 reelsmith_test(app/List/RowThumbnailsTest.cpp LIBS rs_app_list rs_testsupport_qtapp)
+reelsmith_test(app/List/EmptyBackgroundsTest.cpp LIBS rs_app_list)
 # The row form is compiled into the list's library; the tests use its generated header.
 set_target_properties(test_app_List_DataItemWidgetTest test_app_List_FileListTest test_app_List_RowThumbnailsTest
     PROPERTIES AUTOUIC OFF)
