@@ -1,5 +1,7 @@
 #include "EffectPanels/EffectIcons.h"
 
+#include "widgets/PlayerIcons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -136,17 +138,11 @@ void Draw(QPainter& p, Kind kind, const QColor& c)
     }
     case Kind::Trim:
     case Kind::Scissors:
-        p.drawEllipse(QPointF(7, 17), 3, 3);
-        p.drawEllipse(QPointF(17, 17), 3, 3);
-        p.drawLine(QPointF(9, 15), QPointF(18, 3));
-        p.drawLine(QPointF(15, 15), QPointF(6, 3));
+        // The player's trim buttons show the same marks as the trim page's help.
+        Gui::DrawPlayerIcon(p, Gui::PlayerIcon::Scissors, c);
         break;
     case Kind::Trash:
-        p.drawLine(QPointF(4, 6), QPointF(20, 6));
-        p.drawLine(QPointF(10, 3), QPointF(14, 3));
-        p.drawPolyline(QPolygonF({QPointF(6, 6), QPointF(7.5, 21), QPointF(16.5, 21), QPointF(18, 6)}));
-        p.drawLine(QPointF(10, 10), QPointF(10, 17));
-        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        Gui::DrawPlayerIcon(p, Gui::PlayerIcon::Trash, c);
         break;
     case Kind::Marker: {
         QPainterPath flag;

@@ -1,5 +1,7 @@
 #include "Player/TrimControlPanel.h"
 
+#include "widgets/PlayerIcons.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -9,13 +11,13 @@ namespace Brenic {
 
 namespace {
 
-QToolButton* MakeButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
+QToolButton* MakeButton(QWidget* parent, const char* name, const QIcon& icon)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setEnabled(false);
     button->setAutoRaise(true);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(icon);
     return button;
 }
 
@@ -31,10 +33,11 @@ TrimControlPanel::TrimControlPanel(QWidget* parent)
     layout->setObjectName("horizontalLayout");
     layout->setSpacing(4);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_addMarker = MakeButton(this, "addMarkerButton", QStyle::SP_ArrowDown);
-    m_cutInterval = MakeButton(this, "cutIntervalButton", QStyle::SP_TrashIcon);
-    m_undo = MakeButton(this, "undoButton", QStyle::SP_ArrowBack);
-    m_redo = MakeButton(this, "redoButton", QStyle::SP_ArrowForward);
+    // The scissors and the trash can that the trim page's help names.
+    m_addMarker = MakeButton(this, "addMarkerButton", Gui::MakePlayerIcon(Gui::PlayerIcon::Scissors));
+    m_cutInterval = MakeButton(this, "cutIntervalButton", Gui::MakePlayerIcon(Gui::PlayerIcon::Trash));
+    m_undo = MakeButton(this, "undoButton", style()->standardIcon(QStyle::SP_ArrowBack));
+    m_redo = MakeButton(this, "redoButton", style()->standardIcon(QStyle::SP_ArrowForward));
     for (QToolButton* b : {m_addMarker, m_cutInterval, m_undo, m_redo})
         layout->addWidget(b);
     connect(m_addMarker, &QToolButton::clicked, this, &TrimControlPanel::AddMarkerClicked);

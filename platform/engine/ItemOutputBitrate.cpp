@@ -7,6 +7,18 @@
 
 namespace Brenic {
 
+long long GetCopiedStreamBitrate(const TranscoderDataItemInfo& item, const SP<const ClientAPI::StreamInfoBase>& source)
+{
+    const auto* stream = dynamic_cast<const ClientAPI::StreamInfoEx*>(source.get());
+    if (!stream || stream->GetSourcePath() != item.GetSourcePath())
+        return 0;
+    const std::map<int, int64_t> copied = item.GetCopiedStreams();
+    const auto copy = copied.find(stream->GetIndex());
+    if (copy == copied.end())
+        return 0;
+    return std::max<long long>(0, copy->second > 0 ? copy->second : stream->GetBitrate());
+}
+
 std::pair<long long, long long> GetTranscoderDataItemTotalOutputBitrate(const TranscoderDataItemInfo& item)
 {
     std::pair<long long, long long> total{0, 0};
@@ -14,18 +26,13 @@ std::pair<long long, long long> GetTranscoderDataItemTotalOutputBitrate(const Tr
     if (!preset)
         return total;
     const Core::Property description = preset->GetDescription();
-    const std::map<int, int64_t> copied = item.GetCopiedStreams();
     auto add = [&](const std::string& type, const ClientAPI::ConstStreamInfoList& sources) {
         const std::vector<int> indexes = preset->GetStreamIndexes(type);
         for (size_t k = 0; k < indexes.size() && k < sources.size(); ++k) {
             if (indexes[k] < 0 || size_t(indexes[k]) >= preset->GetStreamCount())
                 continue;
             // A stream the lossless mode copies keeps its own bit rate, where it is known.
-            const auto* source = dynamic_cast<const ClientAPI::StreamInfoEx*>(sources[k].get());
-            const auto copy = source && source->GetSourcePath() == item.GetSourcePath()
-                                  ? copied.find(source->GetIndex())
-                                  : copied.end();
-            const int64_t own = copy == copied.end() ? 0 : copy->second > 0 ? copy->second : source->GetBitrate();
+            const long long own = GetCopiedStreamBitrate(item, sources[k]);
             if (own > 0) {
                 total.first += own;
                 total.second += own;

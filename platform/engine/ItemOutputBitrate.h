@@ -13,4 +13,8 @@ namespace Brenic {
 // without a preset.
 std::pair<long long, long long> GetTranscoderDataItemTotalOutputBitrate(const TranscoderDataItemInfo& item);
 
+// The bit rate a source stream of the item keeps because the fast lossless mode copies it (the
+// rate the total above counts for it); 0 when it is not copied or its rate is unknown.
+long long GetCopiedStreamBitrate(const TranscoderDataItemInfo& item, const SP<const ClientAPI::StreamInfoBase>& source);
+
 } // namespace Brenic

@@ -1,5 +1,6 @@
 #include "engine/ItemQuality.h"
 
+#include "engine/ItemOutputBitrate.h"
 #include "engine/TranscoderModel.h"
 #include "presets/BitrateRange.h"
 #include "presets/DataHelper.h"
@@ -95,7 +96,10 @@ OutputBitratePlan GetOutputBitratePlan(const TranscoderDataItemInfo& item)
     const Core::Property* codec = stream.FindChild(CodecKey(plan.streamType));
     plan.bitrateModeSupported = codec && codec->FindChild(Conf::IFormatCodec::TAG_BITRATE_MODE) != nullptr;
     plan.automaticBitrate = StreamBitrate(*preset, plan, true);
-    plan.presetBitrate = StreamBitrate(*preset, plan, false);
+    // A copied stream is written at its own bit rate, and the whole output's estimate counts it
+    // so: the size chosen from here then leaves the other streams what that estimate gives them.
+    const long long copied = GetCopiedStreamBitrate(item, plan.source);
+    plan.presetBitrate = copied > 0 ? copied : StreamBitrate(*preset, plan, false);
 
     const Core::Property* codecId = codec ? codec->FindChild(Conf::IFormatCodec::TAG_CODEC_ID) : nullptr;
     const auto bounds = GetCodecBitrateBounds(CodecKey(plan.streamType),

@@ -35,7 +35,8 @@ struct OutputBitratePlan {
     // What the stream gets with its bitrate chosen from the source; when that falls on one of
     // the bounds, the middle of the bounds instead.
     long long automaticBitrate = 0;
-    // What the preset's own settings give the stream.
+    // What the preset's own settings give the stream; a stream the fast lossless mode copies
+    // keeps its own bit rate.
     long long presetBitrate = 0;
     // The bitrates the stream may take: the codec's allowed range (else the built-in bounds),
     // the upper one capped at 65 Mbit/s, or 1.2 times a higher preset bitrate. 0 without a stream.

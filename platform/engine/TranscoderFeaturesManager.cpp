@@ -13,7 +13,10 @@ namespace Brenic {
 bool TranscoderFeaturesManager::ItemInputs::operator==(const ItemInputs& o) const
 {
     return preset == o.preset && source == o.source && streams == o.streams && streamFiles == o.streamFiles &&
-           usable == o.usable && lossless == o.lossless;
+           customized == o.customized && individual == o.individual && general == o.general &&
+           videoEffects == o.videoEffects && audioEffects == o.audioEffects && globalEffects == o.globalEffects &&
+           pictureStreamEffects == o.pictureStreamEffects && captions == o.captions && watermark == o.watermark &&
+           subtitleEncoding == o.subtitleEncoding && usable == o.usable && lossless == o.lossless;
 }
 
 SP<TranscoderFeaturesManager> TranscoderFeaturesManager::Create(TranscoderModel& model,
@@ -146,6 +149,18 @@ TranscoderFeaturesManager::ItemInputs TranscoderFeaturesManager::ReadInputs(cons
     in.source = item.GetSourcePath();
     in.usable = HasValidMetadata(item);
     in.lossless = m_lossless;
+    in.customized = item.GetCustomizedPreset();
+    in.individual = item.GetIndividualPreset();
+    in.general = item.GetGeneralPreset();
+    in.videoEffects = item.GetVideoEffectList();
+    in.audioEffects = item.GetAudioEffectList();
+    in.globalEffects = item.GetGlobalEffectList();
+    const ClientAPI::ConstStreamInfoList pictures = item.GetEnabledVideoStreams();
+    if (!pictures.empty() && pictures.front())
+        in.pictureStreamEffects = pictures.front()->GetEffectList();
+    in.captions = item.GetCaptionsSettings();
+    in.watermark = item.GetWatermarkFile();
+    in.subtitleEncoding = item.GetSubtitleEncoding();
     for (const ClientAPI::ConstStreamInfoList& list :
          {item.GetEnabledVideoStreams(), item.GetEnabledAudioStreams(), item.GetEnabledSubtitleStreams()}) {
         for (const auto& s : list) {

@@ -73,6 +73,14 @@ private:
         ioPath source;
         std::vector<int> streams;  // enabled video, audio, subtitle indexes with separators
         std::vector<std::string> streamFiles;
+        // What the item's own edits change in a conversion: its presets, its effects (a cut,
+        // a turn, a watermark, captions, subtitles drawn into the picture) each decide whether a
+        // stream can still be copied.
+        SP<const Conf::IPreset> customized, individual, general;
+        ClientAPI::EffectList videoEffects, audioEffects, globalEffects, pictureStreamEffects;
+        Core::Property captions;
+        ioPath watermark;
+        std::string subtitleEncoding;
         bool usable = false;
         bool lossless = false;
         bool operator==(const ItemInputs& o) const;

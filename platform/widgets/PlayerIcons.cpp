@@ -9,8 +9,20 @@ namespace Gui {
 
 namespace {
 
-// Shapes on a 24 x 24 grid.
-void Draw(QPainter& p, PlayerIcon kind, const QColor& color)
+QPixmap Render(PlayerIcon kind, int size, const QColor& color)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
+    DrawPlayerIcon(p, kind, color);
+    return pixmap;
+}
+
+} // namespace
+
+void DrawPlayerIcon(QPainter& p, PlayerIcon kind, const QColor& color)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(color);
@@ -80,21 +92,26 @@ void Draw(QPainter& p, PlayerIcon kind, const QColor& color)
             p.drawLine(QPointF(21, 9), QPointF(15, 15));
         }
         break;
+    case PlayerIcon::Scissors:
+    case PlayerIcon::Trash:
+        // Outlines: two rings with crossed blades; a bin with its lid, handle and two ribs.
+        p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        if (kind == PlayerIcon::Scissors) {
+            p.drawEllipse(QPointF(7, 17), 3, 3);
+            p.drawEllipse(QPointF(17, 17), 3, 3);
+            p.drawLine(QPointF(9, 15), QPointF(18, 3));
+            p.drawLine(QPointF(15, 15), QPointF(6, 3));
+        } else {
+            p.drawLine(QPointF(4, 6), QPointF(20, 6));
+            p.drawLine(QPointF(10, 3), QPointF(14, 3));
+            p.drawPolyline(QPolygonF({QPointF(6, 6), QPointF(7.5, 21), QPointF(16.5, 21), QPointF(18, 6)}));
+            p.drawLine(QPointF(10, 10), QPointF(10, 17));
+            p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        }
+        break;
     }
 }
-
-QPixmap Render(PlayerIcon kind, int size, const QColor& color)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    Draw(p, kind, color);
-    return pixmap;
-}
-
-} // namespace
 
 QIcon MakePlayerIcon(PlayerIcon kind, int size)
 {

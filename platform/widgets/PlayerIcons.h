@@ -1,16 +1,23 @@
-// The player's transport icons, drawn here as vector shapes (no image files): play, pause, frame
-// steps, full screen, snapshot and the loudspeaker with and without sound. Each icon has a normal
-// and a disabled look.
+// The player's icons, drawn here as vector shapes (no image files): play, pause, frame steps, full
+// screen, snapshot, the loudspeaker with and without sound, and the trim tools' scissors and trash
+// can. Each icon has a normal and a disabled look.
 #pragma once
 
 #include <QIcon>
 
+class QColor;
+class QPainter;
+
 namespace Brenic {
 namespace Gui {
 
-enum class PlayerIcon { Play, Pause, NextFrame, PrevFrame, Fullscreen, Snapshot, Volume, Muted };
+enum class PlayerIcon { Play, Pause, NextFrame, PrevFrame, Fullscreen, Snapshot, Volume, Muted, Scissors, Trash };
 
 QIcon MakePlayerIcon(PlayerIcon kind, int size = 24);
+
+// Draws the shape of one icon in this colour on a 24 x 24 grid (scale the painter for another
+// size), for pictures elsewhere that must show the same mark, such as help texts naming a button.
+void DrawPlayerIcon(QPainter& painter, PlayerIcon kind, const QColor& color);
 
 } // namespace Gui
 } // namespace Brenic

@@ -14,3 +14,4 @@ target_compile_definitions(reelsmith-effect-pages PRIVATE REELSMITH_STYLE_SHEET=
 set_target_properties(reelsmith-effect-pages PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 reelsmith_worker_test(app/EffectPanels/EffectPagesRoadTest.cpp LIBS rs_app_effectpanels rs_app_player rs_testsupport_frameworkapp Qt5::Test)
 reelsmith_test(app/EffectPanels/EffectsPanelPagesTest.cpp LIBS rs_app_effectpanels rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(app/EffectPanels/TrimHelpIconsTest.cpp LIBS rs_app_effectpanels rs_app_player rs_testsupport_qtapp)

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTest>
 #include <QWidgetAction>
 #include <gtest/gtest.h>
 
@@ -554,4 +555,35 @@ int main(int argc, char** argv)
     ConverterApplication app(argc, argv, nullptr);
     app.SetSettingsManager(std::make_shared<App::SettingsManager>("ReelsmithTest", "Brenic", false));
     return RUN_ALL_TESTS();
+}
+
+TEST(ConvertControlsLook, TheJoinAndUploadBoxesShowTheirIndicatorsInTheDarkTheme)
+{
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    MainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* join = Child<QCheckBox>(form, "joinCheckBox");
+    form.OnUpdateJoinState(true);
+    for (bool on : {false, true}) {
+        join->setChecked(on);
+        EXPECT_GT(Brenic::Test::IndicatorContrast(*join), 90) << (on ? "ticked" : "not ticked");
+    }
+    // Unavailable (as in the first window, before any file): dimmer, yet still a box on the bar.
+    form.OnUpdateJoinState(false);
+    EXPECT_GT(Brenic::Test::IndicatorContrast(*join), 25) << "unavailable";
+
+    // The media library's option, as its module gives it: the check box itself in the upload menu.
+    QCheckBox library("Add to media library");
+    form.InstallExportWidgets({&library});
+    QMenu* menu = Child<QMenu>(form, "m_uploadToMenu");
+    menu->popup(form.mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    for (bool on : {false, true}) {
+        library.setChecked(on);
+        EXPECT_GT(Brenic::Test::IndicatorContrast(library), 90) << (on ? "ticked" : "not ticked");
+    }
+    menu->hide();
+    form.InstallExportWidgets({});
 }

@@ -15,3 +15,4 @@ set_target_properties(test_app_Presets_DeviceDetectionDialogTest PROPERTIES AUTO
 reelsmith_test(app/Presets/PresetSummaryPanelsTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(app/Presets/OutputPathEditorTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)
 reelsmith_worker_test(app/Presets/OutputSizeConversionTest.cpp LIBS rs_app_presets rs_testsupport_qtapp)
+reelsmith_test(app/Presets/OutputSizeCopiedItemTest.cpp LIBS rs_app_presets rs_testsupport_qtapp Qt5::Test)

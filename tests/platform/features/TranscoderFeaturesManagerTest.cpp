@@ -5,6 +5,7 @@
 #include "engine/FeaturesHardwareProbe.h"
 #include "engine/TranscoderFeaturesManager.h"
 #include "engine/TranscoderModel.h"
+#include "proc/FilterClassIds.h"
 #include "presets/PresetFolders.h"
 #include "presets/PresetStorage.h"
 #include "support/ClipSuite.h"
@@ -92,7 +93,7 @@ public:
     static bool MakeClips(const TestClips::Folder& d)
     {
         return TestClips::Ffmpeg("-f lavfi -i sine=frequency=440:duration=1 -c:a flac " + d.Quoted("tone.flac")) &&
-               d.MakeClip("clip.mp4", 1, "-c:v mpeg4 -c:a aac");
+               d.MakeClip("clip.mp4", 1, "-c:v mpeg4 -c:a aac") && d.MakeClip("h264.mp4", 1, "-c:v libx264 -pix_fmt yuv420p -c:a aac");
     }
 
 protected:
@@ -272,6 +273,46 @@ TEST_F(TranscoderFeaturesManagerTest, ItemsCanCopyOnlyWithLosslessConversionAndF
     Settle(*manager);
     EXPECT_EQ(second, applier.items.back().uid);
     EXPECT_TRUE(applier.items.back().capable);
+    manager->UnregisterFeaturesHandler(&applier);
+}
+
+TEST_F(TranscoderFeaturesManagerTest, AnEffectOnThePictureEndsItsCopyAndTakingItAwayBringsTheCopyBack)
+{
+    m_model->SetLosslessConversionEnabled(true);
+    const std::string uid = Add("h264.mp4", "mp4");
+    ASSERT_FALSE(uid.empty());
+    class Applier : public ITranscoderFeaturesHandler {
+    public:
+        explicit Applier(TranscoderModel& model) : m_model(model) {}
+        void SetPresetsCapabilities(Capabilities) override {}
+        void SetItemCapabilities(const std::string& uid, Item::TranscodingFeatures feature, bool capable) override
+        {
+            m_model.SetTranscodingFeaturesCapabilitiesForItem(uid, feature, capable);
+        }
+
+    private:
+        TranscoderModel& m_model;
+    } applier(*m_model);
+    SP<TranscoderFeaturesManager> manager = TranscoderFeaturesManager::Create(*m_model, Catalogue());
+    manager->RegisterFeaturesHandler(&applier);
+    manager->DoUpdateCapabilities();
+    Settle(*manager);
+    const int videoIndex = m_model->GetItem(uid).GetEnabledVideoStreams().at(0)->GetIndex();
+    ASSERT_EQ(Item::FEATURE_RAPIDCOPY, m_model->GetItem(uid).GetTranscodingFeatures());
+    ASSERT_EQ(1u, m_model->GetItem(uid).GetCopiedStreams().count(videoIndex));
+
+    // A quarter turn: the picture is encoded again, so it is neither copied nor counted as copied.
+    m_model->AddVideoEffectForItem(uid, Proc::IFilterApplyEffectsVideo::SettingsEffects2FilterSettings(
+                                            {Proc::Settings2Property(Proc::SettingsEffectTranspose(
+                                                Proc::SettingsEffectTranspose::ROTATION_90))}));
+    Settle(*manager);
+    EXPECT_EQ(Item::FEATURE_NONE, m_model->GetItem(uid).GetTranscodingFeatures());
+    EXPECT_EQ(0u, m_model->GetItem(uid).GetCopiedStreams().count(videoIndex));
+
+    m_model->RemoveAllVideoEffectsFromItem(uid);
+    Settle(*manager);
+    EXPECT_EQ(Item::FEATURE_RAPIDCOPY, m_model->GetItem(uid).GetTranscodingFeatures());
+    EXPECT_EQ(1u, m_model->GetItem(uid).GetCopiedStreams().count(videoIndex));
     manager->UnregisterFeaturesHandler(&applier);
 }
 
