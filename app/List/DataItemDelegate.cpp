@@ -141,7 +141,14 @@ void DataItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 {
     if (!index.isValid())
         return;
-    if (auto* const row = qobject_cast<DataItemWidget*>(editor))
+    auto* const row = qobject_cast<DataItemWidget*>(editor);
+    if (!row)
+        return;
+    // A form left showing its item's former state (a joined input's, say, once join mode is off)
+    // would be painted so until the coalesced refresh: it is refreshed now.
+    if (row->FormShowsOtherState())
+        row->Update();
+    else
         QueueRefresh(row);
 }
 

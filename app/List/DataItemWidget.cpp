@@ -302,6 +302,11 @@ Ui_DataItemWidget* DataItemWidget::GetUi()
     return ui;
 }
 
+bool DataItemWidget::FormShowsOtherState() const
+{
+    return ui && itemState != StateOf(Role(ItemStateRole));
+}
+
 QSize DataItemWidget::sizeHint() const
 {
     // The row's size is its form's, or the stamp's for a row showing its picture.
@@ -483,7 +488,10 @@ int DataItemWidget::PictureMarks() const
     bool selected = false;
     bool current = false;
     RowMarks(&selected, &current);
-    return (selected ? 1 : 0) | (current ? 2 : 0);
+    // The item's state is one of the marks: a picture of the row as a joined input (no output of
+    // its own) never stands in for the row out of join mode, nor the other way round, even for the
+    // one turn before the delegate refreshes the row.
+    return (selected ? 1 : 0) | (current ? 2 : 0) | (StateOf(Role(ItemStateRole)) << 2);
 }
 
 bool DataItemWidget::PictureFits(int marks) const

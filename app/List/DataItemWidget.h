@@ -105,6 +105,9 @@ public:
     Ui_DataItemWidget* GetUi();
     // Whether the row has its form now.
     bool HasForm() const { return ui != nullptr; }
+    // Whether the row's form shows its item in another state than the item is in now (join mode
+    // was ticked or unticked since the form's last refresh).
+    bool FormShowsOtherState() const;
     // Whether the row, without its form, shows the stamp's picture of its item.
     bool ShowsPicture() const { return !ui && Paintable(); }
     // Whether the row holds a picture of its item, taken when it was painted or ahead of the view.

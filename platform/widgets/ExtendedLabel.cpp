@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QMouseEvent>
 
 namespace Brenic {
@@ -56,9 +57,11 @@ QSize ExtendedLabel::sizeHint() const
     if (!m_hasOriginalText || !pixmap(Qt::ReturnByValue).isNull())
         return base;
     // The hint follows the full text, not the elided one, so that eliding does not shrink the hint.
+    // The text's width is rounded up: eliding compares the unrounded width, so a label given a
+    // hint rounded to the nearest pixel would cut a text whose width lies just above it.
     const QMargins m = contentsMargins();
-    const int width = fontMetrics().horizontalAdvance(m_originalText) + m.left() + m.right() + 2 * margin()
-        + qMax(indent(), 0);
+    const int width = qCeil(QFontMetricsF(font()).horizontalAdvance(m_originalText)) + m.left() + m.right() +
+        2 * margin() + qMax(indent(), 0);
     return QSize(width, base.height());
 }
 

@@ -1045,6 +1045,51 @@ TEST_F(RowFormsFollowTheView, AFormInUseOrAskedForStaysWhenItsRowScrollsAway)
     EXPECT_TRUE(remove->hasFocus());
 }
 
+// Join mode ticked or unticked changes the state of every row at once (an input of the join shows
+// no output of its own). The paint that follows shows each row in its new state, whether the row
+// shows a picture or its form, not the row as it was before.
+TEST_F(RowFormsFollowTheView, ARowWhoseItemChangesStateIsPaintedInItsNewStateAtOnce)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto painted = [&] {
+        for (int k = 0; k < 3; ++k)
+            if (!Row(k)->isVisible() || !Row(k)->ShowsPicture() || !Row(k)->HasPicture())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(Brenic::Test::WaitUntil(painted));
+    // The third row has its form, as under the pointer.
+    Enter(Row(2));
+    ASSERT_TRUE(Row(2)->HasForm());
+    ASSERT_TRUE(Brenic::Test::DeliverPosted());
+    auto* const delegate = qobject_cast<DataItemDelegate*>(view.itemDelegate());
+    for (const MediaFileItemStates state : {ItemStateJoinedInput, ItemStateNormal}) {
+        SCOPED_TRACE(int(state));
+        std::map<int, QImage> before;
+        for (int k = 0; k < 3; ++k)
+            before[k] = Look(Row(k));
+        for (int k = 0; k < 3; ++k)
+            model.setData(model.index(k, 0), QVariant::fromValue(state), ItemStateRole);
+        // The first paint after the change, before the event loop has turned.
+        std::map<int, QImage> first;
+        for (int k = 0; k < 3; ++k) {
+            first[k] = Look(Row(k));
+            EXPECT_FALSE(first[k] == before[k]) << "row " << k << " shows its new state";
+        }
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+        ASSERT_TRUE(Brenic::Test::DeliverPosted());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE(Look(Row(k)) == first[k]) << "row " << k << ": the first paint was already the row's own";
+        // A row's picture shows what its form does.
+        Enter(Row(0));
+        ASSERT_TRUE(Row(0)->HasForm());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Look(Row(0)) == first[0]);
+        Leave(Row(0));
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !Row(0)->HasForm(); }));
+    }
+}
+
 namespace {
 
 // Counts the polishes of each widget; under a style sheet the sheet's style polishes through it.

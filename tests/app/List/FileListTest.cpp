@@ -351,3 +351,56 @@ TEST_F(FileListTest, ADropOfFilesOnTheMainWindowsListIsAddedAsOneBatch)
     EXPECT_EQ(singles.count(), 0);
     EXPECT_EQ(lists.at(0).at(0).value<PathList>().size(), 2u);
 }
+
+// The joined output's row in the list, in the program's theme: its name, size, count and length
+// each show in full in the room the row gives them, whatever the name is.
+TEST_F(FileListTest, TheJoinedOutputsRowShowsItsWholeNameAndSize)
+{
+    InitializeApplicationResources();
+    QFile sheet((App::GetPathToResources() / ioPath("themes/Dark/style.qss")).ToQString());
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    struct PlainAgain {
+        ~PlainAgain() { qApp->setStyleSheet(QString()); }
+    } plainAgain;
+
+    m_engine->UpdateGeneralPreset(Mp4());
+    AddClips(std::vector<std::string>{"clip.mp4", "clip.mp4", "clip.mp4", "clip.mp4"});
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // The joined output is named after the first input.
+    const QStringList names{"renamed clip.mp4", "renamed clip long name.mp4", "Holiday 2026 (final cut).mp4",
+                            "clip1.mp4", "WWW iii.mp4", "x.mp4"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        m_list->setData(m_list->index(0), name, OutputFileNameRole);
+        Settle();
+        m_list->SetJoinModeEnabled(true);
+        ASSERT_TRUE(m_list->IsJoinRowShown());
+        DataItemWidget* const row = RowWidget(0);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(WaitUntil([&] {
+            return row->HasJoinedPage() && delegate->PendingRefreshes() == 0 &&
+                   row->findChild<Gui::ExtendedLabel*>("joinedFilename")->GetOriginalText() == name;
+        }));
+        Settle();
+        QWidget* const page = row->findChild<QWidget*>("joinedFilename")->parentWidget();
+        ASSERT_GT(page->width(), 900) << "the row has room for all of it";
+        int shown = 0;
+        for (QLabel* const label : page->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            ++shown;
+            auto* const eliding = qobject_cast<Gui::ExtendedLabel*>(label);
+            EXPECT_FALSE(label->text().contains(QChar(0x2026))) << label->objectName().toStdString() << ": "
+                                                                << label->text().toStdString();
+            if (eliding) {
+                EXPECT_EQ(label->text().toStdString(), eliding->GetOriginalText().toStdString())
+                    << label->objectName().toStdString();
+            }
+        }
+        EXPECT_GE(shown, 4) << "name, count, length and size";
+        m_list->SetJoinModeEnabled(false);
+        Settle();
+    }
+}

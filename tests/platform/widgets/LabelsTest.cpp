@@ -3,6 +3,7 @@
 #include "widgets/PlainToolTip.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -133,6 +134,38 @@ TEST(ExtendedLabel, ElidedMarkupNameIsNotInterpretedInTheToolTip)
     const QString name = "<img src=\"/etc/passwd\"> a long name.mp4";
     label.SetOriginalText(name);
     EXPECT_EQ(ShownText(label.toolTip()), name);
+}
+
+// A label laid out at its size hint, as a row of labels beside a stretch lays them out, shows its
+// whole text: names and sizes whose widths fall between two pixels included, in a plain and a
+// bold font.
+TEST(ExtendedLabel, ALabelGivenItsSizeHintShowsItsWholeText)
+{
+    const QStringList texts{"renamed clip.mp4", "clip1.mp4", "0 B", "4.8 MB", "774 kB", "1.09 MB - 2.21 MB",
+                            "Holiday 2026 (final cut).mkv", "a", "WWW.mp4", "iiii.avi", "Files: 4", "00:02:00"};
+    for (const bool bold : {false, true}) {
+        for (const qreal points : {9.0, 10.5, 12.0}) {
+            QWidget row;
+            auto* const layout = new QHBoxLayout(&row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* const label = new ExtendedLabel(&row);
+            QFont font = label->font();
+            font.setBold(bold);
+            font.setPointSizeF(points);
+            label->setFont(font);
+            layout->addWidget(label);
+            layout->addStretch();
+            row.resize(1000, 40);
+            row.show();
+            for (const QString& text : texts) {
+                label->SetOriginalText(text);
+                layout->activate();
+                SCOPED_TRACE(QString("%1 %2pt%3").arg(text).arg(points).arg(bold ? " bold" : "").toStdString());
+                ASSERT_EQ(label->width(), label->sizeHint().width()) << "the label has the width it asks for";
+                EXPECT_EQ(label->text(), text);
+            }
+        }
+    }
 }
 
 int main(int argc, char** argv)
