@@ -218,6 +218,16 @@ protected:
                                ITranscoderDataItemInfo::STATUS_READY &&
                            start->isEnabled();
                 }));
+                // The statistics hear of the analysed file on the model's event thread, which may
+                // come after the window has shown the row: a run that records waits for the record.
+                if (waitForAddedRecord) {
+                    ASSERT_TRUE(WaitFor([&] {
+                        for (const Recorded& e : Events())
+                            if (e.name == "FILE_ADDED")
+                                return true;
+                        return false;
+                    }));
+                }
                 if (beforeConvert)
                     beforeConvert();
                 start->click();
@@ -243,11 +253,14 @@ protected:
     QString clip;
     QStringList boxes;
     int converted = 0;
+    // Whether RunOneConversion waits until the added file is recorded before it clicks Convert.
+    bool waitForAddedRecord = false;
 };
 
 TEST_F(StatisticsRunTest, WithConsentOneConversionIsRecordedInOrder)
 {
     StoreBeforeStart(true, "true");
+    waitForAddedRecord = true;
     {
         // The check sees a network socket where there is one (bound to the loopback, never used).
         const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -332,6 +345,7 @@ TEST_F(StatisticsRunTest, WithConsentOffTheFileGetsNothing)
 TEST_F(StatisticsRunTest, SwitchingStatisticsOffMidRunStopsRecordingAtOnce)
 {
     StoreBeforeStart(true, "true");
+    waitForAddedRecord = true;
     size_t beforeSwitch = 0;
     EXPECT_EQ(0, RunOneConversion([&] {
         beforeSwitch = Events().size();
