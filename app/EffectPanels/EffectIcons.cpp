@@ -202,13 +202,7 @@ void Draw(QPainter& p, Kind kind, const QColor& c)
 
 QPixmap Render(Kind kind, int size, const QColor& c)
 {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    Draw(p, kind, c);
-    return pixmap;
+    return Gui::RenderOnIconGrid(size, [&](QPainter& p) { Draw(p, kind, c); });
 }
 
 } // namespace

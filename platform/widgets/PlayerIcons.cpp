@@ -11,16 +11,21 @@ namespace {
 
 QPixmap Render(PlayerIcon kind, int size, const QColor& color)
 {
+    return RenderOnIconGrid(size, [&](QPainter& p) { DrawPlayerIcon(p, kind, color); });
+}
+
+} // namespace
+
+QPixmap RenderOnIconGrid(int size, const std::function<void(QPainter&)>& draw)
+{
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 24.0, size / 24.0);
-    DrawPlayerIcon(p, kind, color);
+    draw(p);
     return pixmap;
 }
-
-} // namespace
 
 void DrawPlayerIcon(QPainter& p, PlayerIcon kind, const QColor& color)
 {

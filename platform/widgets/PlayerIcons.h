@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
+
+#include <functional>
 
 class QColor;
 class QPainter;
@@ -18,6 +21,10 @@ QIcon MakePlayerIcon(PlayerIcon kind, int size = 24);
 // Draws the shape of one icon in this colour on a 24 x 24 grid (scale the painter for another
 // size), for pictures elsewhere that must show the same mark, such as help texts naming a button.
 void DrawPlayerIcon(QPainter& painter, PlayerIcon kind, const QColor& color);
+
+// A transparent size x size picture on which `draw` paints, antialiased, on a 24 x 24 grid: how the
+// program's vector icons become pixels.
+QPixmap RenderOnIconGrid(int size, const std::function<void(QPainter&)>& draw);
 
 } // namespace Gui
 } // namespace Brenic

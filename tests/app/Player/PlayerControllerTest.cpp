@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -29,6 +30,54 @@ using namespace Brenic;
 using Player::IPlayerControl;
 
 namespace {
+
+// Holds the preview engine's thread inside a report, before the controller takes it, as a loaded
+// machine may hold it, until the test lets it go on. Reports made on the GUI thread pass.
+class EngineHold {
+public:
+    // Called from a report. `record` runs under the hold's lock, held or not; with `once` the
+    // reports after the first held one pass.
+    void Hold(const std::function<void()>& record = {}, bool once = false)
+    {
+        if (QThread::currentThread() == m_gui)
+            return;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (record)
+            record();
+        if (!m_holding)
+            return;
+        if (once)
+            m_holding = false;
+        ++m_held;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_letGo; });
+        m_letGo = false;
+    }
+    // Whether `reports` reports have been held. A guard only: the engine reaches them at once
+    // unless the code is wrong.
+    bool HeldFor(int reports)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_held >= reports; });
+    }
+    // Lets the held report go on; the next one is held too when `holdNext`.
+    void GoOn(bool holdNext)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_holding = holdNext;
+        m_letGo = true;
+        m_changed.notify_all();
+    }
+    std::mutex& Mutex() { return m_mutex; }
+
+private:
+    QThread* const m_gui = QThread::currentThread();
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = true;
+    int m_held = 0;
+    bool m_letGo = false;
+};
 
 class PlayerControllerTest : public Test::ClipSuite<PlayerControllerTest> {
 public:
@@ -319,56 +368,27 @@ TEST_F(PlayerControllerTest, AReloadGoesWhereTheUserLastSoughtNotWhereALateRepor
         return;
     const std::string uid = Add("clip.mkv");
     Load(uid);
-    // The engine reports positions on its own thread; here it is held inside a report, before the
-    // controller takes it, as a loaded machine may hold it, until this thread lets it go on.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = true;
-    int held = 0;
-    bool letGo = false;
+    // The engine reports positions on its own thread; here it is held inside a report.
+    EngineHold hold;
     std::vector<qint64> reported;
-    QThread* gui = QThread::currentThread();
     QObject receiver;
     QObject::connect(
         m_controller.get(), &PlayerController::PositionChanged, &receiver,
-        [&](qint64 position) {
-            if (QThread::currentThread() == gui)
-                return;
-            std::unique_lock<std::mutex> lock(mutex);
-            reported.push_back(position);
-            if (!holding)
-                return;
-            ++held;
-            changed.notify_all();
-            changed.wait(lock, [&] { return letGo; });
-            letGo = false;
-        },
-        Qt::DirectConnection);
-    // A guard only: the engine reaches the report at once unless the code is wrong.
-    const auto heldFor = [&](int reports) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return held >= reports; });
-    };
-    const auto goOn = [&](bool holdNext) {
-        std::lock_guard<std::mutex> lock(mutex);
-        holding = holdNext;
-        letGo = true;
-        changed.notify_all();
-    };
+        [&](qint64 position) { hold.Hold([&] { reported.push_back(position); }); }, Qt::DirectConnection);
 
     // The user seeks to 0.2 s and, while the engine reports that seek, on to 0.6 s.
     m_controller->OnPositionChanged(200000);
-    ASSERT_TRUE(heldFor(1));
+    ASSERT_TRUE(hold.HeldFor(1));
     m_controller->OnPositionChanged(600000);
     // The late report of 0.2 s lands; the engine runs the seek to 0.6 s and is held reporting it.
-    goOn(true);
-    ASSERT_TRUE(heldFor(2));
+    hold.GoOn(true);
+    ASSERT_TRUE(hold.HeldFor(2));
     // Meanwhile the item changes (an edit, its analysis): the preview reloads at the user's place.
     m_controller->UpdateFileForPlayback(uid, false);
-    goOn(false);
+    hold.GoOn(false);
     m_controller->Engine().WaitIdle();
     Brenic::Test::DeliverPosted();
-    std::lock_guard<std::mutex> lock(mutex);
+    std::lock_guard<std::mutex> lock(hold.Mutex());
     ASSERT_EQ(reported.size(), 3u);
     EXPECT_EQ(reported[0], 200000);
     EXPECT_EQ(reported[1], 600000);
@@ -382,33 +402,13 @@ TEST_F(PlayerControllerTest, ALateReportOfAPlaceBeingLeftDoesNotPauseTheOutputVi
     Load(Add("clip.mkv"));
     m_controller->changeTranscodingRange(0, 500000);
     // The engine is held inside its report of a seek, so that the next seek waits on its queue.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = true;
-    bool held = false;
-    bool letGo = false;
-    QThread* gui = QThread::currentThread();
+    EngineHold hold;
     QObject receiver;
     QObject::connect(
-        m_controller.get(), &PlayerController::PositionChanged, &receiver,
-        [&](qint64) {
-            if (QThread::currentThread() == gui)
-                return;
-            std::unique_lock<std::mutex> lock(mutex);
-            if (!holding)
-                return;
-            holding = false;
-            held = true;
-            changed.notify_all();
-            changed.wait(lock, [&] { return letGo; });
-        },
+        m_controller.get(), &PlayerController::PositionChanged, &receiver, [&](qint64) { hold.Hold({}, true); },
         Qt::DirectConnection);
     m_controller->OnPositionChanged(200000);
-    {
-        // A guard only: the engine reaches the report at once unless the code is wrong.
-        std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return held; }));
-    }
+    ASSERT_TRUE(hold.HeldFor(1));
     // Playing past the range end, the user goes back before it; the seek waits on the engine.
     m_controller->StartPlayback();
     m_controller->OnPositionChanged(100000);
@@ -418,11 +418,7 @@ TEST_F(PlayerControllerTest, ALateReportOfAPlaceBeingLeftDoesNotPauseTheOutputVi
     late.join();
     EXPECT_EQ(pauses.count(), 0) << "the range end was not crossed";
     EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        letGo = true;
-        changed.notify_all();
-    }
+    hold.GoOn(false);
     m_controller->PausePlayback();
     m_controller->Engine().WaitIdle();
 }
@@ -435,49 +431,24 @@ TEST_F(PlayerControllerTest, APlayAskedForWhileALoadIsStillOnTheEngineIsNotUndon
     Load(uid);
     // The engine is held where it reports the new streams of a load, and then where it reports
     // the position of the load's seek, as a loaded machine may hold it.
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool holding = true;
-    int held = 0;
-    bool letGo = false;
-    QThread* gui = QThread::currentThread();
-    const auto hold = [&] {
-        if (QThread::currentThread() == gui)
-            return;
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!holding)
-            return;
-        ++held;
-        changed.notify_all();
-        changed.wait(lock, [&] { return letGo; });
-        letGo = false;
-    };
+    EngineHold hold;
     QObject receiver;
-    QObject::connect(m_controller.get(), &PlayerController::VideoStreamSet, &receiver, hold, Qt::DirectConnection);
-    QObject::connect(m_controller.get(), &PlayerController::PositionChanged, &receiver, hold, Qt::DirectConnection);
-    // A guard only: the engine reaches the report at once unless the code is wrong.
-    const auto heldFor = [&](int reports) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [&] { return held >= reports; });
-    };
-    const auto goOn = [&](bool holdNext) {
-        std::lock_guard<std::mutex> lock(mutex);
-        holding = holdNext;
-        letGo = true;
-        changed.notify_all();
-    };
+    QObject::connect(m_controller.get(), &PlayerController::VideoStreamSet, &receiver, [&] { hold.Hold(); },
+                     Qt::DirectConnection);
+    QObject::connect(m_controller.get(), &PlayerController::PositionChanged, &receiver, [&] { hold.Hold(); },
+                     Qt::DirectConnection);
 
     // The window opens the item and plays it while the engine is still loading it.
     m_controller->SetFileForPlayback(uid);
-    ASSERT_TRUE(heldFor(1));
+    ASSERT_TRUE(hold.HeldFor(1));
     m_controller->StartPlayback();
     // The load's "stopped" reaches the controller after the Play was asked for, before it ran.
-    goOn(true);
-    ASSERT_TRUE(heldFor(2));
+    hold.GoOn(true);
+    ASSERT_TRUE(hold.HeldFor(2));
     EXPECT_EQ(m_controller->GetStatus(), PlayState::Playing);
     // A reload now (the window switching its view) plays on.
     m_controller->UpdateFileForPlayback(uid, true);
-    goOn(false);
+    hold.GoOn(false);
     m_controller->Engine().WaitIdle();
     // Playing, or played to its end: not left paused.
     const PlayState state = m_controller->GetStatus();
