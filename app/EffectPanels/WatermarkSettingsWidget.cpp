@@ -180,7 +180,13 @@ void WatermarkSettingsWidget::KeepAspectChecked(bool)
 void WatermarkSettingsWidget::OnCounterEditingFinished()
 {
     // A percentage that maps onto the slider's present value sends nothing and stays as typed.
-    ui->transparencySlider->setValue(PercentToSlider(ui->transparencyCounter->value()));
+    // The counter also finishes its editing when it loses the focus: the percentage it shows for
+    // the slider then stands for the slider's value as it is, and mapping it back (49 % is 124, not
+    // 127) would move the transparency and leave an edit the user never made.
+    const int percent = ui->transparencyCounter->value();
+    if (percent == SliderToPercent(ui->transparencySlider->value()))
+        return;
+    ui->transparencySlider->setValue(PercentToSlider(percent));
 }
 
 void WatermarkSettingsWidget::OnFilenameEditFinished()

@@ -214,6 +214,24 @@ TEST(WatermarkSettingsWidgetTest, TheCounterAndTheSliderMapOntoEachOther)
     }
 }
 
+TEST(WatermarkSettingsWidgetTest, LeavingTheCounterThatShowsTheSlidersValueChangesNothing)
+{
+    // The counter finishes its editing on Return and again when the focus leaves it: the second
+    // time it shows the slider's own percentage, which must not move the slider (49 % would be 124).
+    Page t;
+    t.peer.working = WatermarkTree(t.png.toStdString(), true, 255);
+    t.peer.Send();
+    t.TypeCounter(50);
+    ASSERT_EQ(t.Slider()->value(), 127);
+    ASSERT_EQ(t.Counter()->value(), 49);
+    const size_t before = t.peer.received.size();
+    for (int leave = 0; leave < 3; ++leave)
+        emit t.Counter()->editingFinished();
+    EXPECT_EQ(t.Slider()->value(), 127);
+    EXPECT_EQ(t.Counter()->value(), 49);
+    EXPECT_EQ(t.peer.received.size(), before);
+}
+
 TEST(WatermarkSettingsWidgetTest, AfterADiscardAnEmptyPathShowsTheLastFolder)
 {
     struct Case {
