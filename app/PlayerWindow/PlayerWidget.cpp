@@ -61,19 +61,24 @@ void PlayerWidget::ShowFullScreenWindow()
     SetTitleBarButtons(false);
     setWindowModality(Qt::NonModal);
     showFullScreen();
-    const int w = width();
     PlayerControlPanel* panel = m_ui->playerPlaybackControlPanel;
-    if (m_state == PlayerState::Editor) {
-        panel->setMaximumWidth(w - m_ui->effectsEditPanel->width());
+    FitPanelToFullScreen();
+    if (m_state == PlayerState::Editor)
         m_ui->playerStackedWidget->setMinimumWidth(panel->width());
-        // The editor is left through the window mode first.
-        SetDoneEnabled(false);
-    } else {
-        panel->setMaximumWidth(w);
-        SetDoneEnabled(true);
-    }
+    // The editor is left through the window mode first.
+    SetDoneEnabled(m_state != PlayerState::Editor);
     panel->UpdateRangeBetweenMarkers();
     panel->UpdateUndoRedoState();
+}
+
+void PlayerWidget::FitPanelToFullScreen()
+{
+    const int w = width();
+    PlayerControlPanel* panel = m_ui->playerPlaybackControlPanel;
+    if (m_state == PlayerState::Editor)
+        panel->setMaximumWidth(w - m_ui->effectsEditPanel->width());
+    else
+        panel->setMaximumWidth(w);
 }
 
 void PlayerWidget::ToggleFullScreen(bool fullScreen)
@@ -121,6 +126,10 @@ void PlayerWidget::HideCutMarkers()
 
 void PlayerWidget::resizeEvent(QResizeEvent* event)
 {
+    // A window manager gives the full-screen size some time after the window asked for it (X11
+    // answers asynchronously), so the panel's width follows each size the full-screen window gets.
+    if (m_fullScreen)
+        FitPanelToFullScreen();
     if (m_state == PlayerState::Editor)
         m_ui->playerStackedWidget->setMinimumWidth(width() - m_ui->effectsEditPanel->width());
     QWidget::resizeEvent(event);

@@ -62,6 +62,8 @@ protected:
 private:
     void ShowNormalWindow();
     void ShowFullScreenWindow();
+    // The control panel's widest in full screen: the window's width, less the effect pages beside it.
+    void FitPanelToFullScreen();
     // Which buttons of the title bar the window manager offers: close only, or none.
     void SetTitleBarButtons(bool closeEnabled);
     void SetDoneEnabled(bool enabled);

@@ -138,6 +138,31 @@ TEST_F(PlayerWidgetTest, FullScreenIsNonModalWithoutTitleButtonsAndOnlyACloseRep
     EXPECT_EQ(closed.count(), 1);
 }
 
+TEST_F(PlayerWidgetTest, InFullScreenThePanelTakesTheWidthTheWindowGetsLater)
+{
+    // Under X11 the window manager answers a full-screen request after showFullScreen() has
+    // returned: the window is still at its windowed width then, and gets the screen's size later.
+    const struct {
+        PlayerState state;
+        int besidePanel;
+    } layouts[] = {{PlayerState::Player, 0}, {PlayerState::Editor, 303}};
+    // Not put on the (offscreen) screen, so no platform sets the full-screen size at once: the
+    // size comes afterwards, as a window manager's does.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(int(layout.state));
+        window.ShowPlayerWindow(layout.state);
+        window.ToggleFullScreen(true);
+        window.resize(1700, 1000);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.width(), 1700);
+        EXPECT_GE(Panel()->maximumWidth(), 1700 - layout.besidePanel);
+        EXPECT_EQ(Panel()->width(), 1700 - layout.besidePanel) << "the strip spans the screen";
+        window.ToggleFullScreen(false);
+        window.close();
+    }
+}
+
 TEST_F(PlayerWidgetTest, ALanguageChangeResetsTheTitleAndTheTexts)
 {
     window.setWindowTitle("clip.mp4 - Input file");
