@@ -14,6 +14,7 @@
 #include "presets/IPreset.h"
 #include "widgets/StandardDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
@@ -244,9 +245,20 @@ void MediaFileDataHelper::AddExternalSubtitles()
     QDir above(start);
     const QString folder = above.cdUp() ? above.path() : start;
     QString selectedFilter = QObject::tr("Subtitle files (*.srt *.ass *.ssa)");
+    // The dialog belongs to the window the user is in: the editor's subtitles page asks from the
+    // player window, which stands over the main window; a window manager keeps a dialog just above
+    // its owner, so one owned by the main window opened behind the player and blocked it unseen.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active->windowType() != Qt::Popup)
+            owner = active;
+    }
     App::Application* app = App::Application::Instance();
+    if (!owner && app)
+        owner = app->GetMainWindow();
     const QStringList picked = Gui::StandardDialogs::getOpenFileNames(
-        app ? app->GetMainWindow() : nullptr, QObject::tr("Select subtitles file"), QFileInfo(folder).absoluteFilePath(),
+        owner, QObject::tr("Select subtitles file"), QFileInfo(folder).absoluteFilePath(),
         QObject::tr("Subtitle files (*.srt *.ass *.ssa);;All files (*.*)"), &selectedFilter, QFileDialog::ReadOnly);
 
     const ClientAPI::ConstStreamInfoList streams = m_record.GetSubtitleStreamList();

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace Brenic;
@@ -98,4 +99,19 @@ TEST_F(AddSubtitlesTest, PickedFilesReachTheEngineAndTheNextDialogOpensWhereThey
     answer.clear();
     ChooseAddSubtitle(secondHelper);
     EXPECT_EQ(asked.back().folder, QFileInfo(s_clips->Path("subs2.mkv").ToQString()).absolutePath());
+}
+
+TEST_F(AddSubtitlesTest, TheDialogBelongsToTheModalWindowTheUserIsIn)
+{
+    // The editor's subtitles page asks while the application-modal player window stands over the
+    // main window; a dialog that belongs to the main window opens behind the player.
+    const std::string uid = AddAndWait("tracks.mkv", CataloguePreset("mkv_h264_original"));
+    MediaFileDataHelper helper(uid, *m_model, RowFixtures::Catalogue());
+    QWidget player;
+    player.setWindowModality(Qt::ApplicationModal);
+    player.show();
+    ChooseAddSubtitle(helper);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].parent, &player);
+    player.close();
 }
