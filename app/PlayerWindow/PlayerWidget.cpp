@@ -51,6 +51,12 @@ void PlayerWidget::ShowNormalWindow()
     SetTitleBarButtons(true);
     setWindowModality(Qt::ApplicationModal);
     showNormal();
+    // Back from full screen: the place and size the window had before. The window is hidden
+    // between the two modes, so a window manager does not restore them itself.
+    if (m_windowedGeometry.isValid()) {
+        setGeometry(m_windowedGeometry);
+        m_windowedGeometry = QRect();
+    }
     SetDoneEnabled(true);
     if (m_state == PlayerState::Editor)
         m_ui->playerStackedWidget->setMinimumWidth(width() - m_ui->effectsEditPanel->width());
@@ -86,6 +92,8 @@ void PlayerWidget::ToggleFullScreen(bool fullScreen)
     if (fullScreen == m_fullScreen)
         return;
     m_fullScreen = fullScreen;
+    if (fullScreen && isVisible())
+        m_windowedGeometry = geometry();
     // A hide, not a close: the window only changes its mode.
     hide();
     setWindowModality(Qt::NonModal);

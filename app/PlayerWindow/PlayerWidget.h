@@ -8,6 +8,7 @@
 
 #include "PlayerWindow/PlayerState.h"
 
+#include <QRect>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -70,6 +71,8 @@ private:
 
     std::unique_ptr<Ui_PlayerWidget> m_ui;
     bool m_fullScreen = false;
+    // Where the window stood before it went full screen; invalid while there is nothing to restore.
+    QRect m_windowedGeometry;
     PlayerState m_state = PlayerState::Editor;
     std::function<bool()> m_closeGuard;
 };

@@ -163,6 +163,24 @@ TEST_F(PlayerWidgetTest, InFullScreenThePanelTakesTheWidthTheWindowGetsLater)
     }
 }
 
+TEST_F(PlayerWidgetTest, LeavingFullScreenGivesTheWindowItsPlaceAndSizeBack)
+{
+    // The window hides between the two modes, so a window manager does not restore what the
+    // window had before full screen; the full-screen size arrives from it after the request.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.ShowPlayerWindow(PlayerState::Player);
+    window.setGeometry(40, 60, 1200, 700);
+    QCoreApplication::processEvents();
+    const QRect windowed = window.geometry();
+    window.ToggleFullScreen(true);
+    window.setGeometry(0, 0, 1700, 1000);
+    QCoreApplication::processEvents();
+    window.ToggleFullScreen(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.geometry(), windowed);
+    window.close();
+}
+
 TEST_F(PlayerWidgetTest, ALanguageChangeResetsTheTitleAndTheTexts)
 {
     window.setWindowTitle("clip.mp4 - Input file");
