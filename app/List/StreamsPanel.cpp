@@ -64,6 +64,8 @@ StreamsPanel::StreamsPanel(QWidget* /*parent*/)
     connect(m_ui->applyButton, &QToolButton::clicked, this, &StreamsPanel::OnApplyClicked);
     connect(m_ui->cancelButton, &QToolButton::clicked, this, &StreamsPanel::OnCancelClicked);
     m_ui->descriptionLabel->clear();
+    // The note's row takes room only while there is a note, so the entries get it otherwise.
+    m_ui->descriptionLabel->hide();
     setWindowFlags(Qt::Popup);
 }
 
@@ -101,7 +103,7 @@ void StreamsPanel::setLimitOfStreams(int limit)
 {
     m_limit = limit;
     if (countOfCheckedItems() > m_limit)
-        m_limitNote = true;
+        SetLimitNote(true);
 }
 
 void StreamsPanel::setCurrentIndexes(const QList<QVariant>& indexes)
@@ -159,9 +161,9 @@ void StreamsPanel::onStateChanged(int state)
         SetSilently(noAudio, Qt::Unchecked);
     }
 
-    m_limitNote = boxes.size() > m_limit;
+    SetLimitNote(boxes.size() > m_limit);
     if (countOfCheckedItems() > m_limit) {
-        m_limitNote = true;
+        SetLimitNote(true);
         SetSilently(boxes.at(k), Qt::Unchecked);
         return;
     }
@@ -171,6 +173,12 @@ void StreamsPanel::onStateChanged(int state)
     // Runs the rule once more for the no-audio box when it was not yet ticked.
     if (!trackChecked && noAudio)
         noAudio->setCheckState(Qt::Checked);
+}
+
+void StreamsPanel::SetLimitNote(bool shown)
+{
+    m_limitNote = shown;
+    m_ui->descriptionLabel->setVisible(shown);
 }
 
 void StreamsPanel::paintEvent(QPaintEvent* event)
@@ -184,7 +192,7 @@ void StreamsPanel::paintEvent(QPaintEvent* event)
 void StreamsPanel::hideEvent(QHideEvent* event)
 {
     m_hiding = true;
-    m_limitNote = false;
+    SetLimitNote(false);
     if (m_apply) {
         QVector<int> checked;
         const QList<QCheckBox*> boxes = Boxes();

@@ -61,6 +61,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Whether the limit note is due: its text is written at the next paint, its row shown now.
+    void SetLimitNote(bool shown);
     QList<QCheckBox*> Boxes() const;
     QCheckBox* NoAudioBox(const QList<QCheckBox*>& boxes) const;
     void OnApplyClicked();

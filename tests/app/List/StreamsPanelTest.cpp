@@ -1,5 +1,6 @@
 #include "List/ComboBoxForMediaStreams.h"
 #include "List/StreamsPanel.h"
+#include "support/DarkTheme.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -7,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -192,6 +194,30 @@ TEST(StreamsPanel, HideClearsTheLimitNote)
     ASSERT_FALSE(Note(panel).isEmpty());
     panel.hide();
     EXPECT_TRUE(Note(panel).isEmpty());
+}
+
+TEST(StreamsPanel, TwoTracksAndNoAudioFitTheOpenPanelInTheTheme)
+{
+    // A clip with two audio tracks is the common case: its three entries must be readable in the
+    // panel as it opens, without scrolling, while no limit note takes room below them.
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    StreamsPanel panel(nullptr);
+    panel.addItems({"English AAC 69 kbps mono", "French AAC 69 kbps mono", "No Audio"});
+    panel.setCurrentIndexes({0});
+    panel.adjustSize(); // as the row's chooser opens it
+    panel.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(Note(panel).isEmpty());
+    QApplication::processEvents();
+    const QWidget* viewport = panel.findChild<QScrollArea*>("scrollArea")->viewport();
+    for (QCheckBox* box : Boxes(panel)) {
+        const QRect inViewport(box->mapTo(viewport, QPoint(0, 0)), box->size());
+        EXPECT_TRUE(inViewport.top() >= 0 && inViewport.bottom() < viewport->height())
+            << box->text().toStdString() << " lies at " << inViewport.top() << ".." << inViewport.bottom()
+            << " in a viewport " << viewport->height() << " high";
+    }
+    panel.hide();
 }
 
 struct TextCase {
