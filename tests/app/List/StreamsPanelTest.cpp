@@ -220,6 +220,24 @@ TEST(StreamsPanel, TwoTracksAndNoAudioFitTheOpenPanelInTheTheme)
     panel.hide();
 }
 
+TEST(StreamsPanel, EveryBoxCanBeSeenInTheDarkTheme)
+{
+    // A box not ticked was dark grey on the dark popup, as the dialogs' plain ones were.
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    StreamsPanel panel(nullptr);
+    panel.addItems({"English", "French", "No Audio"});
+    panel.setCurrentIndexes({0});
+    panel.adjustSize();
+    panel.show();
+    QApplication::processEvents();
+    for (QCheckBox* box : Boxes(panel)) {
+        EXPECT_GT(Brenic::Test::IndicatorContrast(*box), 90)
+            << box->text().toStdString() << (box->isChecked() ? " ticked" : " not ticked");
+    }
+    panel.hide();
+}
+
 struct TextCase {
     QStringList selected;
     QString display;

@@ -1,5 +1,6 @@
 #include "List/ComboBoxForSubtitleStreams.h"
 #include "List/SubtitlesPanel.h"
+#include "support/DarkTheme.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -234,4 +235,26 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST(SubtitlesPanel, EveryChoiceCanBeSeenInTheDarkTheme)
+{
+    // A choice not taken was a dark ring on the dark popup.
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    SubtitlesPanel panel(nullptr);
+    panel.addItems(ONE_SUBTITLE);
+    panel.adjustSize();
+    panel.show();
+    QApplication::processEvents();
+    const QList<QRadioButton*> buttons = Buttons(panel);
+    ASSERT_EQ(buttons.size(), 2);
+    for (QRadioButton* chosen : buttons) {
+        chosen->setChecked(true);
+        for (QRadioButton* button : buttons) {
+            EXPECT_GT(Brenic::Test::IndicatorContrast(*button), 90)
+                << button->text().toStdString() << (button->isChecked() ? " chosen" : " not chosen");
+        }
+    }
+    panel.hide();
 }
