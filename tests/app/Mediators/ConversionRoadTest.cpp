@@ -383,6 +383,38 @@ TEST_F(ConversionRoad, JoinMakesOneFileAsLongAsItsInputs)
     EXPECT_NEAR(facts.duration, 3.0, 0.1);
 }
 
+// The joined file is named after the first input; once Join is unticked, every input converts
+// under a name of its own again, never under another input's or the joined file's.
+TEST_F(ConversionRoad, AfterAJoinEachInputConvertsUnderItsOwnName)
+{
+    Add({Clip("a.mp4", 1.0), Clip("b.mp4", 2.0), Clip("c.mp4", 1.0)});
+    Choose("mp4");
+    QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+    window->OnJoin(true);
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; })) << boxes.join(" | ").toStdString();
+    ASSERT_EQ(Outputs(), QStringList{"a.mp4"});
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("a.mp4").toStdString()).duration, 4.0, 0.15);
+
+    window->OnJoin(false);
+    ASSERT_FALSE(list->IsJoinRowShown());
+    list->SelectAllItems(true);
+    auto shown = [&](const QString& input) {
+        return list->data(list->GetIndexByUid(ItemNamed(input).GetUid()), OutputFileNameRole).toString().toStdString();
+    };
+    // Each row offers its own name before the run.
+    EXPECT_EQ(shown("b.mp4"), "b.mp4");
+    EXPECT_EQ(shown("c.mp4"), "c.mp4");
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 2; })) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(Outputs().join(", ").toStdString(), "a(1).mp4, a.mp4, b.mp4, c.mp4");
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("a.mp4").toStdString()).duration, 4.0, 0.15) << "the joined file stays";
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("a(1).mp4").toStdString()).duration, 1.0, 0.15);
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("b.mp4").toStdString()).duration, 2.0, 0.15);
+    EXPECT_EQ(shown("a.mp4"), "a(1).mp4");
+    EXPECT_EQ(shown("b.mp4"), "b.mp4");
+}
+
 // A download broken off: the file's index announces 4 s, but its data stops before half of them.
 // It opens and converts up to where it stops, and the run says that the output misses the rest,
 // whether its packets are copied or converted; a whole file beside it finishes without a word.
