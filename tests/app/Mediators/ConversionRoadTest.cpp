@@ -21,6 +21,7 @@
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
 #include "framework/SettingsManager.h"
+#include "support/LogCapture.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -446,12 +447,16 @@ TEST_F(ConversionRoad, AFileCutShortConvertsWhatItHoldsWithAWarning)
             for (const TranscoderRun::Task& task : BuildTranscoderTasks(model))
                 ASSERT_EQ(task.job.mode, Media::ConversionMode::Remux) << "the packets are copied";
         }
+        Brenic::Test::LogCapture log(google::GLOG_WARNING);
         window->OnConvertStartClicked();
         const int runs = completed.count();
         ASSERT_TRUE(WaitUntil([&] { return completed.count() == runs + 1; })) << boxes.join(" | ").toStdString();
 
         EXPECT_EQ(ItemNamed("whole.mp4").GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED);
         EXPECT_EQ(ItemNamed("cut.mp4").GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED_WITH_WARNINGS);
+        // The row shows both as finished; the log says what the cut one misses.
+        EXPECT_TRUE(log.Has(cut.toStdString(), "ends after")) << log.Text();
+        EXPECT_FALSE(log.Has(whole.toStdString())) << log.Text();
         ASSERT_EQ(Outputs(), (QStringList{"cut." + extension, "whole." + extension}));
         const ConversionTest::FileFacts kept = Probe(QDir(out.path()).filePath("cut." + extension).toStdString());
         ASSERT_TRUE(kept.opened);
