@@ -285,8 +285,14 @@ void TranscoderRun::OnFinished(ConversionJobRunner* runner, Outcome outcome)
         done.elapsed = task.duration;
         done.remaining = 0;
         m_outputs.push_back(runner->GetOutputPath());
+        // The row shows such an item as finished: its warnings (an input damaged or cut short,
+        // parts left out) are kept in the log.
+        for (const std::string& warning : runner->GetWarnings())
+            LOG(WARNING) << "Conversion of \"" << task.job.inputs.front().path.utf8string() << "\": " << warning;
+        // A join's file is named after its first input, whose record the joined row reads; the
+        // other inputs keep names of their own for a later conversion without Join.
+        m_model.SetItemDestinationFilePath(task.uids.front(), runner->GetOutputPath());
         for (const std::string& uid : task.uids) {
-            m_model.SetItemDestinationFilePath(uid, runner->GetOutputPath());
             m_model.SetItemProgress(uid, done);
             m_model.SetItemStatus(uid, status);
         }

@@ -182,13 +182,18 @@ void ConversionInputProcessor::Run()
 {
     PacketPtr holder = MakePacket();
     AVPacket* const packet = holder.get();
+    InputReadEnd readEnd(m_input);
+    bool wholeFile = false;  // the reading met the end of the file (not the end of the kept parts)
 
     for (;;) {
         const int rc = av_read_frame(m_input, packet);
-        if (rc == AVERROR_EOF)
+        if (rc == AVERROR_EOF) {
+            wholeFile = true;
             break;
+        }
         if (rc < 0)
             throw ConversionError(Proc::TE_SOURCE_INPUT_ERROR, "Cannot read the input: " + AvErrorText(rc));
+        readEnd.Note(m_input, packet);
         const int index = packet->stream_index;
         const int role = index >= 0 && size_t(index) < m_streamRole.size() ? m_streamRole[index] : kRoleNone;
         if (m_input->iformat->flags & AVFMT_TS_DISCONT)
@@ -226,6 +231,11 @@ void ConversionInputProcessor::Run()
         m_out.onWarning("The input file " + m_choice.path.utf8string() + " is damaged: " +
                         std::to_string(m_decodeErrors) +
                         " damaged pictures or sound frames were repaired or left out");
+    // A file cut short converts up to where it stops, with a warning. A DVD title's parts are read
+    // as one input, longer than its first file announces: the title's own duration is no header's.
+    if (wholeFile && m_choice.parts.empty() && m_choice.duration <= 0 && m_out.onWarning)
+        if (const std::string cut = readEnd.Shortfall(m_choice.path); !cut.empty())
+            m_out.onWarning(cut);
 }
 
 void ConversionInputProcessor::MendDiscontinuity(AVPacket* packet)

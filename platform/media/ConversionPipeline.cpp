@@ -272,6 +272,7 @@ void ConversionPipeline::RunRemux()
 
     // The packets keep their times (the muxer may move them all by one offset to start at 0).
     const int64_t expected = InputDuration(input.get(), choice);
+    InputReadEnd readEnd(input.get());
     PacketPtr holder = MakePacket();
     AVPacket* const packet = holder.get();
     for (;;) {
@@ -280,6 +281,7 @@ void ConversionPipeline::RunRemux()
             break;
         if (rc < 0)
             throw ConversionError(Proc::TE_SOURCE_INPUT_ERROR, "Cannot read the input: " + AvErrorText(rc));
+        readEnd.Note(input.get(), packet);
         const int out = packet->stream_index < int(map.size()) ? map[packet->stream_index] : -1;
         if (out < 0) {
             av_packet_unref(packet);
@@ -294,6 +296,8 @@ void ConversionPipeline::RunRemux()
             m_onProgress(time, expected);
     }
     muxer.Finish();
+    if (const std::string cut = readEnd.Shortfall(choice.path); !cut.empty() && m_onWarning)
+        m_onWarning(cut);
 }
 
 void ConversionPipeline::RunTranscode()

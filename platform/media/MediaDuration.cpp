@@ -5,10 +5,12 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/mathematics.h>
 }
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace Brenic {
@@ -69,6 +71,40 @@ int64_t MediaDuration(const AVFormatContext* ctx, const ioPath& path)
         return known;
     const int64_t scanned = ScanPacketsEnd(path);
     return scanned > 0 ? scanned : known;
+}
+
+InputReadEnd::InputReadEnd(const AVFormatContext* ctx)
+{
+    m_start = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0 &&
+        ctx->duration_estimation_method == AVFMT_DURATION_FROM_STREAM && !IsStillPictureFormat(ctx) &&
+        !(ctx->iformat && (ctx->iformat->flags & AVFMT_TS_DISCONT)))
+        m_announced = ctx->duration;
+}
+
+void InputReadEnd::Note(const AVFormatContext* ctx, const AVPacket* packet)
+{
+    if (!m_announced || packet->stream_index < 0 || unsigned(packet->stream_index) >= ctx->nb_streams)
+        return;
+    const int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (ts == AV_NOPTS_VALUE)
+        return;
+    const AVRational tb = ctx->streams[packet->stream_index]->time_base;
+    const int64_t length = packet->duration > 0 ? av_rescale_q(packet->duration, tb, AV_TIME_BASE_Q) : 0;
+    m_end = std::max(m_end, av_rescale_q(ts, tb, AV_TIME_BASE_Q) + length - m_start);
+}
+
+std::string InputReadEnd::Shortfall(const ioPath& path) const
+{
+    // Streams of one file end a little apart, and a header may round: only half a second and a
+    // twentieth of the whole missing counts as cut short.
+    const int64_t missing = m_announced - m_end;
+    if (!m_announced || missing < 500000 || missing * 20 < m_announced)
+        return std::string();
+    char times[64];
+    std::snprintf(times, sizeof times, "%.1f s of its %.1f s", std::max<int64_t>(m_end, 0) / 1e6, m_announced / 1e6);
+    return "The input file " + path.utf8string() + " is damaged or incomplete: it ends after " + times +
+           "; the rest is missing from the output";
 }
 
 } // namespace Media

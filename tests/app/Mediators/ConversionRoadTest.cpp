@@ -17,9 +17,11 @@
 #include "Presets/PresetsWidget.h"
 #include "engine/EngineSettings.h"
 #include "engine/Transcoder.h"
+#include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 #include "framework/AlertBox.h"
 #include "framework/SettingsManager.h"
+#include "support/LogCapture.h"
 #include "support/WaitUntil.h"
 
 #include <QDir>
@@ -380,6 +382,88 @@ TEST_F(ConversionRoad, JoinMakesOneFileAsLongAsItsInputs)
     const ConversionTest::FileFacts facts = Probe(QDir(out.path()).filePath(Outputs()[0]).toStdString());
     ASSERT_TRUE(facts.opened);
     EXPECT_NEAR(facts.duration, 3.0, 0.1);
+}
+
+// The joined file is named after the first input; once Join is unticked, every input converts
+// under a name of its own again, never under another input's or the joined file's.
+TEST_F(ConversionRoad, AfterAJoinEachInputConvertsUnderItsOwnName)
+{
+    Add({Clip("a.mp4", 1.0), Clip("b.mp4", 2.0), Clip("c.mp4", 1.0)});
+    Choose("mp4");
+    QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+    window->OnJoin(true);
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; })) << boxes.join(" | ").toStdString();
+    ASSERT_EQ(Outputs(), QStringList{"a.mp4"});
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("a.mp4").toStdString()).duration, 4.0, 0.15);
+
+    window->OnJoin(false);
+    ASSERT_FALSE(list->IsJoinRowShown());
+    list->SelectAllItems(true);
+    auto shown = [&](const QString& input) {
+        return list->data(list->GetIndexByUid(ItemNamed(input).GetUid()), OutputFileNameRole).toString().toStdString();
+    };
+    // Each row offers its own name before the run.
+    EXPECT_EQ(shown("b.mp4"), "b.mp4");
+    EXPECT_EQ(shown("c.mp4"), "c.mp4");
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 2; })) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(Outputs().join(", ").toStdString(), "a(1).mp4, a.mp4, b.mp4, c.mp4");
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("a.mp4").toStdString()).duration, 4.0, 0.15) << "the joined file stays";
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("a(1).mp4").toStdString()).duration, 1.0, 0.15);
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("b.mp4").toStdString()).duration, 2.0, 0.15);
+    EXPECT_EQ(shown("a.mp4"), "a(1).mp4");
+    EXPECT_EQ(shown("b.mp4"), "b.mp4");
+}
+
+// A download broken off: the file's index announces 4 s, but its data stops before half of them.
+// It opens and converts up to where it stops, and the run says that the output misses the rest,
+// whether its packets are copied or converted; a whole file beside it finishes without a word.
+TEST_F(ConversionRoad, AFileCutShortConvertsWhatItHoldsWithAWarning)
+{
+    const QString whole = in.filePath("whole.mp4"), cut = in.filePath("cut.mp4");
+    ASSERT_TRUE(ConversionTest::RunFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25:duration=4", "-f", "lavfi",
+                                           "-i", "sine=frequency=440:sample_rate=48000:duration=4", "-c:v", "libx264",
+                                           "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-movflags",
+                                           "+faststart", whole}));
+    {
+        QFile from(whole), to(cut);
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
+        const QByteArray bytes = from.readAll();
+        to.write(bytes.left(bytes.size() * 45 / 100));
+    }
+    Add({whole, cut});
+    TranscoderModel& model = g_transcoder->GetModel();
+    model.SetLosslessConversionEnabled(true);
+    QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+    // MP4 of the same codecs copies the packets; MP3 decodes the sound.
+    for (const auto& [preset, extension] : {std::pair<std::string, QString>{"mp4", "mp4"}, {"mp3_128", "mp3"}}) {
+        SCOPED_TRACE(preset);
+        for (const QString& name : Outputs())
+            ASSERT_TRUE(QFile::remove(QDir(out.path()).filePath(name)));
+        Choose(preset);
+        if (preset == "mp4") {
+            model.SelectAllItems(true);
+            for (const TranscoderRun::Task& task : BuildTranscoderTasks(model))
+                ASSERT_EQ(task.job.mode, Media::ConversionMode::Remux) << "the packets are copied";
+        }
+        Brenic::Test::LogCapture log(google::GLOG_WARNING);
+        window->OnConvertStartClicked();
+        const int runs = completed.count();
+        ASSERT_TRUE(WaitUntil([&] { return completed.count() == runs + 1; })) << boxes.join(" | ").toStdString();
+
+        EXPECT_EQ(ItemNamed("whole.mp4").GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED);
+        EXPECT_EQ(ItemNamed("cut.mp4").GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED_WITH_WARNINGS);
+        // The row shows both as finished; the log says what the cut one misses.
+        EXPECT_TRUE(log.Has(cut.toStdString(), "ends after")) << log.Text();
+        EXPECT_FALSE(log.Has(whole.toStdString())) << log.Text();
+        ASSERT_EQ(Outputs(), (QStringList{"cut." + extension, "whole." + extension}));
+        const ConversionTest::FileFacts kept = Probe(QDir(out.path()).filePath("cut." + extension).toStdString());
+        ASSERT_TRUE(kept.opened);
+        EXPECT_GT(kept.duration, 1.0) << "what the file holds is converted";
+        EXPECT_LT(kept.duration, 2.5);
+        EXPECT_NEAR(Probe(QDir(out.path()).filePath("whole." + extension).toStdString()).duration, 4.0, 0.15);
+    }
 }
 
 int main(int argc, char** argv)

@@ -472,9 +472,12 @@ TEST_F(TranscoderRunTest, JoinModeWritesOneOutputOfAllInputs)
     engine.Start();
     ASSERT_TRUE(PumpUntil([&] { return recorder.done.load(); }));
     EXPECT_EQ(recorder.Snapshot().back(), "all completed ok 1");
+    // The first input's record names the joined file (the joined row shows it); the others keep
+    // their own names, for a conversion without Join.
     const auto first = model().GetItem(uids[0]);
-    for (const std::string& uid : uids)
-        EXPECT_EQ(model().GetItem(uid).GetDestinationFilePath(), first.GetDestinationFilePath());
+    EXPECT_EQ(model().GetItem(model().GetJoinedItemUid()).GetDestinationFilePath(), first.GetDestinationFilePath());
+    EXPECT_EQ(model().GetItem(uids[1]).GetDestinationFilePath().filename().utf8string(), "b.mp4");
+    EXPECT_EQ(model().GetItem(uids[2]).GetDestinationFilePath().filename().utf8string(), "c.mp4");
     const FileFacts facts = Probe(first.GetDestinationFilePath().utf8string());
     ASSERT_TRUE(facts.opened);
     ASSERT_NE(facts.First(AVMEDIA_TYPE_VIDEO), nullptr);
