@@ -105,7 +105,7 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
 {
     int exitCode = 0;
     // The first font is needed from here on: the hand-over's message, the palette's widget.
-    fonts.Wait();
+    fonts.TakeLoad();
     if (HandOverToRunningWatchFolder(argc, argv))
         return exitCode;
     {
@@ -162,7 +162,7 @@ int RunConfigured(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
             app.ClearApplicationTemporaryFiles(App::Application::DAYS_TO_FILE_EXPIRE);
         } catch (const Brenic::Exception& e) {
             LOG(ERROR) << "Configuration error, details: " << boost::diagnostic_information(e);
-            fonts.Wait();
+            fonts.TakeLoad();
             ShowConfigurationErrorBox();
             ReportToTracker("CONFIGURATION_ERROR", e.what());
             return EXIT_CONFIGURATION_ERROR;
@@ -420,8 +420,7 @@ int RunApplication(int& argc, char** argv, const StartUpSteps& steps)
         auto openglPair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeOpengl, steps.deinitializeOpengl, false);
         auto corePair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeCore, steps.uninitializeCore, false);
         exitCode = RunConfigured(app, transcoder, *corePair, *openglPair, argc, argv, steps, fonts);
-        // Through already unless the start ended before its first font: the application object
-        // releases the font configuration as it goes.
+        // The application object releases the font configuration as it goes.
         fonts.Wait();
         // The core stops before the OpenGL context manager.
         corePair.reset();

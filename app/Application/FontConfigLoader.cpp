@@ -35,21 +35,21 @@ bool MayLoadFontConfigurationAside()
     return std::getenv("DESKTOP_STARTUP_ID") == nullptr;
 }
 
-FontConfigLoader::FontConfigLoader(std::function<void()> load)
+FontConfigLoader::FontConfigLoader(std::function<void()> load, std::function<void()> threadBegins)
+    : m_load(std::move(load))
 {
-    if (!load || !MayLoadFontConfigurationAside())
+    if (!m_load || !MayLoadFontConfigurationAside())
         return;
     try {
-        m_thread = std::thread([load = std::move(load)] {
-            try {
-                load();
-            } catch (...) {
-                // The GUI thread loads the configuration itself at its first font.
-            }
+        m_thread = std::thread([this, threadBegins = std::move(threadBegins)] {
+            if (threadBegins)
+                threadBegins();
+            if (!m_claimed.exchange(true))
+                RunLoad();
         });
         m_began = true;
     } catch (const std::system_error&) {
-        // No thread to be had: the GUI thread loads it, as without this.
+        // No thread to be had: Qt loads the configuration at the first font, as without this.
     }
 }
 
@@ -58,10 +58,37 @@ FontConfigLoader::~FontConfigLoader()
     Wait();
 }
 
+void FontConfigLoader::RunLoad()
+{
+    try {
+        m_load();
+    } catch (...) {
+        // Qt loads the configuration itself at the first font.
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_loaded = true;
+    m_loadedChanged.notify_all();
+}
+
+void FontConfigLoader::TakeLoad()
+{
+    if (!m_began)
+        return;
+    if (!m_claimed.exchange(true)) {
+        RunLoad();
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_loadedChanged.wait(lock, [this] { return m_loaded; });
+}
+
 void FontConfigLoader::Wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    // A load not begun yet is left: nothing needs a font any more.
+    m_claimed.exchange(true);
+    m_thread.join();
 }
 
 } // namespace App

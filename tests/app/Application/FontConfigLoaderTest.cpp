@@ -1,5 +1,6 @@
-// The font configuration's load beside the GUI thread: the hand-over whichever side arrives first, a
-// failing load, the start it must not run beside, and the real load's result as Qt's fonts take it.
+// The font configuration's load beside the GUI thread: the hand-over whichever side arrives first
+// (the GUI thread during the load, before the thread began it, after it), a failing load, the start it
+// must not run beside, and the real load's result as Qt's fonts take it.
 #include "Application/FontConfigLoader.h"
 
 #include <QFont>
@@ -15,61 +16,95 @@
 #include <future>
 #include <locale.h>
 #include <stdexcept>
+#include <thread>
 
 using namespace Brenic;
 
 namespace {
 
-TEST(FontConfigLoader, TheWaitingSideGoesOnOnlyOnceTheLoadIsThrough)
+TEST(FontConfigLoader, TheGuiThreadArrivingDuringTheLoadGoesOnOnlyOnceItIsThrough)
 {
-    std::promise<void> release;
+    std::promise<void> begun, release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> loads{0};
     std::atomic<bool> through{false};
     App::FontConfigLoader loader([&] {
         ++loads;
+        begun.set_value();
         released.wait();
         through = true;
     });
     ASSERT_TRUE(loader.Began());
-    // The GUI thread arrives first and waits (here on a thread of the test's).
-    auto waiting = std::async(std::launch::async, [&] {
-        loader.Wait();
+    begun.get_future().wait();
+    // The GUI thread arrives (here a thread of the test's) while the load runs.
+    auto arriving = std::async(std::launch::async, [&] {
+        loader.TakeLoad();
         return through.load();
     });
-    // The load is held, so the waiting side cannot be through.
-    EXPECT_EQ(std::future_status::timeout, waiting.wait_for(std::chrono::milliseconds(100)));
+    // The load is held, so the arriving side cannot be through.
+    EXPECT_EQ(std::future_status::timeout, arriving.wait_for(std::chrono::milliseconds(100)));
     release.set_value();
-    EXPECT_TRUE(waiting.get());
+    EXPECT_TRUE(arriving.get());
+    loader.Wait();
     EXPECT_EQ(1, loads.load());
 }
 
-TEST(FontConfigLoader, ALoadThroughBeforeTheWaitIsTakenAsItIsAndRunsOnce)
+TEST(FontConfigLoader, TheGuiThreadArrivingBeforeTheLoadBeganDoesItItselfAndTheThreadLeavesIt)
+{
+    std::promise<void> letTheThreadOn;
+    std::shared_future<void> threadMayGoOn = letTheThreadOn.get_future().share();
+    std::atomic<int> loads{0};
+    std::thread::id loadedOn;
+    App::FontConfigLoader loader(
+        [&] {
+            ++loads;
+            loadedOn = std::this_thread::get_id();
+        },
+        [&] { threadMayGoOn.wait(); });
+    ASSERT_TRUE(loader.Began());
+    loader.TakeLoad();
+    EXPECT_EQ(1, loads.load());
+    EXPECT_EQ(std::this_thread::get_id(), loadedOn);
+    letTheThreadOn.set_value();
+    loader.Wait();
+    EXPECT_EQ(1, loads.load());
+}
+
+TEST(FontConfigLoader, ALoadThroughBeforeTheGuiThreadArrivesIsTakenAsItIs)
 {
     std::atomic<int> loads{0};
+    std::thread::id loadedOn;
     std::promise<void> done;
     App::FontConfigLoader loader([&] {
         ++loads;
+        loadedOn = std::this_thread::get_id();
         done.set_value();
     });
     ASSERT_TRUE(loader.Began());
     done.get_future().wait();
+    loader.TakeLoad();
+    loader.TakeLoad();
+    EXPECT_EQ(1, loads.load());
+    EXPECT_NE(std::this_thread::get_id(), loadedOn);
     loader.Wait();
     loader.Wait();
     EXPECT_EQ(1, loads.load());
 }
 
-TEST(FontConfigLoader, TheLoaderGoesOnlyAfterItsLoad)
+// The application object goes after the loader's Wait(): a load begun must be through by then.
+TEST(FontConfigLoader, TheLoaderGoesOnlyAfterALoadBegun)
 {
-    std::promise<void> release;
+    std::promise<void> begun, release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> through{false};
     std::thread releaser;
     {
         App::FontConfigLoader loader([&] {
+            begun.set_value();
             released.wait();
             through = true;
         });
+        begun.get_future().wait();
         releaser = std::thread([&] { release.set_value(); });
     }
     EXPECT_TRUE(through.load());
@@ -80,9 +115,11 @@ TEST(FontConfigLoader, AFailingLoadEndsTheWaitLikeAnyOther)
 {
     App::FontConfigLoader loader([] { throw std::runtime_error("no fonts"); });
     EXPECT_TRUE(loader.Began());
+    loader.TakeLoad();
     loader.Wait();
     App::FontConfigLoader nothing{std::function<void()>()};
     EXPECT_FALSE(nothing.Began());
+    nothing.TakeLoad();
     nothing.Wait();
 }
 
@@ -93,6 +130,8 @@ TEST(FontConfigLoader, NothingRunsAsideWhileTheDesktopsStartupIdIsToBeTakenFromT
     {
         App::FontConfigLoader loader([&] { ++loads; });
         EXPECT_FALSE(loader.Began());
+        // Qt loads the configuration at the first font, as without the loader.
+        loader.TakeLoad();
         loader.Wait();
     }
     // An empty id is taken from the environment all the same.
@@ -105,7 +144,7 @@ TEST(FontConfigLoader, NothingRunsAsideWhileTheDesktopsStartupIdIsToBeTakenFromT
     EXPECT_EQ(0, loads.load());
     App::FontConfigLoader loader([&] { ++loads; });
     EXPECT_TRUE(loader.Began());
-    loader.Wait();
+    loader.TakeLoad();
     EXPECT_EQ(1, loads.load());
 }
 
@@ -128,7 +167,7 @@ TEST(FontConfigLoader, QtsFontsTakeTheConfigurationLoadedAside)
 {
     App::FontConfigLoader loader(&App::LoadFontConfiguration);
     ASSERT_TRUE(loader.Began());
-    loader.Wait();
+    loader.TakeLoad();
     FcConfig* const loaded = FcConfigGetCurrent();
     ASSERT_NE(nullptr, loaded);
     const int fonts = FcConfigGetFonts(loaded, FcSetSystem) ? FcConfigGetFonts(loaded, FcSetSystem)->nfont : 0;
