@@ -9,6 +9,7 @@
 #include "Application/AfterFirstPaint.h"
 #include "Application/Constants.h"
 #include "Application/ConverterApplication.h"
+#include "Application/FontConfigLoader.h"
 #include "IPC/IPCController/Controller.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/Mediator.h"
@@ -100,9 +101,11 @@ bool HandOverToRunningWatchFolder(int argc, char** argv)
 // Steps 14 to 21 and the shutdown up to "Terminating...". The objects made here go in reverse order
 // of creation, also when an exception leaves.
 int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& transcoder, int argc, char** argv,
-                  const StartUpSteps& steps)
+                  const StartUpSteps& steps, App::FontConfigLoader& fonts)
 {
     int exitCode = 0;
+    // The first font is needed from here on: the hand-over's message, the palette's widget.
+    fonts.TakeLoad();
     if (HandOverToRunningWatchFolder(argc, argv))
         return exitCode;
     {
@@ -143,7 +146,7 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
 
 int RunConfigured(ConverterApplication& app, const std::shared_ptr<Transcoder>& transcoder,
                   Core::ScopedFunctionCall& corePair, Core::ScopedFunctionCall& openglPair, int argc, char** argv,
-                  const StartUpSteps& steps)
+                  const StartUpSteps& steps, App::FontConfigLoader& fonts)
 {
     try {
         try {
@@ -159,11 +162,12 @@ int RunConfigured(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
             app.ClearApplicationTemporaryFiles(App::Application::DAYS_TO_FILE_EXPIRE);
         } catch (const Brenic::Exception& e) {
             LOG(ERROR) << "Configuration error, details: " << boost::diagnostic_information(e);
+            fonts.TakeLoad();
             ShowConfigurationErrorBox();
             ReportToTracker("CONFIGURATION_ERROR", e.what());
             return EXIT_CONFIGURATION_ERROR;
         }
-        return RunMainWindow(app, transcoder, argc, argv, steps);
+        return RunMainWindow(app, transcoder, argc, argv, steps, fonts);
     } catch (const Brenic::Exception& e) {
         ReportToTracker("MAIN_BRENIC_EXCEPTION", e.what());
         LOG(ERROR) << "A Brenic::Exception-based exception has been caught: " << boost::diagnostic_information(e);
@@ -380,6 +384,7 @@ StartUpSteps StartUpSteps::Default()
 {
     StartUpSteps s;
     s.checkRunnedInstaller = &App::Application::CheckRunnedInstaller;
+    s.loadFontConfiguration = &App::LoadFontConfiguration;
     s.makeCustomizationManager = [] { return std::make_shared<App::CustomizationManager>(kCustomizationFile); };
     s.initializeSettingsManagers = &InitializeSettingsManagers;
     s.initializeLookAndFeelManager = &InitializeLookAndFeelManager;
@@ -395,6 +400,8 @@ int RunApplication(int& argc, char** argv, const StartUpSteps& steps)
 {
     if (steps.checkRunnedInstaller && steps.checkRunnedInstaller())
         return 0;
+    // Runs beside the GUI thread's start up to its first font (RunMainWindow, the error box).
+    App::FontConfigLoader fonts(steps.loadFontConfiguration);
     CrashlyticsTracker::Initialize();
     Core::AutoreleasePool pool;
     (void)pool;
@@ -412,7 +419,9 @@ int RunApplication(int& argc, char** argv, const StartUpSteps& steps)
         ConverterApplication app(argc, argv, transcoder);
         auto openglPair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeOpengl, steps.deinitializeOpengl, false);
         auto corePair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeCore, steps.uninitializeCore, false);
-        exitCode = RunConfigured(app, transcoder, *corePair, *openglPair, argc, argv, steps);
+        exitCode = RunConfigured(app, transcoder, *corePair, *openglPair, argc, argv, steps, fonts);
+        // The application object releases the font configuration as it goes.
+        fonts.Wait();
         // The core stops before the OpenGL context manager.
         corePair.reset();
         openglPair.reset();

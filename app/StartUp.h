@@ -35,6 +35,9 @@ void RemoveOldLogFiles(const QString& folder, int keep);
 // The steps RunApplication takes from the framework; tests replace some of them.
 struct StartUpSteps {
     std::function<bool()> checkRunnedInstaller;
+    // Loads the font configuration, on a thread of its own from the top of the start until the GUI
+    // thread's first font (nothing aside when empty).
+    std::function<void()> loadFontConfiguration;
     std::function<std::shared_ptr<App::ICustomizationManager>()> makeCustomizationManager;
     std::function<void(std::shared_ptr<const App::ICustomizationManager>)> initializeSettingsManagers;
     std::function<void(std::shared_ptr<App::ICustomizationManager>)> initializeLookAndFeelManager;

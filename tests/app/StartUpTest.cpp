@@ -4,6 +4,8 @@
 #include "StartUp.h"
 #include "WatchFolder/WatchFolder.h"
 
+#include "Application/FontConfigLoader.h"
+
 #include "MainWindow/MainForm.h"
 #include "IPC/IPCController/Controller.h"
 #include "TestEnvironment.h"
@@ -26,6 +28,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <glog/logging.h>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
 
 using namespace Brenic;
@@ -129,6 +134,68 @@ TEST_F(StartUpTest, AConfigurationErrorShowsTheBoxAndEndsWithMinusOne)
     EXPECT_TRUE(log.Has("Configuration error, details: "));
     EXPECT_FALSE(log.Has("Terminating..."));
     EXPECT_TRUE(calls.empty()) << "nothing was entered, so nothing is released";
+}
+
+// The font configuration loads beside the GUI thread's settings and translations, and the GUI
+// thread makes its first widget only once the load is through (Qt's fonts would otherwise load it
+// all over again meanwhile).
+TEST_F(StartUpTest, TheFontConfigurationLoadsBesideTheSettingsAndIsThroughBeforeTheWindow)
+{
+    std::promise<void> settingsRead, windowMade;
+    std::shared_future<void> settingsReadOnce = settingsRead.get_future().share();
+    std::shared_future<void> windowMadeOnce = windowMade.get_future().share();
+    std::atomic<bool> besideTheSettings{false}, through{false};
+    steps.initializeLookAndFeelManager = [&](std::shared_ptr<App::ICustomizationManager> customization) {
+        InitializeLookAndFeelManager(customization);
+        settingsRead.set_value();
+    };
+    steps.loadFontConfiguration = [&] {
+        besideTheSettings = settingsReadOnce.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        // A GUI thread that does not wait makes its window meanwhile; one that waits lets this
+        // bound run out.
+        windowMadeOnce.wait_for(std::chrono::seconds(1));
+        App::LoadFontConfiguration();
+        through = true;
+    };
+    bool throughAtTheWindow = false;
+    steps.mainWindowMade = [&](MainForm&) {
+        throughAtTheWindow = through;
+        windowMade.set_value();
+    };
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(besideTheSettings);
+    EXPECT_TRUE(throughAtTheWindow);
+    EXPECT_TRUE(windowShown);
+}
+
+TEST_F(StartUpTest, TheConfigurationErrorBoxComesOnceTheFontConfigurationIsLoaded)
+{
+    steps.makeCustomizationManager = [] {
+        return std::make_shared<App::CustomizationManager>(Brenic::Test::TestHome().toStdString() + "/none.ini");
+    };
+    std::promise<void> boxShown;
+    std::shared_future<void> boxShownOnce = boxShown.get_future().share();
+    std::atomic<bool> through{false};
+    steps.loadFontConfiguration = [&] {
+        boxShownOnce.wait_for(std::chrono::seconds(1));
+        through = true;
+    };
+    bool throughAtTheBox = false;
+    App::AlertBox::SetAnswerProvider([&](App::AlertBox&) {
+        throughAtTheBox = through;
+        boxShown.set_value();
+        return QMessageBox::Ok;
+    });
+    EXPECT_EQ(-1, Run());
+    EXPECT_TRUE(throughAtTheBox);
+}
+
+TEST_F(StartUpTest, AFailingFontConfigurationLoadLeavesTheStartAsItIs)
+{
+    steps.loadFontConfiguration = [] { throw std::runtime_error("no fonts"); };
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(windowShown);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(StartUpTest, ARunningInstallerEndsTheProcessAtOnceWithZero)

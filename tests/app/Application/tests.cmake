@@ -1,1 +1,2 @@
 reelsmith_test(app/Application/ConstantsTest.cpp LIBS rs_app_application)
+reelsmith_test(app/Application/FontConfigLoaderTest.cpp LIBS rs_app_application PkgConfig::FONTCONFIG Qt5::Gui)

@@ -1,0 +1,187 @@
+// The font configuration's load beside the GUI thread: the hand-over whichever side arrives first
+// (the GUI thread during the load, before the thread began it, after it), a failing load, the start it
+// must not run beside, and the real load's result as Qt's fonts take it.
+#include "Application/FontConfigLoader.h"
+
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <cstdlib>
+#include <future>
+#include <locale.h>
+#include <stdexcept>
+#include <thread>
+
+using namespace Brenic;
+
+namespace {
+
+TEST(FontConfigLoader, TheGuiThreadArrivingDuringTheLoadGoesOnOnlyOnceItIsThrough)
+{
+    std::promise<void> begun, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> loads{0};
+    std::atomic<bool> through{false};
+    App::FontConfigLoader loader([&] {
+        ++loads;
+        begun.set_value();
+        released.wait();
+        through = true;
+    });
+    ASSERT_TRUE(loader.Began());
+    begun.get_future().wait();
+    // The GUI thread arrives (here a thread of the test's) while the load runs.
+    auto arriving = std::async(std::launch::async, [&] {
+        loader.TakeLoad();
+        return through.load();
+    });
+    // The load is held, so the arriving side cannot be through.
+    EXPECT_EQ(std::future_status::timeout, arriving.wait_for(std::chrono::milliseconds(100)));
+    release.set_value();
+    EXPECT_TRUE(arriving.get());
+    loader.Wait();
+    EXPECT_EQ(1, loads.load());
+}
+
+TEST(FontConfigLoader, TheGuiThreadArrivingBeforeTheLoadBeganDoesItItselfAndTheThreadLeavesIt)
+{
+    std::promise<void> letTheThreadOn;
+    std::shared_future<void> threadMayGoOn = letTheThreadOn.get_future().share();
+    std::atomic<int> loads{0};
+    std::thread::id loadedOn;
+    App::FontConfigLoader loader(
+        [&] {
+            ++loads;
+            loadedOn = std::this_thread::get_id();
+        },
+        [&] { threadMayGoOn.wait(); });
+    ASSERT_TRUE(loader.Began());
+    loader.TakeLoad();
+    EXPECT_EQ(1, loads.load());
+    EXPECT_EQ(std::this_thread::get_id(), loadedOn);
+    letTheThreadOn.set_value();
+    loader.Wait();
+    EXPECT_EQ(1, loads.load());
+}
+
+TEST(FontConfigLoader, ALoadThroughBeforeTheGuiThreadArrivesIsTakenAsItIs)
+{
+    std::atomic<int> loads{0};
+    std::thread::id loadedOn;
+    std::promise<void> done;
+    App::FontConfigLoader loader([&] {
+        ++loads;
+        loadedOn = std::this_thread::get_id();
+        done.set_value();
+    });
+    ASSERT_TRUE(loader.Began());
+    done.get_future().wait();
+    loader.TakeLoad();
+    loader.TakeLoad();
+    EXPECT_EQ(1, loads.load());
+    EXPECT_NE(std::this_thread::get_id(), loadedOn);
+    loader.Wait();
+    loader.Wait();
+    EXPECT_EQ(1, loads.load());
+}
+
+// The application object goes after the loader's Wait(): a load begun must be through by then.
+TEST(FontConfigLoader, TheLoaderGoesOnlyAfterALoadBegun)
+{
+    std::promise<void> begun, release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> through{false};
+    std::thread releaser;
+    {
+        App::FontConfigLoader loader([&] {
+            begun.set_value();
+            released.wait();
+            through = true;
+        });
+        begun.get_future().wait();
+        releaser = std::thread([&] { release.set_value(); });
+    }
+    EXPECT_TRUE(through.load());
+    releaser.join();
+}
+
+TEST(FontConfigLoader, AFailingLoadEndsTheWaitLikeAnyOther)
+{
+    App::FontConfigLoader loader([] { throw std::runtime_error("no fonts"); });
+    EXPECT_TRUE(loader.Began());
+    loader.TakeLoad();
+    loader.Wait();
+    App::FontConfigLoader nothing{std::function<void()>()};
+    EXPECT_FALSE(nothing.Began());
+    nothing.TakeLoad();
+    nothing.Wait();
+}
+
+TEST(FontConfigLoader, NothingRunsAsideWhileTheDesktopsStartupIdIsToBeTakenFromTheEnvironment)
+{
+    ASSERT_EQ(0, setenv("DESKTOP_STARTUP_ID", "reelsmith-1_TIME0", 1));
+    std::atomic<int> loads{0};
+    {
+        App::FontConfigLoader loader([&] { ++loads; });
+        EXPECT_FALSE(loader.Began());
+        // Qt loads the configuration at the first font, as without the loader.
+        loader.TakeLoad();
+        loader.Wait();
+    }
+    // An empty id is taken from the environment all the same.
+    ASSERT_EQ(0, setenv("DESKTOP_STARTUP_ID", "", 1));
+    {
+        App::FontConfigLoader loader([&] { ++loads; });
+        EXPECT_FALSE(loader.Began());
+    }
+    ASSERT_EQ(0, unsetenv("DESKTOP_STARTUP_ID"));
+    EXPECT_EQ(0, loads.load());
+    App::FontConfigLoader loader([&] { ++loads; });
+    EXPECT_TRUE(loader.Began());
+    loader.TakeLoad();
+    EXPECT_EQ(1, loads.load());
+}
+
+TEST(FontConfigLoader, TheLoadLeavesTheCallingThreadsLocaleAsItWas)
+{
+    const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    ASSERT_NE(static_cast<locale_t>(0), c);
+    const locale_t before = uselocale(c);
+    App::LoadFontConfiguration();
+    EXPECT_EQ(c, uselocale(static_cast<locale_t>(0)));
+    uselocale(before);
+    freelocale(c);
+    EXPECT_EQ(LC_GLOBAL_LOCALE, uselocale(static_cast<locale_t>(0)));
+    App::LoadFontConfiguration();
+    EXPECT_EQ(LC_GLOBAL_LOCALE, uselocale(static_cast<locale_t>(0)));
+}
+
+// This process has loaded no font configuration before (each test runs in a process of its own).
+TEST(FontConfigLoader, QtsFontsTakeTheConfigurationLoadedAside)
+{
+    App::FontConfigLoader loader(&App::LoadFontConfiguration);
+    ASSERT_TRUE(loader.Began());
+    loader.TakeLoad();
+    FcConfig* const loaded = FcConfigGetCurrent();
+    ASSERT_NE(nullptr, loaded);
+    const int fonts = FcConfigGetFonts(loaded, FcSetSystem) ? FcConfigGetFonts(loaded, FcSetSystem)->nfont : 0;
+    EXPECT_GT(fonts, 0);
+
+    int argc = 1;
+    char name[] = "FontConfigLoaderTest";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    // The application's font and a font match of Qt's own: its font database starts on them.
+    const QString family = QFontInfo(QGuiApplication::font()).family();
+    EXPECT_FALSE(family.isEmpty());
+    EXPECT_FALSE(QFontInfo(QFont("Sans Serif", 12, QFont::Bold)).family().isEmpty());
+    EXPECT_EQ(loaded, FcConfigGetCurrent()) << "Qt's fonts loaded a configuration of their own";
+}
+
+} // namespace
