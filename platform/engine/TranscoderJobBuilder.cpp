@@ -231,7 +231,10 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
     if (model.IsJoinModeEnabled() && items.size() > 1) {
         TranscoderRun::Task task;
         task.job.mode = Media::ConversionMode::Join;
-        task.job.settings = Conf::MakeOutputSettings(*items.front().GetGeneralPreset());
+        // The list's preset; an item added without one has only its own.
+        const SP<const Conf::IPreset> preset =
+            items.front().GetGeneralPreset() ? items.front().GetGeneralPreset() : items.front().GetPreset();
+        task.job.settings = Conf::MakeOutputSettings(*preset);
         for (const auto& item : items) {
             task.uids.push_back(item.GetUid());
             task.job.inputs.push_back(MakeConversionInput(item, task.job.settings));

@@ -85,7 +85,8 @@ public:
     size_t GetItemCount() const;
     void GetItemUids(std::vector<std::string>& uids) const;
     std::vector<std::string> GetItemUids() const;
-    // Microseconds; 0 when unknown; for the joined uid the total of all items.
+    // How long the item's output lasts, in microseconds: its file's time less what its cut list
+    // takes out; for the joined uid the total of all items; 0 when unknown.
     avTime GetMediaDuration(const std::string& uid) const;
     unsigned GetStatus() const;
 
