@@ -21,6 +21,8 @@ std::string LocalPath(const QUrl& url)
     return url.toLocalFile().toUtf8().toStdString();
 }
 
+const QEvent::Type placeRowsEvent = QEvent::Type(QEvent::registerEventType());
+
 } // namespace
 
 DragDropListView::DragDropListView(QWidget* parent)
@@ -32,6 +34,41 @@ DragDropListView::DragDropListView(QWidget* parent)
 DragDropListView::~DragDropListView()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &DragDropListView::OnFocusChanged);
+}
+
+void DragDropListView::setModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* const old = this->model()) {
+        disconnect(old, &QAbstractItemModel::rowsRemoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+        disconnect(old, &QAbstractItemModel::rowsMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+    }
+    QListView::setModel(model);
+    // After the view's own handlers, which ask for its delayed layout.
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+    }
+}
+
+void DragDropListView::PlaceRowsBeforeNextPaint()
+{
+    // The view lays its rows out on a timer, which runs after the paint that the hidden or moved
+    // widgets ask for. An event of high priority comes before that paint; several changes in one
+    // turn share it.
+    if (m_placeRowsPosted)
+        return;
+    m_placeRowsPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(placeRowsEvent), Qt::HighEventPriority);
+}
+
+bool DragDropListView::event(QEvent* event)
+{
+    if (event->type() == placeRowsEvent) {
+        m_placeRowsPosted = false;
+        executeDelayedItemsLayout();
+        return true;
+    }
+    return QListView::event(event);
 }
 
 void DragDropListView::InstallDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer)

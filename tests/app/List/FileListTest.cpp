@@ -404,3 +404,70 @@ TEST_F(FileListTest, TheJoinedOutputsRowShowsItsWholeNameAndSize)
         Settle();
     }
 }
+
+namespace {
+
+// At every paint inside a list's viewport, notes the rows whose widget is not where the view
+// puts the row: a frame the window system shows with rows at their places before the change.
+class RowPlacesAtPaint : public QObject {
+public:
+    RowPlacesAtPaint(QListView& view, QAbstractItemModel& model) : m_view(view), m_model(model)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~RowPlacesAtPaint() override { qApp->removeEventFilter(this); }
+
+    int paints = 0;
+    QStringList misplaced;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* const widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget &&
+            (widget == m_view.viewport() || m_view.viewport()->isAncestorOf(widget))) {
+            ++paints;
+            for (int row = 0; row < m_model.rowCount(); ++row) {
+                QWidget* const rowWidget = m_view.indexWidget(m_model.index(row, 0));
+                if (!rowWidget || !rowWidget->isVisible())
+                    continue;
+                const QRect at(rowWidget->mapTo(m_view.viewport(), QPoint()), rowWidget->size());
+                const QRect wanted = m_view.visualRect(m_model.index(row, 0));
+                if (at != wanted && at.intersects(m_view.viewport()->rect()))
+                    misplaced << QString("row %1 at y %2, its place y %3").arg(row).arg(at.y()).arg(wanted.y());
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QListView& m_view;
+    QAbstractItemModel& m_model;
+};
+
+} // namespace
+
+// Ticking or unticking Join adds or takes away the joined output's row at the top, so every row
+// moves by that row's height. No paint may show a row where it was before: the rows are moved
+// before the window is painted again.
+TEST_F(FileListTest, NoPaintShowsTheRowsWhereTheyWereBeforeJoinIsTickedOrUnticked)
+{
+    AddClips(std::vector<std::string>{"clip.mp4", "clip.mp4", "clip.mp4", "clip.mp4"});
+    m_list->setData(m_list->index(0), "renamed clip.mp4", OutputFileNameRole);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    Settle();
+    for (const bool join : {true, false, true, false}) {
+        SCOPED_TRACE(join ? "ticked" : "unticked");
+        ASSERT_TRUE(WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+        Settle();
+        RowPlacesAtPaint check(*view, *m_list);
+        m_list->SelectAllItems(join);
+        m_list->SetJoinModeEnabled(join);
+        ASSERT_EQ(m_list->IsJoinRowShown(), join);
+        ASSERT_TRUE(WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+        Settle();
+        EXPECT_GT(check.paints, 0);
+        EXPECT_TRUE(check.misplaced.isEmpty()) << check.misplaced.join("; ").toStdString();
+    }
+}
