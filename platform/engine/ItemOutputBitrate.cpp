@@ -90,4 +90,34 @@ std::pair<long long, long long> GetJoinedOutputBitrate(const std::vector<Transco
     return TotalWithPreset(parts.front(), preset, false);
 }
 
+std::pair<long long, long long> GetCopiedJoinBitrate(const std::vector<TranscoderDataItemInfo>& parts,
+                                                     const std::vector<int64_t>& durations)
+{
+    double bits = 0, time = 0;
+    for (size_t i = 0; i < parts.size() && i < durations.size(); ++i) {
+        const double seconds = double(std::max<int64_t>(durations[i], 0)) / 1e6;
+        long long rate = 0;
+        bool unknown = false;
+        const ClientAPI::ConstStreamInfoList video = parts[i].GetEnabledVideoStreams();
+        ClientAPI::ConstStreamInfoList streams = parts[i].GetEnabledAudioStreams();
+        if (!video.empty())
+            streams.push_back(video.front());
+        for (const auto& s : streams) {
+            const auto* stream = dynamic_cast<const ClientAPI::StreamInfoEx*>(s.get());
+            const long long own = stream ? stream->GetBitrate() : 0;
+            unknown = unknown || own <= 0;
+            rate += std::max(0LL, own);
+        }
+        const auto info = parts[i].GetSourceMetadata();
+        if (unknown && info && info->GetFileSize() > 0 && info->GetFileDuration() > 0)
+            rate = (long long)(double(info->GetFileSize()) * 8.0 / (double(info->GetFileDuration()) / 1e6));
+        bits += double(rate) * seconds;
+        time += seconds;
+    }
+    if (!(time > 0))
+        return {0, 0};
+    const long long rate = (long long)(bits / time);
+    return {rate, rate};
+}
+
 } // namespace Brenic

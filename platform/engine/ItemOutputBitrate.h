@@ -26,4 +26,10 @@ long long GetCopiedStreamBitrate(const TranscoderDataItemInfo& item, const SP<co
 std::pair<long long, long long> GetJoinedOutputBitrate(const std::vector<TranscoderDataItemInfo>& parts,
                                                        const SP<const Conf::IPreset>& preset);
 
+// The bit rate of a join the fast lossless mode makes by copying the parts' packets: each part's
+// chosen picture and sound keep their own rates (the file's where the streams tell none), over
+// each part's time (durations in microseconds, one per part).
+std::pair<long long, long long> GetCopiedJoinBitrate(const std::vector<TranscoderDataItemInfo>& parts,
+                                                     const std::vector<int64_t>& durations);
+
 } // namespace Brenic

@@ -344,6 +344,7 @@ void TranscoderModel::CheckJoinModeLocked()
     if (m_joinMode && m_items.size() < 2) {
         m_joinMode = false;
         m_joinedUid.clear();
+        m_joinCopied = false;
         // Observers compare IsJoinModeEnabled on every status report.
         const unsigned status = ComputeStatusLocked();
         m_lastStatus = status;
@@ -669,8 +670,15 @@ TranscoderDataItemInfo TranscoderModel::MakeJoinedItemLocked() const
     }
     if (!d.metadataList.empty())
         d.metadata = d.metadataList.front();
-    // The join is made with the first part's general preset (the list's), as the conversion makes it.
-    if (!parts.empty()) {
+    if (m_joinCopied) {
+        // The parts' packets are copied one after the other.
+        std::vector<int64_t> durations;
+        for (const Item& part : parts)
+            durations.push_back(OutputDurationOf(part));
+        d.features = Item::FEATURE_RAPIDCOPY;
+        d.joinedBitrate = GetCopiedJoinBitrate(parts, durations);
+    } else if (!parts.empty()) {
+        // Converted with the first part's general preset (the list's), as the conversion makes it.
         const Item& head = parts.front();
         d.joinedBitrate = GetJoinedOutputBitrate(parts, head.GetGeneralPreset() ? head.GetGeneralPreset() : head.GetPreset());
     }
@@ -773,6 +781,7 @@ void TranscoderModel::SetJoinModeEnabled(bool enabled)
         return;
     m_joinMode = enabled;
     m_joinedUid = enabled ? NewUidLocked("joined-") : std::string();
+    m_joinCopied = false;
     const unsigned status = ComputeStatusLocked();
     m_lastStatus = status;
     PostLocked([status](ITranscoderModelEvent& h) { h.OnModelStatusChanged(status); });
@@ -1289,6 +1298,15 @@ void TranscoderModel::SetTranscodingFeaturesCapabilitiesForItem(const std::strin
         item.m_d.features = now;
         return true;
     });
+}
+
+void TranscoderModel::SetJoinedOutputCopied(const std::string& joinedUid, bool copied)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_joinMode || joinedUid != m_joinedUid || m_joinCopied == copied)
+        return;
+    m_joinCopied = copied;
+    PostItemChangedLocked(m_joinedUid);
 }
 
 void TranscoderModel::SetCopiedStreamsForItem(const std::string& uid, std::map<int, int64_t> streams)

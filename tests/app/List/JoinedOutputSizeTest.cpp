@@ -105,7 +105,12 @@ public:
                                  "sine=frequency=660:sample_rate=44100:duration=4" + grain +
                                  "-c:v mpeg4 -q:v 4 -c:a libmp3lame -b:a 128k -shortest " + d.Quoted("small.mkv")) &&
                TestClips::Ffmpeg("-f lavfi -i testsrc2=size=640x360:rate=25:duration=4" + grain +
-                                 "-c:v libx264 -preset ultrafast " + d.Quoted("mute.mp4"));
+                                 "-c:v libx264 -preset ultrafast " + d.Quoted("mute.mp4")) &&
+               // What the source's own format takes as it is: joined by copying.
+               TestClips::Ffmpeg("-f lavfi -i testsrc2=size=640x360:rate=25:duration=5 -f lavfi -i "
+                                 "sine=frequency=500:sample_rate=48000:duration=5" + grain +
+                                 "-c:v libx264 -preset ultrafast -b:v 1M -c:a aac -ac 2 -b:a 128k -shortest " +
+                                 d.Quoted("fit.mp4"));
     }
 };
 
@@ -115,6 +120,7 @@ struct Case {
     bool trimFirst = false;      // the first part keeps only 1.5 s of its 6
     bool copyFirst = false;      // lossless mode on, the first part copied on its own row
     bool refused = false;        // the conversion refuses this join
+    bool copyJoin = false;       // lossless mode on and the source's own format: the join is copied
 };
 
 } // namespace
@@ -126,11 +132,12 @@ TEST_F(JoinedOutputSize, TheJoinedRowEstimatesTheFileTheJoinWrites)
         {"a trimmed part", {"wide.mp4", "small.mkv"}, true},
         {"a part copied on its own row", {"wide.mp4", "small.mkv"}, false, true},
         {"a part without sound", {"wide.mp4", "mute.mp4"}, false, false, true},
+        {"parts the join copies", {"fit.mp4", "fit.mp4"}, false, false, false, true},
     };
-    const SP<const Conf::IPreset> preset = FixedRateMp4();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const SP<const Conf::IPreset> preset = c.copyJoin ? RowFixtures::CataloguePreset("mp4") : FixedRateMp4();
         Transcoder engine;
         engine.SetWorkerProgram(REELSMITH_CONVERT_PATH);
         TranscoderModel& model = engine.GetModel();
@@ -138,7 +145,7 @@ TEST_F(JoinedOutputSize, TheJoinedRowEstimatesTheFileTheJoinWrites)
         model.RegisterEventHandler(&end);
         const ioPath out(s_dir->File("out" + std::to_string(++n)));
         model.SetDestinationDirectoryPath(out, true);
-        model.SetLosslessConversionEnabled(c.copyFirst);
+        model.SetLosslessConversionEnabled(c.copyFirst || c.copyJoin);
         model.UpdateGeneralPreset(preset);
         Applier applier(model);
         SP<TranscoderFeaturesManager> manager = TranscoderFeaturesManager::Create(model, Brenic::Test::Catalogue());
@@ -164,19 +171,30 @@ TEST_F(JoinedOutputSize, TheJoinedRowEstimatesTheFileTheJoinWrites)
         model.WaitForAnalysis();
         manager->Flush();
         if (c.copyFirst) {
-            ASSERT_EQ(Item::FEATURE_RAPIDCOPY, model.GetItem(first).GetTranscodingFeatures());
+            ASSERT_TRUE(Brenic::Test::WaitUntil([&] {
+                manager->Flush();
+                return model.GetItem(first).GetTranscodingFeatures() == Item::FEATURE_RAPIDCOPY;
+            }));
         }
         list.SelectAllItems(true);
         list.SetJoinModeEnabled(true);
         ASSERT_TRUE(list.IsJoinRowShown());
-        ASSERT_TRUE(Brenic::Test::DeliverPosted());
+        // The capabilities manager hears of the join through the model's event thread and
+        // decides on its own whether the join is copied.
+        const auto joinFeatures = [&] {
+            manager->Flush();
+            EXPECT_TRUE(Brenic::Test::DeliverPosted());
+            return list.data(list.index(0), AccelerationRole).value<Item::TranscodingFeatures>();
+        };
+        const Item::TranscodingFeatures expected = c.copyJoin ? Item::FEATURE_RAPIDCOPY : Item::FEATURE_NONE;
+        EXPECT_TRUE(Brenic::Test::WaitUntil([&] { return joinFeatures() == expected; }));
 
         const QVariant size = list.data(list.index(0), OutputSizeRole);
         const SizePair estimate = size.value<SizePair>();
         const double seconds = list.data(list.index(0), DurationRole).toLongLong() / 1e6;
         double expectedSeconds = 0;
         for (const std::string& part : c.parts)
-            expectedSeconds += part == "wide.mp4" ? 6 : 4;
+            expectedSeconds += part == "wide.mp4" ? 6 : part == "fit.mp4" ? 5 : 4;
         if (c.trimFirst)
             expectedSeconds -= 6 - 1.5;
         EXPECT_NEAR(seconds, expectedSeconds, 0.15) << "the joined row's length is the output's";
