@@ -39,19 +39,41 @@ DragDropListView::~DragDropListView()
 void DragDropListView::setModel(QAbstractItemModel* model)
 {
     if (QAbstractItemModel* const old = this->model()) {
+        disconnect(old, &QAbstractItemModel::rowsAboutToBeInserted, this, &DragDropListView::OnRowsAboutToBeInserted);
+        disconnect(old, &QAbstractItemModel::rowsAboutToBeMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
         disconnect(old, &QAbstractItemModel::rowsRemoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
         disconnect(old, &QAbstractItemModel::rowsMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
     }
     QListView::setModel(model);
-    // After the view's own handlers, which ask for its delayed layout.
+    // The removal's and move's own ends after the view's handlers, which ask for its delayed layout.
     if (model) {
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &DragDropListView::OnRowsAboutToBeInserted);
+        connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
         connect(model, &QAbstractItemModel::rowsRemoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
         connect(model, &QAbstractItemModel::rowsMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
     }
 }
 
+void DragDropListView::OnRowsAboutToBeInserted(const QModelIndex& parent, int start, int)
+{
+    // Rows added at the end move nothing (adding files appends them, many at a time).
+    if (model() && start < model()->rowCount(parent))
+        PlaceRowsBeforeNextPaint();
+}
+
+void DragDropListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // Before the removed rows' widgets are hidden.
+    PlaceRowsBeforeNextPaint();
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 void DragDropListView::PlaceRowsBeforeNextPaint()
 {
+    if (!m_paintsHeld && viewport()->updatesEnabled()) {
+        m_paintsHeld = true;
+        viewport()->setUpdatesEnabled(false);
+    }
     // The view lays its rows out on a timer, which runs after the paint that the hidden or moved
     // widgets ask for. An event of high priority comes before that paint; several changes in one
     // turn share it.
@@ -66,6 +88,11 @@ bool DragDropListView::event(QEvent* event)
     if (event->type() == placeRowsEvent) {
         m_placeRowsPosted = false;
         executeDelayedItemsLayout();
+        if (m_paintsHeld) {
+            m_paintsHeld = false;
+            // Asks for the whole list to be painted.
+            viewport()->setUpdatesEnabled(true);
+        }
         return true;
     }
     return QListView::event(event);

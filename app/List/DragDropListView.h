@@ -53,6 +53,7 @@ protected:
     QStyleOptionViewItem viewOptions() const override;
     void updateEditorGeometries() override;
     bool event(QEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private slots:
     void OnElementDropped(const QModelIndex& index);
@@ -66,10 +67,13 @@ private:
     bool SettleDrag(QDragMoveEvent* event) const;
     // Repaints the widget that covers the row, if it has one.
     void RepaintRow(const QModelIndex& index);
-    // Rows taken away or moved move the rows below them: the row widgets are moved before the
-    // window is painted again, not in the view's own later layout, so that no frame shows a row's
-    // widget at its former place over another row's.
+    // Rows taken away, moved, or put before others move the rows below them: the row widgets are moved before the
+    // list is painted again, not in the view's own later layout, so that no frame shows a row's
+    // widget at its former place over another row's. Until then the list is not painted at all,
+    // not even by a repaint that something does at once (a check box that was clicked): a frame
+    // shows the list as it was or as it is, never half of each.
     void PlaceRowsBeforeNextPaint();
+    void OnRowsAboutToBeInserted(const QModelIndex& parent, int start, int end);
 
     QList<Brenic::Gui::IDragDropEventFilterObserver*> m_observers;
     QColor m_backgroundColor;
@@ -78,4 +82,5 @@ private:
     bool m_placingRows = false;
     QStyleOptionViewItem m_placingOptions;
     bool m_placeRowsPosted = false;
+    bool m_paintsHeld = false;
 };
