@@ -21,6 +21,8 @@ std::string LocalPath(const QUrl& url)
     return url.toLocalFile().toUtf8().toStdString();
 }
 
+const QEvent::Type placeRowsEvent = QEvent::Type(QEvent::registerEventType());
+
 } // namespace
 
 DragDropListView::DragDropListView(QWidget* parent)
@@ -32,6 +34,68 @@ DragDropListView::DragDropListView(QWidget* parent)
 DragDropListView::~DragDropListView()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &DragDropListView::OnFocusChanged);
+}
+
+void DragDropListView::setModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* const old = this->model()) {
+        disconnect(old, &QAbstractItemModel::rowsAboutToBeInserted, this, &DragDropListView::OnRowsAboutToBeInserted);
+        disconnect(old, &QAbstractItemModel::rowsAboutToBeMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+        disconnect(old, &QAbstractItemModel::rowsRemoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+        disconnect(old, &QAbstractItemModel::rowsMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+    }
+    QListView::setModel(model);
+    // The removal's and move's own ends after the view's handlers, which ask for its delayed layout.
+    if (model) {
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, &DragDropListView::OnRowsAboutToBeInserted);
+        connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &DragDropListView::PlaceRowsBeforeNextPaint);
+    }
+}
+
+void DragDropListView::OnRowsAboutToBeInserted(const QModelIndex& parent, int start, int)
+{
+    // Rows added at the end move nothing (adding files appends them, many at a time).
+    if (model() && start < model()->rowCount(parent))
+        PlaceRowsBeforeNextPaint();
+}
+
+void DragDropListView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // Before the removed rows' widgets are hidden.
+    PlaceRowsBeforeNextPaint();
+    QListView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void DragDropListView::PlaceRowsBeforeNextPaint()
+{
+    if (!m_paintsHeld && viewport()->updatesEnabled()) {
+        m_paintsHeld = true;
+        viewport()->setUpdatesEnabled(false);
+    }
+    // The view lays its rows out on a timer, which runs after the paint that the hidden or moved
+    // widgets ask for. An event of high priority comes before that paint; several changes in one
+    // turn share it.
+    if (m_placeRowsPosted)
+        return;
+    m_placeRowsPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(placeRowsEvent), Qt::HighEventPriority);
+}
+
+bool DragDropListView::event(QEvent* event)
+{
+    if (event->type() == placeRowsEvent) {
+        m_placeRowsPosted = false;
+        executeDelayedItemsLayout();
+        if (m_paintsHeld) {
+            m_paintsHeld = false;
+            // Asks for the whole list to be painted.
+            viewport()->setUpdatesEnabled(true);
+        }
+        return true;
+    }
+    return QListView::event(event);
 }
 
 void DragDropListView::InstallDragDropObserver(Brenic::Gui::IDragDropEventFilterObserver* observer)

@@ -31,6 +31,8 @@ public:
     // The drag picture of a row: the widget over the background (alpha 220) in a frame of the inverse colour.
     static QPixmap MakeDragPixmap(QWidget* widget, const QColor& background);
 
+    void setModel(QAbstractItemModel* model) override;
+
 signals:
     void currentRowChanged(int row);
     void selectedRowsChanged();
@@ -50,6 +52,8 @@ protected:
     // measure it): while the widgets are placed, the options are made once for the whole pass.
     QStyleOptionViewItem viewOptions() const override;
     void updateEditorGeometries() override;
+    bool event(QEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
 private slots:
     void OnElementDropped(const QModelIndex& index);
@@ -63,6 +67,13 @@ private:
     bool SettleDrag(QDragMoveEvent* event) const;
     // Repaints the widget that covers the row, if it has one.
     void RepaintRow(const QModelIndex& index);
+    // Rows taken away, moved, or put before others move the rows below them: the row widgets are moved before the
+    // list is painted again, not in the view's own later layout, so that no frame shows a row's
+    // widget at its former place over another row's. Until then the list is not painted at all,
+    // not even by a repaint that something does at once (a check box that was clicked): a frame
+    // shows the list as it was or as it is, never half of each.
+    void PlaceRowsBeforeNextPaint();
+    void OnRowsAboutToBeInserted(const QModelIndex& parent, int start, int end);
 
     QList<Brenic::Gui::IDragDropEventFilterObserver*> m_observers;
     QColor m_backgroundColor;
@@ -70,4 +81,6 @@ private:
     QPoint m_pressPosition;
     bool m_placingRows = false;
     QStyleOptionViewItem m_placingOptions;
+    bool m_placeRowsPosted = false;
+    bool m_paintsHeld = false;
 };

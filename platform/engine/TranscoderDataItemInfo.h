@@ -4,6 +4,8 @@
 
 #include "engine/ITranscoderDataItemInfo.h"
 
+#include <utility>
+
 namespace Brenic {
 
 class TranscoderModel;
@@ -58,6 +60,12 @@ public:
     // Output name chosen by the user (no folder, no extension); empty for the source's name.
     const std::string& GetOutputName() const { return m_d.outputName; }
 
+    // The record of join mode's one output (made by the model from its parts), and the bit rate
+    // (lower, upper) that output is expected to have over the parts' time: (0, 0) when the join
+    // cannot be made as chosen.
+    bool IsJoinedOutput() const { return m_d.joined; }
+    std::pair<long long, long long> GetJoinedOutputBitrate() const { return m_d.joinedBitrate; }
+
 private:
     friend class TranscoderModel;
 
@@ -94,6 +102,8 @@ private:
         std::vector<TranscodingFeatures> capabilities;  // features the item may use
         std::map<int, int64_t> copiedStreams;           // source streams the lossless mode copies, bit rates
         bool autoConvert = false;
+        bool joined = false;
+        std::pair<long long, long long> joinedBitrate{0, 0};
     };
     Data m_d;
 };

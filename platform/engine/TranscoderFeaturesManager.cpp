@@ -1,6 +1,7 @@
 #include "engine/TranscoderFeaturesManager.h"
 
 #include "engine/FeaturesItemCopy.h"
+#include "engine/TranscoderJobBuilder.h"
 #include "engine/TranscoderModel.h"
 
 #include <glog/logging.h>
@@ -83,7 +84,10 @@ void TranscoderFeaturesManager::Flush()
 
 void TranscoderFeaturesManager::OnItemAdded(const std::string& uid)
 {
-    Post([this, uid] { UpdateItem(uid, false); });
+    Post([this, uid] {
+        UpdateItem(uid, false);
+        UpdateJoin();
+    });
 }
 
 void TranscoderFeaturesManager::OnItemListAdded(const std::vector<std::string>& uids)
@@ -91,22 +95,37 @@ void TranscoderFeaturesManager::OnItemListAdded(const std::vector<std::string>& 
     Post([this, uids] {
         for (const std::string& uid : uids)
             UpdateItem(uid, false);
+        UpdateJoin();
     });
 }
 
 void TranscoderFeaturesManager::OnItemChanged(const std::string& uid)
 {
-    Post([this, uid] { UpdateItem(uid, false); });
+    Post([this, uid] {
+        UpdateItem(uid, false);
+        UpdateJoin();
+    });
 }
 
 void TranscoderFeaturesManager::OnItemPresetChanged(const std::string& uid)
 {
-    Post([this, uid] { UpdateItem(uid, false); });
+    Post([this, uid] {
+        UpdateItem(uid, false);
+        UpdateJoin();
+    });
 }
 
 void TranscoderFeaturesManager::OnItemRemoved(const std::string& uid)
 {
-    Post([this, uid] { m_items.erase(uid); });
+    Post([this, uid] {
+        m_items.erase(uid);
+        UpdateJoin();
+    });
+}
+
+void TranscoderFeaturesManager::OnModelStatusChanged(unsigned)
+{
+    Post([this] { UpdateJoin(); });
 }
 
 void TranscoderFeaturesManager::OnNewPreset(const SP<const Conf::IPreset>&)
@@ -179,6 +198,10 @@ void TranscoderFeaturesManager::UpdateItem(const std::string& uid, bool force)
         m_items.erase(uid);
         return;
     }
+    // The joined output is no file of its own: its parts decide whether it is copied.
+    if (item.IsJoinedOutput())
+        return;
+
     ItemInputs inputs = ReadInputs(item);
     auto it = m_items.find(uid);
     // An item whose inputs are unchanged keeps its answer; this also ends the echo of our own
@@ -200,12 +223,49 @@ void TranscoderFeaturesManager::UpdateAllItems(bool force)
 {
     for (const std::string& uid : m_model.GetItemUids())
         UpdateItem(uid, force);
+    UpdateJoin();
 }
 
 void TranscoderFeaturesManager::ReportItem(const std::string& uid, TranscodingFeatures feature, bool capable)
 {
     m_handlers.PerformForEachEventHandler(
         [&](ITranscoderFeaturesHandler* h) { h->SetItemCapabilities(uid, feature, capable); });
+}
+
+void TranscoderFeaturesManager::UpdateJoin()
+{
+    const std::string joined = m_model.GetJoinedItemUid();
+    std::vector<TranscoderDataItemInfo> parts;
+    std::vector<ItemInputs> inputs;
+    bool usable = true;
+    if (!joined.empty() && m_lossless) {
+        for (const std::string& uid : m_model.GetItemUids()) {
+            TranscoderDataItemInfo item = m_model.GetItem(uid);
+            if (item.GetUid().empty())
+                continue;
+            inputs.push_back(ReadInputs(item));
+            usable = usable && inputs.back().usable;
+            parts.push_back(std::move(item));
+        }
+    }
+    if (joined == m_joinedUid && inputs == m_joinInputs)
+        return;
+    m_joinedUid = joined;
+    m_joinInputs = inputs;
+    if (joined.empty())
+        return;
+    bool copied = false;
+    if (m_lossless && usable && parts.size() >= 2) {
+        try {
+            std::string why;
+            copied = IsJoinCopied(parts, &why);
+            if (!copied)
+                LOG(INFO) << "The joined files are converted, not copied: " << why;
+        } catch (const std::exception& e) {
+            LOG(WARNING) << "Could not decide whether the joined files can be copied: " << e.what();
+        }
+    }
+    m_model.SetJoinedOutputCopied(joined, copied);
 }
 
 } // namespace Brenic

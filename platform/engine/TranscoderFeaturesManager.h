@@ -55,6 +55,8 @@ public:
     void OnItemChanged(const std::string& uid) override;
     void OnItemPresetChanged(const std::string& uid) override;
     void OnItemRemoved(const std::string& uid) override;
+    // Join mode switched (among other status changes): whether the join is copied, decided anew.
+    void OnModelStatusChanged(unsigned status) override;
 
     // Store events: report the presets anew on the task thread.
     void OnNewPreset(const SP<const Conf::IPreset>& preset) override;
@@ -96,6 +98,8 @@ private:
     void ReportPresets();
     void UpdateItem(const std::string& uid, bool force);
     void UpdateAllItems(bool force);
+    // Decides whether the fast lossless mode copies the join's parts and tells the model.
+    void UpdateJoin();
     ItemInputs ReadInputs(const TranscoderDataItemInfo& item) const;
     void ReportItem(const std::string& uid, TranscodingFeatures feature, bool capable);
 
@@ -107,6 +111,9 @@ private:
     std::optional<std::vector<FeaturesAccelerator>> m_accelerators;
     bool m_lossless = false;
     std::map<std::string, ItemState> m_items;
+    // What the join's copy was last decided from: the joined uid and every part's inputs.
+    std::string m_joinedUid;
+    std::vector<ItemInputs> m_joinInputs;
 
     // Last: its thread ends before the members its tasks use.
     SerialExecutor m_tasks;

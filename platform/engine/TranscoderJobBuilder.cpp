@@ -202,7 +202,7 @@ bool HasSelectedItemsBeingAnalysed(const TranscoderModel& model)
     return false;
 }
 
-std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& model)
+std::vector<TranscoderDataItemInfo> ItemsToConvert(const TranscoderModel& model)
 {
     std::vector<TranscoderDataItemInfo> items;
     for (const std::string& uid : model.GetItemUids()) {
@@ -210,6 +210,41 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
         if (item.IsSelected() && CanBeSelectedForTranscoding(item) && item.GetPreset())
             items.push_back(std::move(item));
     }
+    return items;
+}
+
+SP<const Conf::IPreset> JoinPresetOf(const std::vector<TranscoderDataItemInfo>& items)
+{
+    if (items.empty())
+        return nullptr;
+    return items.front().GetGeneralPreset() ? items.front().GetGeneralPreset() : items.front().GetPreset();
+}
+
+namespace {
+
+std::vector<Media::ConversionInput> JoinInputs(const std::vector<TranscoderDataItemInfo>& items,
+                                               const Media::OutputSettings& settings)
+{
+    std::vector<Media::ConversionInput> inputs;
+    for (const auto& item : items)
+        inputs.push_back(MakeConversionInput(item, settings));
+    return inputs;
+}
+
+} // namespace
+
+bool IsJoinCopied(const std::vector<TranscoderDataItemInfo>& items, std::string* reason)
+{
+    const SP<const Conf::IPreset> preset = JoinPresetOf(items);
+    if (items.size() < 2 || !preset)
+        return false;
+    const Media::OutputSettings settings = Conf::MakeOutputSettings(*preset);
+    return Media::ConversionJoinCopy::PartsFit(JoinInputs(items, settings), settings, reason);
+}
+
+std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& model)
+{
+    const std::vector<TranscoderDataItemInfo> items = ItemsToConvert(model);
     if (items.empty())
         throw std::runtime_error("No files to convert");
     const int cores = MachineCapacity::Current().cores;
@@ -231,10 +266,10 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
     if (model.IsJoinModeEnabled() && items.size() > 1) {
         TranscoderRun::Task task;
         task.job.mode = Media::ConversionMode::Join;
-        task.job.settings = Conf::MakeOutputSettings(*items.front().GetGeneralPreset());
+        task.job.settings = Conf::MakeOutputSettings(*JoinPresetOf(items));
+        task.job.inputs = JoinInputs(items, task.job.settings);
         for (const auto& item : items) {
             task.uids.push_back(item.GetUid());
-            task.job.inputs.push_back(MakeConversionInput(item, task.job.settings));
             task.duration += model.GetMediaDuration(item.GetUid());
         }
         task.job.outputPath = outputFor(items.front());

@@ -5,6 +5,7 @@
 #include "engine/TranscoderDataItemInfo.h"
 #include "engine/TranscoderRun.h"
 
+#include <string>
 #include <vector>
 
 namespace Brenic {
@@ -17,6 +18,18 @@ Media::ConversionInput MakeConversionInput(const TranscoderDataItemInfo& item, c
 
 // True while a selected item is still being analysed: its job can be planned only after.
 bool HasSelectedItemsBeingAnalysed(const TranscoderModel& model);
+
+// The items a run converts, in list order: selected, able to be converted, with a preset.
+std::vector<TranscoderDataItemInfo> ItemsToConvert(const TranscoderModel& model);
+
+// The preset a join of these items is made with: the first item's general preset (the list's),
+// or its own where it has none.
+SP<const Conf::IPreset> JoinPresetOf(const std::vector<TranscoderDataItemInfo>& items);
+
+// Whether the fast lossless mode makes a join of these items (two or more) by copying their
+// packets, as the run decides it; reason (optional) tells why not. Opens the files: not on the GUI
+// thread.
+bool IsJoinCopied(const std::vector<TranscoderDataItemInfo>& items, std::string* reason = nullptr);
 
 // In join mode all selected items form one job. Throws std::runtime_error("No files to convert")
 // when no item can be converted.

@@ -1,10 +1,12 @@
 #include "engine/TranscoderModel.h"
 
 #include "engine/AnalysisHelperPool.h"
+#include "engine/ItemOutputBitrate.h"
 #include "engine/ModelEventDispatcher.h"
 #include "media/CompositionCaptions.h"
 #include "proc/FilterClassIds.h"
 #include "media/DvdReader.h"
+#include "media/EffectListHelpers.h"
 #include "media/Localization.h"
 #include "media/MediaInfoKeys.h"
 #include "media/StreamInfoAudio.h"
@@ -31,6 +33,24 @@ using ClientAPI::MediaType;
 namespace {
 
 using Item = TranscoderDataItemInfo;
+
+// How long the item's output lasts: its file's time less what its cut list takes out. A list that
+// keeps nothing converts the whole file, as the conversion does.
+avTime OutputDurationOf(const Item& item)
+{
+    const SP<const ClientAPI::MediaSourceInfo> info = item.GetSourceMetadata();
+    const avTime whole = info && info->GetFileDuration() > 0 ? info->GetFileDuration() : 0;
+    if (whole <= 0)
+        return 0;
+    const auto cut = ClientAPI::FindEffectInList(item.GetGlobalEffectList(), Proc::SettingsFilterCutController::CLASS_ID);
+    if (!cut)
+        return whole;
+    const Proc::SettingsFilterCutController list = Proc::Property2SettingsCutController(*cut);
+    if (list.IsDefault())
+        return whole;
+    const avTime kept = list.KeptLength(whole);
+    return kept > 0 ? kept : whole;
+}
 
 bool SameStream(const ClientAPI::StreamInfoPtr& a, const ClientAPI::StreamInfoPtr& b)
 {
@@ -324,6 +344,7 @@ void TranscoderModel::CheckJoinModeLocked()
     if (m_joinMode && m_items.size() < 2) {
         m_joinMode = false;
         m_joinedUid.clear();
+        m_joinCopied = false;
         // Observers compare IsJoinModeEnabled on every status report.
         const unsigned status = ComputeStatusLocked();
         m_lastStatus = status;
@@ -627,8 +648,11 @@ TranscoderDataItemInfo TranscoderModel::MakeJoinedItemLocked() const
     d.uid = m_joinedUid;
     d.generalPreset = m_generalPreset;
     d.status = Item::STATUS_READY;
+    d.joined = true;
+    std::vector<TranscoderDataItemInfo> parts;
     for (const auto& uid : m_order) {
-        const Item::Data& part = m_items.at(uid).m_d;
+        const Item& item = m_items.at(uid);
+        const Item::Data& part = item.m_d;
         if (d.title.empty()) {
             d.title = part.title;
             d.sourcePath = part.sourcePath;
@@ -639,9 +663,25 @@ TranscoderDataItemInfo TranscoderModel::MakeJoinedItemLocked() const
             d.metadataList.push_back(part.metadata);
         if (part.status == Item::STATUS_ANALYSING)
             d.status = Item::STATUS_ANALYSING;
+        // Every part's streams: the output has a picture or sound when some part has one.
+        d.videoStreams.insert(d.videoStreams.end(), part.videoStreams.begin(), part.videoStreams.end());
+        d.audioStreams.insert(d.audioStreams.end(), part.audioStreams.begin(), part.audioStreams.end());
+        parts.push_back(item);
     }
     if (!d.metadataList.empty())
         d.metadata = d.metadataList.front();
+    if (m_joinCopied) {
+        // The parts' packets are copied one after the other.
+        std::vector<int64_t> durations;
+        for (const Item& part : parts)
+            durations.push_back(OutputDurationOf(part));
+        d.features = Item::FEATURE_RAPIDCOPY;
+        d.joinedBitrate = GetCopiedJoinBitrate(parts, durations);
+    } else if (!parts.empty()) {
+        // Converted with the first part's general preset (the list's), as the conversion makes it.
+        const Item& head = parts.front();
+        d.joinedBitrate = GetJoinedOutputBitrate(parts, head.GetGeneralPreset() ? head.GetGeneralPreset() : head.GetPreset());
+    }
     return joined;
 }
 
@@ -672,18 +712,14 @@ std::vector<std::string> TranscoderModel::GetItemUids() const
 avTime TranscoderModel::GetMediaDuration(const std::string& uid) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    auto durationOf = [](const Item& item) -> avTime {
-        const auto& md = item.m_d.metadata;
-        return md && md->GetFileDuration() > 0 ? md->GetFileDuration() : 0;
-    };
     if (m_joinMode && uid == m_joinedUid) {
         avTime total = 0;
         for (const auto& kv : m_items)
-            total += durationOf(kv.second);
+            total += OutputDurationOf(kv.second);
         return total;
     }
     const Item* item = FindLocked(uid);
-    return item ? durationOf(*item) : 0;
+    return item ? OutputDurationOf(*item) : 0;
 }
 
 unsigned TranscoderModel::GetStatus() const
@@ -745,6 +781,7 @@ void TranscoderModel::SetJoinModeEnabled(bool enabled)
         return;
     m_joinMode = enabled;
     m_joinedUid = enabled ? NewUidLocked("joined-") : std::string();
+    m_joinCopied = false;
     const unsigned status = ComputeStatusLocked();
     m_lastStatus = status;
     PostLocked([status](ITranscoderModelEvent& h) { h.OnModelStatusChanged(status); });
@@ -1261,6 +1298,15 @@ void TranscoderModel::SetTranscodingFeaturesCapabilitiesForItem(const std::strin
         item.m_d.features = now;
         return true;
     });
+}
+
+void TranscoderModel::SetJoinedOutputCopied(const std::string& joinedUid, bool copied)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_joinMode || joinedUid != m_joinedUid || m_joinCopied == copied)
+        return;
+    m_joinCopied = copied;
+    PostItemChangedLocked(m_joinedUid);
 }
 
 void TranscoderModel::SetCopiedStreamsForItem(const std::string& uid, std::map<int, int64_t> streams)

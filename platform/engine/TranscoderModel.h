@@ -85,7 +85,8 @@ public:
     size_t GetItemCount() const;
     void GetItemUids(std::vector<std::string>& uids) const;
     std::vector<std::string> GetItemUids() const;
-    // Microseconds; 0 when unknown; for the joined uid the total of all items.
+    // How long the item's output lasts, in microseconds: its file's time less what its cut list
+    // takes out; for the joined uid the total of all items; 0 when unknown.
     avTime GetMediaDuration(const std::string& uid) const;
     unsigned GetStatus() const;
 
@@ -183,6 +184,10 @@ public:
     void SetTranscodingFeaturesCapabilitiesForItem(const std::string& uid, TranscodingFeatures feature, bool capable);
     // The source streams the fast lossless mode would copy (an item reported changed when they change).
     void SetCopiedStreamsForItem(const std::string& uid, std::map<int, int64_t> streams);
+    // Whether the fast lossless mode copies the join's parts (the capabilities manager decides
+    // it) for the join of that joined uid; reported as a change of the joined item. False again
+    // whenever join mode is switched.
+    void SetJoinedOutputCopied(const std::string& joinedUid, bool copied);
     // Sets and clears the run bits (STATUS_RUNNING, STATUS_PAUSED); fires OnModelStatusChanged
     // when the status changes.
     void SetRunStatusBits(unsigned set, unsigned clear);
@@ -236,6 +241,7 @@ private:
     bool m_lossless = false;
     bool m_joinMode = false;
     std::string m_joinedUid;
+    bool m_joinCopied = false;
     unsigned m_runBits = 0;
     unsigned m_lastStatus = 0;
     Media::ThumbnailParams m_previewParams;

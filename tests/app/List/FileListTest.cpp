@@ -15,6 +15,8 @@
 #include "widgets/ExtendedLabel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -24,6 +26,9 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
+
+#include <map>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +79,11 @@ protected:
     DataItemWidget* RowWidget(int row) const
     {
         return qobject_cast<DataItemWidget*>(view->indexWidget(m_list->index(row)));
+    }
+    // What the window system shows of the list's window now.
+    QImage Shown() const
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(view->winId()).toImage();
     }
 
     std::unique_ptr<DragDropListView> view;
@@ -402,5 +412,104 @@ TEST_F(FileListTest, TheJoinedOutputsRowShowsItsWholeNameAndSize)
         EXPECT_GE(shown, 4) << "name, count, length and size";
         m_list->SetJoinModeEnabled(false);
         Settle();
+    }
+}
+
+namespace {
+
+// At every paint inside a list's viewport, notes where each row's widget is; Misplaced then
+// names the paints that showed a row's widget elsewhere than where it stays once the list has
+// settled: a frame the window system shows with rows at their places before the change.
+class RowPlacesAtPaint : public QObject {
+public:
+    RowPlacesAtPaint(QListView& view, QAbstractItemModel& model) : m_view(view), m_model(model)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~RowPlacesAtPaint() override { qApp->removeEventFilter(this); }
+
+    int Paints() const { return int(m_seen.size()); }
+    QStringList Misplaced() const
+    {
+        const std::map<QWidget*, QRect> settled = Places();
+        QStringList misplaced;
+        for (size_t paint = 0; paint < m_seen.size(); ++paint)
+            for (const auto& seen : m_seen[paint]) {
+                const auto now = settled.find(seen.first);
+                if (now != settled.end() && now->second != seen.second)
+                    misplaced << QString("paint %1: a row at y %2, its place y %3")
+                                     .arg(paint)
+                                     .arg(seen.second.y())
+                                     .arg(now->second.y());
+            }
+        misplaced.removeDuplicates();
+        return misplaced;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* const widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget &&
+            (widget == m_view.viewport() || m_view.viewport()->isAncestorOf(widget)))
+            m_seen.push_back(Places());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::map<QWidget*, QRect> Places() const
+    {
+        std::map<QWidget*, QRect> places;
+        for (int row = 0; row < m_model.rowCount(); ++row) {
+            QWidget* const rowWidget = m_view.indexWidget(m_model.index(row, 0));
+            if (!rowWidget || !rowWidget->isVisible())
+                continue;
+            const QRect at(rowWidget->mapTo(m_view.viewport(), QPoint()), rowWidget->size());
+            if (at.intersects(m_view.viewport()->rect()))
+                places[rowWidget] = at;
+        }
+        return places;
+    }
+
+    QListView& m_view;
+    QAbstractItemModel& m_model;
+    std::vector<std::map<QWidget*, QRect>> m_seen;
+};
+
+} // namespace
+
+// Ticking or unticking Join adds or takes away the joined output's row at the top, so every row
+// moves by that row's height. No paint may show a row where it was before: the rows are moved
+// before the window is painted again, also when a repaint follows the change at once.
+TEST_F(FileListTest, NoPaintShowsTheRowsWhereTheyWereBeforeJoinIsTickedOrUnticked)
+{
+    AddClips(std::vector<std::string>{"clip.mp4", "clip.mp4", "clip.mp4", "clip.mp4"});
+    m_list->setData(m_list->index(0), "renamed clip.mp4", OutputFileNameRole);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    Settle();
+    for (const bool join : {true, false, true, false}) {
+        SCOPED_TRACE(join ? "ticked" : "unticked");
+        ASSERT_TRUE(WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+        Settle();
+        const QImage before = Shown();
+        RowPlacesAtPaint check(*view, *m_list);
+        // What the main window does on the Join box's toggle, then the mediator.
+        view->setSpacing(join ? 0 : 4);
+        m_list->SelectAllItems(join);
+        m_list->SetJoinModeEnabled(join);
+        ASSERT_EQ(m_list->IsJoinRowShown(), join);
+        // What the Join box does after telling of its click: it repaints itself at once, and
+        // with it whatever the change has left to paint. The window then shows the list as it was
+        // or as it ends up, not a mixture of the two.
+        view->repaint();
+        const QImage shown = Shown();
+        ASSERT_TRUE(WaitUntil([&] { return delegate->PendingRefreshes() == 0; }));
+        Settle();
+        const QImage after = Shown();
+        EXPECT_TRUE(shown == before || shown == after) << "the frame shown at once mixes the old and new list";
+        EXPECT_GT(check.Paints(), 0);
+        const QStringList misplaced = check.Misplaced();
+        EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join("; ").toStdString();
     }
 }

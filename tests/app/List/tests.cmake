@@ -16,3 +16,4 @@ reelsmith_test(app/List/EmptyBackgroundsTest.cpp LIBS rs_app_list)
 set_target_properties(test_app_List_DataItemWidgetTest test_app_List_FileListTest test_app_List_RowThumbnailsTest
     PROPERTIES AUTOUIC OFF)
 reelsmith_test(app/List/RowQualityRefreshTest.cpp LIBS rs_app_list rs_testsupport_qtapp Qt5::Test)
+reelsmith_worker_test(app/List/JoinedOutputSizeTest.cpp LIBS rs_app_list rs_testsupport_qtapp)
