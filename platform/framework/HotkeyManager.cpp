@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QWidget>
 #include <algorithm>
 
@@ -17,12 +18,45 @@ QKeySequence ParseKey(const QString& text)
     return QKeySequence(text, QKeySequence::PortableText);
 }
 
+// The keypad's Enter and the main keyboard's Enter (Return, the only one a laptop has) are one key
+// to a user: a key naming either also answers to the other. Empty when the key names neither.
+QKeySequence OtherEnter(const QKeySequence& key)
+{
+    if (key.count() != 1)
+        return QKeySequence();
+    const int modifiers = key[0] & int(Qt::KeyboardModifierMask);
+    switch (key[0] & ~int(Qt::KeyboardModifierMask)) {
+    case Qt::Key_Enter:
+        return QKeySequence(Qt::Key_Return | modifiers);
+    case Qt::Key_Return:
+        return QKeySequence(Qt::Key_Enter | modifiers);
+    default:
+        return QKeySequence();
+    }
+}
+
+const char* const OTHER_ENTER_SHORTCUT = "otherEnterShortcut";
+
 void SetShortcut(QObject* object, const QKeySequence& key)
 {
-    if (auto* action = qobject_cast<QAction*>(object))
-        action->setShortcut(key);
-    else if (auto* button = qobject_cast<QAbstractButton*>(object))
+    const QKeySequence other = OtherEnter(key);
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setShortcuts(other.isEmpty() ? QList<QKeySequence>{key} : QList<QKeySequence>{key, other});
+    } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
         button->setShortcut(key);
+        // A button holds one key; the other Enter is a shortcut of its own that clicks it as the
+        // button's own key does.
+        auto* shortcut = button->findChild<QShortcut*>(OTHER_ENTER_SHORTCUT, Qt::FindDirectChildrenOnly);
+        if (other.isEmpty()) {
+            delete shortcut;
+        } else if (shortcut) {
+            shortcut->setKey(other);
+        } else {
+            shortcut = new QShortcut(other, button);
+            shortcut->setObjectName(OTHER_ENTER_SHORTCUT);
+            QObject::connect(shortcut, &QShortcut::activated, button, [button] { button->animateClick(); });
+        }
+    }
 }
 } // namespace
 
@@ -115,7 +149,7 @@ void HotkeyManager::Apply()
 bool HotkeyManager::Trigger(const QKeySequence& key)
 {
     for (auto& [id, command] : m_commands) {
-        if (!command.object || KeyOf(id) != key)
+        if (!command.object || (KeyOf(id) != key && OtherEnter(KeyOf(id)) != key))
             continue;
         if (auto* action = qobject_cast<QAction*>(command.object)) {
             if (!action->isEnabled())

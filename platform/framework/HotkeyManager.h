@@ -2,7 +2,7 @@
 // dynamic properties "actionId" and "hotkey") get their key sequences, a loaded table may give
 // other keys, and while enabled the manager, installed as an event filter, also triggers the
 // commands from key presses in the windows it watches (the player window shares the main window's
-// keys).
+// keys). A key naming Enter answers to both Enter keys, the main keyboard's and the keypad's.
 #pragma once
 
 #include "core/Property.h"

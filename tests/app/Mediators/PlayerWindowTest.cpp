@@ -484,6 +484,20 @@ TEST_F(PlayerWindowRoad, TheFullScreenButtonAndEscSwitchTheModeWithoutClosingThe
     panel->GetFullscreenButton()->click();
     EXPECT_FALSE(player->IsFullScreen());
     EXPECT_EQ(closed.count(), 0);
+
+    // Alt+Enter switches too, with the main keyboard's Enter (the only one a laptop has) as with
+    // the keypad's.
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> enters[] = {
+        {Qt::Key_Return, Qt::AltModifier}, {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier}};
+    for (const auto& [enter, modifiers] : enters) {
+        for (const bool on : {true, false}) {
+            QTest::keyClick(playerWindow->focusWidget() ? playerWindow->focusWidget() : playerWindow, enter, modifiers);
+            EXPECT_TRUE(WaitUntil([&] { return player->IsFullScreen() == on; }))
+                << (enter == Qt::Key_Return ? "Alt+Return" : "Alt+keypad Enter") << (on ? " into" : " out of")
+                << " full screen";
+        }
+    }
+    EXPECT_EQ(closed.count(), 0);
     playerWindow->close();
     EXPECT_EQ(closed.count(), 1);
 }
