@@ -4,7 +4,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QToolButton>
 
 namespace Brenic {
@@ -33,11 +32,12 @@ TrimControlPanel::TrimControlPanel(QWidget* parent)
     layout->setObjectName("horizontalLayout");
     layout->setSpacing(4);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The scissors and the trash can that the trim page's help names.
+    // The scissors and the trash can that the trim page's help names, and the undo and redo arrows
+    // drawn alike (so that disabled they are dimmed alike).
     m_addMarker = MakeButton(this, "addMarkerButton", Gui::MakePlayerIcon(Gui::PlayerIcon::Scissors));
     m_cutInterval = MakeButton(this, "cutIntervalButton", Gui::MakePlayerIcon(Gui::PlayerIcon::Trash));
-    m_undo = MakeButton(this, "undoButton", style()->standardIcon(QStyle::SP_ArrowBack));
-    m_redo = MakeButton(this, "redoButton", style()->standardIcon(QStyle::SP_ArrowForward));
+    m_undo = MakeButton(this, "undoButton", Gui::MakePlayerIcon(Gui::PlayerIcon::Undo));
+    m_redo = MakeButton(this, "redoButton", Gui::MakePlayerIcon(Gui::PlayerIcon::Redo));
     for (QToolButton* b : {m_addMarker, m_cutInterval, m_undo, m_redo})
         layout->addWidget(b);
     connect(m_addMarker, &QToolButton::clicked, this, &TrimControlPanel::AddMarkerClicked);

@@ -115,6 +115,26 @@ void DrawPlayerIcon(QPainter& p, PlayerIcon kind, const QColor& color)
             p.drawLine(QPointF(14, 10), QPointF(14, 17));
         }
         break;
+    case PlayerIcon::Undo:
+    case PlayerIcon::Redo: {
+        // Outlines like the scissors: an arrow turning back to the left (undo) or, mirrored, to the
+        // right (redo).
+        p.save();
+        if (kind == PlayerIcon::Redo) {
+            p.translate(24, 0);
+            p.scale(-1, 1);
+        }
+        p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        path.moveTo(5, 9);
+        path.lineTo(14, 9);
+        path.cubicTo(QPointF(21, 9), QPointF(21, 19), QPointF(14, 19));
+        path.lineTo(9, 19);
+        p.drawPath(path);
+        p.drawPolyline(QPolygonF({QPointF(9, 5), QPointF(5, 9), QPointF(9, 13)}));
+        p.restore();
+        break;
+    }
     }
 }
 

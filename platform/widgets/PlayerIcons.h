@@ -14,7 +14,7 @@ class QPainter;
 namespace Brenic {
 namespace Gui {
 
-enum class PlayerIcon { Play, Pause, NextFrame, PrevFrame, Fullscreen, Snapshot, Volume, Muted, Scissors, Trash };
+enum class PlayerIcon { Play, Pause, NextFrame, PrevFrame, Fullscreen, Snapshot, Volume, Muted, Scissors, Trash, Undo, Redo };
 
 QIcon MakePlayerIcon(PlayerIcon kind, int size = 24);
 

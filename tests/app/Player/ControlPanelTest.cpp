@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace Brenic;
@@ -415,6 +416,37 @@ TEST(PlayerControlPanel, TheTransportIconsAreShownAtTheirSizeUnderTheTheme)
             EXPECT_GE(shown.width(), drawn.width() - 1) << name;
             EXPECT_GE(shown.height(), drawn.height() - 1) << name;
         }
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// The trim bar's buttons look alike when disabled: undo and redo no lighter than the disabled
+// scissors and trash beside them, and lighter once they can be used.
+TEST(TrimControlPanel, DisabledButtonsLookDisabledAlikeUnderTheTheme)
+{
+    QFile sheet((App::GetPathToResources() / ioPath("themes/Dark/style.qss")).ToQString());
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    {
+        TrimControlPanel bar(nullptr);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        // The lightest grey of a button as drawn.
+        auto lightest = [&](const char* name) {
+            const QImage shown = bar.findChild<QToolButton*>(name)->grab().toImage();
+            int most = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    most = std::max(most, qGray(shown.pixel(x, y)));
+            return most;
+        };
+        const int disabledMark = std::max(lightest("addMarkerButton"), lightest("cutIntervalButton"));
+        for (const char* name : {"undoButton", "redoButton"})
+            EXPECT_LE(lightest(name), disabledMark + 10) << name << " while disabled";
+        bar.SetUndoButtonEnabled(true);
+        bar.SetRedoButtonEnabled(true);
+        for (const char* name : {"undoButton", "redoButton"})
+            EXPECT_GE(lightest(name), disabledMark + 40) << name << " once enabled";
     }
     qApp->setStyleSheet(QString());
 }
