@@ -225,7 +225,30 @@ void SubtitlesSettingsWidget::AddItems(const QStringList& list)
         ui->streamsChBoxLayout->removeWidget(last);
         ui->streamsChBoxLayout->insertWidget(0, last);
     }
+    FitChoicesList();
     UpdateControls();
+}
+
+void SubtitlesSettingsWidget::FitChoicesList()
+{
+    // The list is as high as its choices need, so that a few are shown whole without a scroll bar
+    // (the page's stretch below would otherwise keep the room), from its least height up to twice
+    // that; a longer list scrolls. Counted from the choices' own heights: those just added are
+    // shown only on a later turn, and until then the layout leaves them out.
+    if (m_listLeastHeight < 0)
+        m_listLeastHeight = ui->scrollArea->minimumHeight();
+    QVBoxLayout* column = ui->streamsChBoxLayout;
+    const QMargins margins = column->contentsMargins();
+    int needed = margins.top() + margins.bottom();
+    int shown = 0;
+    for (int i = 0; i < column->count(); ++i) {
+        QWidget* w = column->itemAt(i)->widget();
+        if (!w || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            continue;
+        needed += w->sizeHint().height() + (shown++ ? column->spacing() : 0);
+    }
+    const int frame = 2 * ui->scrollArea->frameWidth();
+    ui->scrollArea->setMinimumHeight(std::clamp(needed + frame, m_listLeastHeight, 2 * m_listLeastHeight));
 }
 
 void SubtitlesSettingsWidget::SetCurrentIndex(int index)

@@ -70,10 +70,12 @@ private:
     void RefillEncodingCombo();
     void RefillAligmentCombo();
     void UpdateOffsetNote(double seconds);
+    void FitChoicesList();
 
     Ui_SubtitlesSettingsWidget* ui;
     std::string m_itemUid;
     int m_addIndex = 0;
+    int m_listLeastHeight = -1;
     std::vector<QPointer<QRadioButton>> m_choices;
 };
 

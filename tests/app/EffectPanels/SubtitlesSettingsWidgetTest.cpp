@@ -15,6 +15,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -314,4 +316,47 @@ TEST(SubtitlesSettingsWidgetTest, ALanguageChangeKeepsTheChoicesAndSendsNothing)
     EXPECT_EQ(t.Find<QLabel>("hastLabel")->text(), "(Delayed)");
     EXPECT_EQ(t.sent.count(), 0);
     EXPECT_EQ(t.Find<QLabel>("alignLabel")->text(), "Aligment");
+}
+
+// The list of choices shows a few entries whole, without a scroll bar, even on a page given only
+// its least height, and never gets lower than its own least height; a long list scrolls and keeps
+// the page small enough for the editor.
+TEST(SubtitlesSettingsWidgetTest, AFewChoicesAreShownWithoutAScrollBar)
+{
+    Page t;
+    auto* list = t.Find<QScrollArea>("scrollArea");
+    ASSERT_NE(list, nullptr);
+    const int least = list->minimumHeight();
+    t.page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.page));
+    // Answered as the row answers, then laid out at the page's least height.
+    auto answer = [&](const QStringList& choices, int index) {
+        t.Answer(choices, index, "");
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+        t.page.resize(260, t.page.minimumSizeHint().height());
+        for (int round = 0; round < 4; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+        }
+    };
+
+    answer({"No Subtitles", "Add Subtitle..."}, 0);
+    EXPECT_EQ(list->height(), least) << "one choice: the list's least height";
+    const int pageHeight = t.page.minimumSizeHint().height();
+
+    answer({"English (srt)", "subs.srt", "No Subtitles", "Add Subtitle..."}, 2);
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible()) << "three choices fit";
+    for (QRadioButton* choice : t.page.Choices())
+        EXPECT_TRUE(list->viewport()->rect().contains(choice->geometry().translated(list->widget()->pos())))
+            << choice->text().toStdString() << " shown whole";
+
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many << QString("Track %1").arg(i);
+    answer(many << "No Subtitles" << "Add Subtitle...", 30);
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible()) << "thirty choices scroll";
+    EXPECT_LE(t.page.minimumSizeHint().height(), pageHeight + 2 * least) << "the page stays small enough for the editor";
 }
