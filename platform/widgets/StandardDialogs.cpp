@@ -1,5 +1,8 @@
 #include "widgets/StandardDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace Brenic {
 namespace Gui {
 
@@ -29,6 +32,16 @@ QStringList AskProvider(StandardDialogs::Kind kind, QWidget* parent, const QStri
     return answer;
 }
 
+// Where an open or folder dialog starts: the folder asked for when it exists. A missing one (a
+// fresh home has no Pictures or Documents folder yet) would open its parent with its own name in
+// the dialog's name field, as if it were a file to choose; such a dialog starts in the home folder.
+QString StartFolder(const QString& folder)
+{
+    if (folder.isEmpty() || QFileInfo::exists(folder))
+        return folder;
+    return QDir::homePath();
+}
+
 QString Folder(StandardDialogs::Kind kind, QWidget* parent, const QString& caption, const QString& folder,
                QFileDialog::Options options)
 {
@@ -36,7 +49,7 @@ QString Folder(StandardDialogs::Kind kind, QWidget* parent, const QString& capti
         const QStringList answer = AskProvider(kind, parent, caption, folder, QString(), nullptr, options);
         return answer.isEmpty() ? QString() : answer.first();
     }
-    const QString chosen = QFileDialog::getExistingDirectory(parent, caption, folder, options);
+    const QString chosen = QFileDialog::getExistingDirectory(parent, caption, StartFolder(folder), options);
     return chosen.isEmpty() ? QString() : chosen;
 }
 
@@ -48,7 +61,7 @@ QStringList StandardDialogs::getOpenFileNames(QWidget* parent, const QString& ca
 {
     if (Provider())
         return AskProvider(Kind::OpenFiles, parent, caption, folder, filter, selectedFilter, options);
-    return QFileDialog::getOpenFileNames(parent, caption, folder, filter, selectedFilter, options);
+    return QFileDialog::getOpenFileNames(parent, caption, StartFolder(folder), filter, selectedFilter, options);
 }
 
 QString StandardDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
@@ -58,7 +71,7 @@ QString StandardDialogs::getOpenFileName(QWidget* parent, const QString& caption
         const QStringList answer = AskProvider(Kind::OpenFile, parent, caption, folder, filter, selectedFilter, options);
         return answer.isEmpty() ? QString() : answer.first();
     }
-    const QString chosen = QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter, options);
+    const QString chosen = QFileDialog::getOpenFileName(parent, caption, StartFolder(folder), filter, selectedFilter, options);
     return chosen.isEmpty() ? QString() : chosen;
 }
 

@@ -7,3 +7,4 @@ set_target_properties(test_platform_widgets_PresetDialogTest PROPERTIES AUTOUIC 
 reelsmith_test(platform/widgets/PlayerWidgetsTest.cpp LIBS rs_widgets rs_testsupport_qtapp Qt5::Test)
 reelsmith_test(platform/widgets/SelectionFrameTest.cpp LIBS rs_widgets rs_testsupport_qtapp)
 reelsmith_test(platform/widgets/RColorPickerTest.cpp LIBS rs_widgets rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(platform/widgets/StandardDialogsTest.cpp LIBS rs_widgets rs_testsupport_qtapp)
