@@ -71,6 +71,10 @@ void TranscoderMediator::OnConvertStartClicked()
         m_transcoder->SetMaxParallelJobs(
             m_settings ? m_settings->GetInt(Settings::simultaneousConversions, Settings::simultaneousConversionsDefault)
                        : Settings::simultaneousConversionsDefault);
+        // Read as the run plans its outputs' names.
+        m_transcoder->GetModel().SetOverwriteExistingFilesEnabled(
+            m_settings ? m_settings->GetBool(Settings::overWriteExistingFiles, Settings::overWriteExistingFilesDefault)
+                       : Settings::overWriteExistingFilesDefault);
         try {
             m_transcoder->Start();
             started = true;

@@ -176,11 +176,15 @@ bool ConversionJobRunner::Start(const Media::ConversionJob& job)
         Fail(Proc::TE_CANNOT_CREATE_OUTPUT, "No output name");
         return true;
     }
-    // Never over an input or a file that exists: a free name beside the wanted one.
+    // Never over an input, and over a file that exists only when the job asks for it: else a free name
+    // beside the wanted one.
     PathList inputs;
     for (const Media::ConversionInput& in : job.inputs)
         inputs.push_back(in.path);
-    m_finalPath = MakeFreeOutputPath(m_finalPath, inputs);
+    if (!m_job.replaceExisting || !MayReplaceWithOutput(m_finalPath, inputs)) {
+        m_job.replaceExisting = false;
+        m_finalPath = MakeFreeOutputPath(m_finalPath, inputs);
+    }
     m_job.outputPath = m_finalPath;
     m_tempPath = CreateTemporaryBeside(m_finalPath, m_journal);
     if (m_tempPath.empty()) {
@@ -386,6 +390,16 @@ bool ConversionJobRunner::MoveToFinal()
     PathList inputs;
     for (const Media::ConversionInput& in : m_job.inputs)
         inputs.push_back(in.path);
+    // The old file is replaced in one step, only now that the new one is complete.
+    if (m_job.replaceExisting && MayReplaceWithOutput(m_finalPath, inputs)) {
+        if (std::rename(m_tempPath.utf8string().c_str(), m_finalPath.utf8string().c_str()) == 0) {
+            if (m_journal)
+                m_journal->Forget(m_tempPath);
+            return true;
+        }
+        LOG(WARNING) << "Cannot replace " << m_finalPath.utf8string() << ": " << std::strerror(errno)
+                     << "; the output takes a free name";
+    }
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const ioPath target = MakeFreeOutputPath(m_finalPath, inputs);
         // No replace: a file that appeared meanwhile under that name stays untouched.

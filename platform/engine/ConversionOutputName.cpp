@@ -1,6 +1,7 @@
 #include "engine/ConversionOutputName.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -30,7 +31,59 @@ ioPath Fitted(const std::filesystem::path& folder, const std::string& stem, cons
     return folder / (kept + suffix + extension);
 }
 
+// The wanted path with its stem shortened where the name is longer than the folder takes.
+ioPath FittedWanted(const ioPath& wanted)
+{
+    const std::filesystem::path& p = wanted.native();
+    const size_t limit = NameLimit(p.parent_path());
+    if (p.filename().string().size() <= limit)
+        return wanted;
+    return Fitted(p.parent_path(), p.stem().string(), "", p.extension().string(), limit);
+}
+
+bool IsOneOf(const ioPath& path, const PathList& paths)
+{
+    const std::filesystem::path normal = Normal(path);
+    struct stat own {};
+    const bool exists = ::stat(path.native().c_str(), &own) == 0;
+    for (const ioPath& other : paths) {
+        if (Normal(other) == normal)
+            return true;
+        struct stat theirs {};
+        if (exists && ::stat(other.native().c_str(), &theirs) == 0 && theirs.st_dev == own.st_dev &&
+            theirs.st_ino == own.st_ino)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool MayReplaceWithOutput(const ioPath& path, const PathList& inputs)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_type entry = fs::symlink_status(path.native(), ec).type();
+    if (ec && entry != fs::file_type::not_found)
+        return false;
+    if (entry == fs::file_type::not_found)
+        return !IsOneOf(path, inputs);
+    if (entry != fs::file_type::regular && entry != fs::file_type::symlink)
+        return false;
+    const fs::file_type target = fs::status(path.native(), ec).type();
+    if (target != fs::file_type::regular && target != fs::file_type::not_found)
+        return false;
+    return !IsOneOf(path, inputs);
+}
+
+ioPath MakeReplacingOutputPath(const ioPath& wanted, const PathList& taken, bool* replaces)
+{
+    const ioPath fitted = FittedWanted(wanted);
+    const bool replacing = MayReplaceWithOutput(fitted, taken);
+    if (replaces)
+        *replaces = replacing;
+    return replacing ? fitted : MakeFreeOutputPath(wanted, taken);
+}
 
 bool IsOutputPathTaken(const ioPath& path, const PathList& inputs)
 {

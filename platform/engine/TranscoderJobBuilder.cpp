@@ -255,12 +255,18 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
     for (const auto& item : items)
         inputs.push_back(item.GetSourcePath());
 
-    auto outputFor = [&](const TranscoderDataItemInfo& item) {
+    // With overwriting on, an output keeps its name over an existing file, but never over an input
+    // or another output of this run: those still get a free name.
+    const bool overwrite = model.IsOverwriteExistingFilesEnabled();
+    auto planOutput = [&](TranscoderRun::Task& task, const TranscoderDataItemInfo& item) {
         PathList taken = inputs;
         taken.insert(taken.end(), claimed.begin(), claimed.end());
-        const ioPath path = MakeFreeOutputPath(item.GetDestinationFilePath(), taken);
+        bool replaces = false;
+        const ioPath path = overwrite ? MakeReplacingOutputPath(item.GetDestinationFilePath(), taken, &replaces)
+                                      : MakeFreeOutputPath(item.GetDestinationFilePath(), taken);
         claimed.push_back(path);
-        return path;
+        task.job.outputPath = path;
+        task.job.replaceExisting = replaces;
     };
 
     if (model.IsJoinModeEnabled() && items.size() > 1) {
@@ -272,7 +278,7 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
             task.uids.push_back(item.GetUid());
             task.duration += model.GetMediaDuration(item.GetUid());
         }
-        task.job.outputPath = outputFor(items.front());
+        planOutput(task, items.front());
         if (model.IsLosslessConversionEnabled()) {
             // Parts that fit the output and each other are copied, not converted.
             std::string why;
@@ -290,7 +296,7 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
         task.uids.push_back(item.GetUid());
         task.job.settings = Conf::MakeOutputSettings(*item.GetPreset());
         task.job.inputs.push_back(MakeConversionInput(item, task.job.settings));
-        task.job.outputPath = outputFor(item);
+        planOutput(task, item);
         task.duration = model.GetMediaDuration(item.GetUid());
         if (model.IsLosslessConversionEnabled()) {
             // The streams that fit are copied, the others converted in the same run.

@@ -958,6 +958,18 @@ bool TranscoderModel::IsLosslessConversionEnabled() const
     return m_lossless;
 }
 
+void TranscoderModel::SetOverwriteExistingFilesEnabled(bool enabled)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_overwrite = enabled;
+}
+
+bool TranscoderModel::IsOverwriteExistingFilesEnabled() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_overwrite;
+}
+
 void TranscoderModel::SetPreviewParams(int width, int height, int percent, int64_t limitUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

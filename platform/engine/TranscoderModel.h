@@ -127,6 +127,10 @@ public:
     void ResetCustomizedPresetForItem(const std::string& uid);
     void SetLosslessConversionEnabled(bool enabled);
     bool IsLosslessConversionEnabled() const;
+    // Whether the run's outputs replace existing files of their names (never an input) instead of
+    // taking free names.
+    void SetOverwriteExistingFilesEnabled(bool enabled);
+    bool IsOverwriteExistingFilesEnabled() const;
     // Thumbnail size, and its position: percent of the duration, at most limitUs microseconds.
     void SetPreviewParams(int width, int height, int percent, int64_t limitUs);
     Media::ThumbnailParams GetPreviewParams() const;
@@ -239,6 +243,7 @@ private:
     ioPath m_destinationDir;
     bool m_sameAsSource = false;
     bool m_lossless = false;
+    bool m_overwrite = false;
     bool m_joinMode = false;
     std::string m_joinedUid;
     bool m_joinCopied = false;

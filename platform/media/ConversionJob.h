@@ -51,6 +51,9 @@ struct ConversionJob {
     std::vector<ConversionInput> inputs;
     ioPath outputPath;           // the final name; the runner renames to it
     ioPath temporaryOutputPath;  // what the worker writes
+    // The runner renames the finished output over a file at outputPath (never over an input); false:
+    // the output takes a free name beside it. Only the runner reads it (not in the job file).
+    bool replaceExisting = false;
     // The job's private folder for the files of its passes (a stabilisation's motions); empty:
     // the conversion makes one of its own and removes it.
     ioPath workFolder;

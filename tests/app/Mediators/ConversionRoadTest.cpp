@@ -36,6 +36,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace Brenic;
 using ConversionTest::MakeClip;
@@ -83,6 +84,7 @@ protected:
     {
         ASSERT_TRUE(in.isValid() && out.isValid());
         Store()->Remove(Settings::targetHistory);
+        Store()->Remove(Settings::overWriteExistingFiles);
         Store()->SetBool(Settings::playSoundAfterConversion, true);
         Store()->SetBool(Settings::openFoldersAfterConversion, true);
         App::AlertBox::SetAnswerProvider([this](App::AlertBox& box) {
@@ -148,6 +150,29 @@ protected:
     QStringList Outputs() const
     {
         return QDir(out.path()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // Presses Convert and waits for the run's end.
+    void Convert()
+    {
+        QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+        window->OnConvertStartClicked();
+        ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; })) << boxes.join(" | ").toStdString();
+    }
+    // The output name the row of the input shows.
+    std::string Shown(const std::string& uid) const
+    {
+        return list->data(list->GetIndexByUid(uid), OutputFileNameRole).toString().toStdString();
+    }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir in, out;
@@ -464,6 +489,91 @@ TEST_F(ConversionRoad, AFileCutShortConvertsWhatItHoldsWithAWarning)
         EXPECT_LT(kept.duration, 2.5);
         EXPECT_NEAR(Probe(QDir(out.path()).filePath("whole." + extension).toStdString()).duration, 4.0, 0.15);
     }
+}
+
+// "Automatically rename files", the default: an existing file keeps its name and bytes, the output
+// takes a free name and the row shows it. "Overwrite existing file": the output replaces the file
+// and the row shows the plain name.
+TEST_F(ConversionRoad, AnExistingFileGetsAFreeNameBesideItOrIsReplacedWhenOverwriteIsOn)
+{
+    Add({Clip("a.mp4", 2.0)});
+    Choose("mp4");
+    const std::string uid = ItemNamed("a.mp4").GetUid();
+    const QString old = QDir(out.path()).filePath("a.mp4");
+    Write(old, "the old file");
+
+    Convert();
+    EXPECT_EQ(Outputs().join(", ").toStdString(), "a(1).mp4, a.mp4");
+    EXPECT_EQ(Read(old), "the old file");
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("a(1).mp4").toStdString()).duration, 2.0, 0.15);
+    EXPECT_EQ(Shown(uid), "a(1).mp4");
+
+    // The same row again, its name back to the plain one, now with overwriting on.
+    QFile::remove(QDir(out.path()).filePath("a(1).mp4"));
+    Store()->SetBool(Settings::overWriteExistingFiles, true);
+    TranscoderModel& model = g_transcoder->GetModel();
+    model.SetDestinationFileNameForItem(uid, "a");
+    list->SelectAllItems(true);
+    ASSERT_TRUE(WaitUntil([&] { return Shown(uid) == "a.mp4"; })) << Shown(uid);
+    Convert();
+    EXPECT_EQ(Outputs().join(", ").toStdString(), "a.mp4");
+    EXPECT_EQ(ItemNamed("a.mp4").GetStatus(), ITranscoderDataItemInfo::STATUS_FINISHED);
+    EXPECT_NEAR(Probe(old.toStdString()).duration, 2.0, 0.15) << "the old file is replaced";
+    EXPECT_EQ(Shown(uid), "a.mp4");
+}
+
+// Overwriting on never replaces an input, nor another row's output of the same run, and a
+// conversion that fails leaves the old file as it was.
+TEST_F(ConversionRoad, OverwriteNeverReplacesAnInputOrAnotherRowsOutputAndAFailureKeepsTheOldFile)
+{
+    Store()->SetBool(Settings::overWriteExistingFiles, true);
+    ASSERT_TRUE(QDir(in.path()).mkdir("other"));
+    const QString input = Clip("a.mp4", 1.0), twin = Clip("other/a.mp4", 2.0), gone = Clip("gone.mp4", 1.0);
+    Add({input, twin, gone});
+    Choose("mp4");
+    const std::string first = ItemNamed("a.mp4").GetUid(), gonesUid = ItemNamed("gone.mp4").GetUid();
+    std::string second;
+    for (const std::string& uid : g_transcoder->GetModel().GetItemUids())
+        if (g_transcoder->GetModel().GetItem(uid).GetSourcePath().ToQString() == twin)
+            second = uid;
+    ASSERT_FALSE(second.empty());
+    const QByteArray inputBytes = Read(input);
+    Write(QDir(out.path()).filePath("a.mp4"), "old a");
+    Write(QDir(out.path()).filePath("a(1).mp4"), "old a(1)");
+    Write(QDir(out.path()).filePath("gone.mp4"), "old gone");
+    // This input fails as it converts: it is gone by then.
+    ASSERT_TRUE(QFile::remove(gone));
+
+    Convert();
+    // One of the two rows of the name replaces the old file, the other takes a free name (the
+    // existing a(1).mp4 is no output of the run and stays too).
+    EXPECT_EQ(Outputs().join(", ").toStdString(), "a(1).mp4, a(2).mp4, a.mp4, gone.mp4");
+    EXPECT_EQ(Read(QDir(out.path()).filePath("a(1).mp4")), "old a(1)");
+    const std::string firstName = Shown(first), secondName = Shown(second);
+    EXPECT_EQ(std::set<std::string>({firstName, secondName}), std::set<std::string>({"a.mp4", "a(2).mp4"}));
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath(QString::fromStdString(firstName)).toStdString()).duration, 1.0, 0.15);
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath(QString::fromStdString(secondName)).toStdString()).duration, 2.0, 0.15);
+    EXPECT_EQ(g_transcoder->GetModel().GetItem(gonesUid).GetStatus(), ITranscoderDataItemInfo::STATUS_FAILED);
+    EXPECT_EQ(Read(QDir(out.path()).filePath("gone.mp4")), "old gone");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Hidden | QDir::Files | QDir::NoDotAndDotDot).size(), 4)
+        << "no temporary file is left";
+
+    // Into the first input's own folder, the same name and container, for both rows: neither
+    // replaces the input (the twin's wanted name is that input's), each takes a free name.
+    g_transcoder->GetModel().SelectAllItems(false);
+    conversion->GetDestinationMediator()->SetDestinationDirectory(in.path());
+    for (const std::string& uid : {first, second}) {
+        g_transcoder->GetModel().SelectItem(uid, true);
+        g_transcoder->GetModel().SetDestinationFileNameForItem(uid, "a");
+    }
+    EXPECT_EQ(g_transcoder->GetModel().GetItem(second).GetDestinationFilePath().ToQString(), input);
+    Convert();
+    EXPECT_EQ(Read(input), inputBytes) << "the input keeps its bytes";
+    EXPECT_EQ(QDir(in.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(", ").toStdString(),
+              "a(1).mp4, a(2).mp4, a.mp4");
+    EXPECT_EQ(std::set<std::string>({Shown(first), Shown(second)}), std::set<std::string>({"a(1).mp4", "a(2).mp4"}));
+    EXPECT_NEAR(Probe(in.filePath(QString::fromStdString(Shown(first))).toStdString()).duration, 1.0, 0.15);
+    EXPECT_NEAR(Probe(in.filePath(QString::fromStdString(Shown(second))).toStdString()).duration, 2.0, 0.15);
 }
 
 int main(int argc, char** argv)

@@ -17,6 +17,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Brenic;
 using namespace ConversionTest;
@@ -207,6 +209,71 @@ TEST_F(ConversionJobRunnerTest, NeverWritesOverTheInput)
     EXPECT_EQ(QFileInfo(QString::fromStdString(s_clip)).size(), size);
     EXPECT_EQ(m_runner->GetOutputPath().utf8string(), s_dir.filePath("clip(1).mp4").toStdString());
     QFile::remove(s_dir.filePath("clip(1).mp4"));
+}
+
+// A job that may replace: the old file stays as it was through a failure and a stop, and is
+// replaced in one step by a complete output; an input, also through a link, is never replaced.
+TEST_F(ConversionJobRunnerTest, AReplacingJobReplacesTheOldFileOnlyWhenCompleteAndNeverAnInput)
+{
+    const QString old = m_out.filePath("old.mp4");
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the old file");
+    }
+    auto oldIsKept = [&] {
+        QFile file(old);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == "the old file" && Files() == QStringList{"old.mp4"};
+    };
+    Media::ConversionJob failing = Job(s_clip, "old.mp4");
+    failing.replaceExisting = true;
+    failing.settings.audio.encoder = "libfdk_aac_missing";
+    ASSERT_TRUE(m_runner->Start(failing));
+    EXPECT_EQ(WaitForFinish(), Outcome::Failed);
+    EXPECT_TRUE(oldIsKept()) << Files().join(",").toStdString();
+
+    Media::ConversionJob stopped = SlowJob("old.mp4");
+    stopped.replaceExisting = true;
+    ASSERT_TRUE(m_runner->Start(stopped));
+    WaitForProgress();
+    m_runner->Stop();
+    EXPECT_EQ(WaitForFinish(), Outcome::Stopped);
+    EXPECT_TRUE(oldIsKept()) << Files().join(",").toStdString();
+
+    Media::ConversionJob replacing = Job(s_clip, "old.mp4");
+    replacing.replaceExisting = true;
+    ASSERT_TRUE(m_runner->Start(replacing));
+    ASSERT_EQ(WaitForFinish(), Outcome::Succeeded) << m_runner->GetError().GetErrorCode();
+    EXPECT_EQ(Files(), QStringList{"old.mp4"});
+    EXPECT_EQ(m_runner->GetOutputPath().utf8string(), old.toStdString());
+    EXPECT_EQ(Probe(old.toStdString()).Count(AVMEDIA_TYPE_VIDEO), 1);
+
+    // Not over the input itself, nor over a hard link or a symbolic link to it.
+    const QString input = QString::fromStdString(s_clip);
+    const QByteArray inputBytes = [&] { QFile f(input); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    ASSERT_FALSE(inputBytes.isEmpty());
+    ASSERT_EQ(::link(s_clip.c_str(), m_out.filePath("hard.mp4").toUtf8().constData()), 0);
+    ASSERT_TRUE(QFile::link(input, m_out.filePath("soft.mp4")));
+    for (const QString& target : {input, m_out.filePath("hard.mp4"), m_out.filePath("soft.mp4")}) {
+        SCOPED_TRACE(target.toStdString());
+        Media::ConversionJob job = Job(s_clip, "x.mp4");
+        job.outputPath = ioPath(target.toStdString());
+        job.replaceExisting = true;
+        ASSERT_TRUE(m_runner->Start(job));
+        ASSERT_EQ(WaitForFinish(), Outcome::Succeeded);
+        const QFileInfo info(target);
+        const QString free = info.path() + "/" + info.completeBaseName() + "(1).mp4";
+        EXPECT_EQ(m_runner->GetOutputPath().utf8string(), free.toStdString());
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), inputBytes) << "the input keeps its bytes";
+        QFile::remove(free);
+    }
+    struct stat a {}, b {};
+    ASSERT_EQ(::stat(s_clip.c_str(), &a), 0);
+    ASSERT_EQ(::stat(m_out.filePath("hard.mp4").toUtf8().constData(), &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino) << "the hard link still names the input";
+    EXPECT_TRUE(QFileInfo(m_out.filePath("soft.mp4")).isSymLink());
 }
 
 TEST_F(ConversionJobRunnerTest, FailureKeepsTheCodeAndLeavesNoFile)
@@ -423,6 +490,50 @@ TEST(ConversionOutputName, TakesTheFirstFreeName)
     // A dangling link is taken too.
     ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("link.mp4")));
     EXPECT_EQ(MakeFreeOutputPath(path("link.mp4")), path("link(1).mp4"));
+}
+
+TEST(ConversionOutputName, ReplacesAnExistingFileButNeverAnInputAnOutputOfTheRunOrAFolder)
+{
+    QTemporaryDir dir;
+    auto path = [&](const QString& name) { return ioPath(dir.filePath(name).toStdString()); };
+    auto touch = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    touch("old.mp4");
+    touch("in.mp4");
+    touch("old(1).mp4");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.mp4"));
+    ASSERT_EQ(::link(dir.filePath("in.mp4").toUtf8().constData(), dir.filePath("hard.mp4").toUtf8().constData()), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("in.mp4"), dir.filePath("soft.mp4")));
+    ASSERT_TRUE(QFile::link(dir.filePath("old.mp4"), dir.filePath("other.mp4")));
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere"), dir.filePath("dangling.mp4")));
+    const PathList inputs{path("in.mp4")};
+    const PathList claimed{path("in.mp4"), path("planned.mp4")};
+    const struct {
+        QString wanted;
+        PathList taken;
+        QString expected;
+        bool replaces;
+    } cases[] = {
+        {"old.mp4", inputs, "old.mp4", true},
+        {"new.mp4", inputs, "new.mp4", true},          // nothing there: the plain name too
+        {"other.mp4", inputs, "other.mp4", true},      // a link to a file that is no input
+        {"dangling.mp4", inputs, "dangling.mp4", true},
+        {"in.mp4", inputs, "in(1).mp4", false},
+        {"hard.mp4", inputs, "hard(1).mp4", false},    // the same device and inode as an input
+        {"soft.mp4", inputs, "soft(1).mp4", false},
+        {"folder.mp4", inputs, "folder(1).mp4", false},
+        {"planned.mp4", claimed, "planned(1).mp4", false},  // another output of the run: not replaced...
+        {"old.mp4", {path("old.mp4")}, "old(2).mp4", false}, // ...and the free name skips existing files
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted.toStdString());
+        bool replaces = !c.replaces;
+        const ioPath got = MakeReplacingOutputPath(path(c.wanted), c.taken, &replaces);
+        EXPECT_EQ(got, path(c.expected));
+        EXPECT_EQ(replaces, c.replaces);
+    }
 }
 
 } // namespace
