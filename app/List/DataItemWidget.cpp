@@ -125,7 +125,10 @@ void DataItemRowsLayer::Place(QWidget* row, const QRect& place)
             wanted.setHeight(wanted.height() + wanted.height() / 2);
         // Growing upwards keeps every row where it was in the viewport.
         const QPoint shift = area.isEmpty() ? QPoint() : area.topLeft() - wanted.topLeft();
+        // Growing is no scroll: the direction the list last scrolled in stays.
+        layer->m_growing = true;
         layer->setGeometry(wanted);
+        layer->m_growing = false;
         if (!shift.isNull())
             for (QObject* const child : layer->children())
                 if (auto* const widget = qobject_cast<QWidget*>(child))
@@ -182,7 +185,7 @@ void DataItemRowsLayer::PrepareAheadOne()
 void DataItemRowsLayer::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    if (event->pos().y() != event->oldPos().y()) {
+    if (event->pos().y() != event->oldPos().y() && !m_growing) {
         m_scrollingUp = event->pos().y() > event->oldPos().y();
         // Planned from the next turn, so that the turn that paints the scrolled view does not
         // also take a picture.
@@ -543,9 +546,9 @@ bool DataItemWidget::PrepareAhead()
 {
     if (ui || m_isStamp || !isVisible())
         return false;
-    // A picture whose item changed since it was taken is taken again when the row is painted.
+    // A picture whose item changed since it was taken is taken again too.
     const int marks = PictureMarks();
-    return !PictureFits(marks) && Paintable() && TakePicture(marks);
+    return (!PictureFits(marks) || m_pictureStale) && Paintable() && TakePicture(marks);
 }
 
 bool DataItemWidget::PaintPicture()
@@ -804,6 +807,13 @@ void DataItemWidget::Update()
         m_pictureStale = true;
         update();
     }
+    // A row just past the view whose item can be shown now, or changed, is made ready while the
+    // list is idle, rather than by the page step that brings it in (the rows below the first page
+    // become showable as their items are analysed, after the first page was painted).
+    if (const QWidget* const view = Viewport())
+        if (!NearTheView(0) && NearTheView(view->height()))
+            if (auto* const layer = qobject_cast<DataItemRowsLayer*>(parentWidget()))
+                layer->PlanPrepareAhead();
 }
 
 void DataItemWidget::Refresh(bool full)

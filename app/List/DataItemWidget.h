@@ -65,6 +65,8 @@ private:
 
     bool m_aheadPlanned = false;
     bool m_scrollingUp = false;
+    // The layer is being grown to cover a row's place (a move then is no scroll).
+    bool m_growing = false;
     // The rows that held a picture or a form when last looked at.
     QVector<QPointer<DataItemWidget>> m_holding;
 };
@@ -216,7 +218,8 @@ private:
     bool PictureFits(int marks) const;
     // Takes the stamp's picture of the row; false if there is no stamp.
     bool TakePicture(int marks);
-    // Takes the picture of a row not in view that shows it and has none fitting; whether it did.
+    // Takes the picture of a row not in view that shows it and has none fitting, or one taken before
+    // its item changed; whether it did.
     bool PrepareAhead();
     // Builds the form for a press or a tooltip, and gives the widget under `pos` the event.
     QWidget* BuildFormUnder(const QPoint& pos);

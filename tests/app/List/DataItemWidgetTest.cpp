@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <memory>
@@ -892,6 +893,59 @@ TEST_F(RowFormsFollowTheView, TheRowsAPageStepBringsInAreMadeReadyWhileIdleAndCo
         ++compared;
     }
     EXPECT_GE(compared, 2);
+}
+
+TEST_F(RowFormsFollowTheView, ThePageBelowIsMadeReadyOnceItsItemsCanBeShownThoughItsRowsWereListedBefore)
+{
+    // Rows added to a shown list before their items are known (as added files are, before their
+    // analysis), on a list that sets its rows apart, so the first row's place is not where the
+    // rows' layer began. The items in view become known first and their rows are painted; those of
+    // the page below follow while the list is idle, and nothing has scrolled yet.
+    QStandardItemModel items;
+    QListView list;
+    list.setSpacing(2);
+    list.setItemDelegate(new DataItemDelegate(&list));
+    list.setModel(&items);
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list.resize(900, 3 * view.sizeHintForRow(0) + 2 * list.frameWidth());
+    list.setFocus();
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    for (int k = 0; k < rows; ++k) {
+        auto* item = new QStandardItem;
+        item->setData(QString("uid-%1").arg(k), ItemUidRole);
+        item->setData(QString("clip %1").arg(k), TitleRole);
+        item->setData(QVariant::fromValue(ItemStateNormal), ItemStateRole);
+        items.appendRow(item);
+        list.openPersistentEditor(items.index(k, 0));
+        QCoreApplication::processEvents();
+    }
+    const auto row = [&](int k) { return qobject_cast<DataItemWidget*>(list.indexWidget(items.index(k, 0))); };
+    const auto known = [&](int k) {
+        items.setData(items.index(k, 0), QVariant::fromValue(PreviewTypeVideo), PreviewTypeRole);
+        items.setData(items.index(k, 0), Status::STATUS_READY, StatusRole);
+    };
+    const QRect area = list.viewport()->rect();
+    std::vector<int> shown, below;
+    for (int k = 0; k < rows; ++k) {
+        const QRect place = list.visualRect(items.index(k, 0));
+        if (place.intersects(area))
+            shown.push_back(k);
+        else if (place.top() > area.bottom() && place.top() <= area.bottom() + area.height())
+            below.push_back(k);
+    }
+    ASSERT_FALSE(below.empty());
+    for (const int k : shown)
+        known(k);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] {
+        return std::all_of(shown.begin(), shown.end(), [&](int k) { return row(k)->ShowsPicture(); });
+    })) << "the rows in view show their pictures";
+    for (const int k : below)
+        known(k);
+    EXPECT_TRUE(Brenic::Test::WaitUntil([&] {
+        return std::all_of(below.begin(), below.end(), [&](int k) { return row(k)->HasPicture(); });
+    })) << "the rows of the page below hold their pictures before the list scrolls";
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
 }
 
 TEST_F(RowFormsFollowTheView, OnlyTheRowsInUseCarryTheirFormsWhileTheListScrolls)
