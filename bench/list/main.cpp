@@ -2,12 +2,15 @@
 // the rows made by the list's delegate the way the conversion mediator opens them) and prints the
 // time from the add to the last row widget, the longest the GUI thread was held between two turns of
 // the event loop meanwhile (its own CPU time, and the wall time), the time until every item was
-// analysed, and the memory and widgets each row costs; then it scrolls the list from top to bottom a
-// page at a time and prints the GUI thread's CPU time per step (the step's frame, and the step with
-// the work it leaves for the following turns), median, minimum and maximum, the rows in view shown
-// empty (neither by their form nor by the stamp's picture of their item), the rows that carry their
-// form and the memory and widgets a row costs after that; then it scrolls back to the top a page at
-// a time and prints the longest the GUI thread was held between two turns meanwhile. Verdicts
+// analysed, the GUI thread's CPU time in the second after that (the work the list does while
+// idle, such as making ready the rows of the first page step) and its longest hold in that second
+// (the hold figure covers it too), and the memory and widgets each row costs; then it scrolls the
+// list from top to bottom a page at a time and prints the GUI thread's CPU time per step (the
+// step's frame, and the step with the work it leaves for the following turns), median, minimum and
+// maximum, the rows in view shown empty (neither by their form nor by the stamp's picture of their
+// item), the rows that carry their form and the memory and widgets a row costs after that; then it
+// scrolls back to the top a page at a time and prints the longest the GUI thread was held between
+// two turns meanwhile. Verdicts
 // against the goals: a page step and a hold at most 16 ms (one frame), at most 100 KiB per row.
 //   QT_QPA_PLATFORM=offscreen bench_list [files]
 //   bench_list --show [--join|--scroll|--pages] [files]   keeps the window open on a mix of clips
@@ -317,12 +320,24 @@ int main(int argc, char** argv)
         }
     }
     const qint64 analysed = clock.elapsed();
-    // The rows' queued work (layouts, deferred deletions) counts for the stall and the memory.
+    // The rows' queued work (layouts, deferred deletions, the rows past the view made ready for
+    // the first page step) counts for the stall and the memory, and on its own as the work the
+    // list does while idle once it is full.
+    const double holdWhileAdding = longestHoldCpu;
+    const qint64 holdWhileAddingEnd = longestHoldEnd;
+    longestHoldCpu = 0;
+    const double idleStart = ThreadCpuMs();
     const qint64 settleUntil = clock.elapsed() + 1000;
     while (clock.elapsed() < settleUntil)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ticker.stop();
+    const double idleCpu = ThreadCpuMs() - idleStart;
+    const double idleHoldCpu = longestHoldCpu;
+    if (holdWhileAdding >= idleHoldCpu) {
+        longestHoldCpu = holdWhileAdding;
+        longestHoldEnd = holdWhileAddingEnd;
+    }
     const double addHoldCpu = longestHoldCpu;
     const long long residentAfter = ResidentBytes();
     const long long heapAfter = HeapInUse();
@@ -335,6 +350,7 @@ int main(int argc, char** argv)
     std::printf("longest event-loop stall         %lld ms wall (ending %lld ms after the add)\n",
                 static_cast<long long>(longestStall), static_cast<long long>(longestStallEnd));
     std::printf("until every item was analysed    %lld ms\n", static_cast<long long>(analysed));
+    std::printf("idle work once analysed (1 s)    %.1f ms CPU, longest hold %.1f ms CPU\n", idleCpu, idleHoldCpu);
     const double residentPerRow = double(residentAfter - residentBefore) / files / 1024.0;
     std::printf("memory per row (resident)        %.1f KiB, goal <= %.0f KiB: %s\n", residentPerRow, ROW_KIB,
                 Verdict(residentPerRow <= ROW_KIB));
