@@ -327,9 +327,13 @@ int main(int argc, char** argv)
     const qint64 holdWhileAddingEnd = longestHoldEnd;
     longestHoldCpu = 0;
     const double idleStart = ThreadCpuMs();
-    const qint64 settleUntil = clock.elapsed() + 1000;
-    while (clock.elapsed() < settleUntil)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    {
+        // The loop sleeps whenever it has nothing to do, so that its CPU time is the list's work
+        // (and the ticker's).
+        QEventLoop settle;
+        QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+        settle.exec();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ticker.stop();
     const double idleCpu = ThreadCpuMs() - idleStart;
