@@ -86,7 +86,7 @@ void MediaFileListModel::AddListItems(const PathList& paths, SP<const Conf::IPre
         return;
     m_waitingAdds.push_back({paths, 0, m_model.GetDestinationDirectoryPath(), std::move(preset), false});
     if (!m_adding)
-        AddWaitingPart();
+        AddWaitingPart(true);
 }
 
 size_t MediaFileListModel::GetWaitingFileCount() const
@@ -97,7 +97,7 @@ size_t MediaFileListModel::GetWaitingFileCount() const
     return count;
 }
 
-void MediaFileListModel::AddWaitingPart()
+void MediaFileListModel::AddWaitingPart(bool listNow)
 {
     if (m_waitingAdds.empty()) {
         m_adding = false;
@@ -120,16 +120,39 @@ void MediaFileListModel::AddWaitingPart()
         next.taken += count;
         if (next.taken == next.paths.size())
             m_waitingAdds.pop_front();
+        const std::vector<std::string> uids = m_model.AddListItems(part, destination, preset, {}, {}, {});
+        if (!listNow) {
+            // The rows follow in a turn of their own: the engine's part of the work and the rows'
+            // (their data, the views' layout and paint of the longer list) never add up in one.
+            // The engine's report of these items may list them first; their data is read from the
+            // engine when they are listed.
+            m_partToList = uids;
+            QTimer::singleShot(0, this, &MediaFileListModel::ListAddedPart);
+            return;
+        }
         // The engine's report of these items comes later and finds their rows listed.
-        InsertUids(m_model.AddListItems(part, destination, preset, {}, {}, {}));
+        InsertUids(uids);
     }
+    PostNextPart();
+}
+
+void MediaFileListModel::ListAddedPart()
+{
+    std::vector<std::string> uids;
+    uids.swap(m_partToList);
+    InsertUids(uids);
+    PostNextPart();
+}
+
+void MediaFileListModel::PostNextPart()
+{
     if (m_waitingAdds.empty()) {
         m_adding = false;
         return;
     }
     // Posted only now: a receiver of the rows that runs the event loop never gets the next part
     // in the middle of its work on this one.
-    QTimer::singleShot(0, this, &MediaFileListModel::AddWaitingPart);
+    QTimer::singleShot(0, this, [this] { AddWaitingPart(false); });
 }
 
 void MediaFileListModel::AddDVD(const ioPath& folder, SP<const Conf::IPreset> preset)
@@ -403,6 +426,7 @@ void MediaFileListModel::RemoveAllFiles()
 {
     // Files asked for before the removal are removed with the rest, listed or not.
     m_waitingAdds.clear();
+    m_partToList.clear();
     if (IsLocked()) {
         m_queuedRemovals.push_back(std::string());
         return;

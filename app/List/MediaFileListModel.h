@@ -46,10 +46,10 @@ public:
     ~MediaFileListModel() override;
 
     // The row of one file appears when the engine reports the item. A list of files goes to the
-    // engine in parts of at most ADD_PART_SIZE, one part per turn of the event loop, each part's
-    // rows inserted as it is added, so that a long list never holds the window for long; the rest
-    // of the list, and adds asked for meanwhile, wait in order. Removing all files drops the
-    // files still waiting.
+    // engine in parts of at most ADD_PART_SIZE, one part per turn of the event loop, the first
+    // part's rows inserted at once, each later part's in the turn after the engine took it, so
+    // that a long list never holds the window for long; the rest of the list, and adds asked for
+    // meanwhile, wait in order. Removing all files drops the files still waiting.
     static constexpr size_t ADD_PART_SIZE = 200;
     void AddItem(const ioPath& path, SP<const Conf::IPreset> preset);
     void AddListItems(const PathList& paths, SP<const Conf::IPreset> preset);
@@ -156,9 +156,11 @@ private:
     // Where a newly reported item goes so that the rows follow the engine's order.
     size_t InsertionPosition(const std::string& uid, const std::vector<std::string>& engineOrder) const;
     void InsertUids(const std::vector<std::string>& uids);
-    // Hands the next part of the waiting adds to the engine and lists its rows; the part after it
-    // follows in a later turn.
-    void AddWaitingPart();
+    // Hands the next part of the waiting adds to the engine and lists its rows, at once or (for
+    // the parts after a list's first) in the next turn; the part after it follows in a later turn.
+    void AddWaitingPart(bool listNow);
+    void ListAddedPart();
+    void PostNextPart();
     // Follows the engine out of join mode (it leaves by itself when too few items remain).
     void SyncJoinMode();
     // Reports row 0 (the joined output) removed and leaves join mode.
@@ -194,6 +196,8 @@ private:
     std::deque<WaitingAdd> m_waitingAdds;
     // From the first part of an add until the last is listed.
     bool m_adding = false;
+    // The uids of a part the engine has and the list lists in the next turn.
+    std::vector<std::string> m_partToList;
     std::shared_ptr<DvdFailureRelay> m_dvdRelay;
     TranscoderModelEventGUIAdapter m_adapter;
 };

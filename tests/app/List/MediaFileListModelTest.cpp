@@ -313,6 +313,38 @@ TEST_F(MediaFileListModelTest, ALongListArrivesInPartsCompleteAndInItsOrder)
     EXPECT_EQ(shown, expected);
 }
 
+// A later part of a long list is listed in the turn after the engine took it. What happens to its
+// files in between (a change the list cannot show yet, removing all) is what the rows show.
+TEST_F(MediaFileListModelTest, APartTakenByTheEngineAndNotYetListedIsListedAsTheEngineHasIt)
+{
+    const PathList paths(3 * MediaFileListModel::ADD_PART_SIZE, s_clips->Path("clip.mp4"));
+    m_list->AddListItems(paths, Mp4());
+    const auto waitForUnlisted = [&] {
+        while (m_list->GetWaitingFileCount() > 0 && m_engine->GetItemUids().size() == m_list->GetItemCount())
+            QCoreApplication::processEvents();
+        return m_engine->GetItemUids().size() > m_list->GetItemCount();
+    };
+    ASSERT_TRUE(waitForUnlisted()) << "the engine took the second part before the list listed it";
+    const std::string renamed = m_engine->GetItemUids().at(m_list->GetItemCount());
+    m_engine->SetDestinationFileNameForItem(renamed, ioPath("renamed"));
+
+    ASSERT_TRUE(WaitUntil([&] { return m_list->GetItemCount() == paths.size(); }));
+    Settle();
+    EXPECT_EQ(ListedUids(), m_engine->GetItemUids()) << "every file once, in the engine's order";
+    EXPECT_EQ(m_list->GetIndexByUid(renamed).data(OutputFileNameRole).toString(), "renamed.mp4");
+
+    // Removing all while a part is taken and not listed leaves no row of it.
+    m_list->RemoveAllFiles();
+    Settle();
+    m_list->AddListItems(paths, Mp4());
+    ASSERT_TRUE(waitForUnlisted());
+    m_list->RemoveAllFiles();
+    Settle();
+    EXPECT_EQ(m_list->rowCount(), 0);
+    EXPECT_TRUE(m_engine->GetItemUids().empty());
+    EXPECT_EQ(m_list->GetWaitingFileCount(), 0u);
+}
+
 TEST_F(MediaFileListModelTest, RemovingAllDuringALongAddDropsTheFilesStillWaiting)
 {
     const PathList paths(3 * MediaFileListModel::ADD_PART_SIZE, s_clips->Path("clip.mp4"));
