@@ -12,13 +12,14 @@ namespace Brenic {
 namespace Test {
 
 // Processes events until the condition holds (queued events, worker threads reporting back);
-// false after a generous safety limit, which only a fault reaches.
-inline bool WaitUntil(const std::function<bool()>& condition)
+// false after a generous safety limit, which only a fault reaches (a whole conversion passes a
+// longer one).
+inline bool WaitUntil(const std::function<bool()>& condition, int limitMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 20000)
+        if (timer.elapsed() > limitMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }

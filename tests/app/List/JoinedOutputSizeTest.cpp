@@ -12,12 +12,12 @@
 #include "engine/TranscoderModel.h"
 #include "presets/IFormatCodec.h"
 #include "proc/FilterSettings.h"
+#include "support/CapabilitiesToModel.h"
 #include "support/ClipSuite.h"
 #include "support/TestCatalogue.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <atomic>
@@ -44,30 +44,6 @@ struct RunEnd : ITranscoderModelEvent {
     std::atomic<bool> done{false};
     std::atomic<bool> success{false};
 };
-
-// Hands the capabilities manager's reports to the model, as the application does.
-class Applier : public ITranscoderFeaturesHandler {
-public:
-    explicit Applier(TranscoderModel& model) : m_model(model) {}
-    void SetPresetsCapabilities(std::map<std::string, Item::TranscodingFeatures>) override {}
-    void SetItemCapabilities(const std::string& uid, Item::TranscodingFeatures feature, bool capable) override
-    {
-        m_model.SetTranscodingFeaturesCapabilitiesForItem(uid, feature, capable);
-    }
-
-private:
-    TranscoderModel& m_model;
-};
-
-// Runs events until the run ends; the bound only turns a hung run into a failure.
-bool PumpUntil(const std::atomic<bool>& flag)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!flag && t.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return flag;
-}
 
 // The "mp4" preset at fixed bit rates, so that what is written follows what is estimated.
 SP<const Conf::IPreset> FixedRateMp4()
@@ -147,7 +123,7 @@ TEST_F(JoinedOutputSize, TheJoinedRowEstimatesTheFileTheJoinWrites)
         model.SetDestinationDirectoryPath(out, true);
         model.SetLosslessConversionEnabled(c.copyFirst || c.copyJoin);
         model.UpdateGeneralPreset(preset);
-        Applier applier(model);
+        Brenic::Test::CapabilitiesToModel applier(model);
         SP<TranscoderFeaturesManager> manager = TranscoderFeaturesManager::Create(model, Brenic::Test::Catalogue());
         manager->RegisterFeaturesHandler(&applier);
         manager->DoUpdateCapabilities();
@@ -200,7 +176,7 @@ TEST_F(JoinedOutputSize, TheJoinedRowEstimatesTheFileTheJoinWrites)
         EXPECT_NEAR(seconds, expectedSeconds, 0.15) << "the joined row's length is the output's";
 
         engine.Start();
-        ASSERT_TRUE(PumpUntil(end.done));
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return end.done.load(); }, 600000));
         if (c.refused) {
             EXPECT_FALSE(end.success);
             EXPECT_EQ(Proc::TE_JOIN_AUDIO_MISSING, model.GetItem(first).GetErrorCode());

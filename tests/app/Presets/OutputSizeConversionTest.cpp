@@ -5,9 +5,9 @@
 #include "engine/Transcoder.h"
 #include "engine/TranscoderModel.h"
 #include "support/ClipSuite.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSlider>
@@ -28,16 +28,6 @@ struct Done : ITranscoderModelEvent {
     std::atomic<bool> done{false};
     std::atomic<bool> success{false};
 };
-
-// Runs events until the run ends; the bound only turns a hung run into a failure.
-bool PumpUntil(const std::atomic<bool>& flag)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!flag && t.elapsed() < 600000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    return flag;
-}
 
 class OutputSizeConversion
     : public Test::ClipSuite<OutputSizeConversion, ::testing::TestWithParam<std::string>> {
@@ -89,7 +79,7 @@ TEST_P(OutputSizeConversion, OutputsLandWithinATenthOfThePromisedSize)
     }
     model.SelectAllItems(true);
     engine.Start();
-    ASSERT_TRUE(PumpUntil(done.done));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return done.done.load(); }, 600000));
     EXPECT_TRUE(done.success);
 
     for (const Setting& s : settings) {

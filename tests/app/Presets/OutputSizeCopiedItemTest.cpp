@@ -6,6 +6,7 @@
 #include "engine/ItemOutputBitrate.h"
 #include "engine/TranscoderFeaturesManager.h"
 #include "engine/TranscoderModel.h"
+#include "support/CapabilitiesToModel.h"
 #include "support/ClipSuite.h"
 #include "support/TestCatalogue.h"
 
@@ -19,20 +20,6 @@ using namespace Brenic;
 using Item = ITranscoderDataItemInfo;
 
 namespace {
-
-// Hands the capabilities manager's reports to the model, as the application does.
-class Applier : public ITranscoderFeaturesHandler {
-public:
-    explicit Applier(TranscoderModel& model) : m_model(model) {}
-    void SetPresetsCapabilities(std::map<std::string, Item::TranscodingFeatures>) override {}
-    void SetItemCapabilities(const std::string& uid, Item::TranscodingFeatures feature, bool capable) override
-    {
-        m_model.SetTranscodingFeaturesCapabilitiesForItem(uid, feature, capable);
-    }
-
-private:
-    TranscoderModel& m_model;
-};
 
 class OutputSizeCopiedItem : public Test::ClipSuite<OutputSizeCopiedItem> {
 public:
@@ -52,7 +39,7 @@ TEST_F(OutputSizeCopiedItem, OpensAtTheRowsSizeAndATypedSizeIsTheRowsSizeAfterAp
 {
     TranscoderModel model;
     model.SetLosslessConversionEnabled(true);
-    Applier applier(model);
+    Brenic::Test::CapabilitiesToModel applier(model);
     SP<TranscoderFeaturesManager> manager = TranscoderFeaturesManager::Create(model, Brenic::Test::Catalogue());
     manager->RegisterFeaturesHandler(&applier);
     manager->DoUpdateCapabilities();

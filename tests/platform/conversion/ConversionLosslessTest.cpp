@@ -2,6 +2,7 @@
 // builder) and the worker: each chosen stream that fits the preset is copied packet for packet,
 // the others are converted in the same run, in step with the copied ones; the row's estimate
 // counts a copied stream at its own bit rate.
+#include "support/CapabilitiesToModel.h"
 #include "support/ClipSuite.h"
 #include "support/TestCatalogue.h"
 #include "ConversionTestSupport.h"
@@ -95,19 +96,6 @@ public:
 };
 
 // Hands the capability reports to the model, as the application does.
-class Applier : public ITranscoderFeaturesHandler {
-public:
-    explicit Applier(TranscoderModel& model) : m_model(model) {}
-    void SetPresetsCapabilities(std::map<std::string, Item::TranscodingFeatures>) override {}
-    void SetItemCapabilities(const std::string& uid, Item::TranscodingFeatures feature, bool capable) override
-    {
-        m_model.SetTranscodingFeaturesCapabilitiesForItem(uid, feature, capable);
-    }
-
-private:
-    TranscoderModel& m_model;
-};
-
 enum class Fate { Copied, Converted, Absent };
 
 struct LosslessCase {
@@ -190,7 +178,7 @@ TEST_F(ConversionLossless, CopiesTheStreamsThatFitAndConvertsTheOthersInStep)
         const std::string uid = model.GetItemUids().front();
         if (c.change)
             c.change(model, uid);
-        Applier applier(model);
+        Brenic::Test::CapabilitiesToModel applier(model);
         {
             SP<TranscoderFeaturesManager> manager = TranscoderFeaturesManager::Create(model, Brenic::Test::Catalogue());
             manager->RegisterFeaturesHandler(&applier);
