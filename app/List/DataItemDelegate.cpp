@@ -45,9 +45,6 @@ protected:
                     if (view && view->itemDelegate() == m_delegate)
                         QTimer::singleShot(0, view->viewport(), [viewport = view->viewport()] {
                             DataItemWidget::PrepareStampIn(viewport);
-                            QTimer::singleShot(0, viewport, [viewport] {
-                                DataItemWidget::FindOutStampBackgroundsIn(viewport);
-                            });
                         });
                 }
                 deleteLater();
