@@ -275,19 +275,13 @@ Counts Count(const QImage& image, const QRect& area, bool inside)
     return c;
 }
 
-} // namespace
-
-TEST_F(EffectPagesRoadTest, ACaptionWithAnOutlineShowsWhereItsFrameIs)
+// Opens the captions page as the tool bar's watermark button does (the switcher starts on its
+// captions tab), types "HI" and picks a yellow text with a blue outline.
+CaptionsSettingsWidget* TypeYellowCaptionOutlinedBlue(Editor& editor)
 {
-    if (NotSetUp())
-        return;
-    Editor editor(P("gray.mkv"), s_dir->Path().string());
-    // The switcher starts on the captions tab: the tool bar's watermark button asks for its effect.
     editor.controller.ActivateWatermark();
     editor.switcher.UpdateActiveEffect();
-    ASSERT_EQ(editor.controller.GetActiveEffectId(), GUI_EFFECT_CAPTIONS);
     CaptionsSettingsWidget* page = editor.switcher.GetCaptionsSettingsWidget();
-
     QTest::keyClicks(page->findChild<Gui::TextEditWithPlaceholder*>("captionsTextEdit"), "HI");
     Gui::RColorPicker::SetChooser([](const QColor&, QWidget* picker) {
         return picker->objectName() == "textColorPicker" ? QColor(255, 255, 0) : QColor(0, 0, 255);
@@ -295,6 +289,18 @@ TEST_F(EffectPagesRoadTest, ACaptionWithAnOutlineShowsWhereItsFrameIs)
     page->findChild<Gui::RColorPicker*>("textColorPicker")->click();
     page->findChild<Gui::RColorPicker*>("outlineColorPicker")->click();
     Gui::RColorPicker::SetChooser(nullptr);
+    return page;
+}
+
+} // namespace
+
+TEST_F(EffectPagesRoadTest, ACaptionWithAnOutlineShowsWhereItsFrameIs)
+{
+    if (NotSetUp())
+        return;
+    Editor editor(P("gray.mkv"), s_dir->Path().string());
+    CaptionsSettingsWidget* const page = TypeYellowCaptionOutlinedBlue(editor);
+    ASSERT_EQ(editor.controller.GetActiveEffectId(), GUI_EFFECT_CAPTIONS);
     QFont bold("DejaVu Sans", 40);
     bold.setBold(true);
     CaptionsSettingsWidget::SetFontDialogAnswer([&](QFontDialog& dialog) {
@@ -331,17 +337,8 @@ TEST_F(EffectPagesRoadTest, ACaptionWhoseFrameWasNeverPlacedIsShownAndConverted)
     if (NotSetUp())
         return;
     Editor editor(P("gray.mkv"), s_dir->Path().string());
-    editor.controller.ActivateWatermark();
-    editor.switcher.UpdateActiveEffect();
+    TypeYellowCaptionOutlinedBlue(editor);
     ASSERT_EQ(editor.controller.GetActiveEffectId(), GUI_EFFECT_CAPTIONS);
-    CaptionsSettingsWidget* page = editor.switcher.GetCaptionsSettingsWidget();
-    QTest::keyClicks(page->findChild<Gui::TextEditWithPlaceholder*>("captionsTextEdit"), "HI");
-    Gui::RColorPicker::SetChooser([](const QColor&, QWidget* picker) {
-        return picker->objectName() == "textColorPicker" ? QColor(255, 255, 0) : QColor(0, 0, 255);
-    });
-    page->findChild<Gui::RColorPicker*>("textColorPicker")->click();
-    page->findChild<Gui::RColorPicker*>("outlineColorPicker")->click();
-    Gui::RColorPicker::SetChooser(nullptr);
     ASSERT_TRUE(editor.controller.HasPendingChanges());
     editor.controller.ApplyChanges();
     editor.controller.ActivateRotate();

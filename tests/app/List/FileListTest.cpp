@@ -13,6 +13,7 @@
 #include "ui_DataItemWidget.h"
 #include "widgets/ClickableLabel.h"
 #include "widgets/ExtendedLabel.h"
+#include "support/DarkTheme.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -195,13 +196,8 @@ static int PixelsOf(QWidget* row, const QColor& colour)
 TEST_F(FileListTest, TheSelectedRowAndTheCurrentRowLookSo)
 {
     // In the program's own theme, whose row pages cover the list.
-    InitializeApplicationResources();
-    QFile sheet((App::GetPathToResources() / ioPath("themes/Dark/style.qss")).ToQString());
-    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    struct PlainAgain {
-        ~PlainAgain() { qApp->setStyleSheet(QString()); }
-    } plainAgain;
+    const Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
 
     AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
     view->show();
@@ -366,13 +362,8 @@ TEST_F(FileListTest, ADropOfFilesOnTheMainWindowsListIsAddedAsOneBatch)
 // each show in full in the room the row gives them, whatever the name is.
 TEST_F(FileListTest, TheJoinedOutputsRowShowsItsWholeNameAndSize)
 {
-    InitializeApplicationResources();
-    QFile sheet((App::GetPathToResources() / ioPath("themes/Dark/style.qss")).ToQString());
-    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    struct PlainAgain {
-        ~PlainAgain() { qApp->setStyleSheet(QString()); }
-    } plainAgain;
+    const Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
 
     m_engine->UpdateGeneralPreset(Mp4());
     AddClips(std::vector<std::string>{"clip.mp4", "clip.mp4", "clip.mp4", "clip.mp4"});
