@@ -8,14 +8,14 @@
 # of the dynamic linker's work before `main`).
 # reelsmith_lookup_order(target) names first, in the target's list, the libraries where most of those
 # lookups end: libstdc++, libc, Qt Widgets, Gui and Core, and the libraries below Qt that resolve many
-# symbols of their own (ICU, Xlib, libsystemd, libdbus). All of them are loaded by the program anyway,
+# symbols of their own (ICU, Xlib). All of them are loaded by the program anyway,
 # and none defines a symbol that another library loaded before the first window also defines, so only
 # the length of each search changes, not what it finds. A library not found here is left out. Naming
-# a library loads it: one the program no longer loads otherwise (libsystemd and libdbus come with Qt
-# DBus) leaves the list.
+# a library loads it: one the program no longer loads otherwise leaves the list (libsystemd and
+# libdbus left it with Qt D-Bus, which only the desktop bus module links).
 set(REELSMITH_LOOKUP_FIRST
     libstdc++.so.6 libc.so.6
-    libicuuc.so.[0-9][0-9] libX11.so.6 libsystemd.so.0 libdbus-1.so.3)
+    libicuuc.so.[0-9][0-9] libX11.so.6)
 
 function(reelsmith_lookup_order target)
     get_target_property(qt_core Qt5::Core LOCATION)

@@ -1,11 +1,9 @@
 #include "util/SystemServices.h"
 
 #include "sound/SoundBackend.h"
+#include "util/DesktopBus.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -22,19 +20,16 @@ namespace Util {
 bool ExploreFile(const ioPath& folder, const PathList& files)
 {
     if (!files.empty()) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected()) {
-            QDBusInterface manager("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-                                   "org.freedesktop.FileManager1", bus);
-            if (manager.isValid()) {
-                QStringList uris;
-                for (const ioPath& f : files)
-                    uris << QUrl::fromLocalFile(f.ToQString()).toString();
-                const QDBusMessage reply = manager.call("ShowItems", uris, QString());
-                if (reply.type() != QDBusMessage::ErrorMessage)
-                    return true;
-                LOG(WARNING) << "The file manager refused to show the files: " << reply.errorMessage().toStdString();
-            }
+        if (DesktopBus::Backend* bus = DesktopBus::LoadedBackend()) {
+            QStringList uris;
+            for (const ioPath& f : files)
+                uris << QUrl::fromLocalFile(f.ToQString()).toString();
+            QString error;
+            const DesktopBus::CallResult result = bus->ShowItems(uris, &error);
+            if (result == DesktopBus::CallResult::Done)
+                return true;
+            if (result == DesktopBus::CallResult::Refused)
+                LOG(WARNING) << "The file manager refused to show the files: " << error.toStdString();
         }
     }
     const QString dir = folder.ToQString();
@@ -83,23 +78,26 @@ void PlaySoundFromResourceFile(const QString& resourcePath)
 namespace {
 bool CallLogind(const char* method)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected()) {
+    DesktopBus::Backend* bus = DesktopBus::LoadedBackend();
+    if (!bus) {
+        LOG(ERROR) << "Cannot " << method << ": the desktop bus module is not available";
+        return false;
+    }
+    QString error;
+    switch (bus->CallLogindManager(QString::fromLatin1(method), &error)) {
+    case DesktopBus::CallResult::Done:
+        return true;
+    case DesktopBus::CallResult::NoBus:
         LOG(ERROR) << "Cannot " << method << ": the system bus is not available";
         return false;
-    }
-    QDBusInterface logind("org.freedesktop.login1", "/org/freedesktop/login1", "org.freedesktop.login1.Manager", bus);
-    if (!logind.isValid()) {
+    case DesktopBus::CallResult::NoService:
         LOG(ERROR) << "Cannot " << method << ": logind is not available";
         return false;
-    }
-    // true: let logind ask for authorisation where the policy wants it.
-    const QDBusMessage reply = logind.call(method, true);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        LOG(ERROR) << method << " was refused: " << reply.errorMessage().toStdString();
+    case DesktopBus::CallResult::Refused:
+        LOG(ERROR) << method << " was refused: " << error.toStdString();
         return false;
     }
-    return true;
+    return false;
 }
 }
 

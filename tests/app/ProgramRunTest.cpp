@@ -127,6 +127,9 @@ TEST(ProgramRunTest, InstalledProgramStartsWithItsWorkerAndDataInPlace)
     const QDir root(prefix.path());
     for (const char* path : {"bin/reelsmith", "libexec/reelsmith/reelsmith-convert", "libexec/reelsmith/reelsmith-analyse"})
         EXPECT_TRUE(QFileInfo(root.filePath(path)).isExecutable()) << path;
+    // The modules loaded at first use sit beside the helper programs, where the program looks first.
+    for (const char* path : {"libexec/reelsmith/reelsmith-sound.so", "libexec/reelsmith/reelsmith-desktop-bus.so"})
+        EXPECT_TRUE(QFileInfo(root.filePath(path)).isFile()) << path;
     for (const char* path : {"share/applications/reelsmith.desktop", "share/icons/hicolor/scalable/apps/reelsmith.svg",
                              "share/icons/hicolor/48x48/apps/reelsmith.png", "share/icons/hicolor/256x256/apps/reelsmith.png",
                              "share/reelsmith/resources/ReelsmithCustom.ini", "share/reelsmith/resources/devices.json",
