@@ -873,6 +873,9 @@ void TranscoderModel::SetDestinationFileNameForItem(const std::string& uid, cons
             QString::fromStdString(outputName.substr(outputName.size() - extension.size()))
                     .compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0)
             outputName.resize(outputName.size() - extension.size());
+        // A name of blanks only is no name, as an empty one: the output takes the source's name.
+        if (QString::fromStdString(outputName).trimmed().isEmpty())
+            outputName.clear();
         item.m_d.outputName = outputName;
         UpdateDestinationLocked(item);
         return true;
