@@ -34,6 +34,14 @@ namespace {
 
 using Item = TranscoderDataItemInfo;
 
+// Whether a run in join mode takes the item in: a file that cannot be opened, is damaged or
+// protected, or has no preset, is left out. A file still being analysed counts (the run waits
+// for it).
+bool JoinsTheRun(const Item& item)
+{
+    return item.GetPreset() && (item.GetStatus() == Item::STATUS_ANALYSING || HasValidMetadata(item));
+}
+
 // How long the item's output lasts: its file's time less what its cut list takes out. A list that
 // keeps nothing converts the whole file, as the conversion does.
 avTime OutputDurationOf(const Item& item)
@@ -641,6 +649,12 @@ TranscoderDataItemInfo TranscoderModel::GetItem(const std::string& uid) const
     return item ? *item : Item();
 }
 
+bool TranscoderModel::AnyPartJoinsLocked() const
+{
+    return std::any_of(m_order.begin(), m_order.end(),
+                       [&](const std::string& uid) { return JoinsTheRun(m_items.at(uid)); });
+}
+
 TranscoderDataItemInfo TranscoderModel::MakeJoinedItemLocked() const
 {
     Item joined;
@@ -650,9 +664,14 @@ TranscoderDataItemInfo TranscoderModel::MakeJoinedItemLocked() const
     d.status = Item::STATUS_READY;
     d.joined = true;
     std::vector<TranscoderDataItemInfo> parts;
+    // A part the run leaves out gives the joined output neither its name nor its streams: the run
+    // names it after the first part it joins.
+    const bool anyJoins = AnyPartJoinsLocked();
     for (const auto& uid : m_order) {
         const Item& item = m_items.at(uid);
         const Item::Data& part = item.m_d;
+        if (anyJoins && !JoinsTheRun(item))
+            continue;
         if (d.title.empty()) {
             d.title = part.title;
             d.sourcePath = part.sourcePath;
@@ -713,9 +732,12 @@ avTime TranscoderModel::GetMediaDuration(const std::string& uid) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_joinMode && uid == m_joinedUid) {
+        // The parts the run joins; with none of them left, every part.
+        const bool anyJoins = AnyPartJoinsLocked();
         avTime total = 0;
         for (const auto& kv : m_items)
-            total += OutputDurationOf(kv.second);
+            if (!anyJoins || JoinsTheRun(kv.second))
+                total += OutputDurationOf(kv.second);
         return total;
     }
     const Item* item = FindLocked(uid);

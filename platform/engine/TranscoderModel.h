@@ -228,6 +228,8 @@ private:
     void PostItemChangedLocked(const std::string& uid);
     void CheckJoinModeLocked();
     TranscoderDataItemInfo MakeJoinedItemLocked() const;
+    // Whether some item is one a join run takes in (the joined output is made of those).
+    bool AnyPartJoinsLocked() const;
     void ScheduleAnalysis(const std::string& uid);
     void Analyse(const std::string& uid, AnalysisHelper& helper);
     void ReadDvdAndAdd(AnalysisHelper& helper, const ioPath& folder, const ioPath& destDir, PresetPtr preset,
