@@ -434,6 +434,35 @@ TEST_F(ConversionRoad, TheJoinedRowShowsTheNameTheRunGivesWhenTheFirstRowIsLeftO
         << joinedRow(OutputFileNameRole).toString().toStdString();
 }
 
+// The joined output takes the name given on its row: the run writes it under that name (a free
+// one when it is taken) and the row shows what was written; the inputs keep their own names.
+TEST_F(ConversionRoad, TheJoinedOutputIsWrittenUnderTheNameGivenOnItsRow)
+{
+    Add({Clip("a.mp4", 1.0), Clip("b.mp4", 2.0)});
+    Choose("mp4");
+    window->OnJoin(true);
+    ASSERT_TRUE(list->IsJoinRowShown());
+    const auto joinedName = [&] { return list->data(list->index(0), OutputFileNameRole).toString(); };
+    ASSERT_TRUE(list->setData(list->index(0), QString("Holiday trip"), OutputFileNameRole));
+    EXPECT_TRUE(WaitUntil([&] { return joinedName() == "Holiday trip.mp4"; })) << joinedName().toStdString();
+
+    Convert();
+    ASSERT_EQ(Outputs(), QStringList{"Holiday trip.mp4"});
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("Holiday trip.mp4").toStdString()).duration, 3.0, 0.15);
+    EXPECT_TRUE(WaitUntil([&] { return joinedName() == "Holiday trip.mp4"; })) << joinedName().toStdString();
+
+    // Again: the name is taken now, so the next free one.
+    QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; })) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(Outputs(), (QStringList{"Holiday trip(1).mp4", "Holiday trip.mp4"}));
+    EXPECT_TRUE(WaitUntil([&] { return joinedName() == "Holiday trip(1).mp4"; })) << joinedName().toStdString();
+
+    window->OnJoin(false);
+    for (const char* input : {"a.mp4", "b.mp4"})
+        EXPECT_EQ(Shown(ItemNamed(input).GetUid()), input);
+}
+
 // The joined file is named after the first input; once Join is unticked, every input converts
 // under a name of its own again, never under another input's or the joined file's.
 TEST_F(ConversionRoad, AfterAJoinEachInputConvertsUnderItsOwnName)
