@@ -258,12 +258,12 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
     // With overwriting on, an output keeps its name over an existing file, but never over an input
     // or another output of this run: those still get a free name.
     const bool overwrite = model.IsOverwriteExistingFilesEnabled();
-    auto planOutput = [&](TranscoderRun::Task& task, const TranscoderDataItemInfo& item) {
+    auto planOutput = [&](TranscoderRun::Task& task, const ioPath& wanted) {
         PathList taken = inputs;
         taken.insert(taken.end(), claimed.begin(), claimed.end());
         bool replaces = false;
-        const ioPath path = overwrite ? MakeReplacingOutputPath(item.GetDestinationFilePath(), taken, &replaces)
-                                      : MakeFreeOutputPath(item.GetDestinationFilePath(), taken);
+        const ioPath path = overwrite ? MakeReplacingOutputPath(wanted, taken, &replaces)
+                                      : MakeFreeOutputPath(wanted, taken);
         claimed.push_back(path);
         task.job.outputPath = path;
         task.job.replaceExisting = replaces;
@@ -278,7 +278,14 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
             task.uids.push_back(item.GetUid());
             task.duration += model.GetMediaDuration(item.GetUid());
         }
-        planOutput(task, items.front());
+        // Named after the first part, in its folder, unless the joined output was given a name.
+        const SP<const Conf::IPreset> preset = JoinPresetOf(items);
+        const std::string name = model.GetJoinedOutputName();
+        const ioPath first = items.front().GetDestinationFilePath();
+        planOutput(task, name.empty() ? first
+                                      : first.parent_path() /
+                                            ioPath(name + (preset->GetFormat().empty() ? std::string()
+                                                                                       : "." + preset->GetFormat())));
         if (model.IsLosslessConversionEnabled()) {
             // Parts that fit the output and each other are copied, not converted.
             std::string why;
@@ -296,7 +303,7 @@ std::vector<TranscoderRun::Task> BuildTranscoderTasks(const TranscoderModel& mod
         task.uids.push_back(item.GetUid());
         task.job.settings = Conf::MakeOutputSettings(*item.GetPreset());
         task.job.inputs.push_back(MakeConversionInput(item, task.job.settings));
-        planOutput(task, item);
+        planOutput(task, item.GetDestinationFilePath());
         task.duration = model.GetMediaDuration(item.GetUid());
         if (model.IsLosslessConversionEnabled()) {
             // The streams that fit are copied, the others converted in the same run.

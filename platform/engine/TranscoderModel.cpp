@@ -34,6 +34,14 @@ namespace {
 
 using Item = TranscoderDataItemInfo;
 
+// Whether a run in join mode takes the item in: a file that cannot be opened, is damaged or
+// protected, or has no preset, is left out. A file still being analysed counts (the run waits
+// for it).
+bool JoinsTheRun(const Item& item)
+{
+    return item.GetPreset() && (item.GetStatus() == Item::STATUS_ANALYSING || HasValidMetadata(item));
+}
+
 // How long the item's output lasts: its file's time less what its cut list takes out. A list that
 // keeps nothing converts the whole file, as the conversion does.
 avTime OutputDurationOf(const Item& item)
@@ -345,6 +353,7 @@ void TranscoderModel::CheckJoinModeLocked()
         m_joinMode = false;
         m_joinedUid.clear();
         m_joinCopied = false;
+        m_joinedOutputName.clear();
         // Observers compare IsJoinModeEnabled on every status report.
         const unsigned status = ComputeStatusLocked();
         m_lastStatus = status;
@@ -641,6 +650,12 @@ TranscoderDataItemInfo TranscoderModel::GetItem(const std::string& uid) const
     return item ? *item : Item();
 }
 
+bool TranscoderModel::AnyPartJoinsLocked() const
+{
+    return std::any_of(m_order.begin(), m_order.end(),
+                       [&](const std::string& uid) { return JoinsTheRun(m_items.at(uid)); });
+}
+
 TranscoderDataItemInfo TranscoderModel::MakeJoinedItemLocked() const
 {
     Item joined;
@@ -650,14 +665,28 @@ TranscoderDataItemInfo TranscoderModel::MakeJoinedItemLocked() const
     d.status = Item::STATUS_READY;
     d.joined = true;
     std::vector<TranscoderDataItemInfo> parts;
+    // A part the run leaves out gives the joined output neither its name nor its streams: the run
+    // names it after the first part it joins.
+    const bool anyJoins = AnyPartJoinsLocked();
     for (const auto& uid : m_order) {
         const Item& item = m_items.at(uid);
         const Item::Data& part = item.m_d;
+        if (anyJoins && !JoinsTheRun(item))
+            continue;
         if (d.title.empty()) {
             d.title = part.title;
             d.sourcePath = part.sourcePath;
             d.destinationDir = part.destinationDir;
             d.destinationFile = part.destinationFile;
+            if (!m_joinedOutputName.empty()) {
+                // Renamed: in the first part's folder, with the join's format.
+                const PresetPtr preset = part.generalPreset ? part.generalPreset : item.GetPreset();
+                d.outputName = m_joinedOutputName;
+                d.destinationFile = part.destinationFile.parent_path() /
+                                    ioPath(m_joinedOutputName + (preset && !preset->GetFormat().empty()
+                                                                     ? "." + preset->GetFormat()
+                                                                     : std::string()));
+            }
         }
         if (part.metadata)
             d.metadataList.push_back(part.metadata);
@@ -713,9 +742,12 @@ avTime TranscoderModel::GetMediaDuration(const std::string& uid) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_joinMode && uid == m_joinedUid) {
+        // The parts the run joins; with none of them left, every part.
+        const bool anyJoins = AnyPartJoinsLocked();
         avTime total = 0;
         for (const auto& kv : m_items)
-            total += OutputDurationOf(kv.second);
+            if (!anyJoins || JoinsTheRun(kv.second))
+                total += OutputDurationOf(kv.second);
         return total;
     }
     const Item* item = FindLocked(uid);
@@ -782,6 +814,7 @@ void TranscoderModel::SetJoinModeEnabled(bool enabled)
     m_joinMode = enabled;
     m_joinedUid = enabled ? NewUidLocked("joined-") : std::string();
     m_joinCopied = false;
+    m_joinedOutputName.clear();
     const unsigned status = ComputeStatusLocked();
     m_lastStatus = status;
     PostLocked([status](ITranscoderModelEvent& h) { h.OnModelStatusChanged(status); });
@@ -856,27 +889,60 @@ void TranscoderModel::UpdateAllDestinationsLocked()
     }
 }
 
+namespace {
+
+// The output name a typed text gives (without the extension), or false for a text that is not
+// one file name: a folder part, or dots only. The preset's own extension, as the output's file
+// name shows it, is dropped: the output gets it anyway. A name of blanks only is no name, as an
+// empty one: the output takes the source's name.
+bool OutputNameOf(const ioPath& name, const TranscoderModel::PresetPtr& preset, std::string& outputName)
+{
+    const std::string text = name.utf8string();
+    const bool dotsOnly = !text.empty() && text.find_first_not_of('.') == std::string::npos;
+    if (text.find('/') != std::string::npos || text.find('\0') != std::string::npos || dotsOnly)
+        return false;
+    outputName = text;
+    const std::string extension = preset && !preset->GetFormat().empty() ? "." + preset->GetFormat() : std::string();
+    if (!extension.empty() && outputName.size() > extension.size() &&
+        QString::fromStdString(outputName.substr(outputName.size() - extension.size()))
+                .compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0)
+        outputName.resize(outputName.size() - extension.size());
+    if (QString::fromStdString(outputName).trimmed().isEmpty())
+        outputName.clear();
+    return true;
+}
+
+} // namespace
+
 void TranscoderModel::SetDestinationFileNameForItem(const std::string& uid, const ioPath& name)
 {
+    {
+        // The joined output's name is its own: the parts keep theirs.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_joinMode && !uid.empty() && uid == m_joinedUid) {
+            std::string outputName;
+            if (OutputNameOf(name, m_generalPreset, outputName))
+                m_joinedOutputName = outputName;
+            PostItemChangedLocked(uid);
+            return;
+        }
+    }
+    // A text that is not one file name keeps the name the item had (the change report lets views
+    // show it again).
     Modify(uid, [&](Item& item) {
-        // One file name only: a text with a folder part, or of dots only, keeps the name the item
-        // had (the change report lets views show it again). The preset's own extension, as the
-        // output's file name shows it, is dropped: the output gets it anyway.
-        const std::string text = name.utf8string();
-        const bool dotsOnly = !text.empty() && text.find_first_not_of('.') == std::string::npos;
-        if (text.find('/') != std::string::npos || text.find('\0') != std::string::npos || dotsOnly)
+        std::string outputName;
+        if (!OutputNameOf(name, item.GetPreset(), outputName))
             return true;
-        std::string outputName = text;
-        const PresetPtr preset = item.GetPreset();
-        const std::string extension = preset && !preset->GetFormat().empty() ? "." + preset->GetFormat() : std::string();
-        if (!extension.empty() && outputName.size() > extension.size() &&
-            QString::fromStdString(outputName.substr(outputName.size() - extension.size()))
-                    .compare(QString::fromStdString(extension), Qt::CaseInsensitive) == 0)
-            outputName.resize(outputName.size() - extension.size());
         item.m_d.outputName = outputName;
         UpdateDestinationLocked(item);
         return true;
     });
+}
+
+std::string TranscoderModel::GetJoinedOutputName() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_joinedOutputName;
 }
 
 void TranscoderModel::SetItemDestinationDirectoryPath(const ioPath& folder, const std::string& uid)

@@ -105,6 +105,9 @@ public:
     bool IsJoinModePossible() const;
     // Stable while join mode stays on; empty when off.
     std::string GetJoinedItemUid() const;
+    // The name the joined output was given (SetDestinationFileNameForItem with the joined uid),
+    // without its extension; empty while it takes the first part's.
+    std::string GetJoinedOutputName() const;
 
     // --- destination ---
     // The list's output folder and the same-as-source flag apply to every item without a folder
@@ -228,6 +231,8 @@ private:
     void PostItemChangedLocked(const std::string& uid);
     void CheckJoinModeLocked();
     TranscoderDataItemInfo MakeJoinedItemLocked() const;
+    // Whether some item is one a join run takes in (the joined output is made of those).
+    bool AnyPartJoinsLocked() const;
     void ScheduleAnalysis(const std::string& uid);
     void Analyse(const std::string& uid, AnalysisHelper& helper);
     void ReadDvdAndAdd(AnalysisHelper& helper, const ioPath& folder, const ioPath& destDir, PresetPtr preset,
@@ -247,6 +252,7 @@ private:
     bool m_joinMode = false;
     std::string m_joinedUid;
     bool m_joinCopied = false;
+    std::string m_joinedOutputName;  // the joined output's own name (without extension), empty: the first part's
     unsigned m_runBits = 0;
     unsigned m_lastStatus = 0;
     Media::ThumbnailParams m_previewParams;

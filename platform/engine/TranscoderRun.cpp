@@ -290,8 +290,14 @@ void TranscoderRun::OnFinished(ConversionJobRunner* runner, Outcome outcome)
         for (const std::string& warning : runner->GetWarnings())
             LOG(WARNING) << "Conversion of \"" << task.job.inputs.front().path.utf8string() << "\": " << warning;
         // A join's file is named after its first input, whose record the joined row reads; the
-        // other inputs keep names of their own for a later conversion without Join.
-        m_model.SetItemDestinationFilePath(task.uids.front(), runner->GetOutputPath());
+        // other inputs keep names of their own for a later conversion without Join. A joined
+        // output given a name of its own keeps the one it was written under (a free name when
+        // that was taken), and every input keeps its own.
+        if (task.uids.size() > 1 && !m_model.GetJoinedOutputName().empty())
+            m_model.SetDestinationFileNameForItem(m_model.GetJoinedItemUid(),
+                                                  ioPath(runner->GetOutputPath().filename().utf8string()));
+        else
+            m_model.SetItemDestinationFilePath(task.uids.front(), runner->GetOutputPath());
         for (const std::string& uid : task.uids) {
             m_model.SetItemProgress(uid, done);
             m_model.SetItemStatus(uid, status);

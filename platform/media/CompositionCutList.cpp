@@ -61,6 +61,19 @@ bool CompositionCutList::Map(int64_t start, int64_t end, int64_t& keptStart, int
     return false;
 }
 
+int64_t CompositionCutList::OutputTime(int64_t time) const
+{
+    if (m_kept.empty())
+        return time;
+    int64_t output = 0;
+    for (const KeptInterval& k : m_kept) {
+        if (time <= k.start)
+            break;
+        output += std::min(time, k.end) - k.start;
+    }
+    return output;
+}
+
 bool CompositionCutList::IsPastEnd(int64_t time) const
 {
     return !m_kept.empty() && time >= m_kept.back().end;

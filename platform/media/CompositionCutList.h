@@ -23,6 +23,9 @@ public:
     // otherwise keptStart/keptEnd is the kept part in source time (the first kept interval it
     // touches) and outputStart its output time.
     bool Map(int64_t start, int64_t end, int64_t& keptStart, int64_t& keptEnd, int64_t& outputStart) const;
+    // The output time of a source time: the kept time before it (a time in a cut-away part maps
+    // to where the next kept part starts).
+    int64_t OutputTime(int64_t time) const;
     // Whether a source time lies past the last kept interval (reading can stop).
     bool IsPastEnd(int64_t time) const;
 

@@ -156,6 +156,39 @@ void CompositionMuxer::CopyTags(const AVFormatContext* source, int soundStream)
     }
 }
 
+void CompositionMuxer::CopyChapters(const AVFormatContext* source, int64_t start, const CompositionCutList& cuts)
+{
+    for (unsigned i = 0; i < source->nb_chapters; ++i) {
+        const AVChapter* in = source->chapters[i];
+        if (in->time_base.num <= 0 || in->time_base.den <= 0)
+            continue;
+        const int64_t from = av_rescale_q(in->start, in->time_base, AV_TIME_BASE_Q) - start;
+        const int64_t to = std::max(av_rescale_q(in->end, in->time_base, AV_TIME_BASE_Q) - start, from);
+        int64_t keptStart = 0, keptEnd = 0, outputStart = 0;
+        if (to <= 0 || !cuts.Map(std::max<int64_t>(from, 0), std::max<int64_t>(to, 1), keptStart, keptEnd, outputStart))
+            continue;
+        auto* out = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+        if (!out)
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+        out->id = in->id;
+        out->time_base = in->time_base;
+        out->start = av_rescale_q(outputStart, AV_TIME_BASE_Q, in->time_base);
+        out->end = std::max(av_rescale_q(cuts.OutputTime(to), AV_TIME_BASE_Q, in->time_base), out->start);
+        // The context owns its chapters: avformat_free_context frees them with their tags.
+        auto** list = static_cast<AVChapter**>(
+            av_realloc_array(m_ctx->chapters, size_t(m_ctx->nb_chapters) + 1, sizeof(AVChapter*)));
+        if (!list || av_dict_copy(&out->metadata, in->metadata, 0) < 0) {
+            if (list)
+                m_ctx->chapters = list;
+            av_dict_free(&out->metadata);
+            av_free(out);
+            throw ConversionError(Proc::TE_INTERNAL_ERROR, "Out of memory");
+        }
+        m_ctx->chapters = list;
+        list[m_ctx->nb_chapters++] = out;
+    }
+}
+
 void CompositionMuxer::CopyLanguage(int index, const AVStream* source)
 {
     if (index < 0 || unsigned(index) >= m_ctx->nb_streams || !source)

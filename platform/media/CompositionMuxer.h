@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ioPath.h"
+#include "media/CompositionCutList.h"
 #include "media/FormatHandles.h"
 
 #include <string>
@@ -42,6 +43,11 @@ public:
     // on the sound stream (Ogg) get them there too; the muxer writes what its container holds.
     // Call after the streams were added, before Open.
     void CopyTags(const AVFormatContext* source, int soundStream = -1);
+    // Takes the source's chapters (with their titles) onto the output's time line: moved back by
+    // start (the source time at which the output starts, in microseconds) and through the kept
+    // parts of a trim; a chapter cut away wholly is left out. Containers without chapters ignore
+    // them. Call before Open.
+    void CopyChapters(const AVFormatContext* source, int64_t start, const CompositionCutList& cuts);
     // A stream's language, from the stream it was made from (an encoded one has none of its own).
     void CopyLanguage(int index, const AVStream* source);
 

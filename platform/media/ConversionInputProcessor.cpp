@@ -76,6 +76,10 @@ ConversionInputProcessor::ConversionInputProcessor(AVFormatContext* input, const
                 duration = input->duration;
             if (m_cuts.KeepsAll() && duration > 0)
                 m_cuts = CompositionCutList({{0, duration}});
+            // A part trimmed between two frames starts with its first kept picture, as a single
+            // output does; otherwise its sound would start up to a frame before its picture.
+            else if (!m_still && st->start_time != AV_NOPTS_VALUE && m_videoFrameTime > 0)
+                StartWithThePicture(0);
         }
     }
     m_copyTarget.assign(input->nb_streams, -1);

@@ -267,6 +267,7 @@ void ConversionPipeline::RunRemux()
     }
     const int cover = choice.videoStream < 0 ? AddCover(muxer, settings.container, input.get(), choice.coverStream) : -1;
     muxer.CopyTags(input.get(), audio.empty() ? -1 : audio.front());
+    muxer.CopyChapters(input.get(), 0, CompositionCutList());  // the packets keep their times
     muxer.Open();
     WriteCover(muxer, input.get(), choice.coverStream, cover);
 
@@ -393,6 +394,11 @@ void ConversionPipeline::RunTranscode()
     // The tags of the (first) input.
     const std::vector<int> firstAudio = Chains::AudioStreams(inputs[0].get(), m_job.inputs[0]);
     muxer.CopyTags(inputs[0].get(), firstAudio.empty() ? -1 : firstAudio.front());
+    // A single input's chapters, on its kept time line (which starts at the input's start).
+    if (!join && !settings.singleImage) {
+        const int64_t start = inputs[0]->start_time != AV_NOPTS_VALUE ? inputs[0]->start_time : 0;
+        muxer.CopyChapters(inputs[0].get(), start, CompositionCutList(m_job.inputs[0].keptIntervals));
+    }
     muxer.Open();
     WriteCover(muxer, inputs[0].get(), m_job.inputs[0].coverStream, coverOut);
 

@@ -14,7 +14,7 @@ QValidator* GetFilenameValidator(QObject* parent)
 bool IsSingleFileName(const QString& name)
 {
     const bool dotsOnly = !name.isEmpty() && name.count('.') == name.size();
-    return !name.isEmpty() && !dotsOnly && !name.contains('/') && !name.contains(QChar(0));
+    return !name.trimmed().isEmpty() && !dotsOnly && !name.contains('/') && !name.contains(QChar(0));
 }
 
 } // namespace Util

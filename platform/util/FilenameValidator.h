@@ -12,8 +12,8 @@ namespace Util {
 // A validator owned by parent that refuses '/' and NUL.
 QValidator* GetFilenameValidator(QObject* parent);
 
-// Whether the text names one file: not empty, not dots only ("." and ".." name folders), no '/'
-// and no NUL.
+// Whether the text names one file: not empty or blanks only, not dots only ("." and ".." name
+// folders), no '/' and no NUL.
 bool IsSingleFileName(const QString& name);
 
 } // namespace Util

@@ -409,6 +409,60 @@ TEST_F(ConversionRoad, JoinMakesOneFileAsLongAsItsInputs)
     EXPECT_NEAR(facts.duration, 3.0, 0.1);
 }
 
+// A first row that cannot be opened is left out of the join: the joined row shows the name the run
+// gives the joined file (after the first part it joins) and the length of the parts it joins,
+// before and after the run.
+TEST_F(ConversionRoad, TheJoinedRowShowsTheNameTheRunGivesWhenTheFirstRowIsLeftOut)
+{
+    const QString broken = in.filePath("broken.mp4");
+    Write(broken, QByteArray(4096, '\x5a'));
+    Add({broken, Clip("a.mp4", 1.0), Clip("b.mp4", 2.0)});
+    Choose("mp4");
+    ASSERT_EQ(ItemNamed("broken.mp4").GetStatus(), ITranscoderDataItemInfo::STATUS_CANNOT_OPEN);
+    window->OnJoin(true);
+    ASSERT_TRUE(list->IsJoinRowShown());
+    const auto joinedRow = [&](int role) { return list->data(list->index(0), role); };
+    EXPECT_TRUE(WaitUntil([&] { return joinedRow(OutputFileNameRole).toString() == "a.mp4"; }))
+        << joinedRow(OutputFileNameRole).toString().toStdString();
+    EXPECT_NEAR(joinedRow(DurationRole).toLongLong() / 1e6, 3.0, 0.1);
+    EXPECT_GT(joinedRow(OutputSizeRole).value<SizePair>().second, 100000u) << "estimated from the parts it joins";
+
+    Convert();
+    ASSERT_EQ(Outputs(), QStringList{"a.mp4"});
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("a.mp4").toStdString()).duration, 3.0, 0.15);
+    EXPECT_TRUE(WaitUntil([&] { return joinedRow(OutputFileNameRole).toString() == "a.mp4"; }))
+        << joinedRow(OutputFileNameRole).toString().toStdString();
+}
+
+// The joined output takes the name given on its row: the run writes it under that name (a free
+// one when it is taken) and the row shows what was written; the inputs keep their own names.
+TEST_F(ConversionRoad, TheJoinedOutputIsWrittenUnderTheNameGivenOnItsRow)
+{
+    Add({Clip("a.mp4", 1.0), Clip("b.mp4", 2.0)});
+    Choose("mp4");
+    window->OnJoin(true);
+    ASSERT_TRUE(list->IsJoinRowShown());
+    const auto joinedName = [&] { return list->data(list->index(0), OutputFileNameRole).toString(); };
+    ASSERT_TRUE(list->setData(list->index(0), QString("Holiday trip"), OutputFileNameRole));
+    EXPECT_TRUE(WaitUntil([&] { return joinedName() == "Holiday trip.mp4"; })) << joinedName().toStdString();
+
+    Convert();
+    ASSERT_EQ(Outputs(), QStringList{"Holiday trip.mp4"});
+    EXPECT_NEAR(Probe(QDir(out.path()).filePath("Holiday trip.mp4").toStdString()).duration, 3.0, 0.15);
+    EXPECT_TRUE(WaitUntil([&] { return joinedName() == "Holiday trip.mp4"; })) << joinedName().toStdString();
+
+    // Again: the name is taken now, so the next free one.
+    QSignalSpy completed(window.get(), &MainForm::AllTranscodingCompleted);
+    window->OnConvertStartClicked();
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; })) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(Outputs(), (QStringList{"Holiday trip(1).mp4", "Holiday trip.mp4"}));
+    EXPECT_TRUE(WaitUntil([&] { return joinedName() == "Holiday trip(1).mp4"; })) << joinedName().toStdString();
+
+    window->OnJoin(false);
+    for (const char* input : {"a.mp4", "b.mp4"})
+        EXPECT_EQ(Shown(ItemNamed(input).GetUid()), input);
+}
+
 // The joined file is named after the first input; once Join is unticked, every input converts
 // under a name of its own again, never under another input's or the joined file's.
 TEST_F(ConversionRoad, AfterAJoinEachInputConvertsUnderItsOwnName)

@@ -85,7 +85,7 @@ TEST_F(OutputPathEditorTest, NamesThatAreNotOneFileNameAreRefused)
     m_name->setText("");
     QTest::keyClicks(m_name, "a/b");
     EXPECT_EQ(m_name->text(), "ab");
-    for (const char* name : {"", ".", "..", "...."}) {
+    for (const char* name : {"", ".", "..", "....", " ", "   "}) {
         m_name->setText(name);
         EXPECT_FALSE(m_ok->isEnabled()) << name;
         m_editor->show();
@@ -102,6 +102,21 @@ TEST_F(OutputPathEditorTest, NamesThatAreNotOneFileNameAreRefused)
         EXPECT_EQ(m_model->GetItem(m_uid).GetDestinationFilePath().parent_path(),
                   m_model->GetDestinationDirectoryPath()) << name;
     }
+}
+
+// A name of blanks only is no name: the output takes the source's name, as with an empty name,
+// never " .mp4".
+TEST_F(OutputPathEditorTest, ABlankNameGivesTheSourcesName)
+{
+    for (const char* name : {"", " ", "   ", " .mp4", "\t"}) {
+        m_model->SetDestinationFileNameForItem(m_uid, ioPath("Holiday"));
+        ASSERT_EQ(OutputFile(), "Holiday.mp4");
+        m_model->SetDestinationFileNameForItem(m_uid, ioPath(std::string(name)));
+        EXPECT_EQ(OutputFile(), "clip.mp4") << "'" << name << "'";
+    }
+    // Blanks inside a name are the user's.
+    m_model->SetDestinationFileNameForItem(m_uid, ioPath("Sea side"));
+    EXPECT_EQ(OutputFile(), "Sea side.mp4");
 }
 
 TEST_F(OutputPathEditorTest, AnItemThatIsGoneGetsNothing)

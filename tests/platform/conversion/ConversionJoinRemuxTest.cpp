@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Brenic;
@@ -121,6 +122,65 @@ TEST_F(ConversionJoinRemux, JoinRefusesTooFewInputsAndMissingSound)
     Media::ConversionJob mixed = one;
     mixed.inputs = {Input(Path("sound.mp4")), Input(Path("silent.mp4"), 0, {})};
     EXPECT_TRUE(Run(mixed, "mixed.mp4").Has("ERROR 28 "));
+}
+
+// A part trimmed between two of its frames (at 25 fps a frame starts every 40 ms) keeps its sound
+// and picture together in the joined file: the picture starts where the sound starts, at the
+// file's start or at the joint, with no frame missing there.
+TEST_F(ConversionJoinRemux, APartTrimmedBetweenTwoFramesStartsWithItsPicture)
+{
+    const std::string whole = MakeClip(s_dir.filePath("trim-whole.mp4"), "320x240", 3.0);
+    const std::string trimmed = MakeClip(s_dir.filePath("trim-cut.mp4"), "320x240", 3.0);
+    struct Case {
+        const char* name;
+        bool trimmedFirst;
+        Media::KeptInterval kept;
+    };
+    const Case cases[] = {
+        {"first part from 1.5 s", true, {1500000, 3000000}},
+        {"first part from 0.5 s to 1.5 s", true, {500000, 1500000}},
+        {"second part from 0.5 s", false, {500000, 3000000}},
+        {"second part from 1.01 s to 2 s", false, {1010000, 2000000}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Media::ConversionInput cut = Input(trimmed);
+        cut.keptIntervals = {c.kept};
+        Media::ConversionJob job;
+        job.mode = Media::ConversionMode::Join;
+        job.inputs = c.trimmedFirst ? std::vector<Media::ConversionInput>{cut, Input(whole)}
+                                    : std::vector<Media::ConversionInput>{Input(whole), cut};
+        job.settings = Mp4Settings();
+        const std::string out = "trim-join" + std::to_string(++n) + ".mp4";
+        const WorkerResult r = Run(job, out.c_str());
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+
+        const Media::InputFormatPtr ctx = OpenOutput(Path(out.c_str()));
+        ASSERT_TRUE(ctx);
+        double start[2] = {-1, -1};
+        for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+            const AVStream* st = ctx->streams[i];
+            const int k = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 0 : 1;
+            start[k] = st->start_time == AV_NOPTS_VALUE ? -1 : st->start_time * av_q2d(st->time_base);
+        }
+        EXPECT_NEAR(start[0], 0.0, 1e-3) << "the picture starts the file";
+        EXPECT_NEAR(start[1], 0.0, 1e-3) << "the sound starts the file";
+
+        // One picture every 40 ms from the start to the end: none missing at the joint.
+        std::vector<double> pictures = PacketTimes(Path(out.c_str()), AVMEDIA_TYPE_VIDEO);
+        std::sort(pictures.begin(), pictures.end());
+        ASSERT_FALSE(pictures.empty());
+        size_t regular = 0;
+        while (regular < pictures.size() && std::abs(pictures[regular] - 0.04 * double(regular)) < 1e-3)
+            ++regular;
+        EXPECT_EQ(regular, pictures.size()) << "picture " << regular << " comes at " << pictures[std::min(regular, pictures.size() - 1)] << " s";
+        const FileFacts facts = Probe(Path(out.c_str()));
+        const double kept = 3.0 + (c.kept.end - c.kept.start) / 1e6;
+        EXPECT_NEAR(facts.First(AVMEDIA_TYPE_VIDEO)->duration, kept, 0.04 + 1e-3);
+        EXPECT_NEAR(facts.First(AVMEDIA_TYPE_AUDIO)->duration, facts.First(AVMEDIA_TYPE_VIDEO)->duration, 0.025)
+            << "sound and picture end together";
+    }
 }
 
 TEST_F(ConversionJoinRemux, RemuxKeepsThePackets)

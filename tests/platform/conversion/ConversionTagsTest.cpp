@@ -4,6 +4,7 @@
 #include "ConversionTestSupport.h"
 #include "support/ClipSuite.h"
 
+#include <fstream>
 #include <map>
 
 using namespace Brenic;
@@ -22,6 +23,10 @@ public:
             "-metadata title='Cover Song' -metadata artist='The Testers' -metadata album='Made Here' "
             "-metadata date=2024 -metadata track=3 -metadata comment='kept, please'";
         const auto make = [&](const QString& args) { return TestClips::Ffmpeg(args.toStdString()); };
+        // Two named chapters over a 3 s clip: 0-1.5 s and 1.5-3 s.
+        std::ofstream(dir.File("chapters.txt"))
+            << ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1500\ntitle=Opening\n"
+               "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1500\nEND=3000\ntitle=Ending\n";
         return make("-f lavfi -i sine=frequency=440:duration=1 -c:a libmp3lame " + tags + " " +
                     QString::fromStdString(dir.Quoted("song.mp3"))) &&
                make("-f lavfi -i sine=frequency=330:duration=1 -c:a flac " + tags + " " +
@@ -31,7 +36,11 @@ public:
                     "-metadata:s:v:0 language=deu " + tags + " " + QString::fromStdString(dir.Quoted("film.mkv"))) &&
                make("-f lavfi -i testsrc2=size=160x120:rate=25:duration=1 -f lavfi -i sine=duration=1 "
                     "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac -metadata title=Second "
-                    "-metadata artist=Other " + QString::fromStdString(dir.Quoted("second.mp4")));
+                    "-metadata artist=Other " + QString::fromStdString(dir.Quoted("second.mp4"))) &&
+               make("-f lavfi -i testsrc2=size=160x120:rate=25:duration=3 -f lavfi -i sine=duration=3 -f "
+                    "ffmetadata -i " + QString::fromStdString(dir.Quoted("chapters.txt")) +
+                    " -map 0 -map 1 -map_chapters 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac " +
+                    QString::fromStdString(dir.Quoted("chapters.mp4")));
     }
 
     WorkerResult Run(Media::ConversionJob job, const std::string& out)
@@ -145,6 +154,66 @@ TEST_F(ConversionTags, VideoConvertedCopiedAndJoinedKeepTagsAndLanguages)
         EXPECT_EQ(tags["comment"], "kept, please");
         EXPECT_EQ(Language(File(out), AVMEDIA_TYPE_AUDIO), "fra");
         EXPECT_EQ(Language(File(out), AVMEDIA_TYPE_VIDEO), "deu");
+    }
+}
+
+struct Chapter {
+    std::string title;
+    double start, end;  // seconds
+};
+
+std::vector<Chapter> ReadChapters(const std::string& path)
+{
+    std::vector<Chapter> chapters;
+    const Media::InputFormatPtr ctx = OpenOutput(path);
+    for (unsigned i = 0; ctx && i < ctx->nb_chapters; ++i) {
+        const AVChapter* c = ctx->chapters[i];
+        const AVDictionaryEntry* title = av_dict_get(c->metadata, "title", nullptr, 0);
+        chapters.push_back({title ? title->value : "", c->start * av_q2d(c->time_base), c->end * av_q2d(c->time_base)});
+    }
+    return chapters;
+}
+
+// A film's chapters are kept, copied or converted, in the containers that hold them, and follow a
+// trim: a chapter moves with its kept part, a chapter cut away is left out.
+TEST_F(ConversionTags, ChaptersAreKeptAndFollowATrim)
+{
+    Media::ConversionJob converted;
+    converted.inputs = {Input(File("chapters.mp4"))};
+    converted.settings = Mp4Settings();
+    Media::ConversionJob copied = converted;
+    copied.mode = Media::ConversionMode::Remux;
+    Media::ConversionJob matroska = converted;
+    matroska.settings.container = "matroska";
+    matroska.settings.extension = "mkv";
+    Media::ConversionJob trimmed = converted;
+    trimmed.inputs[0].keptIntervals = {{1000000, 2500000}};
+    Media::ConversionJob lastOnly = converted;
+    lastOnly.inputs[0].keptIntervals = {{2000000, 3000000}};
+    const std::vector<Chapter> whole{{"Opening", 0, 1.5}, {"Ending", 1.5, 3}};
+    struct Case {
+        Media::ConversionJob job;
+        std::string out;
+        std::vector<Chapter> chapters;
+    };
+    const Case cases[] = {
+        {copied, "chapters-copied.mp4", whole},
+        {converted, "chapters-converted.mp4", whole},
+        {matroska, "chapters-converted.mkv", whole},
+        {trimmed, "chapters-trimmed.mp4", {{"Opening", 0, 0.5}, {"Ending", 0.5, 1.5}}},
+        {lastOnly, "chapters-last.mp4", {{"Ending", 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const WorkerResult r = Run(c.job, c.out);
+        ASSERT_EQ(r.exitCode, 0) << r.errors;
+        const std::vector<Chapter> chapters = ReadChapters(File(c.out));
+        ASSERT_EQ(chapters.size(), c.chapters.size());
+        for (size_t i = 0; i < chapters.size(); ++i) {
+            EXPECT_EQ(chapters[i].title, c.chapters[i].title);
+            EXPECT_NEAR(chapters[i].start, c.chapters[i].start, 0.05) << chapters[i].title;
+            EXPECT_NEAR(chapters[i].end, c.chapters[i].end, 0.05) << chapters[i].title;
+        }
     }
 }
 

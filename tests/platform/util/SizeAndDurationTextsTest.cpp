@@ -52,8 +52,8 @@ TEST(FilenameValidator, OneFileNameOnly)
         EXPECT_EQ(validator->validate(text, position), QValidator::Invalid) << text.toStdString();
     delete validator;
 
-    for (const char* name : {"Movie.mp4", "..x", ".hidden", "a."})
+    for (const char* name : {"Movie.mp4", "..x", ".hidden", "a.", "a b"})
         EXPECT_TRUE(Util::IsSingleFileName(name)) << name;
-    for (const char* name : {"", ".", "..", "...", "a/b", "../up", "/abs"})
+    for (const char* name : {"", " ", "  \t", ".", "..", "...", "a/b", "../up", "/abs"})
         EXPECT_FALSE(Util::IsSingleFileName(name)) << name;
 }
