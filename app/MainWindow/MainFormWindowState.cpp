@@ -190,6 +190,14 @@ void MainForm::Warning()
 {
     if (!m_failedToMoveFile)
         return;
+    // Ending on a termination signal (the session ends, or the program was told to stop), there is
+    // nobody to answer a box, and waiting for an answer would keep the program from ending.
+    if (const App::Application* app = App::Application::Instance(); app && app->IsEndingOnSignal()) {
+        LOG(WARNING) << "The watch folder could not move or delete every original file; the program ends without "
+                        "its notice";
+        m_failedToMoveFile = false;
+        return;
+    }
     App::AlertBox::Exec(ALERT_WARNING, tr("Warning"),
                         tr("Watch Folder failed to move all files from watching dialog. Please, move them"),
                         QMessageBox::Ok, this, FIXED_DIALOG, QMessageBox::Ok);

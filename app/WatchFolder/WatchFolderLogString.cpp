@@ -1,6 +1,7 @@
 #include "WatchFolder/WatchFolderLogString.h"
 
 #include "ui_WatchFolderLogString.h"
+#include "widgets/PlainToolTip.h"
 
 #include <QStyle>
 
@@ -12,8 +13,9 @@ WatchFolderLogString::WatchFolderLogString(const QString& date, const QString& t
     m_ui->date->setText(date);
     m_ui->time->setText(time);
     m_ui->details->setText(details);
-    // A long message is shown whole in its tool tip.
-    m_ui->details->setToolTip(details.trimmed());
+    // A long message is shown whole in its tool tip, as it stands: it holds file names, which a
+    // tool tip would otherwise take for markup.
+    m_ui->details->setToolTip(Brenic::Gui::PlainToolTip(details.trimmed()));
     SetLogLevel(level);
 }
 

@@ -29,7 +29,12 @@ const char* const kLaunchedBefore = "launchedBefore";
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setOrganizationName("Brenic");
-    m_signals = new TerminationSignalHandler([this] { TryToQuit(); }, this);
+    m_signals = new TerminationSignalHandler(
+        [this] {
+            m_endingOnSignal = true;
+            TryToQuit();
+        },
+        this);
 }
 
 Application::~Application()

@@ -54,6 +54,8 @@ public:
     QWidget* GetMainWindow() const { return m_mainWindow.data(); }
 
     bool IsQuitting() const { return m_quitting; }
+    // The quit was asked by a termination signal (the session ends, or the program was told to stop).
+    bool IsEndingOnSignal() const { return m_endingOnSignal; }
     bool IsStarted() const { return m_started; }
     bool TryToQuit();
     bool HasUnreportedCrash() const;
@@ -92,6 +94,7 @@ private:
     QPointer<QWidget> m_mainWindow;
     TerminationSignalHandler* m_signals = nullptr;
     bool m_quitting = false;
+    bool m_endingOnSignal = false;
     bool m_started = false;
 };
 

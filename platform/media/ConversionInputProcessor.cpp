@@ -228,6 +228,13 @@ void ConversionInputProcessor::Run()
             Decode(*track.decoder, nullptr, false, &track);
     }
     FlushChains();
+    // A chosen sound track of which the decoder could not make a single frame would be missing
+    // from the output (a sound format's output would hold nothing) while the run seemed to succeed.
+    for (const AudioTrack& track : m_audio)
+        if (track.frames == 0 && track.failures > 0)
+            throw ConversionError(Proc::TE_SOURCE_INPUT_ERROR,
+                                  "No sound could be decoded from stream " +
+                                      std::to_string(track.decoder->Stream()->index) + " of the input: it is damaged");
     if (m_subtitles && m_subtitles->LostCues() > 0 && m_out.onWarning)
         m_out.onWarning(std::to_string(m_subtitles->LostCues()) +
                         " subtitle cues could not be converted and are left out");
@@ -299,6 +306,8 @@ void ConversionInputProcessor::Decode(CompositionDecoder& decoder, const AVPacke
     if (rc < 0 && rc != AVERROR_EOF) {
         // A damaged packet: skip it as players do, and say so once at the end.
         ++m_decodeErrors;
+        if (track)
+            ++track->failures;
         if (packet)
             return;
     }
@@ -308,15 +317,19 @@ void ConversionInputProcessor::Decode(CompositionDecoder& decoder, const AVPacke
             return;
         if (rc < 0) {
             ++m_decodeErrors;
+            if (track)
+                ++track->failures;
             return;
         }
         // The decoder hid damage it found (concealed blocks, a frame marked corrupt).
         if (m_frame->decode_error_flags || (m_frame->flags & AV_FRAME_FLAG_CORRUPT))
             ++m_decodeErrors;
-        if (video)
+        if (video) {
             OnVideoFrame(m_frame.get());
-        else
+        } else {
+            ++track->frames;
             OnAudioFrame(*track, m_frame.get());
+        }
         av_frame_unref(m_frame.get());
         if (m_out.singleImage && m_out.imageWritten)
             return;

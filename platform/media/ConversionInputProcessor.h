@@ -44,6 +44,8 @@ private:
         AVChannelLayout layout{};
         int64_t nextTime = 0;  // source time after the last frame
         int output = 0;
+        int64_t frames = 0;    // frames the decoder gave
+        int64_t failures = 0;  // packets or frames it could not decode
     };
 
     void Decode(CompositionDecoder& decoder, const AVPacket* packet, bool video, AudioTrack* track);

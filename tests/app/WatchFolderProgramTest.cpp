@@ -217,6 +217,25 @@ TEST_F(WatchFolderProgramTest, ConvertsSortsAndLogsWhatArrivesAndASecondStartRea
     EXPECT_TRUE(program.Output().contains("Terminating...")) << program.Output().toStdString();
 }
 
+TEST_F(WatchFolderProgramTest, AnOriginalThatCannotBeSortedDoesNotKeepATerminationSignalFromEndingTheProgram)
+{
+    // A file where the originals' folder belongs: the converted original cannot be moved there.
+    {
+        QFile blocker(root + "/Original files");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    Drop("clip.mp4");
+    Program program(home.path());
+    program.Start({"--watch-folder"});
+    ASSERT_TRUE(program.WaitFor("The watch folder could not move or delete"))
+        << program.Output().right(4000).toStdString();
+    EXPECT_TRUE(Exists("Converted/clip.mp4"));
+    EXPECT_TRUE(Exists("clip.mp4")) << "the original stays where it was";
+    program.Signal(SIGTERM);
+    EXPECT_FALSE(program.Running()) << program.Output().right(4000).toStdString();
+    EXPECT_TRUE(program.Output().contains("Terminating...")) << program.Output().right(4000).toStdString();
+}
+
 TEST_F(WatchFolderProgramTest, KilledInTheMiddleOfABatchItFinishesEveryFileOnceWhenStartedAgain)
 {
     const int count = 50;

@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -234,6 +235,29 @@ TEST(WatchFolderLogViewerTest, RowsAreNewestFirstUnderOneHeadingPerAgeAndBadLine
     EXPECT_FALSE(empty.findChild<QPushButton*>("save")->isEnabled());
     EXPECT_TRUE(empty.findChild<QPushButton*>("clear")->isEnabled());
     // The watch folder writes to the log file by its name again.
+    WatchFolder::WatchFolder::GetInstance().OnClearLog();
+}
+
+TEST(WatchFolderLogViewerTest, AFileNameThatLooksLikeMarkupShowsAsItIsInTheRowsToolTip)
+{
+    Stores stores;
+    const QString message = "Conversion is completed: <h1>Big<i>clip &amp; co.mp4";
+    WriteLog(Line(message, "Success", QDateTime(QDate(2024, 4, 20), QTime(9, 5, 7))));
+    WatchFolderLogViewer viewer(&WatchFolder::WatchFolder::GetInstance(), nullptr, QDate(2024, 4, 20));
+    QLabel* details = nullptr;
+    QListWidget* list = viewer.LogWidget();
+    for (int i = 0; i < list->count() && !details; ++i)
+        if (auto* row = qobject_cast<WatchFolderLogString*>(list->itemWidget(list->item(i))))
+            details = row->findChild<QLabel*>("details");
+    ASSERT_NE(details, nullptr);
+    // What a tool tip shows: its text as markup when Qt takes it for markup, else as it stands.
+    const QString tip = details->toolTip();
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    EXPECT_EQ(message.toStdString(), shown.toPlainText().toStdString());
     WatchFolder::WatchFolder::GetInstance().OnClearLog();
 }
 

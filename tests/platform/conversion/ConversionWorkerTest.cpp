@@ -358,6 +358,45 @@ TEST_F(ConversionWorker, TextSubtitlesTakeTheContainersKindOrAreLeftOut)
     }
 }
 
+TEST_F(ConversionWorker, SoundOfWhichNoFrameDecodesFailsInsteadOfBeingLeftOut)
+{
+    // Every byte of every sound packet replaced: not one frame decodes. A few bytes replaced here
+    // and there: the sound converts, with a warning.
+    const QString clean = QString::fromStdString(
+        MakeClip(s_dir.filePath("mp3sound.mkv"), "160x120", 2.0, 25,
+                 {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "libmp3lame"}));
+    const QString ruined = s_dir.filePath("ruinedsound.mkv");
+    const QString scratched = s_dir.filePath("scratchedsound.mkv");
+    ASSERT_TRUE(RunFfmpeg({"-i", clean, "-c", "copy", "-bsf:a", "noise=amount=1", ruined}));
+    ASSERT_TRUE(RunFfmpeg({"-i", clean, "-c", "copy", "-bsf:a", "noise=amount=400", scratched}));
+
+    const Media::OutputSettings mp4 = Mp4Settings();
+    const Media::OutputSettings mp3 = With(mp4, [](auto& s) {
+        s.container = "mp3"; s.extension = "mp3"; s.video.enabled = false; s.audio.encoder = "libmp3lame";
+        s.subtitles = false; });
+    for (const auto& [name, settings] : {std::pair{"mp4", mp4}, std::pair{"mp3", mp3}}) {
+        SCOPED_TRACE(name);
+        Media::ConversionJob job;
+        job.settings = settings;
+        job.inputs = {Input(ruined.toStdString())};
+        const std::string lost = std::string("lostsound.") + name;
+        const WorkerResult failed = Convert(job, lost);
+        EXPECT_EQ(failed.exitCode, 2) << failed.errors;
+        EXPECT_TRUE(failed.Has("ERROR 36 ")) << (failed.lines.empty() ? std::string() : failed.lines.back());
+        EXPECT_FALSE(failed.Has("DONE"));
+
+        job.inputs = {Input(scratched.toStdString())};
+        const std::string kept = std::string("scratchedsound.") + name;
+        const WorkerResult done = Convert(job, kept);
+        ASSERT_EQ(done.exitCode, 0) << done.errors;
+        EXPECT_TRUE(done.Has("DONE"));
+        const FileFacts f = Probe(Out(kept));
+        const StreamFacts* a = f.First(AVMEDIA_TYPE_AUDIO);
+        ASSERT_NE(a, nullptr);
+        EXPECT_GT(a->duration, 1.5);
+    }
+}
+
 TEST_F(ConversionWorker, FailuresReportTheirErrorCodes)
 {
     const QString garbage = s_dir.filePath("garbage.mp4");
