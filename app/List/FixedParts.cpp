@@ -57,6 +57,21 @@ std::uint64_t MixedNames(std::uint64_t hash, const QWidget* widget)
     return hash;
 }
 
+// What decides a font's glyphs, without building its description string.
+std::uint64_t MixedFont(std::uint64_t hash, const QFont& font)
+{
+    hash = Mixed(hash, font.family());
+    hash = Mixed(hash, font.styleName());
+    const qreal sizes[] = {font.pointSizeF(), font.letterSpacing(), font.wordSpacing()};
+    hash = MixedValue(hash, sizes);
+    const int looks[] = {font.pixelSize(), font.weight(), int(font.style()), font.underline() ? 1 : 0,
+                         font.strikeOut() ? 1 : 0, font.overline() ? 1 : 0, font.fixedPitch() ? 1 : 0,
+                         font.kerning() ? 1 : 0, font.stretch(), int(font.letterSpacingType()),
+                         int(font.capitalization()), int(font.hintingPreference()), int(font.styleStrategy()),
+                         int(font.styleHint())};
+    return MixedValue(hash, looks);
+}
+
 // Whether a container of a part draws nothing in this render: a plain widget without a
 // background of its own, or a plain frame that EmptyBackgrounds keeps from painting.
 bool DrawsNothing(const QWidget* widget, const EmptyBackgrounds& empty)
@@ -94,7 +109,7 @@ bool FixedParts::PaintStop::eventFilter(QObject* watched, QEvent* event)
 }
 
 std::uint64_t FixedParts::KeyOf(QWidget* part, QWidget* stamp, const QRect& place, QRgb backdrop, QRgb frame,
-                                const EmptyBackgrounds& empty, qreal ratio)
+                                const EmptyBackgrounds& empty, qreal ratio, QHash<const QWidget*, std::uint64_t>* names)
 {
     // Nothing but the row's colour and its frame underneath: each container up to the stamp draws
     // nothing and holds the whole part.
@@ -110,7 +125,10 @@ std::uint64_t FixedParts::KeyOf(QWidget* part, QWidget* stamp, const QRect& plac
         if (!QRect(QPoint(), container->size()).contains(QRect(at, part->size())))
             return 0;
         at += container->pos();
-        key = MixedNames(key, container);
+        auto known = names->constFind(container);
+        if (known == names->constEnd())
+            known = names->insert(container, MixedNames(14695981039346656037ull, container));
+        key = MixedValue(key, *known);
     }
     // The current row's frame (two pixels along the row's edges) lies under a part near an edge:
     // that part's pixels follow its place in the row and the frame's colour too.
@@ -119,7 +137,10 @@ std::uint64_t FixedParts::KeyOf(QWidget* part, QWidget* stamp, const QRect& plac
         key = MixedValue(key, stamp->size());
     }
     key = MixedValue(key, frame);
-    key = MixedNames(key, stamp);
+    auto known = names->constFind(stamp);
+    if (known == names->constEnd())
+        known = names->insert(stamp, MixedNames(14695981039346656037ull, stamp));
+    key = MixedValue(key, *known);
     // The part's own state.
     key = MixedValue(key, place.size());
     key = MixedValue(key, backdrop);
@@ -130,7 +151,7 @@ std::uint64_t FixedParts::KeyOf(QWidget* part, QWidget* stamp, const QRect& plac
     key = MixedValue(key, flags);
     key = MixedValue(key, part->palette().cacheKey());
     key = MixedValue(key, static_cast<const void*>(part->style()));
-    key = Mixed(key, part->font().key());
+    key = MixedFont(key, part->font());
     // What it shows.
     if (const auto* const button = qobject_cast<const QAbstractButton*>(part)) {
         key = Mixed(key, button->text());
@@ -169,6 +190,8 @@ void FixedParts::Prepare(QWidget* stamp, const QVector<QWidget*>& parts, QRgb ba
         return;
     QVector<QPair<const QWidget*, QRect>> places;
     CollectPlaces(stamp, QPoint(), &places);
+    // The names of the containers the parts share, worked out once.
+    QHash<const QWidget*, std::uint64_t> names;
     for (QWidget* const part : parts) {
         if (!part)
             continue;
@@ -182,12 +205,12 @@ void FixedParts::Prepare(QWidget* stamp, const QVector<QWidget*>& parts, QRgb ba
         // Nothing else is drawn over it or under it (its containers were looked at above).
         bool alone = true;
         for (const auto& entry : places) {
-            if (entry.first == part || entry.first->isAncestorOf(part) || !entry.second.intersects(place))
+            if (!entry.second.intersects(place) || entry.first == part || entry.first->isAncestorOf(part))
                 continue;
             alone = false;
             break;
         }
-        const std::uint64_t key = alone ? KeyOf(part, stamp, place, backdrop, frame, empty, ratio) : 0;
+        const std::uint64_t key = alone ? KeyOf(part, stamp, place, backdrop, frame, empty, ratio, &names) : 0;
         if (key == 0) {
             m_kept.remove(part);
             continue;

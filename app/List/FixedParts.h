@@ -57,7 +57,7 @@ private:
 
     // What decides the part's pixels, or 0 where they cannot be taken over.
     static std::uint64_t KeyOf(QWidget* part, QWidget* stamp, const QRect& place, QRgb backdrop, QRgb frame,
-                               const EmptyBackgrounds& empty, qreal ratio);
+                               const EmptyBackgrounds& empty, qreal ratio, QHash<const QWidget*, std::uint64_t>* names);
 
     QHash<const QWidget*, Kept> m_kept;
     QVector<Pending> m_pending;
