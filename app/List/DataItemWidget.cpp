@@ -1,6 +1,7 @@
 #include "List/DataItemWidget.h"
 
 #include "List/EmptyBackgrounds.h"
+#include "List/FixedParts.h"
 #include "List/MediaFileItemRole.h"
 #include "List/MediaFileListModel.h"
 #include "presets/FormatConfiguration.h"
@@ -467,6 +468,12 @@ void DataItemWidget::PrepareStampIn(QWidget* viewport)
     StampIn(viewport);
 }
 
+int DataItemWidget::StampPartsCopiedIn(QWidget* viewport)
+{
+    auto* const stamp = viewport ? viewport->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly) : nullptr;
+    return stamp && stamp->m_fixedParts ? stamp->m_fixedParts->Copied() : 0;
+}
+
 void DataItemWidget::StampFrom(const DataItemWidget& row)
 {
     index = row.index;
@@ -525,7 +532,13 @@ bool DataItemWidget::TakePicture(int marks)
         if (!stamp->m_emptyBackgrounds)
             stamp->m_emptyBackgrounds = std::make_unique<EmptyBackgrounds>();
         const EmptyBackgroundsSetAside quiet(*stamp->m_emptyBackgrounds, stamp, ratio);
+        if (!stamp->m_fixedParts)
+            stamp->m_fixedParts = std::make_unique<FixedParts>();
+        const QRgb backdrop = stamp->RowStateOpaque() ? stamp->RowStateColor().rgba() : 0;
+        stamp->m_fixedParts->Prepare(stamp, stamp->FixedPartsOfForm(), backdrop, stamp->RowFrameColor().rgba(),
+                                     *stamp->m_emptyBackgrounds, ratio);
         stamp->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+        stamp->m_fixedParts->Finish(&picture);
     }
     m_picture = picture;
     m_pictureMarks = marks;
@@ -613,18 +626,43 @@ bool DataItemWidget::RowStateOpaque() const
     return base.alpha() == 255 && marked.alpha() == 255;
 }
 
-void DataItemWidget::PaintRowState()
+QColor DataItemWidget::RowStateColor() const
 {
     bool selected = false;
     bool current = false;
     RowMarks(&selected, &current);
-    QPainter painter(this);
     const QColor base = m_rowColor.isValid() ? m_rowColor : palette().color(QPalette::Base);
     const QColor marked = m_selectedRowColor.isValid() ? m_selectedRowColor : palette().color(QPalette::Highlight);
-    painter.fillRect(rect(), selected ? marked : base);
-    if (current) {
-        const QColor frame =
-            m_currentRowColor.isValid() ? m_currentRowColor : palette().color(QPalette::Highlight).lighter(140);
+    return selected ? marked : base;
+}
+
+QVector<QWidget*> DataItemWidget::FixedPartsOfForm() const
+{
+    if (!ui)
+        return {};
+    return {ui->RemoveBtn,         ui->outputicon,          ui->editButton,
+            ui->accelerationIcon,  ui->sizeicon,            ui->inputPresetIcon,
+            ui->arrowLabel,        ui->audioicon,           ui->subtitleicon,
+            ui->statusSuccessIcon, ui->statusFailedIcon,    ui->statusWarningIcon,
+            ui->AutoConversionLabel, ui->notExistAudioStreamLabel, ui->notExistSubtitlesStreamLabel};
+}
+
+QColor DataItemWidget::RowFrameColor() const
+{
+    bool selected = false;
+    bool current = false;
+    RowMarks(&selected, &current);
+    if (!current)
+        return QColor(Qt::transparent);
+    return m_currentRowColor.isValid() ? m_currentRowColor : palette().color(QPalette::Highlight).lighter(140);
+}
+
+void DataItemWidget::PaintRowState()
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), RowStateColor());
+    const QColor frame = RowFrameColor();
+    if (frame.alpha() != 0) {
         painter.setPen(QPen(frame, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
@@ -910,6 +948,8 @@ void DataItemWidget::changeEvent(QEvent* event)
         // The stamp's widgets may have other backgrounds now.
         if (m_emptyBackgrounds)
             m_emptyBackgrounds->Forget();
+        if (m_fixedParts)
+            m_fixedParts->Forget();
         break;
     default:
         break;

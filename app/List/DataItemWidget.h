@@ -36,6 +36,7 @@ namespace Brenic {
 
 class DataItemWidget;
 class EmptyBackgrounds;
+class FixedParts;
 
 // The widget that holds a view's row widgets, a child of the view's viewport that grows to cover
 // every row's place; it paints nothing and takes no event of its own (they go on to the viewport).
@@ -118,6 +119,8 @@ public:
     void PrepareStamp() { Stamp(); }
     // The same for the view whose viewport this is, before it has any row.
     static void PrepareStampIn(QWidget* viewport);
+    // How many of its buttons and icons the viewport's stamp copied from earlier pictures so far.
+    static int StampPartsCopiedIn(QWidget* viewport);
     // The viewport the row is shown in, and the row's place in its coordinates.
     QWidget* Viewport() const;
     QRect PlaceInViewport() const;
@@ -254,6 +257,12 @@ private:
     void PaintRowState();
     // Whether that background covers the row opaquely, selected or not.
     bool RowStateOpaque() const;
+    // The colour PaintRowState covers the row with, and the colour of the frame it draws along the
+    // row's edges (transparent where it draws none).
+    QColor RowStateColor() const;
+    QColor RowFrameColor() const;
+    // The form's parts that look the same in every row (buttons, icons, fixed texts).
+    QVector<QWidget*> FixedPartsOfForm() const;
 
     QColor m_rowColor;
     QColor m_selectedRowColor;
@@ -286,6 +295,8 @@ private:
     QPointer<DataItemWidget> m_stamp;
     // The stamp's widgets whose styled backgrounds draw nothing, left out of its renders.
     std::unique_ptr<EmptyBackgrounds> m_emptyBackgrounds;
+    // The stamp's buttons and icons, drawn once and copied into the pictures after that.
+    std::unique_ptr<FixedParts> m_fixedParts;
     // The widget a press built the form for: the rest of that click goes to it.
     QPointer<QWidget> m_pressTarget;
     // An event is being passed on to m_pressTarget (it comes back here if the target ignores it).

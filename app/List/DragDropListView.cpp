@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -248,12 +249,31 @@ void DragDropListView::paintEvent(QPaintEvent* event)
         painter.setBrush(QBrush(m_backgroundColor, Qt::SolidPattern));
         painter.drawRect(viewport()->rect());
     }
+    // The colour is the style sheet's, set when the view is polished: the paints from the next
+    // one on follow it.
+    if (viewport()->testAttribute(Qt::WA_OpaquePaintEvent) != QBrush(m_backgroundColor, Qt::SolidPattern).isOpaque())
+        QTimer::singleShot(0, this, &DragDropListView::UpdateViewportOpaque);
     const bool visible = verticalScrollBar()->isVisible();
     if (visible != m_scrollBarVisible) {
         m_scrollBarVisible = visible;
         emit ScrollBarVisibilityChanged(visible);
     }
     QListView::paintEvent(event);
+}
+
+void DragDropListView::changeEvent(QEvent* event)
+{
+    QListView::changeEvent(event);
+    // A new style sheet may give the list another colour, before the list is painted in it.
+    if (event->type() == QEvent::StyleChange)
+        UpdateViewportOpaque();
+}
+
+void DragDropListView::UpdateViewportOpaque()
+{
+    const bool opaque = QBrush(m_backgroundColor, Qt::SolidPattern).isOpaque();
+    if (viewport()->testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void DragDropListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)

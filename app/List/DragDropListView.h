@@ -46,6 +46,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
     // Every row has its widget, and placing them asks for the view's options once per row (to
@@ -67,6 +68,11 @@ private:
     bool SettleDrag(QDragMoveEvent* event) const;
     // Repaints the widget that covers the row, if it has one.
     void RepaintRow(const QModelIndex& index);
+    // The list's paint covers its whole area with its background colour. Where that colour is
+    // opaque the viewport is marked as painting every pixel itself, so that neither the windows
+    // and containers behind it nor its own styled background are painted first, only to be
+    // painted over.
+    void UpdateViewportOpaque();
     // Rows taken away, moved, or put before others move the rows below them: the row widgets are moved before the
     // list is painted again, not in the view's own later layout, so that no frame shows a row's
     // widget at its former place over another row's. Until then the list is not painted at all,

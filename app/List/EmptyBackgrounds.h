@@ -33,6 +33,8 @@ public:
     void Restore();
     // How many widgets the last SetAside cleared.
     int SetAsideCount() const { return m_setAside.size(); }
+    // Whether a plain frame is kept from painting in this render.
+    bool Silenced(const QWidget* widget) const { return m_paintStop.silenced.contains(widget); }
 
 private:
     struct State {

@@ -733,6 +733,44 @@ TEST_F(RowFormsFollowTheView, EveryRowInViewIsPaintedAsItsOwnFormWouldLook)
         if (!compared.count(k))
             missing += std::to_string(k) + " ";
     EXPECT_EQ(int(compared.size()), rows - 1) << missing;
+    // The rows' buttons and icons were taken over from earlier pictures, not only drawn afresh.
+    EXPECT_GT(DataItemWidget::StampPartsCopiedIn(view.viewport()), rows);
+}
+
+// A row's buttons and icons look the same in every row in the same state, and the stamp copies
+// them from an earlier picture. A row whose parts are in another state (a disabled edit button, a
+// selected row's colour under them, a restyled or renamed icon) is painted with its own.
+TEST_F(RowFormsFollowTheView, TheButtonsAndIconsARowTakesOverFromAnEarlierPictureAreItsOwn)
+{
+    qApp->setStyleSheet(qApp->styleSheet() + " QToolButton:disabled { color: #ff4040; }");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    // Row 1 can be edited, row 2 is being analysed (its edit button is disabled), row 0 selected.
+    model.setData(model.index(2, 0), Status::STATUS_ANALYSING, StatusRole);
+    view.selectionModel()->select(model.index(0, 0), QItemSelectionModel::Select);
+    QScrollBar* const bar = view.verticalScrollBar();
+    const auto samePictureAsForm = [&](int k) {
+        DataItemWidget* const row = Row(k);
+        view.scrollTo(model.index(k, 0));
+        EXPECT_TRUE(Brenic::Test::WaitUntil([&] { return row->ShowsPicture() && row->HasPicture(); })) << k;
+        const QImage picture = Look(row);
+        Enter(row);
+        QCoreApplication::processEvents();
+        const bool same = row->HasForm() && Look(row) == picture;
+        Leave(row);
+        return same;
+    };
+    for (int k : {0, 1, 2, 3, 5})
+        EXPECT_TRUE(samePictureAsForm(k)) << k;
+    const int copied = DataItemWidget::StampPartsCopiedIn(view.viewport());
+    EXPECT_GT(copied, 0);
+
+    // The arrow's text and the icons' colour change; the rows' pictures are taken again with them.
+    qApp->setStyleSheet(qApp->styleSheet() + " QLabel#arrowLabel { qproperty-text: \"=>\"; color: #40ff40; }");
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    for (int k : {0, 1, 2, 6, 8})
+        EXPECT_TRUE(samePictureAsForm(k)) << "after the style changed, " << k;
+    EXPECT_GT(DataItemWidget::StampPartsCopiedIn(view.viewport()), copied);
 }
 
 // Under a theme whose containers are transparent but for a coloured one, a framed one and one

@@ -7,12 +7,15 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -264,6 +267,59 @@ TEST(DragDropListView, DragPixmapIsTheTranslucentRowInAnInverseFrame)
     EXPECT_GT(corner.alpha(), 220);
     EXPECT_GT(corner.red(), 80) << "the frame is drawn in the inverse colour";
     EXPECT_GT(corner.green(), 80);
+}
+
+// The list paints its whole area in its background colour. Where that colour is opaque, what lies
+// behind the list is not painted first; where it is not, it shows through as before. Either way
+// the window looks exactly as when everything behind the list is painted, also on the screen after
+// the list was scrolled (Qt then moves what was painted and paints only what came into view), and
+// after the style sheet gave the list another colour.
+TEST(DragDropListView, LooksAsWithEverythingBehindItPaintedWhateverItsBackgroundColour)
+{
+    QStringList rows;
+    for (int i = 0; i < 60; ++i)
+        rows << QString("row %1").arg(i);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(200, 30, 30));
+    window.setPalette(palette);
+    auto* const view = new DragDropListView(&window);
+    QStringListModel model(rows);
+    view->setModel(&model);
+    window.resize(220, 200);
+    view->setGeometry(10, 10, 200, 180);
+    const std::vector<std::pair<QString, bool>> colours{
+        {"#1e1f22", true}, {"rgba(40, 80, 200, 120)", false}, {"#304050", true}};
+    for (const auto& [colour, opaque] : colours) {
+        SCOPED_TRACE(colour.toStdString());
+        view->setStyleSheet("DragDropListView { background: transparent; qproperty-backgroundColor: " + colour + "; }");
+        if (!window.isVisible()) {
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(view->viewport()->testAttribute(Qt::WA_OpaquePaintEvent), opaque);
+
+        for (const int scroll : {0, 7, 90}) {
+            SCOPED_TRACE(scroll);
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->value() + scroll);
+            QApplication::processEvents();
+            const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const bool marked = view->viewport()->testAttribute(Qt::WA_OpaquePaintEvent);
+            view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+            const QImage everything = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, marked);
+            ASSERT_EQ(everything.size(), shown.size());
+            EXPECT_TRUE(drawn == everything);
+            EXPECT_TRUE(shown == everything);
+            const QColor inside = everything.pixelColor(150, everything.height() - 15);
+            EXPECT_EQ(inside.red() > 100, !opaque) << "the window shows through a translucent list only";
+        }
+        view->scrollToTop();
+    }
 }
 
 int main(int argc, char** argv)
