@@ -93,6 +93,9 @@ private:
 DataItemRowsLayer::DataItemRowsLayer(QWidget* viewport) : QWidget(viewport)
 {
     setObjectName(layerName);
+    // The layer paints nothing of its own: grown to make room for more rows, it has only the room
+    // that came into view painted, not the rows it already showed.
+    setAttribute(Qt::WA_StaticContents);
     // Room for the rows to come is made as they are placed.
     setGeometry(QRect());
 }
