@@ -470,6 +470,20 @@ void DataItemWidget::PrepareStampIn(QWidget* viewport)
     StampIn(viewport);
 }
 
+void DataItemWidget::FindOutStampBackgroundsIn(QWidget* viewport)
+{
+    auto* const stamp = viewport ? viewport->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly) : nullptr;
+    if (!stamp || stamp->m_emptyBackgrounds)
+        return;
+    // At a row's size, with no item: a picture finds out again only for the widgets an item shows
+    // or grows since.
+    stamp->resize(viewport->width(), stamp->sizeHint().height());
+    LayOutHidden(stamp);
+    const LayerSetAside aside(viewport->findChild<DataItemRowsLayer*>(layerName, Qt::FindDirectChildrenOnly), stamp);
+    stamp->m_emptyBackgrounds = std::make_unique<EmptyBackgrounds>();
+    const EmptyBackgroundsSetAside findOut(*stamp->m_emptyBackgrounds, stamp, stamp->devicePixelRatioF());
+}
+
 void DataItemWidget::StampFrom(const DataItemWidget& row)
 {
     index = row.index;
