@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QWindow>
 
 namespace Brenic {
 
@@ -16,6 +17,42 @@ namespace {
 const int joinedOutputRowHeight = 48;
 // How long one turn of the event loop may spend refreshing waiting rows.
 const qint64 refreshBudgetMs = 8;
+
+// Finds out which of the stamp's backgrounds draw nothing in a turn of its own once the list has
+// been painted as part of its shown window: not before the window's first paint is through (the
+// start would wait for it), and not in the turn that lists and paints the first rows added.
+class StampBackgroundsAfterPaint : public QObject {
+public:
+    explicit StampBackgroundsAfterPaint(QWidget* viewport) : QObject(viewport), m_viewport(viewport)
+    {
+        const QWindow* const window = viewport->window()->windowHandle();
+        if (viewport->isVisible() && window && window->isExposed())
+            FindOutNext();
+        else
+            viewport->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_viewport && event->type() == QEvent::Paint && m_viewport->isVisible()) {
+            m_viewport->removeEventFilter(this);
+            FindOutNext();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void FindOutNext()
+    {
+        QTimer::singleShot(0, this, [this] {
+            DataItemWidget::FindOutStampBackgroundsIn(m_viewport);
+            deleteLater();
+        });
+    }
+
+    QWidget* const m_viewport;
+};
 
 } // namespace
 
@@ -45,6 +82,7 @@ protected:
                     if (view && view->itemDelegate() == m_delegate)
                         QTimer::singleShot(0, view->viewport(), [viewport = view->viewport()] {
                             DataItemWidget::PrepareStampIn(viewport);
+                            new StampBackgroundsAfterPaint(viewport);
                         });
                 }
                 deleteLater();

@@ -94,6 +94,9 @@ private:
 DataItemRowsLayer::DataItemRowsLayer(QWidget* viewport) : QWidget(viewport)
 {
     setObjectName(layerName);
+    // The layer paints nothing of its own: grown to make room for more rows, it has only the room
+    // that came into view painted, not the rows it already showed.
+    setAttribute(Qt::WA_StaticContents);
     // Room for the rows to come is made as they are placed.
     setGeometry(QRect());
 }
@@ -472,6 +475,20 @@ int DataItemWidget::StampPartsCopiedIn(QWidget* viewport)
 {
     auto* const stamp = viewport ? viewport->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly) : nullptr;
     return stamp && stamp->m_fixedParts ? stamp->m_fixedParts->Copied() : 0;
+}
+
+void DataItemWidget::FindOutStampBackgroundsIn(QWidget* viewport)
+{
+    auto* const stamp = viewport ? viewport->findChild<DataItemWidget*>(stampName, Qt::FindDirectChildrenOnly) : nullptr;
+    if (!stamp || stamp->m_emptyBackgrounds)
+        return;
+    // At a row's size, with no item: a picture finds out again only for the widgets an item shows
+    // or grows since.
+    stamp->resize(viewport->width(), stamp->sizeHint().height());
+    LayOutHidden(stamp);
+    const LayerSetAside aside(viewport->findChild<DataItemRowsLayer*>(layerName, Qt::FindDirectChildrenOnly), stamp);
+    stamp->m_emptyBackgrounds = std::make_unique<EmptyBackgrounds>();
+    const EmptyBackgroundsSetAside findOut(*stamp->m_emptyBackgrounds, stamp, stamp->devicePixelRatioF());
 }
 
 void DataItemWidget::StampFrom(const DataItemWidget& row)

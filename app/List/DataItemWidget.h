@@ -121,6 +121,10 @@ public:
     static void PrepareStampIn(QWidget* viewport);
     // How many of its buttons and icons the viewport's stamp copied from earlier pictures so far.
     static int StampPartsCopiedIn(QWidget* viewport);
+    // Finds out which of that stamp's backgrounds draw nothing (see EmptyBackgrounds), which the
+    // first picture would otherwise do in the turn that lists and paints the first rows added
+    // (there it costs about as much as three pictures).
+    static void FindOutStampBackgroundsIn(QWidget* viewport);
     // The viewport the row is shown in, and the row's place in its coordinates.
     QWidget* Viewport() const;
     QRect PlaceInViewport() const;

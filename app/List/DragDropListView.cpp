@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 std::string LocalPath(const QUrl& url)
@@ -317,4 +320,95 @@ void DragDropListView::OnElementDropped(const QModelIndex& index)
 {
     selectionModel()->select(index, QItemSelectionModel::Select);
     setCurrentIndex(index);
+}
+
+void DragDropListView::doItemsLayout()
+{
+    QWidget* const area = viewport();
+    if (m_paintsHeld || !isVisible() || !area->updatesEnabled()) {
+        QListView::doItemsLayout();
+        m_laidOut = LookAtRowsInView();
+        return;
+    }
+    // The base class repaints the whole list after every layout. Its own request is held back (the
+    // viewport's flag alone: the row widgets and their layer still ask for what they change
+    // themselves, shown, hidden or moved), and the list is repainted whole only if the rows in view
+    // are not where they were.
+    area->setAttribute(Qt::WA_UpdatesDisabled, true);
+    QListView::doItemsLayout();
+    area->setAttribute(Qt::WA_UpdatesDisabled, false);
+    const RowsInView now = LookAtRowsInView();
+    // Rows whose data changed while this layout was pending had their repaint left to it.
+    bool changedInView = false;
+    for (const RowInView& row : now.rows)
+        changedInView = changedInView || (row.index.row() >= m_changedFirst && row.index.row() <= m_changedLast);
+    m_changedFirst = std::numeric_limits<int>::max();
+    m_changedLast = -1;
+    if (changedInView || !Same(now, m_laidOut))
+        area->update();
+    m_laidOut = now;
+}
+
+DragDropListView::RowsInView DragDropListView::LookAtRowsInView() const
+{
+    RowsInView look;
+    if (!model())
+        return look;
+    const QRect area = viewport()->rect();
+    look.offset = QPoint(horizontalOffset(), verticalOffset());
+    look.size = area.size();
+    look.known = true;
+    for (QModelIndex index = indexAt(QPoint(area.width() / 2, area.top())); index.isValid();
+         index = model()->index(index.row() + 1, index.column(), index.parent())) {
+        const QRect place = visualRect(index);
+        if (place.top() > area.bottom())
+            break;
+        look.rows.append({QPersistentModelIndex(index), place});
+    }
+    return look;
+}
+
+bool DragDropListView::Same(const RowsInView& a, const RowsInView& b)
+{
+    if (!a.known || !b.known || a.offset != b.offset || a.size != b.size || a.rows.size() != b.rows.size())
+        return false;
+    for (int i = 0; i < a.rows.size(); ++i) {
+        const RowInView& x = a.rows.at(i);
+        const RowInView& y = b.rows.at(i);
+        if (!x.index.isValid() || x.index != y.index || x.place != y.place)
+            return false;
+    }
+    return true;
+}
+
+void DragDropListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                   const QVector<int>& roles)
+{
+    if (topLeft.isValid() && topLeft == bottomRight && topLeft.parent() == rootIndex() &&
+        topLeft.column() == modelColumn() && KeepsItsLaidOutHeight(topLeft)) {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    if (topLeft.isValid() && bottomRight.isValid()) {
+        m_changedFirst = std::min(m_changedFirst, topLeft.row());
+        m_changedLast = std::max(m_changedLast, bottomRight.row());
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
+bool DragDropListView::KeepsItsLaidOutHeight(const QModelIndex& index) const
+{
+    if (!model() || viewMode() != ListMode || flow() != TopToBottom || isWrapping() || isRowHidden(index.row()))
+        return false;
+    // The row's rectangle has the height its item asks for now; where the next row starts (or the
+    // rows end) follows the height it was laid out with, the spacing around it included.
+    const QRect place = rectForIndex(index);
+    if (!place.isValid())
+        return false;
+    const QModelIndex next = model()->index(index.row() + 1, index.column(), index.parent());
+    if (!next.isValid())
+        return contentsSize().height() - place.top() == place.height() + spacing();
+    if (isRowHidden(next.row()))
+        return false;
+    return rectForIndex(next).top() - place.top() == place.height() + 2 * spacing();
 }

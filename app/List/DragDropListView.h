@@ -7,7 +7,13 @@
 #include <QListView>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QVector>
+#include <QPersistentModelIndex>
 #include <QStyleOptionViewItem>
+
+#include <limits>
 
 namespace Brenic {
 namespace Gui {
@@ -32,6 +38,9 @@ public:
     static QPixmap MakeDragPixmap(QWidget* widget, const QColor& background);
 
     void setModel(QAbstractItemModel* model) override;
+    // Lays the rows out as the base class does, but repaints the whole list only when the rows in
+    // view changed by it (rows added below the view leave the view as it was).
+    void doItemsLayout() override;
 
 signals:
     void currentRowChanged(int row);
@@ -55,12 +64,32 @@ protected:
     void updateEditorGeometries() override;
     bool event(QEvent* event) override;
     void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+    // A row whose data changed and whose height did not is repainted alone: the base class would
+    // lay out every row again (visiting every row widget) and repaint the whole list.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QVector<int>& roles = QVector<int>()) override;
 
 private slots:
     void OnElementDropped(const QModelIndex& index);
     void OnFocusChanged(QWidget* old, QWidget* now);
 
 private:
+    // The rows in view and their places, at a scroll position and viewport size.
+    struct RowInView {
+        QPersistentModelIndex index;
+        QRect place;
+    };
+    struct RowsInView {
+        QVector<RowInView> rows;
+        QPoint offset;
+        QSize size;
+        bool known = false;
+    };
+    RowsInView LookAtRowsInView() const;
+    static bool Same(const RowsInView& a, const RowsInView& b);
+    // Whether the row is as high as the view laid it out (where the next row starts shows it).
+    bool KeepsItsLaidOutHeight(const QModelIndex& index) const;
+
     // Offers the drag's local files to the observers; true when one of them accepts it.
     bool OfferFileDrag(QDragMoveEvent* event) const;
     // Accepts a file drag an observer takes and refuses row drags from elsewhere; false leaves
@@ -89,4 +118,9 @@ private:
     QStyleOptionViewItem m_placingOptions;
     bool m_placeRowsPosted = false;
     bool m_paintsHeld = false;
+    // The rows in view as the last layout left them, and the rows whose data changed since in a
+    // way that asked for a layout.
+    RowsInView m_laidOut;
+    int m_changedFirst = std::numeric_limits<int>::max();
+    int m_changedLast = -1;
 };

@@ -809,6 +809,50 @@ TEST_F(RowFormsFollowTheView, RowsUnderTransparentAndColouredContainersArePainte
     }
 }
 
+// A list shown empty makes its stamp ready before any row comes (which of the form's backgrounds
+// draw nothing is found out then, with no item in it); the first rows added, one of them analysed
+// (its quality container coloured only while disabled), are still painted as their forms look.
+TEST_F(RowFormsFollowTheView, TheFirstRowsAddedToAListShownEmptyArePaintedAsTheirForms)
+{
+    qApp->setStyleSheet(qApp->styleSheet() +
+                        " QWidget { background-color: #2b2d31; } QWidget#mainPage QWidget { background-color: "
+                        "transparent; } QWidget#mainPage QWidget#inputSizeWidget { background-color: #805020; } "
+                        "QWidget#mainPage QWidget#statusWidget { border: 1px solid #40a040; } "
+                        "QWidget#mainPage QWidget#container:disabled { background-color: #205080; }");
+    QStandardItemModel added;
+    QListView list;
+    list.setItemDelegate(new DataItemDelegate(&list));
+    list.setModel(&added);
+    list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list.resize(view.size());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    // What the delegate does after the first paint.
+    DataItemWidget::PrepareStampIn(list.viewport());
+    DataItemWidget::FindOutStampBackgroundsIn(list.viewport());
+    for (int k : {1, 2, 3}) {
+        QStandardItem* const item = model.item(k)->clone();
+        if (k == 1)
+            item->setData(Status::STATUS_ANALYSING, StatusRole);
+        added.appendRow(item);
+        list.openPersistentEditor(added.index(added.rowCount() - 1, 0));
+    }
+    for (int k = 0; k < added.rowCount(); ++k) {
+        if (!list.visualRect(added.index(k, 0)).intersects(list.viewport()->rect()))
+            continue;
+        SCOPED_TRACE(k);
+        auto* const row = qobject_cast<DataItemWidget*>(list.indexWidget(added.index(k, 0)));
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return row->ShowsPicture() && row->HasPicture(); }));
+        const QImage picture = Look(row);
+        Enter(row);
+        ASSERT_TRUE(row->HasForm());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's own item as its form does";
+        Leave(row);
+    }
+}
+
 TEST_F(RowFormsFollowTheView, EveryScrollLeavesEachRowOnItsPlaceAndTheUnopenableRowFormedBeforeItsPaint)
 {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));

@@ -251,6 +251,80 @@ TEST_F(DragDropListViewTest, ScrollBarShownReportedOnceAtTheNextPaint)
     EXPECT_EQ(spy.count(), 1);
 }
 
+// A list whose rows ask for their heights through the size hint role.
+class HeightsModel : public QStringListModel {
+public:
+    using QStringListModel::QStringListModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::SizeHintRole && index.isValid())
+            return QSize(80, heights.value(index.row(), 20));
+        return QStringListModel::data(index, role);
+    }
+    void SetHeight(int row, int height)
+    {
+        heights[row] = height;
+        emit dataChanged(index(row), index(row));
+    }
+    QMap<int, int> heights;
+};
+
+// A row's data change that leaves its height alone is not laid out again with every row, but a
+// row that grows or shrinks moves the rows below it and their widgets, the last row too; with
+// spacing between the rows as without.
+TEST(DragDropListView, ARowThatChangesItsHeightMovesTheRowsBelowItWithTheirWidgets)
+{
+    for (const int spacing : {0, 3}) {
+        SCOPED_TRACE(spacing);
+        QStringList names;
+        for (int i = 0; i < 12; ++i)
+            names << QString("row %1").arg(i);
+        HeightsModel model(names);
+        DragDropListView view;
+        view.setSpacing(spacing);
+        view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        view.setModel(&model);
+        view.resize(200, 150);
+        for (int row = 0; row < model.rowCount(); ++row)
+            view.setIndexWidget(model.index(row), new QWidget);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QApplication::processEvents();
+        const auto checkRows = [&](const char* when) {
+            int top = view.visualRect(model.index(0)).top();
+            for (int row = 0; row < model.rowCount(); ++row) {
+                const QModelIndex index = model.index(row);
+                const QRect place = view.visualRect(index);
+                EXPECT_EQ(place.top(), top) << when << ", row " << row;
+                EXPECT_EQ(place.height(), model.heights.value(row, 20)) << when << ", row " << row;
+                EXPECT_EQ(view.indexWidget(index)->geometry(), place) << when << ", row " << row;
+                top = place.bottom() + 1 + 2 * spacing;
+            }
+        };
+        checkRows("shown");
+        const QRect third = view.visualRect(model.index(3));
+        model.setData(model.index(2), "renamed");
+        QApplication::processEvents();
+        EXPECT_EQ(view.visualRect(model.index(3)), third);
+        checkRows("renamed");
+        model.SetHeight(2, 45);
+        QApplication::processEvents();
+        EXPECT_EQ(view.visualRect(model.index(3)).top(), third.top() + 25);
+        checkRows("grown");
+        model.SetHeight(2, 10);
+        QApplication::processEvents();
+        checkRows("shrunk");
+        const int last = model.rowCount() - 1;
+        model.SetHeight(last, 60);
+        QApplication::processEvents();
+        checkRows("last grown");
+        view.scrollToBottom();
+        QApplication::processEvents();
+        EXPECT_EQ(view.visualRect(model.index(last)).bottom(), view.viewport()->rect().bottom() - spacing)
+            << "the list scrolls down to the last row's new end";
+    }
+}
+
 TEST(DragDropListView, DragPixmapIsTheTranslucentRowInAnInverseFrame)
 {
     QWidget row;

@@ -164,6 +164,72 @@ TEST_F(FileListTest, RemovalDuringTheRowWidgetPassIsCarriedOutAfterwards)
         EXPECT_TRUE(RowWidget(row)) << "row " << row << " has its row widget";
 }
 
+// Records the areas of a widget that are painted.
+class PaintedArea : public QObject {
+public:
+    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+    QRegion painted;
+};
+
+// Files added below the rows in view, and an item in view whose output is renamed, repaint the list
+// no more than they change it: the rows in view stay as painted while the added rows are listed and
+// analysed, then the renamed row alone is painted again, showing its new name; every row widget
+// still covers its row.
+TEST_F(FileListTest, RowsAddedBelowTheViewAndARenamedRowRepaintOnlyWhatChanged)
+{
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    PathList paths;
+    for (int i = 0; i < 12; ++i)
+        paths.push_back(s_clips->Path("clip.mp4"));
+    m_list->AddListItems(paths, Mp4());
+    ASSERT_TRUE(WaitUntil([&] { return m_list->rowCount() == 12 && RowWidget(11); }));
+    Settle();
+    ASSERT_TRUE(WaitUntil([&] { return RowWidget(0)->HasPicture() || RowWidget(0)->HasForm(); }));
+    Settle();
+    const QRect area = view->viewport()->rect();
+    ASSERT_GT(view->visualRect(m_list->index(11)).top(), area.bottom()) << "rows below the view";
+
+    PaintedArea paints(view->viewport());
+    m_list->AddListItems(PathList(paths.begin(), paths.begin() + 8), Mp4());
+    ASSERT_TRUE(WaitUntil([&] { return m_list->rowCount() == 20 && RowWidget(19); }));
+    Settle();
+    QCoreApplication::processEvents();
+    for (int row = 0; row < 20; ++row) {
+        const QRect place = view->visualRect(m_list->index(row));
+        EXPECT_EQ(QRect(RowWidget(row)->mapTo(view->viewport(), QPoint()), RowWidget(row)->size()), place)
+            << "row " << row;
+        if (place.intersects(area)) {
+            EXPECT_FALSE(paints.painted.intersects(place)) << "row " << row << " was painted again";
+        }
+    }
+
+    paints.painted = QRegion();
+    const QRect renamed = view->visualRect(m_list->index(1));
+    ASSERT_TRUE(renamed.intersects(area));
+    m_engine->SetDestinationFileNameForItem(m_list->GetUidByIndex(1), ioPath("renamed"));
+    ASSERT_TRUE(WaitUntil([&] { return m_list->index(1).data(OutputFileNameRole).toString() == "renamed.mp4"; }));
+    ASSERT_TRUE(WaitUntil([&] { return paints.painted.intersects(renamed); }));
+    Settle();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QRegion(area).subtracted(QRegion(renamed)).intersected(paints.painted).isEmpty())
+        << "only the renamed row is painted again";
+    DataItemWidget* const row = RowWidget(1);
+    if (!row->HasForm()) {
+        const QImage picture = row->grab().toImage();
+        ASSERT_TRUE(row->GetUi());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(row->grab().toImage() == picture) << "the row shows its renamed item";
+    }
+}
+
 TEST_F(FileListTest, ReorderingKeepsRowWidgetsAndSelectsTheMovedRow)
 {
     const std::vector<std::string> uids = AddClips(std::vector<std::string>{"clip.mp4", "tone.mp3", "tracks.mkv"});
