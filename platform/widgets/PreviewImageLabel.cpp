@@ -25,6 +25,7 @@ PreviewImageLabel::PreviewImageLabel(QWidget* parent)
     m_duration->setTextFormat(Qt::PlainText);
     m_duration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_duration->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_duration->setContentsMargins(CaptionPadding, 0, CaptionPadding, 0);
 
     // Nothing is offered until the row says what its input allows.
     m_star->hide();
@@ -72,7 +73,10 @@ void PreviewImageLabel::SetPicture(const QImage& picture)
         setPixmap(QPixmap());
     else if (picture.cacheKey() == m_picture.cacheKey())
         return;
+    const bool resized = picture.size() != m_picture.size();
     m_picture = picture;
+    if (resized)
+        PlaceCaption();
     update();
 }
 
@@ -103,12 +107,16 @@ void PreviewImageLabel::paintEvent(QPaintEvent* event)
     const bool converted = target.size() != m_picture.size() && format != QImage::Format_ARGB32_Premultiplied &&
                            format != QImage::Format_RGB32 && m_picture.width() < 2 * target.width();
     painter.drawImage(target, converted ? m_picture.convertToFormat(QImage::Format_ARGB32_Premultiplied) : m_picture);
+    // The caption's light text lies over the picture: a dark backing keeps every digit readable over
+    // a bright picture.
+    if (!m_duration->isHidden() && !m_duration->text().isEmpty())
+        painter.fillRect(m_duration->geometry() & target, QColor(0, 0, 0, 150));
 }
 
 void PreviewImageLabel::SetDurationText(const QString& text)
 {
     m_duration->setText(text);
-    PlaceItems();
+    PlaceCaption();
 }
 
 QString PreviewImageLabel::GetDurationText() const
@@ -139,8 +147,20 @@ void PreviewImageLabel::PlaceItems()
     m_star->setGeometry(area.right() - starSize.width() + 1, area.top(), starSize.width(), starSize.height());
     const QSize playSize = m_play->sizeHint();
     m_play->setGeometry(QRect(QPoint(0, 0), playSize).translated(area.center() - QRect(QPoint(0, 0), playSize).center()));
-    const int captionHeight = m_duration->sizeHint().height();
-    m_duration->setGeometry(area.left(), area.bottom() - captionHeight + 1, area.width(), captionHeight);
+    PlaceCaption();
+}
+
+void PreviewImageLabel::PlaceCaption()
+{
+    // In the picture's bottom right corner, as wide as its text (a long duration such as
+    // "1000:00:00" included), never wider than the label; without a picture, in the label's.
+    const QRect area = rect();
+    const QRect picture = PictureRect();
+    const QRect corner = picture.isEmpty() ? area : picture;
+    const QSize hint = m_duration->sizeHint();
+    const int width = qMin(hint.width(), area.width());
+    const int left = qMax(area.left(), corner.right() + 1 - width);
+    m_duration->setGeometry(left, corner.bottom() - hint.height() + 1, width, hint.height());
 }
 
 } // namespace Gui

@@ -48,6 +48,9 @@ protected:
 
 private:
     void PlaceItems();
+    void PlaceCaption();
+
+    static constexpr int CaptionPadding = 2;
 
     QToolButton* m_star;
     QToolButton* m_play;

@@ -396,6 +396,28 @@ TEST_F(DataItemWidgetTest, JoinedOutputAndJoinedInputRows)
     EXPECT_TRUE(ui->outputicon->isHidden());
 }
 
+// The joined-output row keeps its name and its size clear of the list's edges, as the other rows
+// keep their texts.
+TEST_F(DataItemWidgetTest, TheJoinedRowsNameAndSizeStayClearOfTheEdges)
+{
+    Set({{ItemStateRole, QVariant::fromValue(ItemStateJoinedOutput)}, {SelectedCountRole, 2},
+         {OutputSizeRole, QVariant::fromValue(SizePair(2000000, 2000000))}});
+    row->Update();
+    Ui_DataItemJoinedPage* const joined = row->GetJoinedUi();
+    row->resize(1072, 44);
+    row->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QWidget* const name = joined->joinedFilename;
+    const QWidget* const size = joined->joinedOutputSizeWidget->GetOutputFilesize();
+    ASSERT_TRUE(name->isVisible());
+    ASSERT_TRUE(size->isVisible());
+    const QRect nameBox(name->mapTo(row.get(), QPoint()), name->size());
+    const QRect sizeBox(size->mapTo(row.get(), QPoint()), size->size());
+    EXPECT_GE(nameBox.left(), 8);
+    EXPECT_LE(sizeBox.right(), row->width() - 1 - 16);
+    EXPECT_FALSE(nameBox.intersects(sizeBox));
+}
+
 TEST_F(DataItemWidgetTest, AutoConversionLocksTheRow)
 {
     Set(AutoConversionRole, true);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -130,6 +131,47 @@ TEST(PreviewImageLabel, DrawsEachPictureAsQtScalesItSmoothly)
         }
     }
     EXPECT_EQ(compared, 11 * 4 * 4);
+}
+
+// A duration caption lies in the picture's corner, wide enough for its whole text however long the
+// duration, and readable where the picture is as light as the caption's text.
+TEST(PreviewImageLabel, ShowsALongDurationWholeAndReadableOverALightPicture)
+{
+    PreviewImageLabel preview;
+    preview.resize(146, 96);
+    QPalette palette = preview.palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    preview.setPalette(palette);
+    QImage white(320, 240, QImage::Format_RGBA8888);
+    white.fill(Qt::white);
+    preview.SetPicture(white);
+    const auto* caption = preview.findChild<QLabel*>(QStringLiteral("durationCaption"));
+    ASSERT_NE(caption, nullptr);
+    for (const QString& text : {QStringLiteral("00:00:04"), QStringLiteral("1000:00:00"), QStringLiteral("99999:59:59")}) {
+        preview.SetDurationText(text);
+        const QRect box = caption->geometry();
+        EXPECT_TRUE(preview.PictureRect().contains(box)) << text.toStdString();
+        EXPECT_GE(box.width(), caption->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        EXPECT_EQ(box.bottom(), preview.PictureRect().bottom()) << text.toStdString();
+        EXPECT_EQ(box.right(), preview.PictureRect().right()) << text.toStdString();
+
+        const QImage shown = Rendered(preview);
+        int dark = 0;
+        int light = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int grey = qGray(shown.pixel(x, y));
+                dark += grey < 110;
+                light += grey > 200;
+            }
+        }
+        EXPECT_GT(dark, box.width() * box.height() / 3) << text.toStdString();
+        EXPECT_GT(light, 10) << text.toStdString();
+    }
+    // With no picture the caption keeps to the label's own corner.
+    preview.SetPicture(QImage());
+    EXPECT_TRUE(preview.rect().contains(caption->geometry()));
+    EXPECT_EQ(caption->geometry().right(), preview.rect().right());
 }
 
 int main(int argc, char** argv)
