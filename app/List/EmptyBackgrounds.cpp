@@ -1,4 +1,5 @@
 #include "List/EmptyBackgrounds.h"
+#include "List/StateHash.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -14,24 +15,7 @@ namespace Brenic {
 
 namespace {
 
-// FNV-1a over the bytes given, continuing from `hash`.
-std::uint64_t Mixed(std::uint64_t hash, const void* data, int size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (int i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
-    }
-    // A separator, so that "ab"+"c" and "a"+"bc" differ.
-    hash ^= 0xff;
-    hash *= 1099511628211ull;
-    return hash;
-}
-
-std::uint64_t Mixed(std::uint64_t hash, const QString& text)
-{
-    return Mixed(hash, text.constData(), text.size() * int(sizeof(QChar)));
-}
+using StateHash::Mixed;
 
 constexpr unsigned Enabled = 1;
 constexpr unsigned UnderMouse = 2;
@@ -59,7 +43,7 @@ void EmptyBackgrounds::SetAside(QWidget* top, qreal ratio)
     }
     const QWidget* const window = top->window();
     const unsigned windowFlags = window && window->isActiveWindow() ? ActiveWindow : 0;
-    Visit(top, Mixed(14695981039346656037ull, top->objectName()), windowFlags, ratio);
+    Visit(top, Mixed(StateHash::Start, top->objectName()), windowFlags, ratio);
     // Cleared once every widget was looked at, so that each was drawn as it is to find out.
     for (const Aside& aside : m_setAside)
         if (aside.styled)

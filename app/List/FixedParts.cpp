@@ -1,6 +1,7 @@
 #include "List/FixedParts.h"
 
 #include "List/EmptyBackgrounds.h"
+#include "List/StateHash.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -18,23 +19,7 @@ namespace Brenic {
 
 namespace {
 
-// FNV-1a over the bytes given, continuing from `hash`, with a separator after them.
-std::uint64_t Mixed(std::uint64_t hash, const void* data, int size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (int i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 1099511628211ull;
-    }
-    hash ^= 0xff;
-    hash *= 1099511628211ull;
-    return hash;
-}
-
-std::uint64_t Mixed(std::uint64_t hash, const QString& text)
-{
-    return Mixed(hash, text.constData(), text.size() * int(sizeof(QChar)));
-}
+using StateHash::Mixed;
 
 template <typename T>
 std::uint64_t MixedValue(std::uint64_t hash, const T& value)
@@ -116,7 +101,7 @@ std::uint64_t FixedParts::KeyOf(QWidget* part, QWidget* stamp, const QRect& plac
     for (QObject* const child : part->children())
         if (child->isWidgetType())
             return 0;
-    std::uint64_t key = 14695981039346656037ull;
+    std::uint64_t key = StateHash::Start;
     key = MixedNames(key, part);
     QPoint at = part->pos();
     for (QWidget* container = part->parentWidget(); container != stamp; container = container->parentWidget()) {
@@ -127,7 +112,7 @@ std::uint64_t FixedParts::KeyOf(QWidget* part, QWidget* stamp, const QRect& plac
         at += container->pos();
         auto known = names->constFind(container);
         if (known == names->constEnd())
-            known = names->insert(container, MixedNames(14695981039346656037ull, container));
+            known = names->insert(container, MixedNames(StateHash::Start, container));
         key = MixedValue(key, *known);
     }
     // The current row's frame (two pixels along the row's edges) lies under a part near an edge:
@@ -139,7 +124,7 @@ std::uint64_t FixedParts::KeyOf(QWidget* part, QWidget* stamp, const QRect& plac
     key = MixedValue(key, frame);
     auto known = names->constFind(stamp);
     if (known == names->constEnd())
-        known = names->insert(stamp, MixedNames(14695981039346656037ull, stamp));
+        known = names->insert(stamp, MixedNames(StateHash::Start, stamp));
     key = MixedValue(key, *known);
     // The part's own state.
     key = MixedValue(key, place.size());
