@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <dlfcn.h>
+#include <glog/logging.h>
 
 namespace Brenic {
 namespace Core {
@@ -36,6 +37,20 @@ void* LoadModuleEntry(const QString& fileName, const QString& builtPath, const c
     if (failures->empty())
         *failures = " (not found)";
     return nullptr;
+}
+
+void* LoadModuleEntryLogged(const QString& fileName, const QString& builtPath, const char* entry, const char* what,
+                            const char* withoutIt)
+{
+    std::string failures;
+    QString path;
+    void* const address = LoadModuleEntry(fileName, builtPath, entry, &failures, &path);
+    if (!address) {
+        LOG(ERROR) << "Cannot load " << what << " " << fileName.toStdString() << failures << ": " << withoutIt;
+        return nullptr;
+    }
+    LOG(INFO) << "Loaded " << what << " " << path.toStdString();
+    return address;
 }
 
 } // namespace Core

@@ -16,5 +16,10 @@ namespace Core {
 void* LoadModuleEntry(const QString& fileName, const QString& builtPath, const char* entry, std::string* failures,
                       QString* loadedPath);
 
+// The same, with the outcome in the log: "Loaded <what> <path>", or "Cannot load <what> <fileName>
+// (reasons): <withoutIt>" (what the program then does without it).
+void* LoadModuleEntryLogged(const QString& fileName, const QString& builtPath, const char* entry, const char* what,
+                            const char* withoutIt);
+
 } // namespace Core
 } // namespace Brenic

@@ -3,11 +3,9 @@
 #include "core/Module.h"
 
 #include <QString>
-#include <glog/logging.h>
 
 #include <atomic>
 #include <mutex>
-#include <string>
 
 namespace Brenic {
 namespace Sound {
@@ -18,17 +16,13 @@ std::atomic<bool> g_loaded{false};
 
 Backend* Load()
 {
-    std::string failures;
-    QString path;
-    auto entry = reinterpret_cast<Backend* (*)()>(
-        Core::LoadModuleEntry(QStringLiteral(REELSMITH_SOUND_MODULE_NAME), QStringLiteral(REELSMITH_SOUND_MODULE_BUILT),
-                              REELSMITH_SOUND_ENTRY, &failures, &path));
-    if (!entry) {
-        LOG(ERROR) << "Cannot load the sound module " << REELSMITH_SOUND_MODULE_NAME << failures
-                   << ": the program plays no sound";
+    auto entry = reinterpret_cast<Backend* (*)()>(Core::LoadModuleEntryLogged(
+        QStringLiteral(REELSMITH_SOUND_MODULE_NAME),
+        QStringLiteral(REELSMITH_SOUND_MODULE_BUILT),
+        REELSMITH_SOUND_ENTRY, "the sound module",
+        "the program plays no sound"));
+    if (!entry)
         return nullptr;
-    }
-    LOG(INFO) << "Loaded the sound module " << path.toStdString();
     g_loaded = true;
     return entry();
 }

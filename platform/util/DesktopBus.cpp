@@ -2,11 +2,9 @@
 
 #include "core/Module.h"
 
-#include <glog/logging.h>
 
 #include <atomic>
 #include <mutex>
-#include <string>
 
 namespace Brenic {
 namespace Util {
@@ -18,17 +16,13 @@ std::atomic<bool> g_loaded{false};
 
 Backend* Load()
 {
-    std::string failures;
-    QString path;
-    auto entry = reinterpret_cast<Backend* (*)()>(Core::LoadModuleEntry(
-        QStringLiteral(REELSMITH_DESKTOP_BUS_MODULE_NAME), QStringLiteral(REELSMITH_DESKTOP_BUS_MODULE_BUILT),
-        REELSMITH_DESKTOP_BUS_ENTRY, &failures, &path));
-    if (!entry) {
-        LOG(ERROR) << "Cannot load the desktop bus module " << REELSMITH_DESKTOP_BUS_MODULE_NAME << failures
-                   << ": the file manager, shut-down and hibernation cannot be asked";
+    auto entry = reinterpret_cast<Backend* (*)()>(Core::LoadModuleEntryLogged(
+        QStringLiteral(REELSMITH_DESKTOP_BUS_MODULE_NAME),
+        QStringLiteral(REELSMITH_DESKTOP_BUS_MODULE_BUILT),
+        REELSMITH_DESKTOP_BUS_ENTRY, "the desktop bus module",
+        "the file manager, shut-down and hibernation cannot be asked"));
+    if (!entry)
         return nullptr;
-    }
-    LOG(INFO) << "Loaded the desktop bus module " << path.toStdString();
     g_loaded = true;
     return entry();
 }
