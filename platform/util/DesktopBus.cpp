@@ -2,44 +2,32 @@
 
 #include "core/Module.h"
 
-
-#include <atomic>
-#include <mutex>
-
 namespace Brenic {
 namespace Util {
 namespace DesktopBus {
 
 namespace {
 
-std::atomic<bool> g_loaded{false};
-
-Backend* Load()
+Core::ModuleBackend<Backend>& Module()
 {
-    auto entry = reinterpret_cast<Backend* (*)()>(Core::LoadModuleEntryLogged(
+    static Core::ModuleBackend<Backend> module(
         QStringLiteral(REELSMITH_DESKTOP_BUS_MODULE_NAME),
         QStringLiteral(REELSMITH_DESKTOP_BUS_MODULE_BUILT),
-        REELSMITH_DESKTOP_BUS_ENTRY, "the desktop bus module",
-        "the file manager, shut-down and hibernation cannot be asked"));
-    if (!entry)
-        return nullptr;
-    g_loaded = true;
-    return entry();
+        REELSMITH_DESKTOP_BUS_ENTRY,
+        "the desktop bus module", "the file manager, shut-down and hibernation cannot be asked");
+    return module;
 }
 
 } // namespace
 
 Backend* LoadedBackend()
 {
-    static std::once_flag once;
-    static Backend* backend = nullptr;
-    std::call_once(once, [] { backend = Load(); });
-    return backend;
+    return Module().Get();
 }
 
 bool BackendLoaded()
 {
-    return g_loaded;
+    return Module().Loaded();
 }
 
 } // namespace DesktopBus
