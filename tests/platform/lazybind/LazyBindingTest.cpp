@@ -5,6 +5,7 @@
 // their callers expect.
 #include "lazybind/LazyBinding.h"
 #include "support/LogCapture.h"
+#include "support/Mapped.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@ extern "C" {
 
 #include <atomic>
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,13 +40,7 @@ unsigned LibraryIndex(const std::string& stem)
     return 0;
 }
 
-bool Mapped(const char* soname)
-{
-    void* handle = dlopen(soname, RTLD_LAZY | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
+using Test::Mapped;
 
 TEST(LazyBinding, TheLibrariesLoadAtTheFirstCallOfOneOfTheirFunctions)
 {

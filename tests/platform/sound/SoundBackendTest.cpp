@@ -2,6 +2,7 @@
 // map Qt Multimedia, the first call loads the module, and what the module makes works across it.
 #include "sound/SoundBackend.h"
 
+#include "support/Mapped.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -9,19 +10,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 using namespace Brenic;
 
 namespace {
 
-bool Mapped(const char* soname)
-{
-    void* handle = dlopen(soname, RTLD_LAZY | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
+using Test::Mapped;
 
 } // namespace
 

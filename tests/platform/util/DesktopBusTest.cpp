@@ -1,25 +1,20 @@
 // Qt D-Bus loads with the desktop bus module at the first call that needs the bus, not with the
 // program: linking the util layer does not map it, and the first call loads the module once.
 #include "util/DesktopBus.h"
+
+#include "support/Mapped.h"
 #include "util/SystemServices.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <cstdlib>
 
 using namespace Brenic;
 
 namespace {
 
-bool Mapped(const char* soname)
-{
-    void* handle = dlopen(soname, RTLD_LAZY | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
+using Test::Mapped;
 
 } // namespace
 
