@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <unistd.h>
 #include <sys/resource.h>
 
 namespace StartupBench {
@@ -60,7 +61,9 @@ inline long ResidentKiB()
 }
 
 // Prints "shown" once the first widget of the watched window has been painted, then, after an idle
-// moment, "rss <KiB>", and quits.
+// moment, "rss <KiB>", and quits. With REELSMITH_BENCH_EXIT_AT_PAINT set in the environment the
+// process ends at once after "shown" and its lines, so that a profiler's record of it (perf,
+// callgrind) holds the start up to the first paint and nothing after.
 class FirstPaintReporter : public QObject {
 public:
     explicit FirstPaintReporter(QWidget* window) : QObject(window), m_window(window) {}
@@ -77,6 +80,8 @@ protected:
                 std::printf("shown\ncpu %.1f\nlibraries %d\nplatform %s\n", cpu, MappedLibraries(),
                             qPrintable(QGuiApplication::platformName()));
                 std::fflush(stdout);
+                if (qEnvironmentVariableIsSet("REELSMITH_BENCH_EXIT_AT_PAINT"))
+                    _exit(0);
             });
             QTimer::singleShot(kIdleMilliseconds, [] {
                 std::printf("rss %ld\n", ResidentKiB());
