@@ -49,8 +49,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType())
+        // A window's first paint sends one paint event to each of its widgets: the work is posted
+        // once, behind all of them.
+        if (!m_painted && !m_paintSeen && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            m_paintSeen = true;
             QTimer::singleShot(0, this, [this] { Painted(true); });
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -76,6 +80,7 @@ private:
 
     bool m_watching = false;
     bool m_painted = false;
+    bool m_paintSeen = false;
     std::vector<Pending> m_pending;
 };
 

@@ -1,0 +1,73 @@
+// The work that waits for the first paint: it runs once, in order, after the first window's paint
+// (however many widgets that paint reaches), never for a context that is gone, in the next turn when
+// the paint is past, and after the wait when no window is painted at all.
+#include "Application/AfterFirstPaint.h"
+
+#include "support/WaitUntil.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Brenic;
+
+namespace {
+
+TEST(AfterFirstPaint, WaitingWorkRunsOnceInOrderAfterTheFirstPaintOfAWindowOfManyWidgets)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    for (int i = 0; i < 40; ++i)
+        layout->addWidget(new QLabel(QString("label %1").arg(i)));
+    std::vector<int> ran;
+    App::AfterFirstPaint(&window, [&] { ran.push_back(1); });
+    App::AfterFirstPaint(&window, [&] { ran.push_back(2); });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.empty()) << "ran before any window was painted";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !ran.empty(); }, 5000));
+    // More paints (each label's again) and more turns run nothing twice.
+    window.repaint();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ((std::vector<int>{1, 2}), ran);
+
+    // Work added once the paint is past runs in the next turn, not inside the call.
+    bool late = false;
+    App::AfterFirstPaint(&window, [&] { late = true; });
+    EXPECT_FALSE(late);
+    EXPECT_TRUE(Brenic::Test::WaitUntil([&] { return late; }, 5000));
+}
+
+TEST(AfterFirstPaint, WorkWhoseContextIsGoneBeforeThePaintDoesNotRun)
+{
+    auto context = std::make_unique<QObject>();
+    bool ranGone = false, ranKept = false;
+    QWidget window;
+    App::AfterFirstPaint(context.get(), [&] { ranGone = true; });
+    App::AfterFirstPaint(&window, [&] { ranKept = true; });
+    context.reset();
+    window.show();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return ranKept; }, 5000));
+    EXPECT_FALSE(ranGone);
+}
+
+TEST(AfterFirstPaint, WithoutAnyWindowPaintedTheWorkRunsAfterTheWait)
+{
+    QObject context;
+    bool ran = false;
+    App::AfterFirstPaint(&context, [&] { ran = true; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(Brenic::Test::WaitUntil([&] { return ran; }, App::kWithoutWindowMs * 10));
+}
+
+} // namespace
