@@ -1,4 +1,5 @@
 #include "WatchFolder/WatchFolderInstance.h"
+#include "core/LocalSocket.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -6,8 +7,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocalSocket>
-#include <QPointer>
 #include <glog/logging.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,8 +34,8 @@ QString SocketFolder(const QString& lockFile)
 
 WatchFolderInstance::WatchFolderInstance(QObject* parent) : QObject(parent)
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    connect(&m_server, &QLocalServer::newConnection, this, &WatchFolderInstance::OnConnection);
+    // The socket file is the user's alone (mode 0700).
+    connect(&m_server, &Core::LocalServer::NewConnection, this, &WatchFolderInstance::OnConnection);
 }
 
 WatchFolderInstance::~WatchFolderInstance()
@@ -55,10 +54,10 @@ bool WatchFolderInstance::Listen(const QString& lockFile)
     Close();
     const QString path = SocketPath(lockFile);
     // Whoever holds the lock owns the door: a socket file left by a process that died is removed.
-    QLocalServer::removeServer(path);
-    if (!m_server.listen(path)) {
+    Core::LocalServer::RemoveSocketFile(path);
+    if (!m_server.Listen(path)) {
         LOG(WARNING) << "The watch folder's door could not be opened at " << path.toStdString() << ": "
-                     << m_server.errorString().toStdString();
+                     << m_server.ErrorString().toStdString();
         return false;
     }
     return true;
@@ -66,22 +65,23 @@ bool WatchFolderInstance::Listen(const QString& lockFile)
 
 void WatchFolderInstance::Close()
 {
-    if (m_server.isListening())
-        m_server.close();
+    if (m_server.IsListening())
+        m_server.Close();
 }
 
 void WatchFolderInstance::OnConnection()
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        QPointer<QLocalSocket> guard(socket);
+    while (Core::LocalSocket* socket = m_server.NextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
-            *buffer += socket->readAll();
-            if (buffer->size() > MAX_REQUEST)
-                socket->abort();
+        connect(socket, &Core::LocalSocket::ReadyRead, this, [socket, buffer] {
+            *buffer += socket->ReadAll();
+            if (buffer->size() > MAX_REQUEST) {
+                socket->Abort();
+                socket->deleteLater();
+            }
         });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
+        connect(socket, &Core::LocalSocket::Disconnected, this, [this, socket, buffer] {
+            *buffer += socket->ReadAll();
             socket->deleteLater();
             if (buffer->size() > MAX_REQUEST)
                 return;
@@ -99,16 +99,15 @@ void WatchFolderInstance::OnConnection()
 
 bool WatchFolderInstance::AskToShow(const QString& lockFile, const QStringList& files)
 {
-    QLocalSocket socket;
-    socket.connectToServer(SocketPath(lockFile));
-    if (!socket.waitForConnected(CONNECT_MS))
+    Core::LocalSocket socket;
+    socket.ConnectToPath(SocketPath(lockFile));
+    if (!socket.WaitForConnected(CONNECT_MS))
         return false;
     const QJsonObject request{{"request", SHOW}, {"files", QJsonArray::fromStringList(files)}};
-    socket.write(QJsonDocument(request).toJson(QJsonDocument::Compact));
-    const bool written = socket.waitForBytesWritten(WRITE_MS) || socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(WRITE_MS);
+    socket.Write(QJsonDocument(request).toJson(QJsonDocument::Compact));
+    const bool written = socket.WaitForBytesWritten(WRITE_MS) || socket.BytesToWrite() == 0;
+    // The request is whole in the kernel: the other end reads it, then the end of the connection.
+    socket.Abort();
     return written;
 }
 

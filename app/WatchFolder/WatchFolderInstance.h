@@ -3,7 +3,8 @@
 // (and to add the files it was given) instead of running beside it.
 #pragma once
 
-#include <QLocalServer>
+#include "core/LocalServer.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -30,7 +31,7 @@ signals:
 private:
     void OnConnection();
 
-    QLocalServer m_server;
+    Core::LocalServer m_server;
 };
 
 } // namespace WatchFolder

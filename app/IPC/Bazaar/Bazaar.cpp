@@ -9,10 +9,8 @@
 #include <QMetaObject>
 #include <QMutex>
 #include <QSet>
-#include <cerrno>
 #include <chrono>
 #include <glog/logging.h>
-#include <sys/socket.h>
 
 namespace Brenic {
 namespace Bazaar {
@@ -72,28 +70,9 @@ qint64 SteadyNowMs()
         .count();
 }
 
-bool WritePacket(QLocalSocket* socket, const QByteArray& packet)
+bool WritePacket(Core::LocalSocket* socket, const QByteArray& packet)
 {
-    const qint64 size = packet.size();
-    qint64 done = 0;
-    if (socket->state() == QLocalSocket::ConnectedState && socket->bytesToWrite() == 0) {
-        const int fd = int(socket->socketDescriptor());
-        while (fd >= 0 && done < size) {
-            const ssize_t n = ::send(fd, packet.constData() + done, size_t(size - done), MSG_DONTWAIT | MSG_NOSIGNAL);
-            if (n > 0)
-                done += n;
-            else if (n < 0 && errno == EINTR)
-                continue;
-            else
-                break;  // full (the rest is buffered) or failed (the socket reports it)
-        }
-    }
-    if (done == size)
-        return true;
-    const qint64 rest = size - done;
-    const bool whole = socket->write(packet.constData() + done, rest) == rest;
-    socket->flush();
-    return whole;
+    return socket->Write(packet);
 }
 
 Context::Impl::Impl(Context* owner_, const QString& contextName_, const QString& memberName_, int flags_)

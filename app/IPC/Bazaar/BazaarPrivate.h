@@ -6,10 +6,10 @@
 
 #include "IPC/Bazaar/Bazaar.h"
 #include "IPC/Bazaar/Wire.h"
+#include "core/LocalServer.h"
+#include "core/LocalSocket.h"
 
 #include <QHash>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QMap>
 #include <QMutex>
 #include <QPointer>
@@ -33,11 +33,9 @@ void SetStallLimitMsForTest(int ms);
 // Milliseconds of a steady clock.
 qint64 SteadyNowMs();
 
-// Writes a packet to a connected socket on the socket's own thread. While nothing waits in the socket's
-// buffer the bytes go to its descriptor at once, without waiting; what the kernel does not take is left
-// to the socket's buffered writing, which keeps the order. This spares the write notifier that a
-// buffered write switches on and off around every packet. Returns whether the socket took every byte.
-bool WritePacket(QLocalSocket* socket, const QByteArray& packet);
+// Writes a packet to a connected socket on the socket's own thread, without waiting: what the kernel
+// does not take at once waits in the socket's buffer, in order. Returns whether the socket took it.
+bool WritePacket(Core::LocalSocket* socket, const QByteArray& packet);
 
 // The longest member name the server registers.
 constexpr int maxMemberNameSize = 256;
@@ -178,7 +176,7 @@ private:
     void Post(std::function<void()> event);
 
     Impl* const m_owner;
-    QLocalSocket* m_socket = nullptr;
+    Core::LocalSocket* m_socket = nullptr;
     PacketReader m_reader;
     Phase m_phase = Phase::Idle;
     QTimer* m_attemptTimer;
@@ -234,36 +232,36 @@ private:
         QByteArray heldResults;
     };
 
-    void AddClient(QLocalSocket* socket);
-    void ReadClient(QLocalSocket* socket);
+    void AddClient(Core::LocalSocket* socket);
+    void ReadClient(Core::LocalSocket* socket);
     // Takes the packets buffered for the connection apart; false when the connection was dropped.
-    bool TakeApart(QLocalSocket* socket);
-    void WatchStall(QLocalSocket* socket);
-    bool Send(QLocalSocket* socket, const QByteArray& packet);
+    bool TakeApart(Core::LocalSocket* socket);
+    void WatchStall(Core::LocalSocket* socket);
+    bool Send(Core::LocalSocket* socket, const QByteArray& packet);
     // A RESULT for a member on a socket waits until this thread has nothing of the bus's left to do
     // before it would sleep (at most a few passes of the event loop), or until something else goes to
     // that member: a result and the answer that the host's own member says at once then reach the
     // member in one write, which wakes it once instead of twice.
-    void HoldResult(QLocalSocket* socket, const QByteArray& packet);
-    void ForgetLink(QLocalSocket* socket);
-    void Register(QLocalSocket* socket, Connection& connection, const Packet& hello);
-    void DropClient(QLocalSocket* socket);
+    void HoldResult(Core::LocalSocket* socket, const QByteArray& packet);
+    void ForgetLink(Core::LocalSocket* socket);
+    void Register(Core::LocalSocket* socket, Connection& connection, const Packet& hello);
+    void DropClient(Core::LocalSocket* socket);
     void RemoveDisconnectedClients();
     void SendMessage(const QByteArray& sender, const QByteArray& recipient, const QByteArray& data, MessageId id);
     void DeliverTo(const QByteArray& sender, const QByteArray& recipient, const QByteArray& data, MessageId id);
-    void SendResult(QLocalSocket* socket, MessageId id, const QByteArray& codeName);
+    void SendResult(Core::LocalSocket* socket, MessageId id, const QByteArray& codeName);
     // Whether the socket is the linked member's, whose packets go in memory.
-    bool IsLinked(QLocalSocket* socket) const { return socket && socket == m_linkedSocket && m_linkedClient; }
+    bool IsLinked(Core::LocalSocket* socket) const { return socket && socket == m_linkedSocket && m_linkedClient; }
     void RouteLinked();
 
     Impl* const m_owner;
-    QLocalServer* m_server = nullptr;
+    Core::LocalServer* m_server = nullptr;
     // The lock on "<socket path>.lock" that makes this worker the bus's only host; -1 when not held.
     int m_lockFd = -1;
-    QMap<QByteArray, QPointer<QLocalSocket>> m_clients;
-    std::map<QLocalSocket*, std::unique_ptr<Connection>> m_connections;
+    QMap<QByteArray, QPointer<Core::LocalSocket>> m_clients;
+    std::map<Core::LocalSocket*, std::unique_ptr<Connection>> m_connections;
     // The server side of the host's own member's connection while the two are linked.
-    QLocalSocket* m_linkedSocket = nullptr;
+    Core::LocalSocket* m_linkedSocket = nullptr;
     QPointer<ClientWorker> m_linkedClient;
     QTimer* m_linkTimer;
     std::deque<OutgoingMessage> m_linkedIn;

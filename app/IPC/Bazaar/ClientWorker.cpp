@@ -55,7 +55,7 @@ void Context::Impl::ClientWorker::Shutdown()
     m_stallTimer->stop();
     if (m_socket) {
         m_socket->disconnect(this);
-        m_socket->abort();
+        m_socket->Abort();
         m_socket->deleteLater();
         m_socket = nullptr;
     }
@@ -69,26 +69,26 @@ void Context::Impl::ClientWorker::Connect()
     Shutdown();
     m_reader = PacketReader();
     m_phase = Phase::Connecting;
-    m_socket = new QLocalSocket(this);
-    QLocalSocket* socket = m_socket;
-    connect(socket, &QLocalSocket::connected, this, &ClientWorker::OnConnected);
-    connect(socket, &QLocalSocket::disconnected, this, [this] {
+    m_socket = new Core::LocalSocket(this);
+    Core::LocalSocket* socket = m_socket;
+    connect(socket, &Core::LocalSocket::Connected, this, &ClientWorker::OnConnected);
+    connect(socket, &Core::LocalSocket::Disconnected, this, [this] {
         if (m_phase == Phase::Connecting)
             FailAttempt();
         else
             DropConnection();
     });
-    connect(socket, &QLocalSocket::errorOccurred, this, [this, socket](QLocalSocket::LocalSocketError) {
+    connect(socket, &Core::LocalSocket::ErrorOccurred, this, [this, socket](int) {
         if (socket != m_socket)
             return;
         if (m_phase == Phase::Connecting)
             FailAttempt();
-        else if (socket->state() != QLocalSocket::ConnectedState)
+        else if (!socket->IsConnected())
             DropConnection();
     });
-    connect(socket, &QLocalSocket::readyRead, this, &ClientWorker::ReadIncomingMessages);
+    connect(socket, &Core::LocalSocket::ReadyRead, this, &ClientWorker::ReadIncomingMessages);
     m_attemptTimer->start(connectLimitMs);
-    socket->connectToServer(m_owner->socketPath, QIODevice::ReadWrite);
+    socket->ConnectToPath(m_owner->socketPath);
 }
 
 void Context::Impl::ClientWorker::FailAttempt()
@@ -150,7 +150,7 @@ void Context::Impl::ClientWorker::OnConnected()
         return;
     m_attemptTimer->stop();
     uid_t peer = 0;
-    if (!PeerAllowed(int(m_socket->socketDescriptor()), CheckingEnd::Client, &peer)) {
+    if (!PeerAllowed(m_socket->Descriptor(), CheckingEnd::Client, &peer)) {
         Fail(QString("The bus server runs under another user id (%1); the connection is refused").arg(peer));
         return;
     }
@@ -165,8 +165,8 @@ void Context::Impl::ClientWorker::OnConnected()
 
 void Context::Impl::ClientWorker::ReadIncomingMessages()
 {
-    while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) && m_socket->bytesAvailable() > 0) {
-        if (m_reader.AppendFrom(m_socket, readChunk) <= 0)
+    while (m_socket && (m_phase == Phase::Greeting || m_phase == Phase::Active) && m_socket->BytesAvailable() > 0) {
+        if (m_reader.AppendFrom(*m_socket, readChunk) <= 0)
             break;
         TakeApartIncoming();
     }
@@ -325,7 +325,7 @@ MessageId Context::Impl::ClientWorker::PostMessage(const QString& recipient, con
 
 void Context::Impl::ClientWorker::SendOutgoingMessages()
 {
-    if (!m_socket || m_phase != Phase::Active || m_socket->state() != QLocalSocket::ConnectedState)
+    if (!m_socket || m_phase != Phase::Active || !m_socket->IsConnected())
         return;
     const qint64 elapsed = SteadyNowMs() - m_owner->lastConnectionTime;
     const int delay = m_owner->sendingDelay;

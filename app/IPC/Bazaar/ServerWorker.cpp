@@ -62,7 +62,7 @@ void Context::Impl::ServerWorker::Shutdown()
     m_linkedIn.clear();
     for (auto& entry : m_connections) {
         entry.first->disconnect(this);
-        entry.first->abort();
+        entry.first->Abort();
         entry.first->deleteLater();
     }
     m_connections.clear();
@@ -96,15 +96,15 @@ void Context::Impl::ServerWorker::Listen()
         return;
     }
     m_lockFd = fd;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (m_server && m_server->hasPendingConnections())
-            AddClient(m_server->nextPendingConnection());
+    // The socket file is the user's alone (mode 0700), as well as the folder it lives in.
+    m_server = new Core::LocalServer(this);
+    connect(m_server, &Core::LocalServer::NewConnection, this, [this] {
+        while (m_server && m_server->HasPendingConnections())
+            AddClient(m_server->NextPendingConnection());
     });
-    QLocalServer::removeServer(path);
-    if (!m_server->listen(path)) {
-        LOG(ERROR) << "Can't listen on " << path.toStdString() << ": " << m_server->errorString().toStdString();
+    Core::LocalServer::RemoveSocketFile(path);
+    if (!m_server->Listen(path)) {
+        LOG(ERROR) << "Can't listen on " << path.toStdString() << ": " << m_server->ErrorString().toStdString();
         delete m_server;
         m_server = nullptr;
         ::close(m_lockFd);
@@ -117,14 +117,14 @@ void Context::Impl::ServerWorker::Listen()
     emit Ready();
 }
 
-void Context::Impl::ServerWorker::AddClient(QLocalSocket* socket)
+void Context::Impl::ServerWorker::AddClient(Core::LocalSocket* socket)
 {
     if (!socket)
         return;
     uid_t peer = 0;
-    if (!PeerAllowed(int(socket->socketDescriptor()), CheckingEnd::Server, &peer)) {
+    if (!PeerAllowed(socket->Descriptor(), CheckingEnd::Server, &peer)) {
         LOG(WARNING) << "Refused a connection from a process of another user id (" << peer << ")";
-        socket->abort();
+        socket->Abort();
         socket->deleteLater();
         return;
     }
@@ -137,18 +137,18 @@ void Context::Impl::ServerWorker::AddClient(QLocalSocket* socket)
     });
     connection->stallTimer->start(StallLimitMs());
     m_connections[socket] = std::move(connection);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadClient(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { DropClient(socket); });
+    connect(socket, &Core::LocalSocket::ReadyRead, this, [this, socket] { ReadClient(socket); });
+    connect(socket, &Core::LocalSocket::Disconnected, this, [this, socket] { DropClient(socket); });
     ReadClient(socket);
 }
 
-void Context::Impl::ServerWorker::ReadClient(QLocalSocket* socket)
+void Context::Impl::ServerWorker::ReadClient(Core::LocalSocket* socket)
 {
-    while (socket->bytesAvailable() > 0) {
+    while (socket->BytesAvailable() > 0) {
         auto it = m_connections.find(socket);
         if (it == m_connections.end())
             return;
-        if (it->second->reader.AppendFrom(socket, readChunk) <= 0)
+        if (it->second->reader.AppendFrom(*socket, readChunk) <= 0)
             break;
         if (!TakeApart(socket))
             return;
@@ -156,7 +156,7 @@ void Context::Impl::ServerWorker::ReadClient(QLocalSocket* socket)
     WatchStall(socket);
 }
 
-bool Context::Impl::ServerWorker::TakeApart(QLocalSocket* socket)
+bool Context::Impl::ServerWorker::TakeApart(Core::LocalSocket* socket)
 {
     for (;;) {
         // Deliveries may drop connections, this one included: look it up for every packet.
@@ -196,7 +196,7 @@ bool Context::Impl::ServerWorker::TakeApart(QLocalSocket* socket)
     }
 }
 
-void Context::Impl::ServerWorker::WatchStall(QLocalSocket* socket)
+void Context::Impl::ServerWorker::WatchStall(Core::LocalSocket* socket)
 {
     auto it = m_connections.find(socket);
     if (it != m_connections.end() && it->second->registered) {
@@ -208,7 +208,7 @@ void Context::Impl::ServerWorker::WatchStall(QLocalSocket* socket)
     }
 }
 
-void Context::Impl::ServerWorker::Register(QLocalSocket* socket, Connection& connection, const Packet& hello)
+void Context::Impl::ServerWorker::Register(Core::LocalSocket* socket, Connection& connection, const Packet& hello)
 {
     if (hello.command != commandMessage) {
         LOG(ERROR) << "Got the command " << hello.command.toStdString() << " (expected: "
@@ -243,14 +243,14 @@ void Context::Impl::ServerWorker::Register(QLocalSocket* socket, Connection& con
     // packets between the two pass in memory.
     ClientWorker* own = m_owner->clientWorker;
     if (!m_linkedSocket && own && name == m_owner->memberName && connection.reader.Buffered() == 0 &&
-        PeerIsThisProcess(int(socket->socketDescriptor())) && own->LinkServer(this)) {
+        PeerIsThisProcess(socket->Descriptor()) && own->LinkServer(this)) {
         m_linkedSocket = socket;
         m_linkedClient = own;
     }
     SendStatus();
 }
 
-void Context::Impl::ServerWorker::DropClient(QLocalSocket* socket)
+void Context::Impl::ServerWorker::DropClient(Core::LocalSocket* socket)
 {
     auto it = m_connections.find(socket);
     if (it == m_connections.end())
@@ -261,7 +261,7 @@ void Context::Impl::ServerWorker::DropClient(QLocalSocket* socket)
     m_connections.erase(it);
     ForgetLink(socket);
     socket->disconnect(this);
-    socket->abort();
+    socket->Abort();
     socket->deleteLater();
     if (registered && m_clients.value(name) == socket) {
         m_clients.remove(name);
@@ -276,8 +276,8 @@ void Context::Impl::ServerWorker::RemoveDisconnectedClients()
         return;
     bool removed = false;
     for (auto it = m_clients.begin(); it != m_clients.end();) {
-        QLocalSocket* socket = it.value();
-        if (!socket || socket->state() != QLocalSocket::ConnectedState) {
+        Core::LocalSocket* socket = it.value();
+        if (!socket || !socket->IsConnected()) {
             it = m_clients.erase(it);
             if (socket) {
                 ForgetLink(socket);
@@ -306,9 +306,9 @@ void Context::Impl::ServerWorker::SendStatus()
     const BodyStatus names = m_clients.keys().toVector();
     QByteArray packet;
     // A failed write may drop a member at once: walk a copy of the map.
-    const QMap<QByteArray, QPointer<QLocalSocket>> clients = m_clients;
-    for (const QPointer<QLocalSocket>& socket : clients) {
-        if (!socket || socket->state() != QLocalSocket::ConnectedState || !m_connections.count(socket.data()))
+    const QMap<QByteArray, QPointer<Core::LocalSocket>> clients = m_clients;
+    for (const QPointer<Core::LocalSocket>& socket : clients) {
+        if (!socket || !socket->IsConnected() || !m_connections.count(socket.data()))
             continue;
         if (IsLinked(socket)) {
             LinkedPacket status;
@@ -346,14 +346,14 @@ void Context::Impl::ServerWorker::SendMessage(const QByteArray& sender, const QB
 void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByteArray& recipient,
                                             const QByteArray& data, MessageId id)
 {
-    QLocalSocket* senderSocket = m_clients.value(sender);
-    const QPointer<QLocalSocket> target = m_clients.value(recipient);
+    Core::LocalSocket* senderSocket = m_clients.value(sender);
+    const QPointer<Core::LocalSocket> target = m_clients.value(recipient);
     if (!target) {
-        if (senderSocket && senderSocket->state() == QLocalSocket::ConnectedState)
+        if (senderSocket && senderSocket->IsConnected())
             SendResult(senderSocket, id, "NO RECIPIENT");
         return;
     }
-    if (target->state() != QLocalSocket::ConnectedState) {
+    if (!target->IsConnected()) {
         m_clients.remove(recipient);
         ForgetLink(target.data());
         m_connections.erase(target.data());
@@ -380,7 +380,7 @@ void Context::Impl::ServerWorker::DeliverTo(const QByteArray& sender, const QByt
         SendResult(senderSocket, id, whole ? "OK" : "NOT WRITTEN");
 }
 
-bool Context::Impl::ServerWorker::Send(QLocalSocket* socket, const QByteArray& packet)
+bool Context::Impl::ServerWorker::Send(Core::LocalSocket* socket, const QByteArray& packet)
 {
     const auto it = m_connections.find(socket);
     if (it == m_connections.end() || it->second->heldResults.isEmpty())
@@ -392,7 +392,7 @@ bool Context::Impl::ServerWorker::Send(QLocalSocket* socket, const QByteArray& p
     return WritePacket(socket, bytes);
 }
 
-void Context::Impl::ServerWorker::HoldResult(QLocalSocket* socket, const QByteArray& packet)
+void Context::Impl::ServerWorker::HoldResult(Core::LocalSocket* socket, const QByteArray& packet)
 {
     const auto it = m_connections.find(socket);
     if (!m_holdResults || it == m_connections.end()) {
@@ -416,17 +416,17 @@ void Context::Impl::ServerWorker::WriteHeldResults()
         return;
     m_heldPasses = 0;
     // A failed write may drop its connection at once: collect first, look each up again.
-    QVector<QLocalSocket*> sockets;
+    QVector<Core::LocalSocket*> sockets;
     for (const auto& entry : m_connections)
         if (!entry.second->heldResults.isEmpty())
             sockets.append(entry.first);
-    for (QLocalSocket* socket : sockets) {
+    for (Core::LocalSocket* socket : sockets) {
         const auto it = m_connections.find(socket);
         if (it == m_connections.end())
             continue;
         const QByteArray bytes = std::move(it->second->heldResults);
         it->second->heldResults.clear();
-        if (socket->state() == QLocalSocket::ConnectedState)
+        if (socket->IsConnected())
             WritePacket(socket, bytes);
     }
 }
@@ -483,7 +483,7 @@ void Context::Impl::ServerWorker::UnlinkClient()
     m_linkedSocket = nullptr;
 }
 
-void Context::Impl::ServerWorker::ForgetLink(QLocalSocket* socket)
+void Context::Impl::ServerWorker::ForgetLink(Core::LocalSocket* socket)
 {
     if (socket != m_linkedSocket)
         return;
@@ -493,9 +493,9 @@ void Context::Impl::ServerWorker::ForgetLink(QLocalSocket* socket)
     m_linkedSocket = nullptr;
 }
 
-void Context::Impl::ServerWorker::SendResult(QLocalSocket* socket, MessageId id, const QByteArray& codeName)
+void Context::Impl::ServerWorker::SendResult(Core::LocalSocket* socket, MessageId id, const QByteArray& codeName)
 {
-    if (m_owner->closing || socket->state() != QLocalSocket::ConnectedState)
+    if (m_owner->closing || !socket->IsConnected())
         return;
     if (IsLinked(socket)) {
         LinkedPacket result;

@@ -266,19 +266,6 @@ void PacketReader::Append(const QByteArray& bytes)
     m_buffer += bytes;
 }
 
-qint64 PacketReader::AppendFrom(QIODevice* device, qint64 limit)
-{
-    const qint64 ready = qMin(device->bytesAvailable(), limit);
-    if (ready <= 0)
-        return 0;
-    Compact();
-    const int old = m_buffer.size();
-    m_buffer.resize(old + int(ready));
-    const qint64 got = device->read(m_buffer.data() + old, ready);
-    m_buffer.resize(old + int(qMax<qint64>(got, 0)));
-    return got;
-}
-
 void PacketReader::Consume(int count)
 {
     m_pos += count;

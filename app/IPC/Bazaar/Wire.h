@@ -9,7 +9,6 @@
 #include "IPC/Bazaar/Bazaar.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QString>
 #include <QVector>
 
@@ -94,8 +93,10 @@ public:
     };
 
     void Append(const QByteArray& bytes);
-    // Reads what the device has ready, at most the limit, straight into the buffer; the count read.
-    qint64 AppendFrom(QIODevice* device, qint64 limit);
+    // Reads what the source (a socket: BytesAvailable(), Read(char*, qint64)) has ready, at most the
+    // limit, straight into the buffer; the count read.
+    template <typename Source>
+    qint64 AppendFrom(Source& source, qint64 limit);
     Outcome Next(Packet& packet);
     // Whether a packet has begun (its signature is buffered) but is not complete.
     bool InPacket() const;
@@ -108,6 +109,20 @@ private:
     QByteArray m_buffer;
     int m_pos = 0;
 };
+
+template <typename Source>
+qint64 PacketReader::AppendFrom(Source& source, qint64 limit)
+{
+    const qint64 ready = qMin(source.BytesAvailable(), limit);
+    if (ready <= 0)
+        return 0;
+    Compact();
+    const int old = m_buffer.size();
+    m_buffer.resize(old + int(ready));
+    const qint64 got = source.Read(m_buffer.data() + old, ready);
+    m_buffer.resize(old + int(qMax<qint64>(got, 0)));
+    return got;
+}
 
 // The bus's socket file for a context name: the private folder of the user's bus sockets, then the
 // SHA-1 (40 lower-case hexadecimal digits) of "brenic:bazaar:ipc:1.0" + uid + ":" + context name.
