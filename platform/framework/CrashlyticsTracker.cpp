@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <glog/logging.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Brenic {
@@ -37,6 +38,21 @@ void WriteCrashReport(const char* data, size_t size)
     }
     ssize_t ignored = ::write(STDERR_FILENO, data, size);
     (void)ignored;
+}
+
+// Opens the file for writing from its start and cuts off what lies beyond `keep` bytes, without
+// truncating a file that is no longer than that: truncating frees the file's blocks, and where freed
+// blocks are discarded at once (ext4 without a journal, mounted with "discard") the call waits for
+// the disk, which the start would wait for too. Each start writes these files anew.
+int OpenToRewrite(const QString& path, mode_t mode, off_t keep)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > keep && ::ftruncate(fd, keep) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 } // namespace
 
@@ -71,12 +87,17 @@ void CrashlyticsTracker::Initialize(const std::string& folder)
         else
             LOG(WARNING) << "The previous run crashed; report kept in " << kept.toStdString();
     }
-    g_fd = ::open(QFile::encodeName(current).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Empty: a report left there has been kept above (or could not be, and goes).
+    g_fd = OpenToRewrite(current, 0600, 0);
     if (g_fd < 0)
         LOG(ERROR) << "Cannot open the crash report file " << current.toStdString();
-    QFile sid(session);
-    if (sid.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        sid.write(QByteArray::fromStdString(SessionId()));
+    const std::string& id = SessionId();
+    const int sid = OpenToRewrite(session, 0666, off_t(id.size()));
+    if (sid >= 0) {
+        ssize_t ignored = ::write(sid, id.data(), id.size());
+        (void)ignored;
+        ::close(sid);
+    }
     google::InstallFailureSignalHandler();
     google::InstallFailureWriter(&WriteCrashReport);
 }
