@@ -9,6 +9,7 @@ static void RegisterPresetPictures()
 {
     Q_INIT_RESOURCE(preset_pictures);
     Q_INIT_RESOURCE(preset_pictures_fitted);
+    Q_INIT_RESOURCE(preset_pictures_fitted_start);
     Q_INIT_RESOURCE(preset_pictures_decoded);
 }
 

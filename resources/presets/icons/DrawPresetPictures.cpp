@@ -10,7 +10,10 @@
 //                                              pictures in, every preset and group picture fitted
 //                                              into it as the browser's icons give it; the start
 //                                              buttons likewise at their icon sizes (in
-//                                              preset_pictures_fitted.qrc, ":/fitted/<W>x<H>/...")
+//                                              preset_pictures_fitted.qrc, ":/fitted/<W>x<H>/...",
+//                                              those drawn with the window at start, the default
+//                                              presets' and the buttons', in
+//                                              preset_pictures_fitted_start.qrc)
 //   decoded/buttons/<name>.png.pixels          the buttons drawn with the window, decoded (in
 //                                              preset_pictures_decoded.qrc, ":/decoded/...")
 // A page kind has its own colour and pictogram (film for video, a note for audio, a landscape for
@@ -459,9 +462,10 @@ QImage Fitted(const QImage& readBack, const QSize& box)
 
 // What is kept of a picture besides its PNG file.
 enum class Kept {
-    Png,     // the file only
-    Fitted,  // its pixels fitted into the tiles' box too
-    Decoded, // its decoded pixels too: a picture drawn at start
+    Png,           // the file only
+    Fitted,        // its pixels fitted into the tiles' box too
+    FittedAtStart, // the same, for a picture the first page's tiles show at start
+    Decoded,       // its decoded pixels too: a picture drawn at start
 };
 
 class Writer {
@@ -482,12 +486,15 @@ public:
         }
         m_entries[prefix] << Entry(alias, file);
         QList<QSize> fitInto = boxes;
-        if (kept == Kept::Fitted && m_fitBox.isValid())
+        if ((kept == Kept::Fitted || kept == Kept::FittedAtStart) && m_fitBox.isValid())
             fitInto.prepend(m_fitBox);
+        // The pictures drawn at start are listed apart, so that the program keeps their pixels
+        // uncompressed and draws them in place.
+        const bool atStart = kept == Kept::FittedAtStart || kept == Kept::Decoded;
         for (const QSize& box : fitInto) {
             const QString size = QString("%1x%2").arg(box.width()).arg(box.height());
             if (!SavePixels(Fitted(readBack, box), "fitted/" + size + '/' + file + ".pixels", "/fitted/" + size + prefix,
-                            alias + ".pixels", m_fitted))
+                            alias + ".pixels", atStart ? m_fittedAtStart : m_fitted))
                 return false;
         }
         // As the program's pixmap of the file holds them.
@@ -496,9 +503,11 @@ public:
                               alias + ".pixels", m_decoded);
         return true;
     }
-    bool WriteQrcs(const QString& name, const QString& fittedName, const QString& decodedName) const
+    bool WriteQrcs(const QString& name, const QString& fittedName, const QString& fittedAtStartName,
+                   const QString& decodedName) const
     {
-        return WriteQrc(name, m_entries) && WriteQrc(fittedName, m_fitted) && WriteQrc(decodedName, m_decoded);
+        return WriteQrc(name, m_entries) && WriteQrc(fittedName, m_fitted) && WriteQrc(fittedAtStartName, m_fittedAtStart) &&
+               WriteQrc(decodedName, m_decoded);
     }
 
 private:
@@ -541,6 +550,7 @@ private:
     QSize m_fitBox;
     QMap<QString, QStringList> m_entries;
     QMap<QString, QStringList> m_fitted;
+    QMap<QString, QStringList> m_fittedAtStart;
     QMap<QString, QStringList> m_decoded;
 };
 
@@ -607,7 +617,10 @@ int main(int argc, char** argv)
         if (look.subtitle == title)
             look.subtitle.clear();
         const QString file = "PresetIcons/Presets/" + id + ".png";
-        ok &= writer.Save(presetsPrefix, file, file, Card(tag, kind, title, look.subtitle, look.badge), Kept::Fitted);
+        // The Popular page shows default presets until the user has used as many presets as it holds.
+        const bool byDefault = preset.value("tags").toArray().contains(QJsonValue(QStringLiteral("default_preset")));
+        ok &= writer.Save(presetsPrefix, file, file, Card(tag, kind, title, look.subtitle, look.badge),
+                          byDefault ? Kept::FittedAtStart : Kept::Fitted);
     }
 
     struct MarkSpec {
@@ -660,7 +673,8 @@ int main(int argc, char** argv)
         p.drawPoint(QPointF(16, 9));
     }));
 
-    ok &= writer.WriteQrcs("preset_pictures.qrc", "preset_pictures_fitted.qrc", "preset_pictures_decoded.qrc");
+    ok &= writer.WriteQrcs("preset_pictures.qrc", "preset_pictures_fitted.qrc", "preset_pictures_fitted_start.qrc",
+                           "preset_pictures_decoded.qrc");
     if (!ok) {
         QTextStream(stderr) << "cannot write the pictures into " << out.absolutePath() << "\n";
         return 1;

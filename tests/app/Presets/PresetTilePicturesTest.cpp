@@ -15,10 +15,12 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 #include <gtest/gtest.h>
 
 #include <QtGui/private/qicon_p.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Brenic;
@@ -190,4 +192,42 @@ TEST(PresetTilePictures, TheStartButtonsAreFittedIntoTheirIconSizesAsQtScalesThe
                     << qPrintable(what);
             }
     }
+}
+
+namespace {
+
+// The resource holding the pixels the build fitted the picture at path into a box of that size.
+QResource FittedPixels(const QString& path, const QSize& box)
+{
+    return QResource(QString(":/fitted/%1x%2/%3.pixels").arg(box.width()).arg(box.height()).arg(path.mid(2)));
+}
+
+} // namespace
+
+// What the window draws at start, the Popular page's default presets and the start buttons, is read
+// in place, uncompressed; the many other pictures stay compressed in the program.
+TEST(PresetTilePictures, ThePicturesDrawnAtStartAreKeptUncompressed)
+{
+    InitializePresetPictures();
+    int defaults = 0;
+    int others = 0;
+    for (const SP<const Conf::IPreset>& preset : Brenic::Test::Catalogue()->GetPresets()) {
+        const QString path = QString(":/PresetsWidget/PresetIcons/Presets/%1.png").arg(QString::fromStdString(preset->GetId()));
+        const std::vector<std::string> tags = preset->GetTags();
+        const bool byDefault = std::find(tags.begin(), tags.end(), Conf::IPreset::KEY_DEFAULT_PRESET) != tags.end();
+        const QResource pixels = FittedPixels(path, PresetItemDelegate::PICTURE_BOX);
+        ASSERT_TRUE(pixels.isValid()) << qPrintable(path);
+        EXPECT_EQ(pixels.compressionAlgorithm() == QResource::NoCompression, byDefault) << qPrintable(path);
+        ++(byDefault ? defaults : others);
+    }
+    EXPECT_GE(defaults, 8);
+    EXPECT_GT(others, 100);
+    for (const StartButton& button : START_BUTTONS)
+        for (const QString& file : {button.normal, button.disabled}) {
+            if (file.isEmpty())
+                continue;
+            const QResource pixels = FittedPixels(file, QSize(button.size, button.size));
+            ASSERT_TRUE(pixels.isValid()) << qPrintable(file);
+            EXPECT_EQ(pixels.compressionAlgorithm(), QResource::NoCompression) << qPrintable(file);
+        }
 }
