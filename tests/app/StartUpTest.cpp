@@ -341,9 +341,11 @@ TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolde
             QObject::connect(&form, &MainForm::EnableWatchFolder, [&] { ++enabled; });
         };
         bool onBus = !c.onBus;
+        bool watching = c.enabled == 0;
         const auto quitAtOnce = steps.beforeEventLoop;
         steps.beforeEventLoop = [&](MainForm& form) {
             onBus = IPC::Controller::Exists();
+            watching = WatchFolder::WatchFolder::GetInstance().IsEnabled();
             quitAtOnce(form);
         };
         windowShown = !c.shown;
@@ -352,6 +354,7 @@ TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolde
         EXPECT_EQ(c.enabled, enabled);
         EXPECT_EQ(c.shown, windowShown);
         EXPECT_EQ(c.onBus, onBus);
+        EXPECT_EQ(c.enabled == 1, watching);
         EXPECT_FALSE(IPC::Controller::Exists());
         // The mode belongs to the process, which the next run stands for anew.
         WatchFolder::WatchFolder::GetInstance().Enable(false);
