@@ -129,7 +129,16 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
         else
             mainForm.show();
 
-        IPC::Controller::Instance();
+        // The bus serves the siblings' requests, none of which the window needs to be drawn: the
+        // program joins it once the window has been painted, so that the sockets' set-up and the
+        // first connection stay off the way to the first paint. A sibling that waits for the program
+        // to appear (one that launched it) sees it join then, and a message a sibling holds for a
+        // member not on the bus yet reaches it once it has joined. The watch folder's mode paints
+        // no window and joins at once.
+        if (watchFolder)
+            IPC::Controller::Instance();
+        else
+            App::AfterFirstPaint(mediator.get(), [] { IPC::Controller::Instance(); });
         struct IpcGuard {
             ~IpcGuard() { IPC::Controller::Destroy(); }
         } ipcGuard;

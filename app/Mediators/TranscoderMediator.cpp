@@ -92,7 +92,6 @@ TranscoderMediator::TranscoderMediator(QObject* parent, MainForm& mainWindow,
     qRegisterMetaType<ExportParameters>("Brenic::ExportParameters");
     TranscoderModel& model = m_transcoder->GetModel();
 
-    m_watchFolder = &WatchFolder::WatchFolder::GetInstance();
     m_statisticsHandler = std::make_shared<StatisticsHandler>(model);
     m_presetsController = std::make_shared<PresetsController>(m_mainWindow.GetPresetsWidget());
     if (ConverterApplication* app = ConverterApplication::Instance())
@@ -136,14 +135,10 @@ TranscoderMediator::TranscoderMediator(QObject* parent, MainForm& mainWindow,
     connect(&m_mainWindow, &MainForm::DestinationOpenClicked, m_destinationMediator,
             &DestinationDirectoryMediator::OnDestinationOpenClicked);
 
-    m_watchFolder->Initialize(&m_mainWindow, &model, storage);
-    model.RegisterEventHandler(m_watchFolder);
-    connect(m_watchFolder, &WatchFolder::WatchFolder::ConvertFile, &m_mainWindow, &MainForm::AddFile);
-    connect(m_watchFolder, &WatchFolder::WatchFolder::RemoveFile, this, &TranscoderMediator::RemoveFile);
-    connect(m_watchFolder, &WatchFolder::WatchFolder::ShowTrayMessage, &m_mainWindow, &MainForm::ShowTrayMessage);
-
     m_exportManager.Initialize(m_transcoder);
-    m_mainWindow.InstallExportWidgets(m_exportManager.GetExporterWidgets());
+    // The upload button has its menu from the start (the menu's arrow is part of the button); the
+    // modules' options fill it once the window has been painted.
+    m_mainWindow.InstallExportWidgets({});
     connect(&m_exportManager, &ExportManager::Exported, this, &TranscoderMediator::OnExported);
 
     m_presetsController->LoadLastUsedPreset();
@@ -151,19 +146,66 @@ TranscoderMediator::TranscoderMediator(QObject* parent, MainForm& mainWindow,
     // One filter serves every widget of the window; popups and dialogs built later get it when they
     // are built.
     m_wheelGuard = new WheelEventFilter(&m_mainWindow);
-    GuardAgainstWheel(m_mainWindow);
-    const auto guardBuiltLater = [this](QWidget* popup) {
-        if (!popup)
-            return;
-        popup->installEventFilter(m_wheelGuard);
-        GuardAgainstWheel(*popup);
-    };
-    connect(&m_mainWindow, &MainForm::PopupBuilt, this, guardBuiltLater);
-    connect(m_watchFolder, &WatchFolder::WatchFolder::SettingsDialogBuilt, this, guardBuiltLater);
-    connect(m_presetsController.get(), &PresetsController::DeviceDialogBuilt, this, guardBuiltLater);
+    connect(&m_mainWindow, &MainForm::PopupBuilt, this, [this](QWidget* popup) { GuardBuiltLater(popup); });
+    connect(m_presetsController.get(), &PresetsController::DeviceDialogBuilt, this,
+            [this](QWidget* dialog) { GuardBuiltLater(dialog); });
 
     if (parent)
         connect(m_presetsController.get(), SIGNAL(PresetChanged()), parent, SLOT(UpdatePlayer()));
+
+    // What only answers the user's later steps waits for the first paint. A request of the window's
+    // for the watch folder that comes before (the watch folder's mode starts with one, and paints no
+    // window) sets it all up first and is then handed on.
+    const auto setUpFirst = [this](void (WatchFolder::WatchFolder::*slot)()) {
+        return [this, slot] {
+            if (m_setUpForLaterSteps)
+                return;
+            SetUpForLaterSteps();
+            (m_watchFolder->*slot)();
+        };
+    };
+    connect(&m_mainWindow, &MainForm::EnableWatchFolder, this, setUpFirst(&WatchFolder::WatchFolder::OnEnableWatchFolder));
+    connect(&m_mainWindow, &MainForm::WatchFolderSettingsClicked, this,
+            setUpFirst(&WatchFolder::WatchFolder::ShowSettingsDialog));
+    connect(&m_mainWindow, &MainForm::OpenWatchFolder, this, setUpFirst(&WatchFolder::WatchFolder::OnOpenWatchFolder));
+    App::AfterFirstPaint(this, [this] { SetUpForLaterSteps(); });
+}
+
+void TranscoderMediator::SetUpForLaterSteps()
+{
+    if (m_setUpForLaterSteps)
+        return;
+    m_setUpForLaterSteps = true;
+    TranscoderModel& model = m_transcoder->GetModel();
+    // The watch folder's engine reads its journal and log, and its door makes a local server; it
+    // acts on its own files only, none of which can be in the list before it is joined here.
+    m_watchFolder = &WatchFolder::WatchFolder::GetInstance();
+    m_watchFolder->Initialize(&m_mainWindow, &model, m_presetsController->GetPresetStorage());
+    model.RegisterEventHandler(m_watchFolder);
+    connect(m_watchFolder, &WatchFolder::WatchFolder::ConvertFile, &m_mainWindow, &MainForm::AddFile);
+    connect(m_watchFolder, &WatchFolder::WatchFolder::RemoveFile, this, &TranscoderMediator::RemoveFile);
+    connect(m_watchFolder, &WatchFolder::WatchFolder::ShowTrayMessage, &m_mainWindow, &MainForm::ShowTrayMessage);
+    connect(m_watchFolder, &WatchFolder::WatchFolder::SettingsDialogBuilt, this,
+            [this](QWidget* dialog) { GuardBuiltLater(dialog); });
+
+    // The modules' option widgets live in the upload menu, which opens at a click only.
+    m_mainWindow.InstallExportWidgets(m_exportManager.GetExporterWidgets());
+
+    // The wheel reaches a widget only once the window is on screen.
+    GuardAgainstWheel(m_mainWindow);
+}
+
+bool TranscoderMediator::WatchFolderOn() const
+{
+    return m_watchFolder && m_watchFolder->IsEnabled();
+}
+
+void TranscoderMediator::GuardBuiltLater(QWidget* popup)
+{
+    if (!popup)
+        return;
+    popup->installEventFilter(m_wheelGuard);
+    GuardAgainstWheel(*popup);
 }
 
 TranscoderMediator::~TranscoderMediator()
@@ -173,7 +215,8 @@ TranscoderMediator::~TranscoderMediator()
     if (m_listModel)
         m_listModel->disconnect(this);
     model.RemoveAllItems();
-    model.UnregisterEventHandler(m_watchFolder);
+    if (m_watchFolder)
+        model.UnregisterEventHandler(m_watchFolder);
     if (m_extractionQueue)
         m_extractionQueue->RemoveAll();
     if (m_featuresManager) {

@@ -68,6 +68,11 @@ public:
     // Posts a new capability computation to the capabilities manager's own thread.
     void UpdateCapabilities();
     void InitializeMediaInfoExtractionQueue();
+    // Sets up, once, what serves the user's later steps only and otherwise waits for the window's
+    // first paint: the watch folder joined to the window and the model, the export modules'
+    // options in the upload menu, the wheel guard on the window's widgets.
+    void SetUpForLaterSteps();
+    bool IsSetUpForLaterSteps() const { return m_setUpForLaterSteps; }
 
     void SetSystemActions(SystemActions actions) { m_systemActions = std::move(actions); }
 
@@ -129,6 +134,8 @@ private:
     void CreateCapabilities();
     // Installs the wheel guard on the widgets under root.
     void GuardAgainstWheel(QWidget& root);
+    // Guards a popup or dialog built after the window (and the widgets under it).
+    void GuardBuiltLater(QWidget* popup);
     void ConnectListViewSelection();
     void DisconnectListViewSelection();
     void OnPresetConfigured(const SP<const Conf::IPreset>& preset);
@@ -138,6 +145,7 @@ private:
     void RunWhenCompleteAction();
     std::string CurrentRowUid() const;
     bool PlayerWindowVisible() const;
+    bool WatchFolderOn() const;
 
     MainForm& m_mainWindow;
     QObject* m_wheelGuard = nullptr;
@@ -158,7 +166,9 @@ private:
     WhenCompleteMode m_whenCompleteMode = WHEN_COMPLETE_DO_NOTHING;
     std::function<bool()> m_whenCompleteAction;
     unsigned long long m_pauseCount = 0;
+    // Joined by SetUpForLaterSteps.
     WatchFolder::WatchFolder* m_watchFolder = nullptr;
+    bool m_setUpForLaterSteps = false;
     SystemActions m_systemActions;
 };
 

@@ -53,6 +53,8 @@ QString TranscoderMediator::GeneralStartFailureMessage() const
 
 void TranscoderMediator::OnConvertStartClicked()
 {
+    // A run started before the window was painted (a test's, a script's) finds it all in place.
+    SetUpForLaterSteps();
     m_listModel->SelectAllItems(true);
     if (m_effectMediator && m_effectMediator->GetEffectController() &&
         !m_effectMediator->GetEffectController()->FlushEffects())
@@ -98,7 +100,7 @@ void TranscoderMediator::OnConvertStartClicked()
     m_pauseCount = 0;
     // Only a run that started counts as a conversion start.
     if (started)
-        m_statisticsHandler->TrackConvertStarted(m_watchFolder->IsEnabled());
+        m_statisticsHandler->TrackConvertStarted(WatchFolderOn());
 }
 
 void TranscoderMediator::OnConvertStopClicked()
@@ -157,7 +159,7 @@ void TranscoderMediator::OnTranscodingTaskComplete(const std::string& uid)
 
 void TranscoderMediator::OnAllTranscodingCompleted(bool isSuccess, const PathList& lstPathConvertedItems)
 {
-    const bool watchFolder = m_watchFolder->IsEnabled();
+    const bool watchFolder = WatchFolderOn();
     const bool openFolders =
         !watchFolder && m_settings &&
         m_settings->GetBool(Settings::openFoldersAfterConversion, Settings::openFoldersAfterConversionDefault);

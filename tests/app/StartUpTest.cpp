@@ -326,21 +326,36 @@ TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolde
         bool tray;
         int enabled;
         bool shown;
-    } cases[] = {{{"--watch-folder"}, true, 1, false},
+        // On the bus before the event loop runs: the mode paints no window to wait for, while a
+        // window's start joins once the window has been painted.
+        bool onBus;
+    } cases[] = {{{"--watch-folder"}, true, 1, false, true},
                  // Without a tray the window stays within reach (minimised).
-                 {{"--watch-folder"}, false, 1, true},
-                 {{"--watch-folder-x"}, true, 0, true},
-                 {{}, true, 0, true}};
+                 {{"--watch-folder"}, false, 1, true, true},
+                 {{"--watch-folder-x"}, true, 0, true, false},
+                 {{}, true, 0, true, false}};
     for (const auto& c : cases) {
         MainForm::SetSystemTrayAvailability([&c] { return c.tray; });
         int enabled = 0;
         steps.mainWindowMade = [&](MainForm& form) {
             QObject::connect(&form, &MainForm::EnableWatchFolder, [&] { ++enabled; });
         };
+        bool onBus = !c.onBus;
+        bool watching = c.enabled == 0;
+        const auto quitAtOnce = steps.beforeEventLoop;
+        steps.beforeEventLoop = [&](MainForm& form) {
+            onBus = IPC::Controller::Exists();
+            watching = WatchFolder::WatchFolder::GetInstance().IsEnabled();
+            quitAtOnce(form);
+        };
         windowShown = !c.shown;
         EXPECT_EQ(0, Run(c.args));
+        steps.beforeEventLoop = quitAtOnce;
         EXPECT_EQ(c.enabled, enabled);
         EXPECT_EQ(c.shown, windowShown);
+        EXPECT_EQ(c.onBus, onBus);
+        EXPECT_EQ(c.enabled == 1, watching);
+        EXPECT_FALSE(IPC::Controller::Exists());
         // The mode belongs to the process, which the next run stands for anew.
         WatchFolder::WatchFolder::GetInstance().Enable(false);
     }

@@ -1,4 +1,5 @@
-// The program as it runs, on the bus with a sibling (a peer process): the sibling's availability
+// The program as it runs, on the bus with a sibling (a peer process) that was there before the
+// program joined (once its window had been painted): the sibling's availability
 // request is answered with the program's connect id, and its "<SWITCH_PRESET_TAB:AudioTab>" shows the
 // preset browser's audio page; a tab id in other letter case or a malformed command changes nothing.
 #include "StartUp.h"
@@ -38,7 +39,9 @@ TEST(ProgramOnTheBus, AnswersAvailabilityAndSwitchesThePresetPageWhenASiblingAsk
             MainForm& form;
             ~QuitOnLeaving() { QTimer::singleShot(0, form.GetQuitAction(), &QAction::trigger); }
         } quit{form};
-        ASSERT_TRUE(IPC::Controller::Exists());
+        // The program joins the bus once its window has been painted, which the event loop does:
+        // the sibling is on the bus before it and meets it there.
+        EXPECT_FALSE(IPC::Controller::Exists());
         auto* presets = form.findChild<PresetsWidget*>();
         ASSERT_TRUE(presets);
         auto* pages = presets->findChild<QStackedWidget*>("stackedWidget");
@@ -55,6 +58,7 @@ TEST(ProgramOnTheBus, AnswersAvailabilityAndSwitchesThePresetPageWhenASiblingAsk
                     program = line.mid(7);
             return !program.isEmpty();
         }));
+        ASSERT_TRUE(IPC::Controller::Exists());
         sibling.Send("say " + program + " <REQUEST_AVAILABILITY:peer>");
         ASSERT_TRUE(sibling.WaitFor("MESSAGE " + program + " <AVAILABLE_STATE:" + program + ">"));
 

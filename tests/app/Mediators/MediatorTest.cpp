@@ -33,6 +33,7 @@
 #include "widgets/FileInfoDialog.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -333,6 +334,55 @@ TEST_F(MediatorTest, FileInformationShowsTheMediaAndAFailedItemsErrorLines)
     EXPECT_TRUE(shown.isEmpty());
 }
 
+// The watch folder and the upload menu's entries serve the user's later steps: they are in place
+// once the window has been painted (the wheel guard's tests below show its part), while the upload
+// button has its menu from the start.
+TEST_F(MediatorTest, WhatServesLaterStepsIsInPlaceOnceTheWindowHasBeenPainted)
+{
+    auto* upload = window->findChild<QPushButton*>("uploadToButton");
+    ASSERT_TRUE(upload);
+    QMenu* menu = upload->menu();
+    ASSERT_TRUE(menu);
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return conversion->IsSetUpForLaterSteps(); }));
+
+    EXPECT_EQ(upload->menu(), menu);
+    // The media library's option.
+    EXPECT_EQ(menu->actions().size(), 1);
+    WatchFolder::WatchFolder& watchFolder = WatchFolder::WatchFolder::GetInstance();
+    EXPECT_EQ(watchFolder.Model(), &g_transcoder->GetModel());
+    WatchFolderSettingsDialog* dialog = watchFolder.SettingsDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->parentWidget(), window.get());
+}
+
+// The watch folder's mode starts with a request of the window's before any paint: the request
+// joins the watch folder to the window first, then turns the mode on, once.
+TEST_F(MediatorTest, AWatchFolderRequestBeforeTheFirstPaintJoinsTheWatchFolderFirst)
+{
+    QTemporaryDir lockDir;
+    WatchFolder::WatchFolder::SetLockFilePath(lockDir.filePath("watchfolder.lock"));
+    WatchFolder::WatchFolder& watchFolder = WatchFolder::WatchFolder::GetInstance();
+    ASSERT_FALSE(conversion->IsSetUpForLaterSteps());
+    QSignalSpy states(&watchFolder, &WatchFolder::WatchFolder::WatchFolderEnabled);
+
+    emit window->EnableWatchFolder();
+    EXPECT_TRUE(conversion->IsSetUpForLaterSteps());
+    EXPECT_TRUE(watchFolder.IsEnabled());
+    EXPECT_EQ(watchFolder.Model(), &g_transcoder->GetModel());
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_FALSE(states[0][0].toBool());
+    EXPECT_TRUE(states[1][0].toBool());
+
+    // Later requests go to the watch folder as before.
+    emit window->EnableWatchFolder();
+    EXPECT_EQ(states.size(), 2);
+    emit window->RestoredFromTray();
+    EXPECT_FALSE(watchFolder.IsEnabled());
+    EXPECT_EQ(states.size(), 3);
+    WatchFolder::WatchFolder::SetLockFilePath(QString());
+}
+
 TEST_F(MediatorTest, AChosenPresetReachesTheEngineAndExportBeforeThePlayerAndTheEffects)
 {
     EffectController& effects = *mediator->GetPlayerMediator()->GetEffectMediator()->GetEffectController();
@@ -429,6 +479,8 @@ TEST_F(MediatorTest, WhileASpinBoxHasTheFocusTheWheelMovesNoSliderOfTheWindowNor
     const std::string uid = g_transcoder->GetModel().GetItemUids().front();
     auto* focused = new QDoubleSpinBox(window->centralWidget());
     window->show();
+    // The window's widgets are guarded once it has been painted.
+    ASSERT_TRUE(WaitUntil([&] { return conversion->IsSetUpForLaterSteps(); }));
     QApplication::setActiveWindow(window.get());
     focused->setFocus();
     ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == focused; }));
@@ -472,6 +524,8 @@ TEST_F(MediatorTest, DialogsMadeAtTheirFirstUseAreGuardedAgainstTheWheelAsTheWin
     // settings dialog come at their first request.
     auto* focused = new QDoubleSpinBox(window->centralWidget());
     window->show();
+    // The watch folder joins the window once the window has been painted.
+    ASSERT_TRUE(WaitUntil([&] { return conversion->IsSetUpForLaterSteps(); }));
     QApplication::setActiveWindow(window.get());
     const QList<QWidget*> dialogs{window->PreferencesDialog(), WatchFolder::WatchFolder::GetInstance().SettingsDialog()};
     focused->setFocus();
