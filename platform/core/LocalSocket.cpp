@@ -113,7 +113,8 @@ bool LocalSocket::WaitForConnected(int msecs)
 {
     const QDeadlineTimer deadline(msecs);
     while (m_state == State::Connecting && !deadline.hasExpired()) {
-        ::poll(nullptr, 0, int(qMin<qint64>(kRetryMs, deadline.remainingTime())));
+        const qint64 left = deadline.remainingTime();  // -1: no limit
+        ::poll(nullptr, 0, int(left < 0 ? kRetryMs : qMin<qint64>(kRetryMs, left)));
         TryConnect();
     }
     return m_state == State::Connected;
