@@ -113,7 +113,8 @@ bool LocalSocket::WaitForConnected(int msecs)
 {
     const QDeadlineTimer deadline(msecs);
     while (m_state == State::Connecting && !deadline.hasExpired()) {
-        ::poll(nullptr, 0, int(qMin<qint64>(kRetryMs, deadline.remainingTime())));
+        const qint64 left = deadline.remainingTime();  // -1: no limit
+        ::poll(nullptr, 0, int(left < 0 ? kRetryMs : qMin<qint64>(kRetryMs, left)));
         TryConnect();
     }
     return m_state == State::Connected;
@@ -137,18 +138,15 @@ qint64 LocalSocket::Read(char* data, qint64 maxSize)
         return 0;
     std::memcpy(data, m_readBuffer.data() + m_readPos, size_t(count));
     m_readPos += size_t(count);
-    if (m_readPos >= m_readBuffer.size()) {
-        m_readBuffer.clear();
-        m_readPos = 0;
-    }
+    if (m_readPos == m_readEnd)
+        m_readPos = m_readEnd = 0;
     return count;
 }
 
 QByteArray LocalSocket::ReadAll()
 {
-    QByteArray bytes(m_readBuffer.data() + m_readPos, int(m_readBuffer.size() - m_readPos));
-    m_readBuffer.clear();
-    m_readPos = 0;
+    QByteArray bytes(m_readBuffer.data() + m_readPos, int(m_readEnd - m_readPos));
+    m_readPos = m_readEnd = 0;
     return bytes;
 }
 
@@ -157,18 +155,19 @@ void LocalSocket::OnReadable()
     if (m_state != State::Connected)
         return;
     if (m_readPos > 0) {
-        m_readBuffer.erase(m_readBuffer.begin(), m_readBuffer.begin() + long(m_readPos));
+        std::memmove(m_readBuffer.data(), m_readBuffer.data() + m_readPos, m_readEnd - m_readPos);
+        m_readEnd -= m_readPos;
         m_readPos = 0;
     }
     bool got = false;
     bool ended = false;
     int error = 0;
     for (int pass = 0; pass < kReadsPerPass; ++pass) {
-        const size_t old = m_readBuffer.size();
-        m_readBuffer.resize(old + kReadChunk);
-        const ssize_t n = ::read(m_fd, m_readBuffer.data() + old, kReadChunk);
-        m_readBuffer.resize(old + size_t(qMax<ssize_t>(n, 0)));
+        if (m_readBuffer.size() < m_readEnd + kReadChunk)
+            m_readBuffer.resize(m_readEnd + kReadChunk);
+        const ssize_t n = ::read(m_fd, m_readBuffer.data() + m_readEnd, kReadChunk);
         if (n > 0) {
+            m_readEnd += size_t(n);
             got = true;
             if (size_t(n) < kReadChunk)
                 break;  // drained for now
@@ -267,8 +266,8 @@ void LocalSocket::Fail(int error)
 void LocalSocket::Abort()
 {
     CloseDescriptor();
-    m_readBuffer.clear();
-    m_readPos = 0;
+    std::vector<char>().swap(m_readBuffer);
+    m_readPos = m_readEnd = 0;
 }
 
 void LocalSocket::CloseDescriptor()

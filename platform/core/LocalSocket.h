@@ -48,7 +48,7 @@ public:
     int Descriptor() const { return m_state == State::Connected ? m_fd : -1; }
 
     // What has been read and not yet taken. It stays readable after the connection ended.
-    qint64 BytesAvailable() const { return qint64(m_readBuffer.size() - m_readPos); }
+    qint64 BytesAvailable() const { return qint64(m_readEnd - m_readPos); }
     qint64 Read(char* data, qint64 maxSize);
     QByteArray ReadAll();
 
@@ -93,8 +93,11 @@ private:
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QTimer* m_retryTimer = nullptr;
+    // The bytes read and not yet taken are those from m_readPos to m_readEnd; the storage stays, so
+    // that a read does not allocate (nor clear) its room anew every time.
     std::vector<char> m_readBuffer;
     size_t m_readPos = 0;
+    size_t m_readEnd = 0;
     QByteArray m_writeBuffer;
     int m_writePos = 0;
 };

@@ -3,7 +3,8 @@ reelsmith_test(app/IPC/Bazaar/WireTest.cpp LIBS rs_app_ipc_bazaar rs_testsupport
 add_executable(test-bus-peer app/IPC/Bazaar/BusPeer.cpp)
 target_link_libraries(test-bus-peer PRIVATE rs_app_ipc_bazaar)
 # Qt's own local socket is the foreign peer here: members written apart from the bus's code, as the
-# sibling programs are.
+# sibling programs are. Only these tests use Qt Network.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Network)
 reelsmith_test(app/IPC/Bazaar/ContextTest.cpp LIBS rs_app_ipc_bazaar rs_testsupport_qtapp Qt5::Network)
 reelsmith_test(app/IPC/Bazaar/BusTest.cpp LIBS rs_app_ipc_bazaar rs_testsupport_qtapp Qt5::Network)
 target_compile_definitions(test_app_IPC_Bazaar_BusTest PRIVATE BUS_PEER_PATH="$<TARGET_FILE:test-bus-peer>")

@@ -1,7 +1,8 @@
 // A local socket's connection: bytes in order through partial reads and writes that the kernel
 // only partly takes, the end of a connection after its last bytes, a peer that vanishes while
 // bytes still wait to be written (whatever SIGPIPE's disposition), connections that cannot be
-// made (no file, a stale file, a path too long), and a server whose queue is full.
+// made (no file, a stale file, a path too long), and a server whose queue is full (with the event
+// loop running, and in a wait without it).
 #include "core/LocalServer.h"
 #include "core/LocalSocket.h"
 #include "support/WaitUntil.h"
@@ -273,5 +274,43 @@ TEST_F(LocalSocketTest, AConnectionToAFullQueueWaitsAndIsMadeOnceTheServerTakesO
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(waiting->IsConnected());
     ::close(taken);
+    ::close(listener);
+}
+
+TEST_F(LocalSocketTest, WaitingForAConnectionToAFullQueueReturnsOnceAnotherThreadTakesOne)
+{
+    const QString path = m_folder.path() + "/full";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    std::vector<std::unique_ptr<LocalSocket>> queued;
+    std::unique_ptr<LocalSocket> waiting;
+    for (int i = 0; i < 16 && !waiting; ++i) {
+        auto socket = std::make_unique<LocalSocket>();
+        socket->ConnectToPath(path);
+        if (socket->GetState() == LocalSocket::State::Connecting)
+            waiting = std::move(socket);
+        else
+            queued.push_back(std::move(socket));
+    }
+    ASSERT_TRUE(waiting) << "the queue never filled";
+    // The server drains its queue on a thread of its own while this one waits without an event loop.
+    std::vector<int> taken;
+    std::thread server([&] {
+        for (size_t i = 0; i < queued.size() + 1; ++i) {
+            const int fd = ::accept(listener, nullptr, nullptr);
+            if (fd < 0)
+                break;
+            taken.push_back(fd);
+        }
+    });
+    EXPECT_TRUE(waiting->WaitForConnected(60000));
+    ::shutdown(listener, SHUT_RDWR);  // a server thread still in accept returns
+    server.join();
+    for (const int fd : taken)
+        ::close(fd);
     ::close(listener);
 }
