@@ -44,10 +44,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <boost/exception/diagnostic_information.hpp>
-#include <boost/thread/thread.hpp>
 #include <csignal>
 #include <cstring>
 #include <glog/logging.h>
+#include <thread>
 
 namespace Brenic {
 
@@ -259,7 +259,7 @@ namespace {
 void StartCore()
 {
     Core::CoreManager::Instance().Initialize(std::function<void()>(), Core::PluginManager());
-    boost::thread fonts([path = App::GetPathToFontConfigFile()] { ClientAPI::FontsSetup(path); });
+    std::thread fonts([path = App::GetPathToFontConfigFile()] { ClientAPI::FontsSetup(path); });
     fonts.detach();
 }
 
