@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <memory>
 
 const QColor ICON_BACKGROUND_COLOR_DEFAULT("#1C202A");
 const QColor ICON_BACKGROUND_COLOR_HOVERED("#323948");
@@ -31,6 +32,52 @@ QFont NameFont()
 // A line laid out this wide holds any name whole.
 constexpr qreal UNBOUNDED_WIDTH = 1e6;
 
+// The width QPainter::drawText lays out a line of text in when it does not wrap.
+constexpr qreal DRAWN_LINE_WIDTH = 0x01000000;
+
+// Whether a line's drawing from its shaped layout is the drawing QPainter::drawText makes of it: text
+// of left-to-right scripts without the characters drawText replaces or treats apart (controls, tabs,
+// line breaks, the length-variant separator) and without trailing white space, which drawText
+// counts in the line's width.
+bool DrawnFromLayout(const QString& line)
+{
+    if (line.isEmpty() || line.back().isSpace())
+        return false;
+    return std::all_of(line.begin(), line.end(), [](QChar c) {
+        const ushort u = c.unicode();
+        return u >= 0x20 && (u < 0x7f || u > 0x9f) && u < 0x0590;
+    });
+}
+
+// Whether text shaped in the font `shaped` is drawn as text in the painter's font `painted` is: the
+// same font, or the same once its family heads its list of families, as a painter's font made of it
+// has it when the widget's font names no families of its own.
+bool SameDrawnFont(const QFont& shaped, const QFont& painted)
+{
+    if (shaped == painted)
+        return true;
+    if (!shaped.families().isEmpty() || painted.families() != QStringList{shaped.family()})
+        return false;
+    QFont listed(shaped);
+    listed.setFamilies({shaped.family()});
+    return listed == painted;
+}
+
+// The line laid out as QPainter::drawText lays it out in the font and the painter's direction, its
+// shaping kept for drawing.
+std::shared_ptr<const QTextLayout> LayoutAsDrawn(const QString& line, const QFont& font, Qt::LayoutDirection direction)
+{
+    auto layout = std::make_shared<QTextLayout>(line, font);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    layout->createLine().setLineWidth(DRAWN_LINE_WIDTH);
+    layout->endLayout();
+    return layout;
+}
+
 // Breaks a name into the tile's lines: one line when it fits, else two, broken between words where
 // the name has a space and within a word only where one word is wider than the tile. A name that
 // needs more than two lines keeps its second line elided at the right.
@@ -42,31 +89,37 @@ constexpr qreal UNBOUNDED_WIDTH = 1e6;
 PresetItemDelegate::TileName BreakName(const QString& name, const QFont& font)
 {
     if (name.isEmpty())
-        return {{name}, false};
+        return {{name}, false, {}};
     const QFontMetrics metrics(font);
-    QTextLayout layout(name, font);
+    // Kept for drawing the name when it fits on one line and is drawn from its layout.
+    const auto kept = std::make_shared<QTextLayout>(name, font);
+    QTextLayout& layout = *kept;
+    const bool leftToRight = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x0590; });
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine first = layout.createLine();
     first.setLineWidth(UNBOUNDED_WIDTH);
-    const bool leftToRight = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x0590; });
     const bool whole = leftToRight && first.textLength() == name.size() && !name.back().isSpace();
     const int advance = whole ? qRound(first.cursorToX(name.size())) : metrics.horizontalAdvance(name);
     if (advance <= NAME_WIDTH) {
         layout.endLayout();
-        return {{name}, false};
+        PresetItemDelegate::TileName oneLine{{name}, false, {}};
+        if (whole && DrawnFromLayout(name))
+            oneLine.shaped.push_back(kept);
+        return oneLine;
     }
     first.setLineWidth(NAME_WIDTH);
     layout.endLayout();
     const int split = first.textLength();
     if (split <= 0 || split >= name.size())
-        return {{metrics.elidedText(name, Qt::ElideRight, NAME_WIDTH)}, true};
+        return {{metrics.elidedText(name, Qt::ElideRight, NAME_WIDTH)}, true, {}};
 
     const QString rest = name.mid(split).trimmed();
     const QString second = metrics.elidedText(rest, Qt::ElideRight, NAME_WIDTH);
-    return {{name.left(split).trimmed(), second}, second != rest};
+    return {{name.left(split).trimmed(), second}, second != rest, {}};
 }
 
 } // namespace
@@ -101,30 +154,66 @@ void PresetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFont font = NameFont();
     painter->setFont(font);
     painter->setPen(text);
-    const TileName& name = NameOnTile(index.data(Qt::DisplayRole).toString());
+    TileName& name = Name(index.data(Qt::DisplayRole).toString());
     if (name.lines.size() == 1) {
-        painter->drawText(QRect(QPoint(r.left() + 8, r.top() + 116), QPoint(r.right() - 8, r.bottom() - 8)), Qt::AlignCenter,
-                          name.lines.first());
+        DrawLine(painter, name, 0, QRect(QPoint(r.left() + 8, r.top() + 116), QPoint(r.right() - 8, r.bottom() - 8)),
+                 Qt::AlignCenter);
     } else {
         // Two lines take the strip from under the picture's background to the tile's foot.
         const int lineHeight = painter->fontMetrics().height();
         const QRect strip(QPoint(r.left() + 8, r.top() + 117), QPoint(r.right() - 8, r.bottom()));
         int top = strip.top() + std::max(0, (strip.height() - 2 * lineHeight) / 2);
         painter->setClipRect(r, Qt::IntersectClip);
-        for (const QString& line : name.lines) {
-            painter->drawText(QRect(strip.left(), top, strip.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
+        for (int line = 0; line < name.lines.size(); ++line) {
+            DrawLine(painter, name, line, QRect(strip.left(), top, strip.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop);
             top += lineHeight;
         }
     }
     painter->restore();
 }
 
-const PresetItemDelegate::TileName& PresetItemDelegate::NameOnTile(const QString& name) const
+void PresetItemDelegate::DrawLine(QPainter* painter, TileName& name, int index, const QRect& rect, Qt::Alignment alignment) const
 {
-    auto known = m_names.constFind(name);
-    if (known == m_names.constEnd())
+    const QString& text = name.lines.at(index);
+    // A painter of the right-to-left direction aligns and orders text its own way.
+    const Qt::LayoutDirection direction = painter->layoutDirection();
+    if (direction == Qt::RightToLeft || !DrawnFromLayout(text)) {
+        painter->drawText(rect, int(alignment), text);
+        return;
+    }
+    if (name.shaped.size() < size_t(name.lines.size()))
+        name.shaped.resize(size_t(name.lines.size()));
+    std::shared_ptr<const QTextLayout>& shaped = name.shaped[size_t(index)];
+    if (!shaped || !SameDrawnFont(shaped->font(), painter->font()) || shaped->textOption().textDirection() != direction)
+        shaped = LayoutAsDrawn(text, painter->font(), direction);
+    // Placed as drawText places it: the line's box, as high as the line, is centred in the
+    // rectangle (or at its top), the painter clipped to the rectangle only when the box overflows it.
+    const QTextLine line = shaped->lineAt(0);
+    const QRectF r(rect);
+    const qreal height = line.ascent() + line.descent();
+    const qreal width = line.naturalTextWidth();
+    const qreal top = (alignment & Qt::AlignVCenter) ? (r.height() - height) / 2 : 0;
+    const bool clip = !r.contains(QRectF(r.x() + (r.width() - width) / 2, r.y() + top, width, height));
+    if (clip) {
+        painter->save();
+        painter->setClipRect(r, Qt::IntersectClip);
+    }
+    line.draw(painter, QPointF(r.x() + (r.width() - line.horizontalAdvance()) / 2, r.y() + top));
+    if (clip)
+        painter->restore();
+}
+
+PresetItemDelegate::TileName& PresetItemDelegate::Name(const QString& name) const
+{
+    auto known = m_names.find(name);
+    if (known == m_names.end())
         known = m_names.insert(name, BreakName(name, NameFont()));
     return *known;
+}
+
+const PresetItemDelegate::TileName& PresetItemDelegate::NameOnTile(const QString& name) const
+{
+    return Name(name);
 }
 
 QSize PresetItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const

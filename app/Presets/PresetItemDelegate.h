@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+
+#include <memory>
+#include <vector>
 
 extern const QColor ICON_BACKGROUND_COLOR_DEFAULT;
 extern const QColor ICON_BACKGROUND_COLOR_HOVERED;
@@ -38,6 +42,9 @@ public:
     struct TileName {
         QStringList lines;
         bool elided = false;
+        // Each line shaped once, as the tile draws it (see DrawLine); made as the lines are first
+        // drawn. A line with nothing here is drawn as text at every paint.
+        std::vector<std::shared_ptr<const QTextLayout>> shaped = {};
     };
     const TileName& NameOnTile(const QString& name) const;
 
@@ -48,6 +55,11 @@ public:
     void SetExtraWidth(int extraWidth) { m_extraWidth = extraWidth; }
 
 private:
+    TileName& Name(const QString& name) const;
+    // Draws line `index` of the name in rect as QPainter::drawText does with the alignment (the
+    // line centred across, and down or at the top), from the line's shaped layout where it has one.
+    void DrawLine(QPainter* painter, TileName& name, int index, const QRect& rect, Qt::Alignment alignment) const;
+
     QSize m_tileSize{128, 144};
     int m_extraWidth = 0;
     mutable QHash<QString, TileName> m_names;

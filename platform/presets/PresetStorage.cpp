@@ -93,6 +93,18 @@ void ValidateStreamEncoder(const Core::Property& stream, const AVOutputFormat* m
         throw PresetException("muxer \"" + std::string(muxer->name) + "\" does not take \"" + codecId + "\"");
 }
 
+// The preset files of a folder in name order: its readable files named "*.json" in any case, as the
+// name filter lists them, without the filter's regular expression, whose compiling costs more than
+// listing the folder.
+QStringList PresetFiles(const QDir& dir)
+{
+    QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QString& name) { return !name.endsWith(QLatin1String(".json"), Qt::CaseInsensitive); }),
+                files.end());
+    return files;
+}
+
 } // namespace
 
 // The standard presets of a load that reads them when asked: each file's text, kept as it was read,
@@ -312,7 +324,7 @@ void PresetStorage::FinishLoading()
 bool PresetStorage::IndexStandardFiles(const ioPath& folder, Unread& unread) const
 {
     const QDir dir(folder.ToQString());
-    const QStringList files = dir.entryList({"*.json"}, QDir::Files | QDir::Readable, QDir::Name);
+    const QStringList files = PresetFiles(dir);
     for (const QString& name : files) {
         Unread::File file;
         file.path = ioPath().innerFrom(dir.absoluteFilePath(name));
@@ -416,7 +428,7 @@ void PresetStorage::FinishLocked() const
 void PresetStorage::LoadFolder(const ioPath& folder, bool user, Data& data, const TakenId& taken) const
 {
     const QDir dir(folder.ToQString());
-    const QStringList files = dir.entryList({"*.json"}, QDir::Files | QDir::Readable, QDir::Name);
+    const QStringList files = PresetFiles(dir);
     for (const QString& name : files)
         LoadFile(ioPath().innerFrom(dir.absoluteFilePath(name)), user, data, taken);
 }

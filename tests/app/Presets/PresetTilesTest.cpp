@@ -237,7 +237,12 @@ PresetItemDelegate::TileName BrokenMeasuringEachPart(const QString& name)
 
 } // namespace
 
-TEST(PresetTiles, EveryNameIsBrokenAsMeasuringEachPartByItselfBreaksIt)
+namespace {
+
+// The catalogue's preset and group names, names whose widths step finely across one and two tile
+// widths, and names of other kinds: empty, with spaces, tabs or a line break, one unbroken word,
+// names too long for two lines, other scripts.
+QStringList TileNames()
 {
     QStringList names;
     const auto store = Brenic::Test::Catalogue();
@@ -260,7 +265,14 @@ TEST(PresetTiles, EveryNameIsBrokenAsMeasuringEachPartByItselfBreaksIt)
           << "A user's own preset with a name far longer than any tile could hold"
           << QString::fromUtf8("Вещание видео высокого разрешения") << QString::fromUtf8("تحويل الفيديو إلى صيغة أخرى")
           << QString::fromUtf8("動画を別の形式に変換する高画質プリセット");
+    return names;
+}
 
+} // namespace
+
+TEST(PresetTiles, EveryNameIsBrokenAsMeasuringEachPartByItselfBreaksIt)
+{
+    const QStringList names = TileNames();
     PresetItemDelegate delegate(nullptr);
     QFont font("Verdana Regular");
     font.setPixelSize(11);
@@ -283,6 +295,76 @@ TEST(PresetTiles, EveryNameIsBrokenAsMeasuringEachPartByItselfBreaksIt)
     EXPECT_GT(twoLines, 0);
     EXPECT_GT(elided, 0);
     EXPECT_GT(roundedIntoTheTile, 0) << "no name is a fraction of a pixel wider than the tile";
+}
+
+namespace {
+
+// A tile without a picture as the delegate painted it with its name drawn as text by the painter at
+// every paint: its background, and the name's lines in the strip under it.
+QImage PaintedAsText(const PresetItemDelegate& delegate, const QString& text, QStyle::State state)
+{
+    QImage image(128, 144, QImage::Format_ARGB32);
+    image.fill(MARKER);
+    QPainter painter(&image);
+    const QRect r(0, 0, 128, 144);
+    const bool lit = (state & QStyle::State_Enabled) && (state & (QStyle::State_MouseOver | QStyle::State_Selected));
+    QColor background = ICON_BACKGROUND_COLOR_DEFAULT;
+    if ((state & QStyle::State_Enabled) && (state & QStyle::State_MouseOver))
+        background = ICON_BACKGROUND_COLOR_HOVERED;
+    if ((state & QStyle::State_Enabled) && (state & QStyle::State_Selected))
+        background = ICON_BACKGROUND_COLOR_PRESSED;
+    painter.fillRect(QRect(QPoint(8, 8), QPoint(r.right() - 8, r.bottom() - 28)), background);
+    QFont font("Verdana Regular");
+    font.setPixelSize(11);
+    painter.setFont(font);
+    painter.setPen(lit ? TEXT_COLOR : TEXT_COLOR_DEFAULT);
+    const PresetItemDelegate::TileName& name = delegate.NameOnTile(text);
+    if (name.lines.size() == 1) {
+        painter.drawText(QRect(QPoint(8, 116), QPoint(r.right() - 8, r.bottom() - 8)), Qt::AlignCenter, name.lines.first());
+    } else {
+        const int lineHeight = painter.fontMetrics().height();
+        const QRect strip(QPoint(8, 117), QPoint(r.right() - 8, r.bottom()));
+        int top = strip.top() + std::max(0, (strip.height() - 2 * lineHeight) / 2);
+        painter.setClipRect(r, Qt::IntersectClip);
+        for (const QString& line : name.lines) {
+            painter.drawText(QRect(strip.left(), top, strip.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
+            top += lineHeight;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+// A name is shaped once and drawn from that shaping at its first and later paints, in the pixels the
+// painter's drawing of it as text gives, in every state.
+TEST(PresetTiles, EveryNameIsDrawnAsThePainterDrawsItAsText)
+{
+    const QStringList names = TileNames();
+    PresetItemDelegate delegate(nullptr);
+    const QStyle::State states[] = {QStyle::State_Enabled, QStyle::State_Enabled | QStyle::State_MouseOver,
+                                    QStyle::State_Enabled | QStyle::State_Selected, QStyle::State_None};
+    int differing = 0;
+    for (const QString& name : names)
+        for (const QStyle::State state : states) {
+            const QImage expected = PaintedAsText(delegate, name, state);
+            for (int paint = 1; paint <= 2; ++paint) {
+                const bool same = Paint(delegate, new QListWidgetItem(name), QSize(128, 144), state, QSize(128, 144)) == expected;
+                EXPECT_TRUE(same) << name.toStdString() << " state " << int(state) << " paint " << paint;
+                differing += !same;
+            }
+        }
+    EXPECT_EQ(differing, 0);
+
+    // The catalogue's short names are drawn from the shaping that broke them; a later paint draws
+    // from the same shaping.
+    const QString name = "MP3 320 kbps";
+    Paint(delegate, new QListWidgetItem(name), QSize(128, 144), QStyle::State_Enabled);
+    ASSERT_EQ(delegate.NameOnTile(name).shaped.size(), 1u);
+    const QTextLayout* shaped = delegate.NameOnTile(name).shaped.front().get();
+    ASSERT_NE(shaped, nullptr);
+    Paint(delegate, new QListWidgetItem(name), QSize(128, 144), QStyle::State_Enabled | QStyle::State_MouseOver);
+    EXPECT_EQ(delegate.NameOnTile(name).shaped.front().get(), shaped);
 }
 
 TEST(PresetRows, TheRowDelegateHasOneSizeForNarrowAndOneForWideRows)

@@ -553,3 +553,30 @@ TEST_F(PresetStorageTest, AStoreThatReadsWhenAskedReadsTheRestAtTheFirstQuestion
                  Core::IOException);
     EXPECT_EQ(Ids(store->GetPresets()), std::vector<std::string>{"c"}) << "a failed load keeps the store";
 }
+
+// A folder's preset files are its readable "*.json" files in any case, read in name order; others
+// beside them (a backup, a note, a hidden file) are not read, whether the store reads at once or
+// when asked, and for the user's folder as for the standard one.
+TEST_F(PresetStorageTest, OnlyAFoldersJsonFilesAreReadInNameOrder)
+{
+    QDir(m_dir.path()).mkpath("user");
+    const auto user = [&](const QString& name) { return m_dir.path() + "/user/" + name; };
+    Write(Standard("b.json"), FileText({PresetText("b", "format_mp4")}));
+    Write(Standard("A.JSON"), FileText({PresetText("a", "format_mp4")}));
+    Write(Standard("c.Json"), FileText({PresetText("c", "format_mp4")}));
+    Write(Standard("b.json.bak"), FileText({PresetText("backup", "format_mp4")}));
+    Write(Standard("notes.txt"), FileText({PresetText("notes", "format_mp4")}));
+    Write(Standard(".hidden.json"), FileText({PresetText("hidden", "format_mp4")}));
+    Write(Standard("json"), FileText({PresetText("bare", "format_mp4")}));
+    Write(user("Mine.JSON"), FileText({PresetText("mine", "custom_my_presets")}));
+    Write(user("mine.json~"), FileText({PresetText("editor", "custom_my_presets")}));
+    for (PresetStorage::Reading reading : {PresetStorage::Reading::AtOnce, PresetStorage::Reading::WhenAsked}) {
+        SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+        store->LoadPresets(m_standard, m_user, reading);
+        std::vector<std::string> ids = Ids(store->GetPresets());
+        EXPECT_EQ(ids, (std::vector<std::string>{"a", "b", "c", "mine"})) << int(reading);
+        EXPECT_TRUE(store->GetPreset("mine")) << int(reading);
+        for (const char* other : {"backup", "notes", "hidden", "bare", "editor"})
+            EXPECT_FALSE(store->GetPreset(other)) << other << " " << int(reading);
+    }
+}
