@@ -41,13 +41,6 @@ namespace {
 
 constexpr Qt::WindowFlags ALERT_FLAGS = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint;
 
-// The menus' actions that the run states switch; they exist once the menus are built.
-void EnableAction(const QObject& window, const char* name, bool enabled)
-{
-    if (QAction* action = window.findChild<QAction*>(name))
-        action->setEnabled(enabled);
-}
-
 void Enable(QWidget* widget, bool enabled, Qt::CursorShape cursor)
 {
     widget->setEnabled(enabled);
@@ -262,24 +255,24 @@ void MainForm::OnTranscoderModelStatusChanged(uint status)
     }
     const bool canStart = (status & TranscoderModel::STATUS_CAN_START) != 0 && !converting;
     m_ui->start->setEnabled(canStart);
-    EnableAction(*this, "actionConvert", canStart);
+    m_ui->actionConvert->setEnabled(canStart);
     if (m_conversionUi)
         m_conversionUi->stop->setEnabled(converting);
-    EnableAction(*this, "actionStop", converting);
-    EnableAction(*this, "actionPause", converting && (status & TranscoderModel::STATUS_PAUSED) == 0);
+    m_ui->actionStop->setEnabled(converting);
+    m_ui->actionPause->setEnabled(converting && (status & TranscoderModel::STATUS_PAUSED) == 0);
     QItemSelectionModel* selection = m_ui->files->selectionModel();
     if (converting && selection)
         selection->clear();
     const bool hasSelection = selection && selection->hasSelection();
 
     m_ui->files->viewport()->setEnabled(!converting);
-    EnableAction(*this, "actionWatch_Folder", !converting);
+    m_ui->actionWatch_Folder->setEnabled(!converting);
     m_ui->watchFolderButton->setEnabled(!converting);
     m_ui->startPage->setEnabled(!converting);
     m_ui->addMediaButton->setEnabled(!converting);
     m_ui->settingsButton->setEnabled(!converting);
-    EnableAction(*this, "actionRemove", !converting && hasSelection);
-    EnableAction(*this, "actionRemove_All", !converting);
+    m_ui->actionRemove->setEnabled(!converting && hasSelection);
+    m_ui->actionRemove_All->setEnabled(!converting);
     if (m_minimizePanelButton)
         m_minimizePanelButton->setEnabled(!converting);
 

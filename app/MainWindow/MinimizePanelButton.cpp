@@ -38,8 +38,13 @@ void MinimizePanelButton::UpdateMinimizePanelButton()
         y += m_panel->height();
     move(panelPos.x() + m_panel->width() - width() - 41, y);
     raise();
-    style()->unpolish(this);
-    style()->polish(this);
+    // The style sheet may select on isMinimized: the button is polished again when the state it was
+    // polished in has changed (a button not polished yet is polished in its current state when shown).
+    if (testAttribute(Qt::WA_WState_Polished) && m_polishedMinimized != m_minimized) {
+        style()->unpolish(this);
+        style()->polish(this);
+    }
+    m_polishedMinimized = m_minimized;
 }
 
 } // namespace Brenic

@@ -29,6 +29,8 @@ private:
 
     QWidget* m_panel;
     bool m_minimized = false;
+    // The state the button's style was last applied in.
+    bool m_polishedMinimized = false;
 };
 
 } // namespace Brenic

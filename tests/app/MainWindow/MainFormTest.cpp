@@ -343,6 +343,28 @@ TEST(MainForm, TheMinimisePanelButtonHidesThePanelAndKeepsToItsEdge)
     EXPECT_EQ(changed.count(), 2);
 }
 
+TEST(MainForm, TheMinimisePanelButtonTakesTheStyleOfItsState)
+{
+    MainForm form;
+    form.setStyleSheet("Brenic--MinimizePanelButton { color: #010203; }"
+                       "Brenic--MinimizePanelButton[isMinimized=\"true\"] { color: #040506; }");
+    form.show();
+    auto* button = Child<MinimizePanelButton>(form, "minimizePanelButton");
+    ASSERT_TRUE(WaitUntil([&] { return button->isVisible(); }));
+    QCoreApplication::processEvents();
+    const auto colour = [&] { return button->palette().color(QPalette::ButtonText); };
+    EXPECT_EQ(colour(), QColor(0x01, 0x02, 0x03));
+
+    button->click();
+    EXPECT_EQ(colour(), QColor(0x04, 0x05, 0x06)) << "minimised";
+    form.resize(form.width() + 100, form.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(colour(), QColor(0x04, 0x05, 0x06)) << "still minimised after the window's resize";
+
+    button->click();
+    EXPECT_EQ(colour(), QColor(0x01, 0x02, 0x03)) << "shown again";
+}
+
 TEST(MainForm, EachShowingOfThePreferencesDialogShowsTheStoredChoices)
 {
     const std::shared_ptr<App::ISettingsManager> store = App::Application::Instance()->GetSettingsManager();
