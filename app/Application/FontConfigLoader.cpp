@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
+#include <pthread.h>
+#include <sched.h>
 #include <system_error>
 
 namespace Brenic {
@@ -30,6 +32,27 @@ void LoadFontConfiguration()
     }
 }
 
+namespace {
+
+// The kernel may queue a new thread on the processor of the thread that made it and leave it there
+// for milliseconds: the two then take turns on that processor, the loader preempting the GUI thread,
+// instead of running side by side. The loader is kept off the processor the calling thread runs on,
+// where there is another one it may run on.
+void KeepOffTheCallersProcessor(std::thread& thread)
+{
+    const int current = sched_getcpu();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (current < 0 || sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2 ||
+        !CPU_ISSET(current, &allowed))
+        return;
+    CPU_CLR(current, &allowed);
+    // Without it the loader just runs where the kernel puts it.
+    pthread_setaffinity_np(thread.native_handle(), sizeof(allowed), &allowed);
+}
+
+} // namespace
+
 bool MayLoadFontConfigurationAside()
 {
     return std::getenv("DESKTOP_STARTUP_ID") == nullptr;
@@ -48,6 +71,7 @@ FontConfigLoader::FontConfigLoader(std::function<void()> load, std::function<voi
                 RunLoad();
         });
         m_began = true;
+        KeepOffTheCallersProcessor(m_thread);
     } catch (const std::system_error&) {
         // No thread to be had: Qt loads the configuration at the first font, as without this.
     }

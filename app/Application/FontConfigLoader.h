@@ -27,7 +27,8 @@ public:
     // Begins a thread that does `load`, unless there is none to be had or
     // MayLoadFontConfigurationAside() says no: then nothing runs aside, and Qt loads the configuration
     // at the first font, as without this. What `load` throws is dropped. `threadBegins` runs on the
-    // thread first (the tests hold it there).
+    // thread first (the tests hold it there). The thread may run on every processor the calling
+    // thread may, except the one the calling thread runs on, when there are others.
     explicit FontConfigLoader(std::function<void()> load, std::function<void()> threadBegins = {});
     // Waits for the load, as Wait() does.
     ~FontConfigLoader();

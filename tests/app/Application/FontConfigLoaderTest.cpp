@@ -15,8 +15,10 @@
 #include <cstdlib>
 #include <future>
 #include <locale.h>
+#include <sched.h>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace Brenic;
 
@@ -109,6 +111,52 @@ TEST(FontConfigLoader, TheLoaderGoesOnlyAfterALoadBegun)
     }
     EXPECT_TRUE(through.load());
     releaser.join();
+}
+
+// The thread that makes the loader is held to the processors of a case; the loader's thread may then
+// run on all of them but the one its maker ran on, unless that was the only one.
+TEST(FontConfigLoader, TheThreadRunsOffItsMakersProcessorWhereThereIsAnother)
+{
+    cpu_set_t original;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(original), &original));
+    std::vector<int> usable;
+    for (int cpu = 0; cpu < CPU_SETSIZE && usable.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &original))
+            usable.push_back(cpu);
+    struct Case {
+        size_t makersProcessors;
+        int loadersProcessors;
+    };
+    for (const Case& c : {Case{1, 1}, Case{2, 1}}) {
+        if (usable.size() < c.makersProcessors)
+            continue;
+        cpu_set_t maker;
+        CPU_ZERO(&maker);
+        for (size_t i = 0; i < c.makersProcessors; ++i)
+            CPU_SET(usable[i], &maker);
+        ASSERT_EQ(0, sched_setaffinity(0, sizeof(maker), &maker));
+        std::promise<void> made;
+        std::shared_future<void> loaderMade = made.get_future().share();
+        cpu_set_t onThread;
+        CPU_ZERO(&onThread);
+        std::atomic<int> loads{0};
+        {
+            App::FontConfigLoader loader([&] { ++loads; },
+                                         [&] {
+                                             loaderMade.wait();
+                                             sched_getaffinity(0, sizeof(onThread), &onThread);
+                                         });
+            ASSERT_TRUE(loader.Began());
+            made.set_value();
+            loader.TakeLoad();
+        }
+        ASSERT_EQ(0, sched_setaffinity(0, sizeof(original), &original));
+        cpu_set_t both;
+        CPU_AND(&both, &onThread, &maker);
+        EXPECT_EQ(c.loadersProcessors, CPU_COUNT(&onThread)) << c.makersProcessors << " processors for the maker";
+        EXPECT_EQ(c.loadersProcessors, CPU_COUNT(&both)) << "the loader runs only where its maker may";
+        EXPECT_EQ(1, loads.load());
+    }
 }
 
 TEST(FontConfigLoader, AFailingLoadEndsTheWaitLikeAnyOther)
