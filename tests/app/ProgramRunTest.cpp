@@ -80,6 +80,39 @@ TEST(ProgramRunTest, StartsUpShowsTheWindowAndQuitsCleanlyOnSigterm)
     EXPECT_TRUE(QFile::exists(home.path() + "/.config/Brenic/ReelsmithProduct.ini"));
 }
 
+// A real run keeps the log files of the last runs and its own, and removes the older ones (the removal
+// runs beside the start; the program waits for it before it ends).
+TEST(ProgramRunTest, ARunRemovesTheOldestLogFilesAndKeepsItsOwn)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString logsPath = home.path() + "/.local/share/Brenic/Reelsmith/logs";
+    ASSERT_TRUE(QDir().mkpath(logsPath));
+    const QDir logs(logsPath);
+    QStringList old;
+    for (int run = 0; run < 15; ++run) {
+        old << QString("reelsmith.host.user.log.INFO.202001%1-120000.%2").arg(10 + run).arg(1000 + run);
+        QFile file(logs.filePath(old.last()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QProcess program;
+    QByteArray output;
+    ASSERT_TRUE(RunUntilSigterm(program, REELSMITH_PROGRAM, home.path(), output));
+    const QStringList left = logs.entryList({"*.log.INFO.*"}, QDir::Files, QDir::Name);
+    // This run's file and the newest earlier ones stay, nine or ten in all (the removal may list the
+    // folder before or after this run's file is made); the oldest go.
+    QStringList own;
+    for (const QString& name : left)
+        if (!old.contains(name))
+            own << name;
+    EXPECT_EQ(1, own.size()) << left.join(", ").toStdString();
+    EXPECT_TRUE(left.size() == 9 || left.size() == 10) << left.join(", ").toStdString();
+    for (int run = 0; run < 6; ++run)
+        EXPECT_FALSE(left.contains(old[run])) << old[run].toStdString();
+    for (int run = 7; run < 15; ++run)
+        EXPECT_TRUE(left.contains(old[run])) << old[run].toStdString();
+}
+
 // The window is drawn before the program loads FFmpeg's libraries (they load on first use; what the
 // program asks of FFmpeg at start waits for the first paint), and they do load after it.
 TEST(ProgramRunTest, FfmpegIsLoadedOnlyAfterTheWindowHasBeenPainted)
