@@ -303,17 +303,19 @@ namespace {
 // every paint: its background, and the name's lines in the strip under it.
 QImage PaintedAsText(const PresetItemDelegate& delegate, const QString& text, QStyle::State state)
 {
-    QImage image(128, 144, QImage::Format_ARGB32);
+    const int width = 128 + delegate.GetExtraWidth();
+    QImage image(width, 144, QImage::Format_ARGB32);
     image.fill(MARKER);
     QPainter painter(&image);
-    const QRect r(0, 0, 128, 144);
+    const QRect r(0, 0, width, 144);
+    const int half = delegate.GetExtraWidth() / 2;
     const bool lit = (state & QStyle::State_Enabled) && (state & (QStyle::State_MouseOver | QStyle::State_Selected));
     QColor background = ICON_BACKGROUND_COLOR_DEFAULT;
     if ((state & QStyle::State_Enabled) && (state & QStyle::State_MouseOver))
         background = ICON_BACKGROUND_COLOR_HOVERED;
     if ((state & QStyle::State_Enabled) && (state & QStyle::State_Selected))
         background = ICON_BACKGROUND_COLOR_PRESSED;
-    painter.fillRect(QRect(QPoint(8, 8), QPoint(r.right() - 8, r.bottom() - 28)), background);
+    painter.fillRect(QRect(QPoint(half + 8, 8), QPoint(r.right() - half - 8, r.bottom() - 28)), background);
     QFont font("Verdana Regular");
     font.setPixelSize(11);
     painter.setFont(font);
@@ -337,7 +339,8 @@ QImage PaintedAsText(const PresetItemDelegate& delegate, const QString& text, QS
 } // namespace
 
 // A name is shaped once and drawn from that shaping at its first and later paints, in the pixels the
-// painter's drawing of it as text gives, in every state.
+// painter's drawing of it as text gives, in every state, on tiles of a normal and of a maximized
+// window (widened by an odd number of pixels).
 TEST(PresetTiles, EveryNameIsDrawnAsThePainterDrawsItAsText)
 {
     const QStringList names = TileNames();
@@ -345,16 +348,18 @@ TEST(PresetTiles, EveryNameIsDrawnAsThePainterDrawsItAsText)
     const QStyle::State states[] = {QStyle::State_Enabled, QStyle::State_Enabled | QStyle::State_MouseOver,
                                     QStyle::State_Enabled | QStyle::State_Selected, QStyle::State_None};
     int differing = 0;
-    for (const QString& name : names)
-        for (const QStyle::State state : states) {
-            const QImage expected = PaintedAsText(delegate, name, state);
-            for (int paint = 1; paint <= 2; ++paint) {
-                const bool same = Paint(delegate, new QListWidgetItem(name), QSize(128, 144), state, QSize(128, 144)) == expected;
-                EXPECT_TRUE(same) << name.toStdString() << " state " << int(state) << " paint " << paint;
+    for (const int extra : {0, 0, 13}) {
+        delegate.SetExtraWidth(extra);
+        const QSize tile(128 + extra, 144);
+        for (const QString& name : names)
+            for (const QStyle::State state : states) {
+                const bool same = Paint(delegate, new QListWidgetItem(name), tile, state, tile) == PaintedAsText(delegate, name, state);
+                EXPECT_TRUE(same) << name.toStdString() << " state " << int(state) << " extra width " << extra;
                 differing += !same;
             }
-        }
+    }
     EXPECT_EQ(differing, 0);
+    delegate.SetExtraWidth(0);
 
     // The catalogue's short names are drawn from the shaping that broke them; a later paint draws
     // from the same shaping.
