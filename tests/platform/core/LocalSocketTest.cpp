@@ -68,11 +68,43 @@ protected:
         ASSERT_TRUE(m_peer && m_peer->IsConnected());
     }
 
+    // A server at "full" that has not taken the connections it queued yet, with the shortest queue:
+    // sockets connect until one finds the queue full and waits (m_waiting); the others are queued.
+    void FillQueue()
+    {
+        const QString path = m_folder.path() + "/full";
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path) - 1);
+        ASSERT_EQ(::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ASSERT_EQ(::listen(m_listener, 0), 0);
+        for (int i = 0; i < 16 && !m_waiting; ++i) {
+            auto socket = std::make_unique<LocalSocket>();
+            socket->ConnectToPath(path);
+            if (socket->GetState() == LocalSocket::State::Connecting)
+                m_waiting = std::move(socket);
+            else
+                m_queued.push_back(std::move(socket));
+        }
+        ASSERT_TRUE(m_waiting) << "the queue never filled";
+    }
+    void TearDown() override
+    {
+        m_waiting.reset();
+        m_queued.clear();
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+
     QTemporaryDir m_folder;
     QString m_path;
     LocalServer m_server;
     std::unique_ptr<LocalSocket> m_client;
     std::unique_ptr<LocalSocket> m_peer;
+    int m_listener = -1;
+    std::vector<std::unique_ptr<LocalSocket>> m_queued;
+    std::unique_ptr<LocalSocket> m_waiting;
 };
 
 } // namespace
@@ -244,26 +276,11 @@ TEST_F(LocalSocketTest, ConnectionsThatCannotBeMadeSayWhyAndLeaveTheSocketUnconn
 
 TEST_F(LocalSocketTest, AConnectionToAFullQueueWaitsAndIsMadeOnceTheServerTakesOne)
 {
-    // A server that has not taken the connections it queued yet, with the shortest queue.
-    const QString path = m_folder.path() + "/full";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-
-    std::vector<std::unique_ptr<LocalSocket>> queued;
-    std::unique_ptr<LocalSocket> waiting;
-    for (int i = 0; i < 16 && !waiting; ++i) {
-        auto socket = std::make_unique<LocalSocket>();
-        socket->ConnectToPath(path);
-        if (socket->GetState() == LocalSocket::State::Connecting)
-            waiting = std::move(socket);
-        else
-            queued.push_back(std::move(socket));
-    }
-    ASSERT_TRUE(waiting) << "the queue never filled";
+    FillQueue();
+    if (HasFatalFailure())
+        return;
+    const int listener = m_listener;
+    std::unique_ptr<LocalSocket>& waiting = m_waiting;
     QSignalSpy connected(waiting.get(), &LocalSocket::Connected);
     QSignalSpy errors(waiting.get(), &LocalSocket::ErrorOccurred);
     EXPECT_TRUE(Brenic::Test::DeliverPosted());
@@ -274,29 +291,16 @@ TEST_F(LocalSocketTest, AConnectionToAFullQueueWaitsAndIsMadeOnceTheServerTakesO
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(waiting->IsConnected());
     ::close(taken);
-    ::close(listener);
 }
 
 TEST_F(LocalSocketTest, WaitingForAConnectionToAFullQueueReturnsOnceAnotherThreadTakesOne)
 {
-    const QString path = m_folder.path() + "/full";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path) - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    std::vector<std::unique_ptr<LocalSocket>> queued;
-    std::unique_ptr<LocalSocket> waiting;
-    for (int i = 0; i < 16 && !waiting; ++i) {
-        auto socket = std::make_unique<LocalSocket>();
-        socket->ConnectToPath(path);
-        if (socket->GetState() == LocalSocket::State::Connecting)
-            waiting = std::move(socket);
-        else
-            queued.push_back(std::move(socket));
-    }
-    ASSERT_TRUE(waiting) << "the queue never filled";
+    FillQueue();
+    if (HasFatalFailure())
+        return;
+    const int listener = m_listener;
+    std::unique_ptr<LocalSocket>& waiting = m_waiting;
+    const std::vector<std::unique_ptr<LocalSocket>>& queued = m_queued;
     // The server drains its queue on a thread of its own while this one waits without an event loop.
     std::vector<int> taken;
     std::thread server([&] {
@@ -312,5 +316,4 @@ TEST_F(LocalSocketTest, WaitingForAConnectionToAFullQueueReturnsOnceAnotherThrea
     server.join();
     for (const int fd : taken)
         ::close(fd);
-    ::close(listener);
 }
