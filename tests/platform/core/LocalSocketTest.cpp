@@ -185,14 +185,26 @@ TEST_F(LocalSocketTest, TheLastBytesComeBeforeTheEndAndStayReadableAfterIt)
 }
 
 // The program ignores SIGPIPE, but the socket must not depend on it: the case runs under both.
-class LocalSocketVanishingPeer : public LocalSocketTest, public ::testing::WithParamInterface<bool> {};
+class LocalSocketVanishingPeer : public LocalSocketTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        struct sigaction wanted {};
+        wanted.sa_handler = GetParam() ? SIG_IGN : SIG_DFL;
+        ::sigaction(SIGPIPE, &wanted, &m_savedPipe);
+        LocalSocketTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LocalSocketTest::TearDown();
+        ::sigaction(SIGPIPE, &m_savedPipe, nullptr);
+    }
+
+    struct sigaction m_savedPipe {};
+};
 
 TEST_P(LocalSocketVanishingPeer, APeerThatVanishesWhileBytesWaitEndsTheConnectionOnce)
 {
-    struct sigaction saved {};
-    struct sigaction wanted {};
-    wanted.sa_handler = GetParam() ? SIG_IGN : SIG_DFL;
-    ::sigaction(SIGPIPE, &wanted, &saved);
     Connect();
     QSignalSpy ended(m_client.get(), &LocalSocket::Disconnected);
     QSignalSpy errors(m_client.get(), &LocalSocket::ErrorOccurred);
@@ -213,15 +225,10 @@ TEST_P(LocalSocketVanishingPeer, APeerThatVanishesWhileBytesWaitEndsTheConnectio
     EXPECT_FALSE(m_client->IsConnected());
     EXPECT_TRUE(Brenic::Test::DeliverPosted());
     EXPECT_EQ(ended.size(), 1);
-    ::sigaction(SIGPIPE, &saved, nullptr);
 }
 
 TEST_P(LocalSocketVanishingPeer, AWriteThatFindsThePeerGoneEndsTheConnectionBeforeItReturns)
 {
-    struct sigaction saved {};
-    struct sigaction wanted {};
-    wanted.sa_handler = GetParam() ? SIG_IGN : SIG_DFL;
-    ::sigaction(SIGPIPE, &wanted, &saved);
     Connect();
     QSignalSpy ended(m_client.get(), &LocalSocket::Disconnected);
     m_peer->Abort();
@@ -232,7 +239,6 @@ TEST_P(LocalSocketVanishingPeer, AWriteThatFindsThePeerGoneEndsTheConnectionBefo
     EXPECT_FALSE(m_client->Write(QByteArray("again")));
     EXPECT_TRUE(Brenic::Test::DeliverPosted());
     EXPECT_EQ(ended.size(), 1);
-    ::sigaction(SIGPIPE, &saved, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(SigPipe, LocalSocketVanishingPeer, ::testing::Values(false, true),
