@@ -705,6 +705,15 @@ protected:
         return widget ? widget->mapTo(row, widget->rect().center()) : QPoint();
     }
     static QImage Look(QWidget* row) { return row->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The row's own form, as the pointer over it builds it, looks as the row's picture did.
+    static void ExpectFormLooksAs(DataItemWidget* row, const QImage& picture, const char* what)
+    {
+        Enter(row);
+        ASSERT_TRUE(row->HasForm());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Look(row) == picture) << what;
+        Leave(row);
+    }
 
     static constexpr int rows = 40;
     QStandardItemModel model;
@@ -738,12 +747,7 @@ TEST_F(RowFormsFollowTheView, EveryRowInViewIsPaintedAsItsOwnFormWouldLook)
             DataItemWidget* const row = Row(k);
             ASSERT_TRUE(row->ShowsPicture());
             const QImage picture = Look(row);
-            // The row's own form, as the pointer over it builds it.
-            Enter(row);
-            ASSERT_TRUE(row->HasForm());
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's own item as its form does";
-            Leave(row);
+            ASSERT_NO_FATAL_FAILURE(ExpectFormLooksAs(row, picture, "the picture shows the row's own item as its form does"));
             compared.insert(k);
         }
         if (bar->value() >= bar->maximum())
@@ -822,11 +826,7 @@ TEST_F(RowFormsFollowTheView, RowsUnderTransparentAndColouredContainersArePainte
             DataItemWidget* const row = Row(k);
             ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return row->ShowsPicture() && row->HasPicture(); }));
             const QImage picture = Look(row);
-            Enter(row);
-            ASSERT_TRUE(row->HasForm());
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's own item as its form does";
-            Leave(row);
+            ASSERT_NO_FATAL_FAILURE(ExpectFormLooksAs(row, picture, "the picture shows the row's own item as its form does"));
         }
     }
 }
@@ -867,11 +867,7 @@ TEST_F(RowFormsFollowTheView, TheFirstRowsAddedToAListShownEmptyArePaintedAsThei
         ASSERT_TRUE(row);
         ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return row->ShowsPicture() && row->HasPicture(); }));
         const QImage picture = Look(row);
-        Enter(row);
-        ASSERT_TRUE(row->HasForm());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's own item as its form does";
-        Leave(row);
+        ASSERT_NO_FATAL_FAILURE(ExpectFormLooksAs(row, picture, "the picture shows the row's own item as its form does"));
     }
 }
 
@@ -928,11 +924,7 @@ TEST_F(RowFormsFollowTheView, ManyRowsChangedAtOnceAllEndUpPaintedWithTheirNewIt
         ASSERT_TRUE(row->ShowsPicture());
         const QImage picture = Look(row);
         EXPECT_FALSE(picture == old[k]) << "the new name shows";
-        Enter(row);
-        ASSERT_TRUE(row->HasForm());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's changed item as its form does";
-        Leave(row);
+        ASSERT_NO_FATAL_FAILURE(ExpectFormLooksAs(row, picture, "the picture shows the row's changed item as its form does"));
     }
 }
 
@@ -989,11 +981,7 @@ TEST_F(RowFormsFollowTheView, TheRowsAPageStepBringsInAreMadeReadyWhileIdleAndCo
         const QImage picture = Look(row);
         EXPECT_TRUE(list.copy(shown) == picture.copy(shown.translated(-place.topLeft())))
             << "the list shows the row's picture on its place";
-        Enter(row);
-        ASSERT_TRUE(row->HasForm());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(Look(row) == picture) << "the picture shows the row's changed item as its form does";
-        Leave(row);
+        ASSERT_NO_FATAL_FAILURE(ExpectFormLooksAs(row, picture, "the picture shows the row's changed item as its form does"));
         ++compared;
     }
     EXPECT_GE(compared, 2);
