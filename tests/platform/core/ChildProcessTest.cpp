@@ -3,6 +3,8 @@
 // the parent's files (the next start would take the parent's locks for taken).
 #include "core/ChildProcess.h"
 
+#include "support/CoreApp.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -19,16 +21,6 @@
 using Brenic::Core::ChildProcess;
 
 namespace {
-
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "ChildProcessTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-    return *QCoreApplication::instance();
-}
 
 struct Ended {
     bool seen = false;
@@ -62,7 +54,7 @@ Ended RunToEnd(ChildProcess& child, QByteArray* out = nullptr, QByteArray* err =
 
 TEST(ChildProcess, ReadsBothStreamsAndTellsHowTheProgramEnded)
 {
-    App();
+    Brenic::Test::CoreApp();
     struct Case {
         const char* script;
         QByteArray out;
@@ -99,7 +91,7 @@ TEST(ChildProcess, ReadsBothStreamsAndTellsHowTheProgramEnded)
 
 TEST(ChildProcess, WaitingReadsTheOutputAndAStoppedChildCanBeEnded)
 {
-    App();
+    Brenic::Test::CoreApp();
     ChildProcess child;
     ASSERT_TRUE(child.Start("/bin/sh", {"-c", "head -c 200000 /dev/zero; exit 5"}));
     QSignalSpy finished(&child, &ChildProcess::Finished);
@@ -123,7 +115,7 @@ TEST(ChildProcess, WaitingReadsTheOutputAndAStoppedChildCanBeEnded)
 
 TEST(ChildProcess, AProgramThatCannotStartIsRefusedWithItsReason)
 {
-    App();
+    Brenic::Test::CoreApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString notExecutable = dir.filePath("plain.txt");
@@ -139,7 +131,7 @@ TEST(ChildProcess, AProgramThatCannotStartIsRefusedWithItsReason)
 
 TEST(ChildProcess, AParentKilledWhileStartingChildrenLeavesNothingHoldingItsFiles)
 {
-    App();
+    Brenic::Test::CoreApp();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray marker = dir.filePath("application.lock").toLocal8Bit();

@@ -4,6 +4,7 @@
 // kernel queues) is accepted whole, and the peer's credentials are those of the connecting process.
 #include "core/LocalServer.h"
 #include "core/LocalSocket.h"
+#include "support/CoreApp.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -30,16 +31,6 @@ using Brenic::Test::WaitUntil;
 
 namespace {
 
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "LocalServerTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-    return *QCoreApplication::instance();
-}
-
 sockaddr_un Address(const QString& path)
 {
     sockaddr_un address{};
@@ -52,7 +43,7 @@ class LocalServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        Brenic::Test::CoreApp();
         ASSERT_TRUE(m_folder.isValid());
         m_path = m_folder.path() + "/socket";
     }

@@ -5,6 +5,7 @@
 // loop running, and in a wait without it).
 #include "core/LocalServer.h"
 #include "core/LocalSocket.h"
+#include "support/CoreApp.h"
 #include "support/WaitUntil.h"
 
 #include <QCoreApplication>
@@ -26,16 +27,6 @@ using Brenic::Test::WaitUntil;
 
 namespace {
 
-QCoreApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "LocalSocketTest";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)app;
-    return *QCoreApplication::instance();
-}
-
 // Bytes that tell their own position, so that a reordered or lost piece shows.
 QByteArray Pattern(int size, int seed = 0)
 {
@@ -52,7 +43,7 @@ class LocalSocketTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        App();
+        Brenic::Test::CoreApp();
         ASSERT_TRUE(m_folder.isValid());
         m_path = m_folder.path() + "/socket";
         ASSERT_TRUE(m_server.Listen(m_path)) << m_server.ErrorString().toStdString();
