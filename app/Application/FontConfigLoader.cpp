@@ -1,12 +1,12 @@
 #include "Application/FontConfigLoader.h"
 
+#include "Application/ProcessorPlacement.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
-#include <pthread.h>
-#include <sched.h>
 #include <system_error>
 
 namespace Brenic {
@@ -31,27 +31,6 @@ void LoadFontConfiguration()
         freelocale(own);
     }
 }
-
-namespace {
-
-// The kernel may queue a new thread on the processor of the thread that made it and leave it there
-// for milliseconds: the two then take turns on that processor, the loader preempting the GUI thread,
-// instead of running side by side. The loader is kept off the processor the calling thread runs on,
-// where there is another one it may run on.
-void KeepOffTheCallersProcessor(std::thread& thread)
-{
-    const int current = sched_getcpu();
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (current < 0 || sched_getaffinity(0, sizeof(allowed), &allowed) != 0 || CPU_COUNT(&allowed) < 2 ||
-        !CPU_ISSET(current, &allowed))
-        return;
-    CPU_CLR(current, &allowed);
-    // Without it the loader just runs where the kernel puts it.
-    pthread_setaffinity_np(thread.native_handle(), sizeof(allowed), &allowed);
-}
-
-} // namespace
 
 bool MayLoadFontConfigurationAside()
 {
