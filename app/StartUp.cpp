@@ -7,6 +7,7 @@
 #include <map>
 
 #include "Application/AfterFirstPaint.h"
+#include "Application/BackingStorePrefault.h"
 #include "Application/Constants.h"
 #include "Application/ConverterApplication.h"
 #include "Application/FontConfigLoader.h"
@@ -124,10 +125,15 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
             mainForm.AddFiles(files);
         if (!app.IsStarted())
             app.Start();
-        if (watchFolder)
+        std::unique_ptr<App::BackingStorePrefault> storePrefault;
+        if (watchFolder) {
             emit mainForm.EnableWatchFolder();
-        else
+        } else {
+            // The store the first paint draws into is made now, at the window's size, and its memory
+            // mapped aside while the window is shown, instead of page by page under the paint.
+            storePrefault = std::make_unique<App::BackingStorePrefault>(mainForm);
             mainForm.show();
+        }
 
         // The bus serves the siblings' requests, none of which the window needs to be drawn: the
         // program joins it once the window has been painted, so that the sockets' set-up and the
@@ -146,7 +152,8 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
         if (steps.beforeEventLoop)
             steps.beforeEventLoop(mainForm);
         exitCode = steps.runEventLoop ? steps.runEventLoop() : QApplication::exec();
-        // Leaving the scope: IPC singleton, command-line files, Mediator, main window, palette.
+        // Leaving the scope: IPC singleton, the store's mapping thread, command-line files, Mediator,
+        // main window, palette.
     }
     app.SetMainWindow(nullptr);
     LOG(INFO) << "Terminating...";

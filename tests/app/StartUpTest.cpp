@@ -19,6 +19,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
+#include <QImage>
 #include <QLabel>
 #include <QPalette>
 #include <QDir>
@@ -421,6 +423,84 @@ TEST_F(StartUpTest, SettingsWrittenInOneRunAreReadInTheNext)
     };
     ASSERT_EQ(0, Run());
     EXPECT_EQ("kept", read);
+}
+
+// The window's first paint draws into the store made before its show, at the size the window has
+// at the paint (the first start's geometry, one restored from the settings); a maximised window,
+// whose size the platform gives after the show, gets no store made at the size it had before.
+TEST_F(StartUpTest, TheWindowsFirstPaintDrawsIntoTheStoreMadeBeforeItsShow)
+{
+    enum class Saved { Nothing, Geometry, Maximised };
+    const auto storeImage = [](MainForm& form) -> const QImage* {
+        QBackingStore* store = form.backingStore();
+        if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image)
+            return nullptr;
+        return static_cast<const QImage*>(store->paintDevice());
+    };
+    for (Saved saved : {Saved::Nothing, Saved::Geometry, Saved::Maximised}) {
+        SCOPED_TRACE(static_cast<int>(saved));
+        // A run that leaves the geometry the next one restores.
+        steps.beforeEventLoop = [&](MainForm& form) {
+            if (saved == Saved::Geometry)
+                form.setGeometry(60, 40, 900, 640);
+            else if (saved == Saved::Maximised)
+                form.showMaximized();
+            QTimer::singleShot(0, form.GetQuitAction(), &QAction::trigger);
+        };
+        steps.runEventLoop = [&] {
+            const int code = QApplication::exec();
+            if (saved == Saved::Nothing)
+                App::Application::Instance()->GetSettingsManager()->Remove("appWindowGeometry");
+            return code;
+        };
+        ASSERT_EQ(0, Run());
+
+        MainForm* window = nullptr;
+        const void* madeBits = nullptr;
+        QSize madeSize;
+        steps.beforeEventLoop = [&](MainForm& form) {
+            window = &form;
+            if (const QImage* image = storeImage(form)) {
+                madeBits = image->constBits();
+                madeSize = image->size();
+            }
+        };
+        const void* paintedBits = nullptr;
+        QSize paintedSize, windowSize;
+        bool maximised = false;
+        steps.runEventLoop = [&] {
+            struct PaintSeen : QObject {
+                bool eventFilter(QObject*, QEvent* event) override
+                {
+                    seen = seen || event->type() == QEvent::Paint;
+                    return false;
+                }
+                bool seen = false;
+            } paint;
+            window->installEventFilter(&paint);
+            if (Brenic::Test::WaitUntil([&] { return paint.seen; }, 10000)) {
+                if (const QImage* image = storeImage(*window)) {
+                    paintedBits = image->constBits();
+                    paintedSize = image->size();
+                }
+                windowSize = window->size() * window->devicePixelRatioF();
+                maximised = window->isMaximized();
+            }
+            window->removeEventFilter(&paint);
+            return 0;
+        };
+        ASSERT_EQ(0, Run());
+        EXPECT_EQ(saved == Saved::Maximised, maximised);
+        EXPECT_EQ(windowSize, paintedSize);
+        if (saved == Saved::Maximised) {
+            // Its size comes from the platform after the show: no store is made at the size before.
+            EXPECT_EQ(nullptr, madeBits);
+            continue;
+        }
+        ASSERT_NE(nullptr, madeBits) << "no store at the window's size before its first paint";
+        EXPECT_EQ(madeBits, paintedBits);
+        EXPECT_EQ(madeSize, paintedSize);
+    }
 }
 
 TEST(CommandLineTest, FilesAndTheWatchFolderKey)

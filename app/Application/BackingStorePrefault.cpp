@@ -1,0 +1,116 @@
+#include "Application/BackingStorePrefault.h"
+
+#include "Application/ProcessorPlacement.h"
+
+#include <QBackingStore>
+#include <QImage>
+#include <QPaintDevice>
+#include <QWidget>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <future>
+#include <sys/mman.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace Brenic {
+namespace App {
+
+namespace {
+
+// Pages mapped by one call: the call holds the address space's lock, which the GUI thread needs to
+// map or unmap memory of its own (a large allocation), for no longer than these take.
+constexpr std::size_t kPagesPerCall = 32;
+
+void MapForWriting(std::uintptr_t begin, std::size_t length, std::size_t page)
+{
+#ifdef MADV_POPULATE_WRITE
+    const std::size_t step = kPagesPerCall * page;
+    for (std::size_t done = 0; done < length;) {
+        const std::size_t part = std::min(step, length - done);
+        if (madvise(reinterpret_cast<void*>(begin + done), part, MADV_POPULATE_WRITE) != 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            // A kernel without it (EINVAL), memory freed meanwhile (ENOMEM) or not writable (EFAULT),
+            // no memory to be had: the paint maps what it writes, as without this.
+            return;
+        }
+        done += part;
+    }
+#else
+    (void)begin;
+    (void)length;
+    (void)page;
+#endif
+}
+
+} // namespace
+
+BackingStorePrefault::BackingStorePrefault(QWidget& window, std::function<void()> threadBegins)
+{
+    // A window not given a size yet gets one at its show, and its store then another. A maximised or
+    // full-screen window gets its size from the platform (the window manager) later, a minimised one
+    // is not painted: a store made now would be made again at the first paint.
+    if (!window.isWindow() || !window.testAttribute(Qt::WA_Resized) || window.size().isEmpty() ||
+        (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    // The native window, which the show makes first (for a top-level window winId() makes just that);
+    // the first paint would size the store as here.
+    if (!window.testAttribute(Qt::WA_WState_Created))
+        window.winId();
+    QBackingStore* const store = window.backingStore();
+    if (!store)
+        return;
+    if (store->size() != window.size())
+        store->resize(window.size());
+    QPaintDevice* const device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return;
+    const QImage& image = *static_cast<const QImage*>(device);
+    // constBits(): the image is the platform's, and must not be detached from its memory.
+    const std::uintptr_t bits = reinterpret_cast<std::uintptr_t>(image.constBits());
+    const qsizetype bytes = image.sizeInBytes();
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (!bits || bytes <= 0 || pageSize <= 0)
+        return;
+    const std::size_t page = static_cast<std::size_t>(pageSize);
+    const std::uintptr_t begin = bits & ~(page - 1);
+    const std::uintptr_t end = (bits + static_cast<std::size_t>(bytes) + page - 1) & ~(page - 1);
+    // The thread waits until it has been placed: moving a thread that already runs makes the caller
+    // wait for it to be stopped where it runs, which may take milliseconds.
+    std::promise<void> placed;
+    try {
+        m_thread = std::thread([begin, end, page, threadBegins = std::move(threadBegins),
+                                placement = placed.get_future()] {
+            placement.wait();
+            if (threadBegins)
+                threadBegins();
+            MapForWriting(begin, end - begin, page);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the paint maps what it writes.
+        return;
+    }
+    m_began = true;
+    KeepOffTheCallersProcessor(m_thread);
+    placed.set_value();
+    m_begin = reinterpret_cast<const void*>(begin);
+    m_length = end - begin;
+}
+
+BackingStorePrefault::~BackingStorePrefault()
+{
+    Wait();
+}
+
+void BackingStorePrefault::Wait()
+{
+    if (!m_thread.joinable())
+        return;
+    m_thread.join();
+}
+
+} // namespace App
+} // namespace Brenic
