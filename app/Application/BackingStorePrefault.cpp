@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QWidget>
+#include <qpa/qplatformbackingstore.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -65,7 +66,9 @@ BackingStorePrefault::BackingStorePrefault(QWidget& window, std::function<void()
         return;
     if (store->size() != window.size())
         store->resize(window.size());
-    QPaintDevice* const device = store->paintDevice();
+    // The platform's own device, in the screen's pixels: under a scale factor the store's paintDevice()
+    // is an image over the same memory that is made only at the paint.
+    QPaintDevice* const device = store->handle() ? store->handle()->paintDevice() : nullptr;
     if (!device || device->devType() != QInternal::Image)
         return;
     const QImage& image = *static_cast<const QImage*>(device);

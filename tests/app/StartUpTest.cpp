@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <qpa/qplatformbackingstore.h>
 #include <glog/logging.h>
 #include <atomic>
 #include <chrono>
@@ -431,11 +432,13 @@ TEST_F(StartUpTest, SettingsWrittenInOneRunAreReadInTheNext)
 TEST_F(StartUpTest, TheWindowsFirstPaintDrawsIntoTheStoreMadeBeforeItsShow)
 {
     enum class Saved { Nothing, Geometry, Maximised };
+    // The image the platform keeps for the window, in the screen's pixels.
     const auto storeImage = [](MainForm& form) -> const QImage* {
         QBackingStore* store = form.backingStore();
-        if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image)
+        QPaintDevice* device = store && store->handle() ? store->handle()->paintDevice() : nullptr;
+        if (!device || device->devType() != QInternal::Image)
             return nullptr;
-        return static_cast<const QImage*>(store->paintDevice());
+        return static_cast<const QImage*>(device);
     };
     for (Saved saved : {Saved::Nothing, Saved::Geometry, Saved::Maximised}) {
         SCOPED_TRACE(static_cast<int>(saved));

@@ -1,4 +1,4 @@
-reelsmith_test(app/StartUpTest.cpp LIBS rs_app rs_testsupport_plain)
+reelsmith_test(app/StartUpTest.cpp LIBS rs_app rs_testsupport_plain Qt5::GuiPrivate)
 reelsmith_test(app/CoreStartTest.cpp LIBS rs_app rs_testsupport_plain)
 reelsmith_test(app/ProgramLibrariesTest.cpp LIBS rs_app)
 reelsmith_test(app/ProgramRunTest.cpp LIBS Qt5::Core)

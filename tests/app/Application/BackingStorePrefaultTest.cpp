@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <qpa/qplatformbackingstore.h>
 
 #include <cstdint>
 #include <cstring>
@@ -30,12 +31,14 @@ using namespace Brenic;
 
 namespace {
 
+// The image the platform keeps for the window, in the screen's pixels.
 const QImage* StoreImage(QWidget& window)
 {
     QBackingStore* store = window.backingStore();
-    if (!store || !store->paintDevice() || store->paintDevice()->devType() != QInternal::Image)
+    QPaintDevice* device = store && store->handle() ? store->handle()->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image)
         return nullptr;
-    return static_cast<const QImage*>(store->paintDevice());
+    return static_cast<const QImage*>(device);
 }
 
 // How many of the range's pages are in memory, and how many pages it has.
