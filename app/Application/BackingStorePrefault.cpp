@@ -21,9 +21,10 @@ namespace App {
 
 namespace {
 
-// Pages mapped by one call: the call holds the address space's lock, which the GUI thread needs to
-// map or unmap memory of its own (a large allocation), for no longer than these take.
-constexpr std::size_t kPagesPerCall = 32;
+// Pages mapped by one call. The call holds the address space's lock, which the GUI thread needs to
+// map, unmap or grow memory of its own (a large allocation, the heap): at 32 pages a call the GUI
+// thread went to sleep on it several times a start, at a few pages it hardly waits.
+constexpr std::size_t kPagesPerCall = 4;
 
 void MapForWriting(std::uintptr_t begin, std::size_t length, std::size_t page)
 {
