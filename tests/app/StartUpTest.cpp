@@ -440,12 +440,15 @@ TEST_F(StartUpTest, TheWindowsFirstPaintDrawsIntoTheStoreMadeBeforeItsShow)
             return nullptr;
         return static_cast<const QImage*>(device);
     };
-    for (Saved saved : {Saved::Nothing, Saved::Geometry, Saved::Maximised}) {
+    // The last case leaves no saved geometry behind for the tests after this one.
+    for (Saved saved : {Saved::Maximised, Saved::Geometry, Saved::Nothing}) {
         SCOPED_TRACE(static_cast<int>(saved));
         // A run that leaves the geometry the next one restores.
         steps.beforeEventLoop = [&](MainForm& form) {
-            if (saved == Saved::Geometry)
+            if (saved == Saved::Geometry) {
+                form.showNormal();
                 form.setGeometry(60, 40, 900, 640);
+            }
             else if (saved == Saved::Maximised)
                 form.showMaximized();
             QTimer::singleShot(0, form.GetQuitAction(), &QAction::trigger);
@@ -504,6 +507,33 @@ TEST_F(StartUpTest, TheWindowsFirstPaintDrawsIntoTheStoreMadeBeforeItsShow)
         EXPECT_EQ(madeBits, paintedBits);
         EXPECT_EQ(madeSize, paintedSize);
     }
+}
+
+// The watch folder's mode keeps the window hidden in the tray: no native window and no store are
+// made for a window that is not painted.
+TEST_F(StartUpTest, TheWatchFolderModeMakesNoStoreForItsHiddenWindow)
+{
+    // A saved maximised window would be shown as its geometry is restored: a run first forgets it.
+    steps.runEventLoop = [] {
+        const int code = QApplication::exec();
+        App::Application::Instance()->GetSettingsManager()->Remove("appWindowGeometry");
+        return code;
+    };
+    ASSERT_EQ(0, Run());
+    MainForm::SetSystemTrayAvailability([] { return true; });
+    bool created = true, hasStore = true, visible = true;
+    steps.beforeEventLoop = [&](MainForm& form) {
+        created = form.testAttribute(Qt::WA_WState_Created);
+        hasStore = form.backingStore() != nullptr;
+        visible = form.isVisible();
+        QTimer::singleShot(0, form.GetQuitAction(), &QAction::trigger);
+    };
+    EXPECT_EQ(0, Run({"--watch-folder"}));
+    MainForm::SetSystemTrayAvailability(nullptr);
+    WatchFolder::WatchFolder::GetInstance().Enable(false);
+    EXPECT_FALSE(visible);
+    EXPECT_FALSE(created);
+    EXPECT_FALSE(hasStore);
 }
 
 TEST(CommandLineTest, FilesAndTheWatchFolderKey)
