@@ -25,21 +25,25 @@ namespace {
 // map, unmap or grow memory of its own (a large allocation, the heap): at 32 pages a call the GUI
 // thread went to sleep on it several times a start, at a few pages it hardly waits.
 constexpr std::size_t kPagesPerCall = 4;
+constexpr int kRetries = 3;
 
 void MapForWriting(std::uintptr_t begin, std::size_t length, std::size_t page)
 {
 #ifdef MADV_POPULATE_WRITE
     const std::size_t step = kPagesPerCall * page;
+    int retries = 0;
     for (std::size_t done = 0; done < length;) {
         const std::size_t part = std::min(step, length - done);
         if (madvise(reinterpret_cast<void*>(begin + done), part, MADV_POPULATE_WRITE) != 0) {
-            if (errno == EINTR || errno == EAGAIN)
+            // A signal, a resource busy for a moment: tried again, a few times.
+            if ((errno == EINTR || errno == EAGAIN) && ++retries <= kRetries)
                 continue;
             // A kernel without it (EINVAL), memory freed meanwhile (ENOMEM) or not writable (EFAULT),
             // no memory to be had: the paint maps what it writes, as without this.
             return;
         }
         done += part;
+        retries = 0;
     }
 #else
     (void)begin;
