@@ -401,6 +401,7 @@ StartUpSteps StartUpSteps::Default()
     StartUpSteps s;
     s.checkRunnedInstaller = &App::Application::CheckRunnedInstaller;
     s.loadFontConfiguration = &App::LoadFontConfiguration;
+    s.prepareFontDatabase = &App::PrepareFontDatabase;
     s.makeCustomizationManager = [] { return std::make_shared<App::CustomizationManager>(kCustomizationFile); };
     s.initializeSettingsManagers = &InitializeSettingsManagers;
     s.initializeLookAndFeelManager = &InitializeLookAndFeelManager;
@@ -433,6 +434,7 @@ int RunApplication(int& argc, char** argv, const StartUpSteps& steps)
     int exitCode = 0;
     {
         ConverterApplication app(argc, argv, transcoder);
+        fonts.ApplicationMade(steps.prepareFontDatabase);
         auto openglPair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeOpengl, steps.deinitializeOpengl, false);
         auto corePair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeCore, steps.uninitializeCore, false);
         exitCode = RunConfigured(app, transcoder, *corePair, *openglPair, argc, argv, steps, fonts);

@@ -38,6 +38,9 @@ struct StartUpSteps {
     // Loads the font configuration, on a thread of its own from the top of the start until the GUI
     // thread's first font (nothing aside when empty).
     std::function<void()> loadFontConfiguration;
+    // Prepares Qt's font database on the same thread once the application object exists, beside the
+    // GUI thread's start up to its first font (nothing when empty).
+    std::function<void()> prepareFontDatabase;
     std::function<std::shared_ptr<App::ICustomizationManager>()> makeCustomizationManager;
     std::function<void(std::shared_ptr<const App::ICustomizationManager>)> initializeSettingsManagers;
     std::function<void(std::shared_ptr<App::ICustomizationManager>)> initializeLookAndFeelManager;

@@ -2,6 +2,9 @@
 
 #include "Application/ProcessorPlacement.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <fontconfig/fontconfig.h>
 
 #include <clocale>
@@ -32,6 +35,17 @@ void LoadFontConfiguration()
     }
 }
 
+void PrepareFontDatabase()
+{
+    QFont font = QGuiApplication::font();
+    // A font of its own: a copy shares the application font's private part, which caches the font
+    // engine of the thread that used it last, with every widget's font on the GUI thread. Setting a
+    // property detaches it; the family is the same, so are the database's look-ups.
+    font.setFamily(font.family());
+    // The metrics load the font: the database is filled and the family's fallbacks sorted on the way.
+    QFontMetrics(font).height();
+}
+
 bool MayLoadFontConfigurationAside()
 {
     return std::getenv("DESKTOP_STARTUP_ID") == nullptr;
@@ -46,8 +60,10 @@ FontConfigLoader::FontConfigLoader(std::function<void()> load, std::function<voi
         m_thread = std::thread([this, threadBegins = std::move(threadBegins)] {
             if (threadBegins)
                 threadBegins();
-            if (!m_claimed.exchange(true))
-                RunLoad();
+            if (m_claimed.exchange(true))
+                return;
+            RunLoad();
+            RunPreparation();
         });
         m_began = true;
         KeepOffTheCallersProcessor(m_thread);
@@ -73,6 +89,34 @@ void FontConfigLoader::RunLoad()
     m_loadedChanged.notify_all();
 }
 
+void FontConfigLoader::RunPreparation()
+{
+    std::function<void()> prepare;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_applicationChanged.wait(lock, [this] { return m_applicationMade || m_leaving; });
+        if (m_leaving)
+            return;
+        prepare = std::move(m_prepare);
+    }
+    try {
+        if (prepare)
+            prepare();
+    } catch (...) {
+        // Qt prepares its fonts itself at the GUI thread's first font.
+    }
+}
+
+void FontConfigLoader::ApplicationMade(std::function<void()> prepare)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_leaving || m_applicationMade)
+        return;
+    m_prepare = std::move(prepare);
+    m_applicationMade = true;
+    m_applicationChanged.notify_all();
+}
+
 void FontConfigLoader::TakeLoad()
 {
     if (!m_began)
@@ -89,7 +133,12 @@ void FontConfigLoader::Wait()
 {
     if (!m_thread.joinable())
         return;
-    // A load not begun yet is left: nothing needs a font any more.
+    // A load or a preparation not begun yet is left: nothing needs a font any more.
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_leaving = true;
+        m_applicationChanged.notify_all();
+    }
     m_claimed.exchange(true);
     m_thread.join();
 }

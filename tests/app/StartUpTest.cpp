@@ -171,6 +171,41 @@ TEST_F(StartUpTest, TheFontConfigurationLoadsBesideTheSettingsAndIsThroughBefore
     EXPECT_TRUE(windowShown);
 }
 
+// Qt's font database is prepared on the loader's thread, once the application object exists and
+// before it goes; the window is made and shown as without it.
+TEST_F(StartUpTest, TheFontDatabaseIsPreparedBesideTheGuiThreadWhileTheApplicationObjectExists)
+{
+    std::promise<void> loaded;
+    std::shared_future<void> loadedOnce = loaded.get_future().share();
+    steps.loadFontConfiguration = [&] {
+        App::LoadFontConfiguration();
+        loaded.set_value();
+    };
+    // The thread does the load: the GUI thread arrives after it.
+    steps.initializeLookAndFeelManager = [&](std::shared_ptr<App::ICustomizationManager> customization) {
+        InitializeLookAndFeelManager(customization);
+        loadedOnce.wait_for(std::chrono::seconds(20));
+    };
+    const std::thread::id guiThread = std::this_thread::get_id();
+    std::promise<void> begun;
+    std::shared_future<void> begunOnce = begun.get_future().share();
+    std::atomic<bool> prepared{false}, besideTheGuiThread{false}, withTheApplication{false};
+    steps.prepareFontDatabase = [&] {
+        besideTheGuiThread = std::this_thread::get_id() != guiThread;
+        withTheApplication = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+        begun.set_value();
+        App::PrepareFontDatabase();
+        prepared = true;
+    };
+    // A preparation not begun by the end is left; this one is let begin.
+    steps.mainWindowMade = [&](MainForm&) { begunOnce.wait_for(std::chrono::seconds(20)); };
+    EXPECT_EQ(0, Run());
+    EXPECT_TRUE(prepared);
+    EXPECT_TRUE(besideTheGuiThread);
+    EXPECT_TRUE(withTheApplication);
+    EXPECT_TRUE(windowShown);
+}
+
 TEST_F(StartUpTest, TheConfigurationErrorBoxComesOnceTheFontConfigurationIsLoaded)
 {
     steps.makeCustomizationManager = [] {
