@@ -16,9 +16,11 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QResource>
 #include <QTest>
 #include <QToolButton>
 #include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include <QtGui/private/qicon_p.h>
@@ -113,6 +115,39 @@ TEST(StartPictures, TheWindowsButtonsShowTheirPictures)
                                   {button->iconSize().width(), 2 * button->iconSize().width()}),
                   "")
             << b.button;
+    }
+}
+
+// The pictures the first paint draws, the top panel's buttons' at their icon size and the drop
+// picture at any height its box gets, are drawn from the program's own bytes: neither uncompressed
+// nor copied.
+TEST(StartPictures, ThePicturesDrawnAtStartAreReadWhereTheyLie)
+{
+    MainForm form;
+    struct Shown {
+        QString picture;
+        QSize box;
+    };
+    std::vector<Shown> shown;
+    const std::pair<const char*, const char*> buttons[] = {{"addMediaButton", ":/TopPanel/add_media.png"},
+                                                           {"watchFolderButton", ":/TopPanel/watch_folder.png"},
+                                                           {"settingsButton", ":/TopPanel/settings.png"}};
+    for (const auto& button : buttons) {
+        const auto* widget = form.findChild<QToolButton*>(button.first);
+        ASSERT_TRUE(widget) << button.first;
+        shown.push_back({button.second, widget->iconSize()});
+    }
+    for (int height = 150; height <= 160; ++height)
+        shown.push_back({":/MainWindow/drop_files.png", QSize(160, height)});
+    for (const Shown& s : shown) {
+        const std::string where = QString("%1 in %2x%3").arg(s.picture).arg(s.box.width()).arg(s.box.height()).toStdString();
+        const QResource pixels(QString(":/fitted/%1x%2/%3.pixels").arg(s.box.width()).arg(s.box.height()).arg(s.picture.mid(2)));
+        ASSERT_TRUE(pixels.isValid()) << where;
+        EXPECT_EQ(pixels.compressionAlgorithm(), QResource::NoCompression) << where;
+        const QImage image = Util::FittedPicture(s.picture, s.box).toImage();
+        ASSERT_FALSE(image.isNull()) << where;
+        const uchar* const bits = image.constBits();
+        EXPECT_TRUE(bits >= pixels.data() && bits + image.sizeInBytes() <= pixels.data() + pixels.size()) << where;
     }
 }
 
