@@ -22,6 +22,13 @@ namespace {
 // The width a name's line may take: the tile's width less its margins.
 const int NAME_WIDTH = 112;
 
+QFont NameFont()
+{
+    QFont font("Verdana Regular");
+    font.setPixelSize(11);
+    return font;
+}
+
 // A line laid out this wide holds any name whole.
 constexpr qreal UNBOUNDED_WIDTH = 1e6;
 
@@ -118,13 +125,6 @@ PresetItemDelegate::TileName BreakName(const QString& name, const QFont& font)
 } // namespace
 
 PresetItemDelegate::PresetItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
-
-QFont PresetItemDelegate::NameFont()
-{
-    QFont font("Verdana Regular");
-    font.setPixelSize(11);
-    return font;
-}
 
 void PresetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QColor>
-#include <QFont>
 #include <QHash>
 #include <QSize>
 #include <QString>
@@ -33,10 +32,6 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
-
-    // The font the tiles draw their names in. Its first use sets up its font engine (the family is
-    // matched through the system's font configuration); the start may ready it ahead of the first paint.
-    static QFont NameFont();
 
     // The box a tile's picture is asked for in (a picture is fitted into it, its aspect kept, and
     // drawn over the whole tile). The build draws the browser's pictures at this size too.

@@ -368,8 +368,6 @@ TEST(PresetTiles, EveryNameIsDrawnAsThePainterDrawsItAsText)
     ASSERT_EQ(delegate.NameOnTile(name).shaped.size(), 1u);
     const QTextLayout* shaped = delegate.NameOnTile(name).shaped.front().get();
     ASSERT_NE(shaped, nullptr);
-    // In the font the delegate hands out for readying ahead of the first paint.
-    EXPECT_EQ(shaped->font(), PresetItemDelegate::NameFont());
     Paint(delegate, new QListWidgetItem(name), QSize(128, 144), QStyle::State_Enabled | QStyle::State_MouseOver);
     EXPECT_EQ(delegate.NameOnTile(name).shaped.front().get(), shaped);
 }
