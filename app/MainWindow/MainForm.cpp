@@ -7,6 +7,7 @@
 #include "MainWindow/MediaPathCollector.h"
 #include "MainWindow/MinimizePanelButton.h"
 #include "MainWindow/QueryEndSessionHandler.h"
+#include "MainWindow/WindowIconPicture.h"
 #include "PlayerWindow/PlayerWidget.h"
 #include "Preferences/SettingsDialog.h"
 #include "Presets/PresetItemRole.h"
@@ -302,9 +303,18 @@ void MainForm::UpdateWindowTitle()
     QString title;
     if (m_customization) {
         title = QString::fromUtf8(m_customization->GetProductTitle().c_str());
-        const QPixmap icon = Util::PicturePixmap(QString::fromUtf8(m_customization->GetIconPath().c_str()));
-        if (!icon.isNull())
-            setWindowIcon(icon);
+        // The product's icon is given once: every change of the icon is sent to each of the
+        // window's widgets, and to the window system once the window exists.
+        const QString iconPath = QString::fromUtf8(m_customization->GetIconPath().c_str());
+        if (iconPath != m_windowIconPath || windowIcon().cacheKey() != m_windowIconKey) {
+            const QPixmap picture = WindowIconPicture(Util::PicturePixmap(iconPath));
+            if (!picture.isNull()) {
+                const QIcon icon(picture);
+                setWindowIcon(icon);
+                m_windowIconPath = iconPath;
+                m_windowIconKey = icon.cacheKey();
+            }
+        }
     }
     // Setting an empty title raises another title change; an unchanged one raises none.
     if (title.isEmpty())

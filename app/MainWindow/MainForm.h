@@ -359,6 +359,9 @@ private:
 
     // The list row under the pointer when the context menu opened.
     QModelIndex m_contextMenuIndex;
+    // The product's icon file the window's icon was last made of, and that icon's key.
+    QString m_windowIconPath;
+    qint64 m_windowIconKey = 0;
     QSystemTrayIcon m_trayIcon;
     // Shown while watch-folder mode runs on a desktop without a tray, where the window stays.
     QWidget* m_watchFolderBanner = nullptr;

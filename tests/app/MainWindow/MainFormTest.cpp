@@ -179,6 +179,29 @@ TEST(MainForm, TheFirstShowIsAnnouncedOnceShortlyAfterTheWindowAppears)
     EXPECT_EQ(firstShow.count(), 1);
 }
 
+// The product's icon is given to the window once; a title change puts it back only when something
+// else replaced it.
+TEST(MainForm, TheProductIconIsGivenOnceAndComesBackWhenReplaced)
+{
+    ProductTitle product("Clip Converter");
+    MainForm form;
+    const QImage productPicture = form.windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(productPicture.isNull());
+    const qint64 key = form.windowIcon().cacheKey();
+    QSignalSpy iconChanges(&form, &QWidget::windowIconChanged);
+    form.setWindowTitle("something else");
+    EXPECT_EQ(0, iconChanges.size());
+    EXPECT_EQ(key, form.windowIcon().cacheKey());
+
+    QPixmap other(32, 32);
+    other.fill(Qt::red);
+    form.setWindowIcon(other);
+    iconChanges.clear();
+    form.setWindowTitle("and another");
+    EXPECT_EQ(1, iconChanges.size());
+    EXPECT_EQ(productPicture, form.windowIcon().pixmap(32, 32).toImage());
+}
+
 TEST(MainForm, ATitleChangeShowsTheProductTitleAndAnEmptyOneEndsOnABuiltInTitle)
 {
     {

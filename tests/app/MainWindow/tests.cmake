@@ -4,3 +4,4 @@ reelsmith_test(app/MainWindow/MainFormMenusTest.cpp LIBS rs_app_mainwindow rs_te
 reelsmith_test(app/MainWindow/MainFormWindowStateTest.cpp LIBS rs_app_mainwindow rs_testsupport_frameworkapp Qt5::Test)
 reelsmith_test(app/MainWindow/MainFormConvertControlsTest.cpp LIBS rs_app_mainwindow rs_testsupport_home Qt5::Test)
 reelsmith_test(app/MainWindow/StartPicturesTest.cpp LIBS rs_app_mainwindow rs_testsupport_frameworkapp Qt5::Test Qt5::GuiPrivate)
+reelsmith_test(app/MainWindow/WindowIconPictureTest.cpp LIBS rs_app_mainwindow rs_testsupport_frameworkapp)
