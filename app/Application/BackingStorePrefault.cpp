@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <future>
 #include <sys/mman.h>
 #include <system_error>
 #include <unistd.h>
@@ -86,13 +85,8 @@ BackingStorePrefault::BackingStorePrefault(QWidget& window, std::function<void()
     const std::size_t page = static_cast<std::size_t>(pageSize);
     const std::uintptr_t begin = bits & ~(page - 1);
     const std::uintptr_t end = (bits + static_cast<std::size_t>(bytes) + page - 1) & ~(page - 1);
-    // The thread waits until it has been placed: moving a thread that already runs makes the caller
-    // wait for it to be stopped where it runs, which may take milliseconds.
-    std::promise<void> placed;
     try {
-        m_thread = std::thread([begin, end, page, threadBegins = std::move(threadBegins),
-                                placement = placed.get_future()] {
-            placement.wait();
+        m_thread = BeginOffTheCallersProcessor([begin, end, page, threadBegins = std::move(threadBegins)] {
             if (threadBegins)
                 threadBegins();
             MapForWriting(begin, end - begin, page);
@@ -102,8 +96,6 @@ BackingStorePrefault::BackingStorePrefault(QWidget& window, std::function<void()
         return;
     }
     m_began = true;
-    KeepOffTheCallersProcessor(m_thread);
-    placed.set_value();
     m_begin = reinterpret_cast<const void*>(begin);
     m_length = end - begin;
 }

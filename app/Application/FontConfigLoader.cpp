@@ -57,7 +57,7 @@ FontConfigLoader::FontConfigLoader(std::function<void()> load, std::function<voi
     if (!m_load || !MayLoadFontConfigurationAside())
         return;
     try {
-        m_thread = std::thread([this, threadBegins = std::move(threadBegins)] {
+        m_thread = BeginOffTheCallersProcessor([this, threadBegins = std::move(threadBegins)] {
             if (threadBegins)
                 threadBegins();
             if (m_claimed.exchange(true))
@@ -66,7 +66,6 @@ FontConfigLoader::FontConfigLoader(std::function<void()> load, std::function<voi
             RunPreparation();
         });
         m_began = true;
-        KeepOffTheCallersProcessor(m_thread);
     } catch (const std::system_error&) {
         // No thread to be had: Qt loads the configuration at the first font, as without this.
     }

@@ -1,5 +1,6 @@
 #include "Application/ProcessorPlacement.h"
 
+#include <future>
 #include <pthread.h>
 #include <sched.h>
 
@@ -19,6 +20,19 @@ void KeepOffTheCallersProcessor(std::thread& thread)
     CPU_CLR(current, &allowed);
     // Without it the thread just runs where the kernel puts it.
     pthread_setaffinity_np(thread.native_handle(), sizeof(allowed), &allowed);
+}
+
+std::thread BeginOffTheCallersProcessor(std::function<void()> run)
+{
+    std::promise<void> placed;
+    std::thread thread([run = std::move(run), placement = placed.get_future()] {
+        placement.wait();
+        if (run)
+            run();
+    });
+    KeepOffTheCallersProcessor(thread);
+    placed.set_value();
+    return thread;
 }
 
 } // namespace App

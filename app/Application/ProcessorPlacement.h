@@ -1,6 +1,7 @@
 // Where a thread begun beside the GUI thread's start runs.
 #pragma once
 
+#include <functional>
 #include <thread>
 
 namespace Brenic {
@@ -12,6 +13,12 @@ namespace App {
 // runs on, where there is another one the calling thread may run on; otherwise (one processor, or
 // the placement cannot be read or set) it runs where the kernel puts it.
 void KeepOffTheCallersProcessor(std::thread& thread);
+
+// Begins a thread that runs `run` once it has been kept off the calling thread's processor (as
+// above). It is placed before it runs: moving a thread that already runs makes the caller wait
+// until the thread has been stopped where it runs, which may take milliseconds. Throws what
+// std::thread's constructor throws (std::system_error when no thread is to be had).
+std::thread BeginOffTheCallersProcessor(std::function<void()> run);
 
 } // namespace App
 } // namespace Brenic
