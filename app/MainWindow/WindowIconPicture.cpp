@@ -9,7 +9,7 @@
 namespace Brenic {
 
 namespace {
-// Qt converts an image of fewer bytes than this in one piece on the calling thread.
+// Qt converts an image of fewer bytes than this in one go on the calling thread.
 constexpr qsizetype SINGLE_PIECE_BYTES = 8 * 1024;
 } // namespace
 

@@ -5,6 +5,7 @@
 // made, and the thread runs off its maker's processor.
 #include "Application/BackingStorePrefault.h"
 
+#include "support/Processors.h"
 #include "support/WaitUntil.h"
 
 #include <QBackingStore>
@@ -205,24 +206,16 @@ TEST(BackingStorePrefault, NothingIsMadeForAWindowWithoutASizeOrAWidgetThatIsNoW
 
 TEST(BackingStorePrefault, TheThreadRunsOffItsMakersProcessorWhereThereIsAnother)
 {
-    cpu_set_t original;
-    ASSERT_EQ(0, sched_getaffinity(0, sizeof(original), &original));
-    std::vector<int> usable;
-    for (int cpu = 0; cpu < CPU_SETSIZE && usable.size() < 2; ++cpu)
-        if (CPU_ISSET(cpu, &original))
-            usable.push_back(cpu);
+    const std::vector<int> usable = TestSupport::UsableProcessors(2);
     if (usable.size() < 2)
         GTEST_SKIP() << "one processor only";
-    cpu_set_t maker;
-    CPU_ZERO(&maker);
-    CPU_SET(usable[0], &maker);
-    CPU_SET(usable[1], &maker);
-    ASSERT_EQ(0, sched_setaffinity(0, sizeof(maker), &maker));
     std::promise<void> made;
     std::shared_future<void> prefaultMade = made.get_future().share();
     cpu_set_t onThread;
     CPU_ZERO(&onThread);
     {
+        TestSupport::HeldToProcessors maker(usable);
+        ASSERT_TRUE(maker.Holding());
         auto window = WindowOfLabels(QSize(400, 300));
         App::BackingStorePrefault prefault(*window, [&] {
             prefaultMade.wait();
@@ -232,7 +225,6 @@ TEST(BackingStorePrefault, TheThreadRunsOffItsMakersProcessorWhereThereIsAnother
         made.set_value();
         prefault.Wait();
     }
-    ASSERT_EQ(0, sched_setaffinity(0, sizeof(original), &original));
     // One of the maker's two: the other was the one it ran on.
     EXPECT_EQ(1, CPU_COUNT(&onThread));
     EXPECT_TRUE(CPU_ISSET(usable[0], &onThread) || CPU_ISSET(usable[1], &onThread));

@@ -4,6 +4,7 @@
 // database on the same thread once the application object exists, and what it leaves to the GUI
 // thread's first font.
 #include "Application/FontConfigLoader.h"
+#include "support/Processors.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -157,12 +158,7 @@ TEST(FontConfigLoader, TheLoaderGoesOnlyAfterALoadBegun)
 // run on all of them but the one its maker ran on, unless that was the only one.
 TEST(FontConfigLoader, TheThreadRunsOffItsMakersProcessorWhereThereIsAnother)
 {
-    cpu_set_t original;
-    ASSERT_EQ(0, sched_getaffinity(0, sizeof(original), &original));
-    std::vector<int> usable;
-    for (int cpu = 0; cpu < CPU_SETSIZE && usable.size() < 2; ++cpu)
-        if (CPU_ISSET(cpu, &original))
-            usable.push_back(cpu);
+    const std::vector<int> usable = TestSupport::UsableProcessors(2);
     struct Case {
         size_t makersProcessors;
         int loadersProcessors;
@@ -170,17 +166,16 @@ TEST(FontConfigLoader, TheThreadRunsOffItsMakersProcessorWhereThereIsAnother)
     for (const Case& c : {Case{1, 1}, Case{2, 1}}) {
         if (usable.size() < c.makersProcessors)
             continue;
-        cpu_set_t maker;
-        CPU_ZERO(&maker);
-        for (size_t i = 0; i < c.makersProcessors; ++i)
-            CPU_SET(usable[i], &maker);
-        ASSERT_EQ(0, sched_setaffinity(0, sizeof(maker), &maker));
         std::promise<void> made;
         std::shared_future<void> loaderMade = made.get_future().share();
         cpu_set_t onThread;
         CPU_ZERO(&onThread);
+        cpu_set_t maker;
         std::atomic<int> loads{0};
         {
+            TestSupport::HeldToProcessors held(std::vector<int>(usable.begin(), usable.begin() + c.makersProcessors));
+            ASSERT_TRUE(held.Holding());
+            maker = held.Held();
             App::FontConfigLoader loader([&] { ++loads; },
                                          [&] {
                                              loaderMade.wait();
@@ -190,7 +185,6 @@ TEST(FontConfigLoader, TheThreadRunsOffItsMakersProcessorWhereThereIsAnother)
             made.set_value();
             loader.TakeLoad();
         }
-        ASSERT_EQ(0, sched_setaffinity(0, sizeof(original), &original));
         cpu_set_t both;
         CPU_AND(&both, &onThread, &maker);
         EXPECT_EQ(c.loadersProcessors, CPU_COUNT(&onThread)) << c.makersProcessors << " processors for the maker";
