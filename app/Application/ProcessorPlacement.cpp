@@ -7,6 +7,8 @@
 namespace Brenic {
 namespace App {
 
+namespace {
+
 void KeepOffTheCallersProcessor(std::thread& thread)
 {
     if (!thread.joinable())
@@ -21,6 +23,8 @@ void KeepOffTheCallersProcessor(std::thread& thread)
     // Without it the thread just runs where the kernel puts it.
     pthread_setaffinity_np(thread.native_handle(), sizeof(allowed), &allowed);
 }
+
+} // namespace
 
 std::thread BeginOffTheCallersProcessor(std::function<void()> run)
 {
