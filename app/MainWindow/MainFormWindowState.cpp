@@ -263,9 +263,12 @@ void MainForm::ShowWatchFolderBanner(bool show)
         m_ui->centralLayout->insertWidget(0, m_watchFolderBanner);
     }
     const QString folder = WatchFolder::WatchFolder::GetInstance().GetWatchedFolder();
+    // Without a folder chosen the mode watches nothing: the banner says so instead of naming none.
     m_watchFolderBanner->findChild<QLabel*>("watchFolderBannerText")
-        ->setText(tr("Watch Folder is on: new files in %1 are converted with the chosen preset.")
-                      .arg(QDir::toNativeSeparators(folder)));
+        ->setText(folder.isEmpty()
+                      ? tr("Watch Folder is on, but no folder is chosen: choose one with the Watch Folder button.")
+                      : tr("Watch Folder is on: new files in %1 are converted with the chosen preset.")
+                            .arg(QDir::toNativeSeparators(folder)));
     m_watchFolderBanner->show();
 }
 

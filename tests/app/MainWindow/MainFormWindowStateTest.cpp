@@ -327,6 +327,27 @@ TEST(MainFormWindowState, TheWatchFolderSwitchesTheWindowInAndOut)
 // Without a tray nothing could bring a hidden window back: the minimise button only minimises, the
 // mode leaves the window shown with a banner that says the watch folder is on, and its own button
 // ends the mode.
+// With no folder chosen the banner names none and says where to choose one.
+TEST(MainFormWindowState, WithoutATrayAndWithoutAFolderTheBannerSaysNoneIsChosen)
+{
+    Product product;
+    WatchFolderLock lock;
+    Tray tray(false);
+    product.settings->SetString(Settings::watchFolderDirectory, "");
+    MainForm form;
+    form.show();
+    WatchFolder::WatchFolder& watchFolder = WatchFolder::WatchFolder::GetInstance();
+    watchFolder.Initialize(&form);
+    emit form.EnableWatchFolder();
+    ASSERT_TRUE(watchFolder.IsEnabled());
+    auto* text = form.findChild<QLabel*>("watchFolderBannerText");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text().toStdString(),
+              "Watch Folder is on, but no folder is chosen: choose one with the Watch Folder button.");
+    form.findChild<QPushButton*>("watchFolderBannerStop")->click();
+    EXPECT_FALSE(watchFolder.IsEnabled());
+}
+
 TEST(MainFormWindowState, WithoutATrayTheWindowStaysWithinReach)
 {
     Product product;
