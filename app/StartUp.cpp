@@ -11,6 +11,7 @@
 #include "Application/Constants.h"
 #include "Application/ConverterApplication.h"
 #include "Application/FontConfigLoader.h"
+#include "Application/HeapPrefault.h"
 #include "IPC/IPCController/Controller.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/Mediator.h"
@@ -57,6 +58,8 @@ const char* const kCustomizationFile = "ReelsmithCustom.ini";
 const char* const kOrganisation = "Brenic";
 // The preset storage's message domain, until the preset storage itself provides it.
 const char* const kPresetStorageMessageDomain = "presets";
+// The heap grows by about 1.8 MiB from the first font to the window's first paint.
+constexpr std::size_t kWindowHeapRoom = 2 * 1024 * 1024;
 
 App::Application& Framework()
 {
@@ -109,6 +112,8 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
     fonts.TakeLoad();
     if (HandOverToRunningWatchFolder(argc, argv))
         return exitCode;
+    // The heap's room for the window's making, mapped aside; given back once the window is painted.
+    App::HeapPrefault heapPrefault(kWindowHeapRoom);
     {
         // The theme's colours go into the palette before any widget is polished under the style
         // sheet: a widget polished earlier keeps the palette it had then.
@@ -134,6 +139,7 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
             storePrefault = std::make_unique<App::BackingStorePrefault>(mainForm);
             mainForm.show();
         }
+        App::AfterFirstPaint(mediator.get(), [&heapPrefault] { heapPrefault.Release(); });
 
         // The bus serves the siblings' requests, none of which the window needs to be drawn: the
         // program joins it once the window has been painted, so that the sockets' set-up and the

@@ -1,5 +1,6 @@
 #include "Application/BackingStorePrefault.h"
 
+#include "Application/PageMapping.h"
 #include "Application/ProcessorPlacement.h"
 
 #include <QBackingStore>
@@ -8,50 +9,12 @@
 #include <QWidget>
 #include <qpa/qplatformbackingstore.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <sys/mman.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace Brenic {
 namespace App {
-
-namespace {
-
-// Pages mapped by one call. The call holds the address space's lock, which the GUI thread needs to
-// map, unmap or grow memory of its own (a large allocation, the heap): at 32 pages a call the GUI
-// thread went to sleep on it several times a start, at a few pages it hardly waits.
-constexpr std::size_t kPagesPerCall = 4;
-constexpr int kRetries = 3;
-
-void MapForWriting(std::uintptr_t begin, std::size_t length, std::size_t page)
-{
-#ifdef MADV_POPULATE_WRITE
-    const std::size_t step = kPagesPerCall * page;
-    int retries = 0;
-    for (std::size_t done = 0; done < length;) {
-        const std::size_t part = std::min(step, length - done);
-        if (madvise(reinterpret_cast<void*>(begin + done), part, MADV_POPULATE_WRITE) != 0) {
-            // A signal, a resource busy for a moment: tried again, a few times.
-            if ((errno == EINTR || errno == EAGAIN) && ++retries <= kRetries)
-                continue;
-            // A kernel without it (EINVAL), memory freed meanwhile (ENOMEM) or not writable (EFAULT),
-            // no memory to be had: the paint maps what it writes, as without this.
-            return;
-        }
-        done += part;
-        retries = 0;
-    }
-#else
-    (void)begin;
-    (void)length;
-    (void)page;
-#endif
-}
-
-} // namespace
 
 BackingStorePrefault::BackingStorePrefault(QWidget& window, std::function<void()> threadBegins)
 {

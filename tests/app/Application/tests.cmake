@@ -14,3 +14,7 @@ add_test(NAME BackingStorePrefault.OnAVirtualDisplay
     COMMAND xvfb-run -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:test_app_Application_BackingStorePrefaultTest>)
 set_tests_properties(BackingStorePrefault.OnAVirtualDisplay PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 300 RESOURCE_LOCK virtual-display)
+reelsmith_test(app/Application/HeapPrefaultTest.cpp LIBS rs_app_application)
+# The same with the address space laid out the old way, memory mapped apart below the executable.
+add_test(NAME HeapPrefault.InTheLegacyLayout
+    COMMAND setarch ${CMAKE_SYSTEM_PROCESSOR} --addr-compat-layout $<TARGET_FILE:test_app_Application_HeapPrefaultTest>)
