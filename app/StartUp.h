@@ -9,6 +9,7 @@
 namespace Brenic {
 
 namespace App {
+class FontConfigLoader;
 class ICustomizationManager;
 }
 class MainForm;
@@ -61,7 +62,11 @@ struct StartUpSteps {
 constexpr int EXIT_CONFIGURATION_ERROR = -1;
 constexpr int EXIT_UNHANDLED_EXCEPTION = 1;
 
-// The body of main: start-up, event loop, shutdown. Returns the exit code.
-int RunApplication(int& argc, char** argv, const StartUpSteps& steps);
+// The body of main: start-up, event loop, shutdown. Returns the exit code. `fonts` is the font
+// configuration's load when the caller has begun it already (the program begins it before main);
+// without one, RunApplication begins its own with steps.loadFontConfiguration. Either way the GUI
+// thread takes the load before its first font, hands it the application object once that is made,
+// and waits for it before the application object goes.
+int RunApplication(int& argc, char** argv, const StartUpSteps& steps, App::FontConfigLoader* fonts = nullptr);
 
 } // namespace Brenic
