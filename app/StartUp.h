@@ -37,7 +37,8 @@ void RemoveOldLogFiles(const QString& folder, int keep);
 struct StartUpSteps {
     std::function<bool()> checkRunnedInstaller;
     // Loads the font configuration, on a thread of its own from the top of the start until the GUI
-    // thread's first font (nothing aside when empty).
+    // thread's first font (nothing aside when empty), when RunApplication is handed no load begun
+    // before it.
     std::function<void()> loadFontConfiguration;
     // Prepares Qt's font database on the same thread once the application object exists, beside the
     // GUI thread's start up to its first font (nothing when empty).
