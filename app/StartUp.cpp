@@ -49,6 +49,7 @@
 #include <csignal>
 #include <cstring>
 #include <glog/logging.h>
+#include <optional>
 #include <thread>
 
 namespace Brenic {
@@ -419,12 +420,13 @@ StartUpSteps StartUpSteps::Default()
     return s;
 }
 
-int RunApplication(int& argc, char** argv, const StartUpSteps& steps)
+int RunApplication(int& argc, char** argv, const StartUpSteps& steps, App::FontConfigLoader* begunFonts)
 {
     if (steps.checkRunnedInstaller && steps.checkRunnedInstaller())
         return 0;
     // Runs beside the GUI thread's start up to its first font (RunMainWindow, the error box).
-    App::FontConfigLoader fonts(steps.loadFontConfiguration);
+    std::optional<App::FontConfigLoader> ownFonts;
+    App::FontConfigLoader& fonts = begunFonts ? *begunFonts : ownFonts.emplace(steps.loadFontConfiguration);
     CrashlyticsTracker::Initialize();
     Core::AutoreleasePool pool;
     (void)pool;

@@ -9,6 +9,7 @@
 namespace Brenic {
 
 namespace App {
+class FontConfigLoader;
 class ICustomizationManager;
 }
 class MainForm;
@@ -36,7 +37,8 @@ void RemoveOldLogFiles(const QString& folder, int keep);
 struct StartUpSteps {
     std::function<bool()> checkRunnedInstaller;
     // Loads the font configuration, on a thread of its own from the top of the start until the GUI
-    // thread's first font (nothing aside when empty).
+    // thread's first font (nothing aside when empty), when RunApplication is handed no load begun
+    // before it.
     std::function<void()> loadFontConfiguration;
     // Prepares Qt's font database on the same thread once the application object exists, beside the
     // GUI thread's start up to its first font (nothing when empty).
@@ -61,7 +63,11 @@ struct StartUpSteps {
 constexpr int EXIT_CONFIGURATION_ERROR = -1;
 constexpr int EXIT_UNHANDLED_EXCEPTION = 1;
 
-// The body of main: start-up, event loop, shutdown. Returns the exit code.
-int RunApplication(int& argc, char** argv, const StartUpSteps& steps);
+// The body of main: start-up, event loop, shutdown. Returns the exit code. `fonts` is the font
+// configuration's load when the caller has begun it already (the program begins it before main);
+// without one, RunApplication begins its own with steps.loadFontConfiguration. Either way the GUI
+// thread takes the load before its first font, hands it the application object once that is made,
+// and waits for it before the application object goes.
+int RunApplication(int& argc, char** argv, const StartUpSteps& steps, App::FontConfigLoader* fonts = nullptr);
 
 } // namespace Brenic

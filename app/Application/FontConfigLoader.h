@@ -1,7 +1,8 @@
 // The system's font configuration and font cache (fontconfig's), loaded on a thread of its own from
-// the top of the start, while the GUI thread makes the application object, reads the settings and
-// the translations: the load is a large share of the start and needs none of that, and the GUI
-// thread needs its result only at its first font (the first widget). Once the application object
+// the top of the start (the program begins it before main), while the GUI thread makes the
+// application object, reads the settings and the translations: the load is a large share of the
+// start and needs none of that, and the GUI thread needs its result only at its first font (the
+// first widget). Once the application object
 // exists, the same thread prepares Qt's font database, which all threads share, for the GUI
 // thread's first font.
 #pragma once

@@ -18,6 +18,7 @@
 // The children run in a private home folder (settings, data, cache) that the first, unmeasured run of
 // each kind fills, so the measured runs start as a user's usual start does. Run it under a display
 // (xvfb-run) or with QT_QPA_PLATFORM=offscreen.
+#include "Application/FontConfigLoader.h"
 #include "FirstPaint.h"
 #include "MainWindow/MainForm.h"
 #include "StartUp.h"
@@ -36,13 +37,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
 
+// As the program does, the whole program's start begins the font configuration's load before this
+// executable's static objects are made; the parent's runs need none. glibc hands the executable's
+// initialisers the program's arguments.
+Brenic::App::FontConfigLoader* g_fontConfigLoad = nullptr;
+
+__attribute__((constructor(101))) void BeginFontConfigurationLoad(int argc, char** argv, char**)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--whole") == 0)
+        g_fontConfigLoad = new (std::nothrow) Brenic::App::FontConfigLoader(&Brenic::App::LoadFontConfiguration);
+}
+
 int RunWhole(char** argv)
 {
     // As main() does.
+    const std::unique_ptr<Brenic::App::FontConfigLoader> fonts(g_fontConfigLoad);
     QCoreApplication::setOrganizationName("Brenic");
     QCoreApplication::setApplicationName("Reelsmith");
     QGuiApplication::setDesktopFileName("reelsmith");
@@ -56,7 +72,7 @@ int RunWhole(char** argv)
     };
     // The program sees no arguments of its own (the mode argument is not an input to add).
     int programArgc = 1;
-    const int code = Brenic::RunApplication(programArgc, argv, steps);
+    const int code = Brenic::RunApplication(programArgc, argv, steps, fonts.get());
     google::ShutdownGoogleLogging();
     return code;
 }

@@ -69,7 +69,7 @@ protected:
     }
     void TearDown() override { App::AlertBox::SetAnswerProvider(nullptr); }
 
-    int Run(std::vector<std::string> args = {})
+    int Run(std::vector<std::string> args = {}, App::FontConfigLoader* fonts = nullptr)
     {
         args.insert(args.begin(), "reelsmith");
         std::vector<char*> argv;
@@ -77,7 +77,7 @@ protected:
             argv.push_back(&a[0]);
         argv.push_back(nullptr);
         int argc = static_cast<int>(args.size());
-        return RunApplication(argc, argv.data(), steps);
+        return RunApplication(argc, argv.data(), steps, fonts);
     }
 
     // The consent as the product store keeps it for the next start (unset: never asked).
@@ -204,6 +204,58 @@ TEST_F(StartUpTest, TheFontDatabaseIsPreparedBesideTheGuiThreadWhileTheApplicati
     EXPECT_TRUE(besideTheGuiThread);
     EXPECT_TRUE(withTheApplication);
     EXPECT_TRUE(windowShown);
+}
+
+// The program begins the load before its start: the start takes that load instead of beginning one,
+// hands it the application object, and waits for it before it releases what it entered (the core
+// first) and the application object goes.
+TEST_F(StartUpTest, ALoadBegunBeforeTheStartIsTheOneItTakesAndWaitsFor)
+{
+    std::atomic<int> ownLoads{0}, begunLoads{0};
+    steps.loadFontConfiguration = [&] { ++ownLoads; };
+    std::promise<void> loaded, begun, coreReleased;
+    std::shared_future<void> loadedOnce = loaded.get_future().share();
+    std::shared_future<void> begunOnce = begun.get_future().share();
+    std::shared_future<void> coreReleasedOnce = coreReleased.get_future().share();
+    std::atomic<bool> through{false}, prepared{false}, withTheApplication{false};
+    // The thread does the load: the GUI thread arrives after it.
+    steps.initializeLookAndFeelManager = [&](std::shared_ptr<App::ICustomizationManager> customization) {
+        InitializeLookAndFeelManager(customization);
+        loadedOnce.wait_for(std::chrono::seconds(20));
+    };
+    steps.prepareFontDatabase = [&] {
+        begun.set_value();
+        App::PrepareFontDatabase();
+        // A start that does not wait for the preparation releases the core meanwhile; one that waits
+        // lets this bound run out.
+        coreReleasedOnce.wait_for(std::chrono::seconds(1));
+        withTheApplication = QCoreApplication::instance() != nullptr;
+        prepared = true;
+    };
+    bool preparedAtTheRelease = false;
+    steps.uninitializeCore = [&] {
+        preparedAtTheRelease = prepared;
+        coreReleased.set_value();
+    };
+    bool throughAtTheWindow = false;
+    steps.mainWindowMade = [&](MainForm&) {
+        throughAtTheWindow = through;
+        begunOnce.wait_for(std::chrono::seconds(20));
+    };
+    App::FontConfigLoader fonts([&] {
+        ++begunLoads;
+        App::LoadFontConfiguration();
+        through = true;
+        loaded.set_value();
+    });
+    ASSERT_TRUE(fonts.Began());
+    EXPECT_EQ(0, Run({}, &fonts));
+    EXPECT_TRUE(preparedAtTheRelease);
+    EXPECT_TRUE(withTheApplication);
+    EXPECT_TRUE(throughAtTheWindow);
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(1, begunLoads.load());
+    EXPECT_EQ(0, ownLoads.load());
 }
 
 TEST_F(StartUpTest, TheConfigurationErrorBoxComesOnceTheFontConfigurationIsLoaded)
