@@ -356,6 +356,14 @@ void MainForm::setVisible(bool visible)
         else
             delete menu;
     }
+    // The menu bar makes its overflow menu when it is first laid out, i.e. during the show: that
+    // menu waits for its first use as well. (A filter installed twice is called once.)
+    if (QWidget* const bar = menuWidget()) {
+        for (QMenu* menu : bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!menu->isVisible() && !menu->testAttribute(Qt::WA_WState_Polished))
+                menu->installEventFilter(polishedWhenShown);
+        }
+    }
 }
 
 void MainForm::showEvent(QShowEvent* event)

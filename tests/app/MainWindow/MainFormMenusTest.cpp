@@ -531,6 +531,37 @@ TEST(MainFormMenus, MenusShownLaterLookAsMenusPolishedWithTheWindowAndKeepTheirP
     }
 }
 
+TEST(MainFormMenus, AMenuTheShowItselfMakesWaitsForItsFirstUseToo)
+{
+    Brenic::Test::ScopedDarkTheme theme;
+    ASSERT_TRUE(theme.Loaded());
+    Product product(kLinks);
+    MainForm form;
+    const QList<QMenu*> before = form.findChildren<QMenu*>();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+
+    // The menu bar makes its overflow menu when it is first laid out, i.e. during the show.
+    std::vector<QMenu*> made;
+    for (QMenu* menu : form.findChildren<QMenu*>())
+        if (!before.contains(menu))
+            made.push_back(menu);
+    ASSERT_FALSE(made.empty()) << "no menu made by the show";
+    for (QMenu* menu : form.findChildren<QMenu*>()) {
+        ASSERT_FALSE(menu->isVisible()) << menu->objectName().toStdString();
+        EXPECT_FALSE(menu->testAttribute(Qt::WA_WState_Polished)) << menu->objectName().toStdString();
+    }
+    // Opened, it is polished then, with the theme's colours.
+    QMenu* const menu = made.front();
+    menu->addAction("Overflowing");
+    menu->popup(QPoint(40, 40));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_TRUE(menu->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_NE(menu->palette().color(QPalette::Window), QApplication::style()->standardPalette().color(QPalette::Window));
+    menu->hide();
+}
+
 TEST(MainFormMenus, TheErrorBoxShowsOnlyTheMessage)
 {
     Product product;
