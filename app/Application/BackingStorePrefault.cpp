@@ -1,7 +1,5 @@
 #include "Application/BackingStorePrefault.h"
 
-#include "Application/PageMapping.h"
-#include "Application/ProcessorPlacement.h"
 
 #include <QBackingStore>
 #include <QImage>
@@ -10,7 +8,6 @@
 #include <qpa/qplatformbackingstore.h>
 
 #include <cstdint>
-#include <system_error>
 #include <unistd.h>
 
 namespace Brenic {
@@ -48,32 +45,11 @@ BackingStorePrefault::BackingStorePrefault(QWidget& window, std::function<void()
     const std::size_t page = static_cast<std::size_t>(pageSize);
     const std::uintptr_t begin = bits & ~(page - 1);
     const std::uintptr_t end = (bits + static_cast<std::size_t>(bytes) + page - 1) & ~(page - 1);
-    try {
-        m_thread = BeginOffTheCallersProcessor([begin, end, page, threadBegins = std::move(threadBegins)] {
-            if (threadBegins)
-                threadBegins();
-            MapForWriting(begin, end - begin, page);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the paint maps what it writes.
-        return;
-    }
-    m_began = true;
-    m_begin = reinterpret_cast<const void*>(begin);
-    m_length = end - begin;
+    // Without a thread to be had the paint maps what it writes.
+    m_mapping.Run(begin, end, page, std::move(threadBegins));
 }
 
-BackingStorePrefault::~BackingStorePrefault()
-{
-    Wait();
-}
-
-void BackingStorePrefault::Wait()
-{
-    if (!m_thread.joinable())
-        return;
-    m_thread.join();
-}
+BackingStorePrefault::~BackingStorePrefault() = default;
 
 } // namespace App
 } // namespace Brenic

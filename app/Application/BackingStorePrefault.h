@@ -5,9 +5,10 @@
 // writing while the GUI thread shows the window and lays it out; the paint then finds it mapped.
 #pragma once
 
+#include "Application/PageMapping.h"
+
 #include <cstddef>
 #include <functional>
-#include <thread>
 
 class QWidget;
 
@@ -32,17 +33,14 @@ public:
 
     // Returns once the thread has ended. The window may be resized or destroyed before: mapping the
     // range of memory that has been freed or given to something else meanwhile changes no byte in it.
-    void Wait();
-    bool Began() const { return m_began; }
+    void Wait() { m_mapping.Wait(); }
+    bool Began() const { return m_mapping.Began(); }
     // The whole pages the thread maps: those of the store's image when it began.
-    const void* Begin() const { return m_begin; }
-    std::size_t Length() const { return m_length; }
+    const void* Begin() const { return m_mapping.Begin(); }
+    std::size_t Length() const { return m_mapping.Length(); }
 
 private:
-    const void* m_begin = nullptr;
-    std::size_t m_length = 0;
-    std::thread m_thread;
-    bool m_began = false;
+    PageMappingThread m_mapping;
 };
 
 } // namespace App

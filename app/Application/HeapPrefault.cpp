@@ -1,13 +1,10 @@
 #include "Application/HeapPrefault.h"
 
-#include "Application/PageMapping.h"
-#include "Application/ProcessorPlacement.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <system_error>
 #include <unistd.h>
 
 // The end of the executable's data; the heap's growing area (the program break's) lies above it.
@@ -76,31 +73,14 @@ HeapPrefault::HeapPrefault(std::size_t bytes, std::function<void()> threadBegins
     const std::uintptr_t finish = std::min(Address(m_hold), Address(sbrk(0))) & ~(page - 1);
     if (finish <= begin)
         return;
-    try {
-        m_thread = BeginOffTheCallersProcessor([begin, finish, page, threadBegins = std::move(threadBegins)] {
-            if (threadBegins)
-                threadBegins();
-            MapForWriting(begin, finish - begin, page);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the room is free memory, mapped as it is written.
-        return;
-    }
-    m_began = true;
-    m_begin = reinterpret_cast<const void*>(begin);
-    m_length = finish - begin;
+    // Without a thread to be had the room is free memory, mapped as it is written.
+    m_mapping.Run(begin, finish, page, std::move(threadBegins));
 }
 
 HeapPrefault::~HeapPrefault()
 {
     Wait();
     Release();
-}
-
-void HeapPrefault::Wait()
-{
-    if (m_thread.joinable())
-        m_thread.join();
 }
 
 void HeapPrefault::Release()

@@ -11,9 +11,10 @@
 // given back to the system as at any other free.
 #pragma once
 
+#include "Application/PageMapping.h"
+
 #include <cstddef>
 #include <functional>
-#include <thread>
 
 namespace Brenic {
 namespace App {
@@ -33,21 +34,18 @@ public:
 
     // Returns once the thread has ended. The room may be in use by anything meanwhile: mapping a page
     // changes no byte in it.
-    void Wait();
+    void Wait() { m_mapping.Wait(); }
     // Frees the small allocation that keeps the room in the heap. Once; later calls do nothing.
     void Release();
 
-    bool Began() const { return m_began; }
+    bool Began() const { return m_mapping.Began(); }
     // The whole pages the thread maps.
-    const void* Begin() const { return m_begin; }
-    std::size_t Length() const { return m_length; }
+    const void* Begin() const { return m_mapping.Begin(); }
+    std::size_t Length() const { return m_mapping.Length(); }
 
 private:
     void* m_hold = nullptr;
-    const void* m_begin = nullptr;
-    std::size_t m_length = 0;
-    std::thread m_thread;
-    bool m_began = false;
+    PageMappingThread m_mapping;
 };
 
 } // namespace App

@@ -1,8 +1,11 @@
 #include "Application/PageMapping.h"
 
+#include "Application/ProcessorPlacement.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <sys/mman.h>
+#include <system_error>
 
 namespace Brenic {
 namespace App {
@@ -40,6 +43,31 @@ void MapForWriting(std::uintptr_t begin, std::size_t length, std::size_t page)
     (void)length;
     (void)page;
 #endif
+}
+
+void PageMappingThread::Run(std::uintptr_t begin, std::uintptr_t end, std::size_t page,
+                            std::function<void()> threadBegins)
+{
+    if (m_began || end <= begin)
+        return;
+    try {
+        m_thread = BeginOffTheCallersProcessor([begin, end, page, threadBegins = std::move(threadBegins)] {
+            if (threadBegins)
+                threadBegins();
+            MapForWriting(begin, end - begin, page);
+        });
+    } catch (const std::system_error&) {
+        return;
+    }
+    m_began = true;
+    m_begin = reinterpret_cast<const void*>(begin);
+    m_length = end - begin;
+}
+
+void PageMappingThread::Wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace App
