@@ -15,6 +15,7 @@
 #include "IPC/IPCController/Controller.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/Mediator.h"
+#include "Presets/PresetsController.h"
 #include "WatchFolder/WatchFolder.h"
 #include "core/AppLocations.h"
 #include "core/CallStack.h"
@@ -109,6 +110,9 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
                   const StartUpSteps& steps, App::FontConfigLoader& fonts)
 {
     int exitCode = 0;
+    // The presets need no font: they are read while the font loader may still be preparing the
+    // fonts, and the window's presets controller takes the read.
+    PresetsController::ReadAhead presets;
     // The first font is needed from here on: the hand-over's message, the palette's widget.
     fonts.TakeLoad();
     if (HandOverToRunningWatchFolder(argc, argv))

@@ -48,7 +48,53 @@ std::shared_ptr<App::ISettingsManager> SettingsStore()
     return app ? app->GetSettingsManager() : nullptr;
 }
 
+// The read ahead that the next controller may take.
+PresetsController::ReadAhead* g_readAhead = nullptr;
+
+bool SameLocations(const PresetsController::Locations& a, const PresetsController::Locations& b)
+{
+    return a.standardFolder == b.standardFolder && a.userFolder == b.userFolder && a.orderFile == b.orderFile;
+}
+
 } // namespace
+
+PresetsController::ReadAhead::ReadAhead(Locations locations) : m_locations(std::move(locations))
+{
+    try {
+        m_storage = ReadPresets(m_locations, m_failure);
+    } catch (...) {
+        // The store could not be made: the controller that takes this read throws it, as it would
+        // have thrown making the store itself.
+        m_failure = std::current_exception();
+    }
+    g_readAhead = this;
+}
+
+PresetsController::ReadAhead::~ReadAhead()
+{
+    if (g_readAhead == this)
+        g_readAhead = nullptr;
+}
+
+SP<ClientAPI::PresetStorage> PresetsController::ReadPresets(const Locations& locations, std::exception_ptr& failure)
+{
+    SP<ClientAPI::PresetStorage> storage =
+        ClientAPI::PresetStorage::Create(locations.standardFolder, locations.userFolder);
+    storage->SetPresetOrderer(ClientAPI::PresetOrderer::Create(locations.orderFile));
+    // Checking the presets' encoders loads FFmpeg, which drawing the browser does not need: they are
+    // checked once the window has been painted (CheckPresetEncoders).
+    storage->SetEncoderChecks(ClientAPI::PresetStorage::EncoderChecks::Deferred);
+    // The window shows a few standard presets first (the recently used and the default ones, the
+    // current one): the store reads those when asked and the others once the window is painted, or
+    // at once when something asks for them all before.
+    try {
+        storage->LoadPresets(locations.standardFolder, locations.userFolder,
+                             ClientAPI::PresetStorage::Reading::WhenAsked);
+    } catch (const Core::IOException&) {
+        failure = std::current_exception();
+    }
+    return storage;
+}
 
 PresetsController::Locations PresetsController::Locations::Default()
 {
@@ -60,26 +106,29 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
 {
     if (!widget)
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("The preset browser is not set")));
-    m_storage = ClientAPI::PresetStorage::Create(m_locations.standardFolder, m_locations.userFolder);
-    m_storage->SetPresetOrderer(ClientAPI::PresetOrderer::Create(m_locations.orderFile));
+    std::exception_ptr failure;
+    if (g_readAhead && SameLocations(g_readAhead->m_locations, m_locations)) {
+        m_storage = std::move(g_readAhead->m_storage);
+        failure = g_readAhead->m_failure;
+        g_readAhead = nullptr;
+        if (!m_storage)
+            std::rethrow_exception(failure);
+    } else {
+        m_storage = ReadPresets(m_locations, failure);
+    }
     m_storage->GetEventPublisher().RegisterEventHandler(this);
-    // Checking the presets' encoders loads FFmpeg, which drawing the browser does not need: they are
-    // checked once the window has been painted (CheckPresetEncoders).
-    m_storage->SetEncoderChecks(ClientAPI::PresetStorage::EncoderChecks::Deferred);
     App::AfterFirstPaint(this, [this] { CheckPresetEncoders(); });
-
-    // The window shows a few standard presets first (the recently used and the default ones, the
-    // current one): the store reads those when asked and the others once the window is painted, or
-    // at once when something asks for them all before.
     App::AfterFirstPaint(this, [this] { m_storage->FinishLoading(); });
-    try {
-        m_storage->LoadPresets(m_locations.standardFolder, m_locations.userFolder,
-                               ClientAPI::PresetStorage::Reading::WhenAsked);
-    } catch (const Core::IOException& e) {
-        // Without its standard presets the program still opens: the user can still add files and
-        // read the error instead of facing a program that does not start.
-        LOG(ERROR) << "The presets could not be loaded. Details: " << boost::diagnostic_information(e);
-        App::AlertBox::Exec(1, QString(), Strings::MissingPresetsFile(), QMessageBox::NoButton, nullptr, kAlertFlags);
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Core::IOException& e) {
+            // Without its standard presets the program still opens: the user can still add files and
+            // read the error instead of facing a program that does not start.
+            LOG(ERROR) << "The presets could not be loaded. Details: " << boost::diagnostic_information(e);
+            App::AlertBox::Exec(1, QString(), Strings::MissingPresetsFile(), QMessageBox::NoButton, nullptr,
+                                kAlertFlags);
+        }
     }
 
     m_filler = std::make_unique<PresetsFiller>(m_storage);

@@ -14,6 +14,8 @@
 
 #include <QObject>
 
+#include <exception>
+
 class DeviceDetectionDialog;
 
 #include <map>
@@ -39,6 +41,26 @@ public:
         ioPath orderFile;
         // The application's folders (Settings::StandardPresetsPath and its companions).
         static Locations Default();
+    };
+
+    // The presets read ahead of the controller's making, while the start waits for its first font:
+    // the read needs no font and shows nothing. The controller made next with the same locations,
+    // while this lives, takes this read instead of reading again, and reports what the read found
+    // wrong (a missing standard presets folder, user presets it skipped) as it does after a read of
+    // its own. One at a time, on the GUI thread.
+    class ReadAhead {
+    public:
+        explicit ReadAhead(Locations locations = Locations::Default());
+        ~ReadAhead();
+        ReadAhead(const ReadAhead&) = delete;
+        ReadAhead& operator=(const ReadAhead&) = delete;
+
+    private:
+        friend class PresetsController;
+        Locations m_locations;
+        SP<ClientAPI::PresetStorage> m_storage;
+        // The read's failure, reported by the controller that takes the read.
+        std::exception_ptr m_failure;
     };
 
     // Builds the store and fills the browser. A missing standard presets folder is reported in an
@@ -100,6 +122,8 @@ private:
     GroupMap GetPresetsGroup(PresetGroupType group) const;
     // A failure inside a slot: logged and shown, never passed on into Qt's event dispatch.
     void ReportFailure(const char* what, const std::exception& e);
+    // A store over the locations, its presets read (or the read's failure, to report).
+    static SP<ClientAPI::PresetStorage> ReadPresets(const Locations& locations, std::exception_ptr& failure);
     // Names in one box the user preset files the last load skipped that were not named before.
     void ReportSkippedUserPresets();
     // Makes the detector (unless one was given) and reads the bus and the device table, once.

@@ -704,3 +704,83 @@ TEST_F(Controller, TheFirstPresetsAndAnythingAskedBeforeTheRestIsReadAreThoseOfA
     EXPECT_EQ(store->GetPreset("ipad_1080p"), run.controller->GetCurrentPreset());
     EXPECT_EQ(store->GetLoadWarnings(), full->GetLoadWarnings());
 }
+
+// The start reads the presets before the window's first font and the window's controller takes that
+// read: what the read found wrong is still told by the controller, once, when it is made.
+TEST_F(Controller, APresetsReadAheadIsTakenByTheControllerWhichReportsWhatTheReadFound)
+{
+    const QString broken = userFolder.path() + "/user-broken.json";
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"presetFile\": {\"presets\": [{\"id\": \"half");
+    }
+    QStringList alerts;
+    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
+        alerts << box.text();
+        return QMessageBox::Ok;
+    });
+    PresetsController::ReadAhead read(Locations());
+    EXPECT_TRUE(alerts.empty()) << "the read shows nothing";
+    // Gone after the read: only a controller that takes the read still names it.
+    ASSERT_TRUE(QFile::remove(broken));
+    Session run(Locations());
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(broken))) << alerts.front().toStdString();
+    EXPECT_GT(run.List(PresetGroupType::Video)->count(), 0);
+    run.controller->LoadLastUsedPreset();
+    ASSERT_TRUE(run.controller->GetCurrentPreset());
+    EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), "mp4");
+}
+
+TEST_F(Controller, AMissingStandardFolderFoundByAReadAheadIsLoggedAndShownWhenTheControllerIsMade)
+{
+    QStringList alerts;
+    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
+        alerts << box.text();
+        return QMessageBox::Ok;
+    });
+    PresetsController::Locations missing = Locations();
+    missing.standardFolder = ioPath().innerFrom(userFolder.path() + "/no-such-folder");
+    Brenic::Test::LogCapture log;
+    PresetsController::ReadAhead read(missing);
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_FALSE(log.Has("The presets could not be loaded")) << log.Text();
+    Session run(missing);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(alerts.front().contains("reinstall")) << alerts.front().toStdString();
+    EXPECT_TRUE(log.Has("The presets could not be loaded", "no-such-folder")) << log.Text();
+    EXPECT_EQ(run.List(PresetGroupType::Video)->count(), 0);
+}
+
+TEST_F(Controller, AReadAheadIsTakenOnlyByAControllerOfItsLocationsAndOnlyOnce)
+{
+    QStringList alerts;
+    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
+        alerts << box.text();
+        return QMessageBox::Ok;
+    });
+    PresetsController::Locations missing = Locations();
+    missing.standardFolder = ioPath().innerFrom(userFolder.path() + "/no-such-folder");
+    PresetsController::ReadAhead read(missing);
+    {
+        Session other(Locations());
+        EXPECT_TRUE(alerts.empty()) << "a controller of other locations reads its own presets";
+        EXPECT_GT(other.List(PresetGroupType::Video)->count(), 0);
+    }
+    // The folder appears after the read: the controller that takes the read still has no presets,
+    // the next one reads the folder itself.
+    ASSERT_TRUE(QDir().mkpath(userFolder.path() + "/no-such-folder"));
+    const QStringList shipped = QDir(Conf::GetStandardPresetsFolder().ToQString()).entryList(QDir::Files);
+    for (const QString& name : shipped)
+        ASSERT_TRUE(QFile::copy(Conf::GetStandardPresetsFolder().ToQString() + "/" + name,
+                                userFolder.path() + "/no-such-folder/" + name));
+    {
+        Session taking(missing);
+        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_EQ(taking.List(PresetGroupType::Video)->count(), 0);
+    }
+    Session next(missing);
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_GT(next.List(PresetGroupType::Video)->count(), 0);
+}
