@@ -154,6 +154,22 @@ protected:
         return {Conf::GetStandardPresetsFolder(), ioPath().innerFrom(userFolder.path()),
                 ioPath().innerFrom(userFolder.path() + "/../order-" + QFileInfo(userFolder.path()).fileName() + ".json")};
     }
+    // The same locations with a standard presets folder that does not exist.
+    PresetsController::Locations LocationsWithoutStandardFolder() const
+    {
+        PresetsController::Locations locations = Locations();
+        locations.standardFolder = ioPath().innerFrom(MissingStandardFolder());
+        return locations;
+    }
+    QString MissingStandardFolder() const { return userFolder.path() + "/no-such-folder"; }
+    // Every alert box is answered with Ok, its text kept in `alerts`.
+    void CaptureAlerts()
+    {
+        App::AlertBox::SetAnswerProvider([this](App::AlertBox& box) {
+            alerts << box.text();
+            return QMessageBox::Ok;
+        });
+    }
     // What the next start of the program reads: a new settings store over the same file.
     static void Restart()
     {
@@ -168,6 +184,7 @@ protected:
     }
 
     QTemporaryDir userFolder;
+    QStringList alerts;
 };
 
 } // namespace
@@ -386,13 +403,8 @@ TEST_F(Controller, DeletingAUserPresetKeepsTheCurrentPresetUnlessItWasTheOneDele
 
 TEST_F(Controller, AMissingStandardFolderIsReportedAndTheProgramGoesOnWithoutPresets)
 {
-    QStringList alerts;
-    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
-        alerts << box.text();
-        return QMessageBox::Ok;
-    });
-    PresetsController::Locations locations = Locations();
-    locations.standardFolder = ioPath().innerFrom(userFolder.path() + "/no-such-folder");
+    CaptureAlerts();
+    const PresetsController::Locations locations = LocationsWithoutStandardFolder();
     Session run(locations);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_TRUE(alerts.front().contains("reinstall")) << alerts.front().toStdString();
@@ -415,11 +427,7 @@ TEST_F(Controller, AUserPresetThatCannotBeReadIsNamedOnceAndItsFileIsKept)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    QStringList alerts;
-    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
-        alerts << box.text();
-        return QMessageBox::Ok;
-    });
+    CaptureAlerts();
     {
         Session run(Locations());
         ASSERT_EQ(alerts.size(), 1) << "the user is told which preset is missing";
@@ -715,11 +723,7 @@ TEST_F(Controller, APresetsReadAheadIsTakenByTheControllerWhichReportsWhatTheRea
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("{\"presetFile\": {\"presets\": [{\"id\": \"half");
     }
-    QStringList alerts;
-    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
-        alerts << box.text();
-        return QMessageBox::Ok;
-    });
+    CaptureAlerts();
     PresetsController::ReadAhead read(Locations());
     EXPECT_TRUE(alerts.empty()) << "the read shows nothing";
     // Gone after the read: only a controller that takes the read still names it.
@@ -735,13 +739,8 @@ TEST_F(Controller, APresetsReadAheadIsTakenByTheControllerWhichReportsWhatTheRea
 
 TEST_F(Controller, AMissingStandardFolderFoundByAReadAheadIsLoggedAndShownWhenTheControllerIsMade)
 {
-    QStringList alerts;
-    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
-        alerts << box.text();
-        return QMessageBox::Ok;
-    });
-    PresetsController::Locations missing = Locations();
-    missing.standardFolder = ioPath().innerFrom(userFolder.path() + "/no-such-folder");
+    CaptureAlerts();
+    const PresetsController::Locations missing = LocationsWithoutStandardFolder();
     Brenic::Test::LogCapture log;
     PresetsController::ReadAhead read(missing);
     EXPECT_TRUE(alerts.empty());
@@ -755,13 +754,8 @@ TEST_F(Controller, AMissingStandardFolderFoundByAReadAheadIsLoggedAndShownWhenTh
 
 TEST_F(Controller, AReadAheadIsTakenOnlyByAControllerOfItsLocationsAndOnlyOnce)
 {
-    QStringList alerts;
-    App::AlertBox::SetAnswerProvider([&](App::AlertBox& box) {
-        alerts << box.text();
-        return QMessageBox::Ok;
-    });
-    PresetsController::Locations missing = Locations();
-    missing.standardFolder = ioPath().innerFrom(userFolder.path() + "/no-such-folder");
+    CaptureAlerts();
+    const PresetsController::Locations missing = LocationsWithoutStandardFolder();
     PresetsController::ReadAhead read(missing);
     {
         Session other(Locations());
@@ -770,11 +764,11 @@ TEST_F(Controller, AReadAheadIsTakenOnlyByAControllerOfItsLocationsAndOnlyOnce)
     }
     // The folder appears after the read: the controller that takes the read still has no presets,
     // the next one reads the folder itself.
-    ASSERT_TRUE(QDir().mkpath(userFolder.path() + "/no-such-folder"));
+    ASSERT_TRUE(QDir().mkpath(MissingStandardFolder()));
     const QStringList shipped = QDir(Conf::GetStandardPresetsFolder().ToQString()).entryList(QDir::Files);
     for (const QString& name : shipped)
         ASSERT_TRUE(QFile::copy(Conf::GetStandardPresetsFolder().ToQString() + "/" + name,
-                                userFolder.path() + "/no-such-folder/" + name));
+                                MissingStandardFolder() + "/" + name));
     {
         Session taking(missing);
         EXPECT_EQ(alerts.size(), 1);
