@@ -1,5 +1,6 @@
 #include "Mediators/Mediator.h"
 
+#include "Application/AfterFirstPaint.h"
 #include "Application/ConverterApplication.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/PlayerMediator.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <boost/exception/diagnostic_information.hpp>
 #include <glog/logging.h>
 
@@ -46,13 +48,14 @@ Mediator::Mediator(MainForm& mainWindow, const std::shared_ptr<Transcoder>& tran
     m_mainWindow.RestoreGeometry();
 
     if (m_lookAndFeel) {
-        m_lookAndFeelHandler->SetLocaleList(m_lookAndFeel->GetLocales());
-        const std::string locale = m_lookAndFeel->GetCurrentLocale();
         if (m_customization)
-            m_customization->SetLocale(locale);
-        m_lookAndFeelHandler->SelectLocale(locale);
-        m_lookAndFeelHandler->SelectTheme(m_lookAndFeel->GetCurrentTheme());
+            m_customization->SetLocale(m_lookAndFeel->GetCurrentLocale());
         m_lookAndFeel->RegisterObserver(this);
+        // The language menu's entries are seen only in the open menu: they are made when it is
+        // first about to open, or once the window has been painted, whichever comes first.
+        if (QMenu* languages = m_mainWindow.GetLocaleMenu())
+            connect(languages, &QMenu::aboutToShow, this, &Mediator::FillLanguageMenu);
+        App::AfterFirstPaint(this, [this] { FillLanguageMenu(); });
     }
 
     connect(&m_mainWindow, SIGNAL(CheckForUpdatesRequested()), this, SLOT(OnUpdateCheckRequested()));
@@ -62,7 +65,12 @@ Mediator::Mediator(MainForm& mainWindow, const std::shared_ptr<Transcoder>& tran
         connect(&m_mainWindow, &MainForm::WhenCompleteModeChanged, converter,
                 [converter](WhenCompleteMode mode) { converter->SetCurrentWhenCompleteMode(mode); });
 
+    // The table and the switch are in place before any command is registered: each command then
+    // gets its final key in one pass, instead of losing its key and getting the default and then
+    // the table's key in three.
     m_hotkeyManager = std::make_shared<App::HotkeyManager>(nullptr);
+    m_hotkeyManager->Enable(true);
+    LoadHotkeys();
     m_transcoderMediator = std::make_shared<TranscoderMediator>(this, m_mainWindow, transcoder);
     m_playerMediator = std::make_shared<PlayerMediator>(m_mainWindow, transcoder, m_hotkeyManager);
     m_transcoderMediator->SetEffectMediator(m_playerMediator->GetEffectMediator());
@@ -81,15 +89,12 @@ Mediator::Mediator(MainForm& mainWindow, const std::shared_ptr<Transcoder>& tran
     // The player mediator gives the player window the same keys when it builds that window.
     m_mainWindow.installEventFilter(m_hotkeyManager.get());
     m_hotkeyManager->InitHotkeysFromQWidget(&m_mainWindow);
-    m_hotkeyManager->Enable(true);
 
     m_statisticsHandler = m_transcoderMediator->GetStatisticsHandler();
     connect(player, &PlayerMediator::NeedToTrackShowPlayer, this,
             [this](bool editorMode) { m_statisticsHandler->TrackShowPlayer(editorMode); });
     connect(&m_mainWindow, &MainForm::NeedToTrackOpenGLChange, this,
             [this](bool software) { m_statisticsHandler->TrackOpenGLChange(software); });
-
-    LoadHotkeys();
 }
 
 Mediator::~Mediator() noexcept
@@ -106,6 +111,19 @@ Mediator::~Mediator() noexcept
     m_lookAndFeelHandler.reset();
     m_lookAndFeel.reset();
     m_customization.reset();
+}
+
+void Mediator::FillLanguageMenu()
+{
+    if (m_languageMenuFilled || !m_lookAndFeel)
+        return;
+    m_languageMenuFilled = true;
+    if (QMenu* languages = m_mainWindow.GetLocaleMenu())
+        disconnect(languages, &QMenu::aboutToShow, this, &Mediator::FillLanguageMenu);
+    // The choices current now: a change made before is already the manager's.
+    m_lookAndFeelHandler->SetLocaleList(m_lookAndFeel->GetLocales());
+    m_lookAndFeelHandler->SelectLocale(m_lookAndFeel->GetCurrentLocale());
+    m_lookAndFeelHandler->SelectTheme(m_lookAndFeel->GetCurrentTheme());
 }
 
 void Mediator::LoadHotkeys()

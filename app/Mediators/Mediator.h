@@ -53,6 +53,8 @@ public slots:
     void OnApplicationStarted();
 
 private:
+    // Makes the language menu's entries, once, with the current language checked.
+    void FillLanguageMenu();
     // Reads the hotkey table from the resources into the hotkey manager.
     void LoadHotkeys();
 
@@ -64,6 +66,7 @@ private:
     std::shared_ptr<StatisticsHandler> m_statisticsHandler;
     std::shared_ptr<PlayerMediator> m_playerMediator;
     std::shared_ptr<TranscoderMediator> m_transcoderMediator;
+    bool m_languageMenuFilled = false;
 };
 
 } // namespace Brenic

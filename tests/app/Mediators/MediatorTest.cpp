@@ -157,6 +157,9 @@ QAction* CheckedEntry(QMenu* menu)
 TEST_F(MediatorTest, LanguageAndThemeChangesReachTheMenuTheStoreTheStyleAndTheFolderList)
 {
     QMenu* languages = window->GetLocaleMenu();
+    // Opened as the user opens it.
+    languages->popup(QPoint());
+    languages->hide();
     EXPECT_EQ(languages->actions().size(), int(App::ILookAndFeelManager::GetKnownLocales().size()));
     ASSERT_TRUE(CheckedEntry(languages));
     EXPECT_EQ(CheckedEntry(languages)->data().toString().toStdString(), g_lookAndFeel->GetCurrentLocale());
@@ -184,6 +187,46 @@ TEST_F(MediatorTest, LanguageAndThemeChangesReachTheMenuTheStoreTheStyleAndTheFo
     g_lookAndFeel->SetTheme("Dark");
     EXPECT_EQ(qApp->styleSheet(), "QWidget { color: #f0f0f0; }");
     (void)chosen;
+}
+
+// The language menu has all its entries whenever the user can see them: when it is first opened,
+// even before the window's first paint, and once the window has been painted; the language checked
+// is the one current then.
+TEST_F(MediatorTest, TheLanguageMenuIsCompleteWhenFirstOpenedBeforeThePaint)
+{
+    const int known = int(App::ILookAndFeelManager::GetKnownLocales().size());
+    QMenu* languages = window->GetLocaleMenu();
+    g_lookAndFeel->SetLocale("de_DE");
+    languages->popup(QPoint());
+    const QList<QAction*> entries = languages->actions();
+    languages->hide();
+    EXPECT_EQ(entries.size(), known);
+    ASSERT_TRUE(CheckedEntry(languages));
+    EXPECT_EQ(CheckedEntry(languages)->text(), "Deutsch");
+
+    // Opening it again, or the paint, makes no second set of entries.
+    languages->popup(QPoint());
+    languages->hide();
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return conversion->IsSetUpForLaterSteps(); }));
+    EXPECT_EQ(languages->actions(), entries);
+    g_lookAndFeel->SetLocale("en_US");
+}
+
+TEST_F(MediatorTest, TheLanguageMenuIsCompleteOnceTheWindowHasBeenPainted)
+{
+    QMenu* languages = window->GetLocaleMenu();
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return conversion->IsSetUpForLaterSteps(); }));
+    EXPECT_EQ(languages->actions().size(), int(App::ILookAndFeelManager::GetKnownLocales().size()));
+    ASSERT_TRUE(CheckedEntry(languages));
+    EXPECT_EQ(CheckedEntry(languages)->data().toString().toStdString(), g_lookAndFeel->GetCurrentLocale());
+    // Chosen from the menu, as the user does.
+    for (QAction* action : languages->actions())
+        if (action->data().toString() == "de_DE")
+            action->trigger();
+    EXPECT_EQ(g_lookAndFeel->GetCurrentLocale(), "de_DE");
+    g_lookAndFeel->SetLocale("en_US");
 }
 
 TEST_F(MediatorTest, TheHotkeyTableIsInTheProgramAndTheWindowsCommandsHaveTheirKeys)
