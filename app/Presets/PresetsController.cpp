@@ -93,6 +93,13 @@ SP<ClientAPI::PresetStorage> PresetsController::ReadPresets(const Locations& loc
     } catch (const Core::IOException&) {
         failure = std::current_exception();
     }
+    // The Popular page's tiles are the default presets, in every start: they are read with the rest
+    // of the read, which needs no widget and no font, rather than while the browser is filled.
+    try {
+        storage->GetPresetsByTag(Conf::IPreset::KEY_DEFAULT_PRESET);
+    } catch (const std::exception&) {
+        // The browser's fill asks again and reports what fails.
+    }
     return storage;
 }
 

@@ -713,6 +713,40 @@ TEST_F(Controller, TheFirstPresetsAndAnythingAskedBeforeTheRestIsReadAreThoseOfA
     EXPECT_EQ(store->GetLoadWarnings(), full->GetLoadWarnings());
 }
 
+// The start's read ahead reads the Popular page's presets with the store: the controller that takes
+// it shows the page a full read shows, with the very objects the store holds once the rest is read.
+TEST_F(Controller, ThePopularPageFromAReadAheadIsThatOfAFullRead)
+{
+    {
+        PresetsHistoryManager history;
+        for (const char* id : {"mp3_192", "ipad_720p"})
+            history.AddPresetToLastUsedHistory(id);
+    }
+    Restart();
+    const PresetsController::Locations where = Locations();
+    SP<ClientAPI::PresetStorage> full = ClientAPI::PresetStorage::Create(where.standardFolder, where.userFolder);
+    full->SetPresetOrderer(ClientAPI::PresetOrderer::Create(where.orderFile));
+    full->LoadPresets();
+    PresetsFiller fullFiller(full);
+    QListWidget fullPopular;
+    fullFiller.FillFeaturedList(&fullPopular, {});
+
+    PresetsController::ReadAhead read(where);
+    Session run(where);
+    const Ids popular = IdsOf(run.List(PresetGroupType::Popular));
+    EXPECT_EQ(popular, IdsOf(&fullPopular));
+    EXPECT_EQ(popular.size(), size_t(Settings::featuredPresetsHistoryLengthDefault));
+    SP<ClientAPI::PresetStorage> store = run.controller->GetPresetStorage();
+    std::vector<SP<const Conf::IPreset>> early;
+    for (const std::string& id : popular)
+        early.push_back(store->GetPreset(id));
+    store->FinishLoading();
+    for (size_t i = 0; i < popular.size(); ++i) {
+        ASSERT_TRUE(early[i]) << popular[i];
+        EXPECT_EQ(store->GetPreset(popular[i]), early[i]) << popular[i];
+    }
+}
+
 // The start reads the presets before the window's first font and the window's controller takes that
 // read: what the read found wrong is still told by the controller, once, when it is made.
 TEST_F(Controller, APresetsReadAheadIsTakenByTheControllerWhichReportsWhatTheReadFound)
