@@ -149,9 +149,6 @@ MainForm::MainForm(QWidget* parent, Qt::WindowFlags flags)
     m_ui->joinCheckBox->setEnabled(false);
     m_ui->startPage->setMinimumHeight(CONVERSION_PAGE_HEIGHT);
 
-    connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &MainForm::OnTrayiconActivated);
-    connect(&m_trayIcon, &QSystemTrayIcon::messageClicked, this, &MainForm::TrayMessageClicked);
-
     // The buttons' pictures are given here rather than by the form: made by the program's PNG icon engine
     // directly, they skip Qt's search of its icon plugins that every icon of a file name costs.
     m_ui->addMediaButton->setIcon(Util::PictureIcon(":/TopPanel/add_media.png"));

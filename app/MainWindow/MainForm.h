@@ -288,6 +288,13 @@ private:
     void UpdateWindowTitle();
     // Window state: shows the tray icon, with the window's icon until the progress picture comes.
     void ShowTrayIcon();
+    // Window state: the tray icon, made at the first call with its menu and connections. Making it
+    // asks the desktop (the session bus) which kind of tray it has, which the start need not wait for.
+    QSystemTrayIcon& TrayIcon();
+    // Whether the tray icon is shown; makes none.
+    bool IsTrayIconShown() const { return m_trayIcon && m_trayIcon->isVisible(); }
+    // Hides the tray icon in the event loop's next turn, where one is shown.
+    void HideTrayIconLater();
     // Hides the window where a tray can bring it back; elsewhere the window is minimised instead,
     // so that it can always be reached.
     void HideToTray();
@@ -362,7 +369,8 @@ private:
     // The product's icon file the window's icon was last made of, and that icon's key.
     QString m_windowIconPath;
     qint64 m_windowIconKey = 0;
-    QSystemTrayIcon m_trayIcon;
+    // Made by TrayIcon(); a child of the window, released with the other members before the window's children.
+    std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     // Shown while watch-folder mode runs on a desktop without a tray, where the window stays.
     QWidget* m_watchFolderBanner = nullptr;
     QMenu* m_trayMenu = nullptr;

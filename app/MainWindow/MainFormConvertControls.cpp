@@ -142,13 +142,13 @@ void MainForm::ResetProgressControls()
 
 void MainForm::UpdateSystrayIcon(int percent)
 {
-    if (!m_trayIcon.isVisible())
+    if (!IsTrayIconShown())
         return;
-    m_trayIcon.setIcon(DrawTrayProgress(windowIcon().pixmap(32, 32, QIcon::Normal, QIcon::Off), percent));
+    m_trayIcon->setIcon(DrawTrayProgress(windowIcon().pixmap(32, 32, QIcon::Normal, QIcon::Off), percent));
     if (m_watchFolderMode && (percent == 0 || percent == 100))
-        m_trayIcon.setToolTip(tr("Watch Folder"));
+        m_trayIcon->setToolTip(tr("Watch Folder"));
     else
-        m_trayIcon.setToolTip(tr("Total progress: %1%").arg(percent));
+        m_trayIcon->setToolTip(tr("Total progress: %1%").arg(percent));
 }
 
 void MainForm::OnConvertStartClicked()
@@ -297,15 +297,15 @@ void MainForm::OnAllTranscodingCompleted(bool isSuccess, const PathList&)
     if (QItemSelectionModel* selection = m_ui->files->selectionModel())
         selection->clear();
     if (!isVisible() && !m_watchFolderMode) {
-        if (!isSuccess || m_trayIcon.isVisible())
+        if (!isSuccess || IsTrayIconShown())
             showNormal();
         else
             showMinimized();
         emit RestoredFromTray();
         Warning();
     }
-    if (m_trayIcon.isVisible() && !m_watchFolderMode && (!m_trayMenu || !m_trayMenu->isEnabled()))
-        m_trayIcon.hide();
+    if (IsTrayIconShown() && !m_watchFolderMode && (!m_trayMenu || !m_trayMenu->isEnabled()))
+        m_trayIcon->hide();
 }
 
 void MainForm::UpdateRemainingTime()

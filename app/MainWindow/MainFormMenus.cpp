@@ -201,13 +201,15 @@ void MainForm::InitTrayMenu()
         connect(m_watchFolderAction, &QAction::triggered, this, &MainForm::OpenWatchFolder);
     }
     connect(m_trayMenu->addAction(tr("Exit")), &QAction::triggered, this, &QWidget::close);
-    connect(m_trayMenu, &QMenu::aboutToHide, &m_trayIcon, [this] {
+    connect(m_trayMenu, &QMenu::aboutToHide, this, [this] {
         const int percent = m_totalPercent;
-        if (m_trayIcon.isVisible() && !m_watchFolderMode && (percent == 100 || percent == 0))
-            QTimer::singleShot(HIDE_TRAY_ICON_DELAY_MS, &m_trayIcon, &QSystemTrayIcon::hide);
+        if (IsTrayIconShown() && !m_watchFolderMode && (percent == 100 || percent == 0))
+            QTimer::singleShot(HIDE_TRAY_ICON_DELAY_MS, m_trayIcon.get(), &QSystemTrayIcon::hide);
     });
     m_trayMenu->setEnabled(false);
-    m_trayIcon.setContextMenu(m_trayMenu);
+    // A tray icon not yet made takes the menu when it is made.
+    if (m_trayIcon)
+        m_trayIcon->setContextMenu(m_trayMenu);
 }
 
 std::string MainForm::GetFirstSelectedFile() const

@@ -182,7 +182,7 @@ bool MainForm::CanQuit()
     showNormal();
     emit RestoredFromTray();
     Warning();
-    QTimer::singleShot(0, &m_trayIcon, &QSystemTrayIcon::hide);
+    HideTrayIconLater();
     return OnQuit();
 }
 
@@ -207,9 +207,29 @@ void MainForm::Warning()
 void MainForm::ShowTrayIcon()
 {
     // The progress picture replaces this as soon as the run reports; the icon must never be empty.
-    if (m_trayIcon.icon().isNull())
-        m_trayIcon.setIcon(windowIcon().isNull() ? Util::PictureIcon(":/TopPanel/watch_folder.png") : windowIcon());
-    m_trayIcon.show();
+    QSystemTrayIcon& tray = TrayIcon();
+    if (tray.icon().isNull())
+        tray.setIcon(windowIcon().isNull() ? Util::PictureIcon(":/TopPanel/watch_folder.png") : windowIcon());
+    tray.show();
+}
+
+QSystemTrayIcon& MainForm::TrayIcon()
+{
+    if (!m_trayIcon) {
+        m_trayIcon = std::make_unique<QSystemTrayIcon>(this);
+        connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &MainForm::OnTrayiconActivated);
+        connect(m_trayIcon.get(), &QSystemTrayIcon::messageClicked, this, &MainForm::TrayMessageClicked);
+        if (m_trayMenu)
+            m_trayIcon->setContextMenu(m_trayMenu);
+    }
+    return *m_trayIcon;
+}
+
+void MainForm::HideTrayIconLater()
+{
+    // An icon never made was never shown.
+    if (m_trayIcon)
+        QTimer::singleShot(0, m_trayIcon.get(), &QSystemTrayIcon::hide);
 }
 
 bool MainForm::IsSystemTrayAvailable()
@@ -300,7 +320,7 @@ void MainForm::RestoreFromTray()
     showNormal();
     emit RestoredFromTray();
     Warning();
-    QTimer::singleShot(0, &m_trayIcon, &QSystemTrayIcon::hide);
+    HideTrayIconLater();
 }
 
 void MainForm::OnTrayiconActivated(QSystemTrayIcon::ActivationReason)
@@ -351,8 +371,8 @@ void MainForm::OnWatchFolderEnabled(bool enabled)
 
 void MainForm::ShowTrayMessage(const QString& title, const QString& text)
 {
-    if (m_trayIcon.isVisible())
-        m_trayIcon.showMessage(title, text, QSystemTrayIcon::Information, TRAY_MESSAGE_MS);
+    if (IsTrayIconShown())
+        m_trayIcon->showMessage(title, text, QSystemTrayIcon::Information, TRAY_MESSAGE_MS);
 }
 
 void MainForm::OnFailToMoveFile()

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -288,6 +289,50 @@ TEST(MainFormWindowState, TheTrayMenuOpenedBeforeTheActivationStaysOpenAndWorks)
     show->trigger();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(1, restored.size());
+    form.OnWatchFolderEnabled(false);
+}
+
+// The window starts without a tray icon (making one asks the desktop's bus); the icon made when
+// the window first goes to the tray carries the tray menu, reports its clicks and leaves again with
+// the window's return.
+TEST(MainFormWindowState, TheTrayIconIsMadeWhenTheWindowFirstGoesToTheTray)
+{
+    Product product;
+    WatchFolderLock lock;
+    Tray tray(true);
+    MainForm form;
+    form.show();
+    EXPECT_FALSE(form.findChild<QSystemTrayIcon*>()) << "the start made a tray icon";
+    form.ShowTrayMessage("title", "text");
+    form.RestoreFromTray();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(form.findChild<QSystemTrayIcon*>()) << "a message or a return without a tray made an icon";
+
+    form.OnMinimizeToTray();
+    ASSERT_EQ(1, form.findChildren<QSystemTrayIcon*>().size());
+    QSystemTrayIcon* icon = form.findChild<QSystemTrayIcon*>();
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_FALSE(icon->icon().isNull());
+    EXPECT_TRUE(icon->toolTip().startsWith("Total progress"));
+    QMenu* menu = form.findChild<QMenu*>("trayMenu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu, icon->contextMenu());
+
+    QSignalSpy messageClicked(&form, &MainForm::TrayMessageClicked);
+    emit icon->messageClicked();
+    EXPECT_EQ(1, messageClicked.size());
+    emit icon->activated(QSystemTrayIcon::Context);
+    menu = form.findChild<QMenu*>("trayMenu");
+    EXPECT_EQ(menu, icon->contextMenu()) << "the rebuilt tray menu is the icon's";
+    EXPECT_TRUE(menu->isEnabled());
+
+    form.RestoreFromTray();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(icon->isVisible());
+    form.OnWatchFolderEnabled(true);
+    EXPECT_EQ(1, form.findChildren<QSystemTrayIcon*>().size()) << "the window keeps one tray icon";
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(form.findChild<QMenu*>("trayMenu"), icon->contextMenu());
     form.OnWatchFolderEnabled(false);
 }
 
