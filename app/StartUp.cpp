@@ -110,9 +110,6 @@ int RunMainWindow(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
                   const StartUpSteps& steps, App::FontConfigLoader& fonts)
 {
     int exitCode = 0;
-    // The presets need no font: they are read while the font loader may still be preparing the
-    // fonts, and the window's presets controller takes the read.
-    PresetsController::ReadAhead presets;
     // The first font is needed from here on: the hand-over's message, the palette's widget.
     fonts.TakeLoad();
     if (HandOverToRunningWatchFolder(argc, argv))
@@ -446,7 +443,23 @@ int RunApplication(int& argc, char** argv, const StartUpSteps& steps, App::FontC
     int exitCode = 0;
     {
         ConverterApplication app(argc, argv, transcoder);
-        fonts.ApplicationMade(steps.prepareFontDatabase);
+        // The presets need no setting, translation or font. The font loader's thread reads them once
+        // it has prepared the fonts, while this thread reads the settings and the translations and
+        // makes the window, whose presets controller takes the read (or does it, when the thread has
+        // not begun it). Without that thread they are read here. Their folders are looked up here,
+        // on this thread: Qt keeps the application's own path unguarded.
+        PresetsController::ReadAhead presets(PresetsController::Locations::Default(),
+                                             PresetsController::ReadAhead::LeftAside());
+        if (fonts.Began()) {
+            fonts.ApplicationMade([prepare = steps.prepareFontDatabase, read = presets.Aside()] {
+                if (prepare)
+                    prepare();
+                read();
+            });
+        } else {
+            fonts.ApplicationMade(steps.prepareFontDatabase);
+            presets.Aside()();
+        }
         auto openglPair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeOpengl, steps.deinitializeOpengl, false);
         auto corePair = std::make_shared<Core::ScopedFunctionCall>(steps.initializeCore, steps.uninitializeCore, false);
         exitCode = RunConfigured(app, transcoder, *corePair, *openglPair, argc, argv, steps, fonts);

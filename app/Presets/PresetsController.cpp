@@ -29,6 +29,9 @@
 #include <glog/logging.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 namespace Brenic {
@@ -58,22 +61,68 @@ bool SameLocations(const PresetsController::Locations& a, const PresetsControlle
 
 } // namespace
 
-PresetsController::ReadAhead::ReadAhead(Locations locations) : m_locations(std::move(locations))
-{
-    try {
-        m_storage = ReadPresets(m_locations, m_failure);
-    } catch (...) {
-        // The store could not be made: the controller that takes this read throws it, as it would
-        // have thrown making the store itself.
-        m_failure = std::current_exception();
+// The read, shared by the read ahead and the functions it gave for a thread beside the GUI thread.
+struct PresetsController::ReadAhead::Read {
+    explicit Read(Locations where) : locations(std::move(where)) {}
+    // Reads unless the read has been claimed already; true when this call read.
+    bool ReadUnlessClaimed()
+    {
+        if (claimed.exchange(true))
+            return false;
+        try {
+            storage = ReadPresets(locations, failure);
+        } catch (...) {
+            // The store could not be made: the controller that takes this read throws it, as it would
+            // have thrown making the store itself.
+            failure = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        doneChanged.notify_all();
+        return true;
     }
+
+    const Locations locations;
+    std::atomic<bool> claimed{false};
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    SP<ClientAPI::PresetStorage> storage;
+    std::exception_ptr failure;
+};
+
+PresetsController::ReadAhead::ReadAhead(Locations locations) : ReadAhead(std::move(locations), LeftAside())
+{
+    m_read->ReadUnlessClaimed();
+}
+
+PresetsController::ReadAhead::ReadAhead(Locations locations, LeftAside)
+    : m_locations(locations), m_read(std::make_shared<Read>(std::move(locations)))
+{
     g_readAhead = this;
 }
 
 PresetsController::ReadAhead::~ReadAhead()
 {
+    // A read not begun is not begun any more; one running ends on its own, with nobody to take it.
+    m_read->claimed.exchange(true);
     if (g_readAhead == this)
         g_readAhead = nullptr;
+}
+
+std::function<void()> PresetsController::ReadAhead::Aside() const
+{
+    return [read = m_read] { read->ReadUnlessClaimed(); };
+}
+
+void PresetsController::ReadAhead::Finish()
+{
+    if (m_read->ReadUnlessClaimed())
+        return;
+    std::unique_lock<std::mutex> lock(m_read->mutex);
+    m_read->doneChanged.wait(lock, [this] { return m_read->done; });
 }
 
 SP<ClientAPI::PresetStorage> PresetsController::ReadPresets(const Locations& locations, std::exception_ptr& failure)
@@ -115,8 +164,9 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
         BOOST_THROW_EXCEPTION(AddStack(std::invalid_argument("The preset browser is not set")));
     std::exception_ptr failure;
     if (g_readAhead && SameLocations(g_readAhead->m_locations, m_locations)) {
-        m_storage = std::move(g_readAhead->m_storage);
-        failure = g_readAhead->m_failure;
+        g_readAhead->Finish();
+        m_storage = std::move(g_readAhead->m_read->storage);
+        failure = g_readAhead->m_read->failure;
         g_readAhead = nullptr;
         if (!m_storage)
             std::rethrow_exception(failure);

@@ -15,6 +15,7 @@
 #include <QObject>
 
 #include <exception>
+#include <functional>
 
 class DeviceDetectionDialog;
 
@@ -43,24 +44,37 @@ public:
         static Locations Default();
     };
 
-    // The presets read ahead of the controller's making, while the start waits for its first font:
-    // the read needs no font and shows nothing. The controller made next with the same locations,
-    // while this lives, takes this read instead of reading again, and reports what the read found
-    // wrong (a missing standard presets folder, user presets it skipped) as it does after a read of
-    // its own. One at a time, on the GUI thread.
+    // The presets read ahead of the controller's making, while the start reads its settings and
+    // translations and waits for its first font: the read needs no font, no setting and no
+    // translation, and shows nothing. The controller made next with the same locations, while this
+    // lives, takes this read instead of reading again, and reports what the read found wrong (a
+    // missing standard presets folder, user presets it skipped) as it does after a read of its own.
+    // Made, taken and ended on the GUI thread, one at a time.
     class ReadAhead {
     public:
+        // Reads on the calling thread, before returning.
         explicit ReadAhead(Locations locations = Locations::Default());
+        // Leaves the read to the function that Aside() gives.
+        struct LeftAside {};
+        ReadAhead(Locations locations, LeftAside);
         ~ReadAhead();
         ReadAhead(const ReadAhead&) = delete;
         ReadAhead& operator=(const ReadAhead&) = delete;
 
+        // The read, for a thread beside the GUI thread, at any time, also after this is gone: it
+        // reads unless the read is being or has been done. The controller waits for a read that has
+        // begun, and does a read that has not begun itself; the function then does nothing.
+        std::function<void()> Aside() const;
+
     private:
         friend class PresetsController;
-        Locations m_locations;
-        SP<ClientAPI::PresetStorage> m_storage;
-        // The read's failure, reported by the controller that takes the read.
-        std::exception_ptr m_failure;
+        struct Read;
+        // Returns with the read done: waited for, or done here.
+        void Finish();
+
+        const Locations m_locations;
+        // Shared with the functions Aside() gave.
+        std::shared_ptr<Read> m_read;
     };
 
     // Builds the store and fills the browser. A missing standard presets folder is reported in an

@@ -15,6 +15,7 @@
 #include "framework/Application.h"
 #include "framework/CustomizationManager.h"
 #include "framework/ISettingsManager.h"
+#include "presets/PresetFolders.h"
 #include "support/WaitUntil.h"
 
 #include <QAction>
@@ -35,6 +36,8 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace Brenic;
 
@@ -204,6 +207,74 @@ TEST_F(StartUpTest, TheFontDatabaseIsPreparedBesideTheGuiThreadWhileTheApplicati
     EXPECT_TRUE(besideTheGuiThread);
     EXPECT_TRUE(withTheApplication);
     EXPECT_TRUE(windowShown);
+}
+
+// The presets need nothing the start makes after the application object: the font loader's thread
+// reads them once it has prepared the fonts, and the window's presets controller takes that read
+// and tells the user what it found, once.
+TEST_F(StartUpTest, ThePresetsAreReadBesideTheGuiThreadAndWhatTheyHoldIsToldByTheWindowOnce)
+{
+    const QString userPresets = Conf::GetUserPresetsFolder().ToQString();
+    ASSERT_TRUE(QDir().mkpath(userPresets));
+    const QString broken = userPresets + "/start-broken.json";
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"presetFile\": {\"presets\": [{\"id\": \"half");
+    }
+    // The threads that logged the skipped file, one for each read.
+    struct ReadThreads : google::LogSink {
+        explicit ReadThreads(std::string file) : file(std::move(file)) { google::AddLogSink(this); }
+        ~ReadThreads() override { google::RemoveLogSink(this); }
+        void send(google::LogSeverity, const char*, const char*, int, const struct ::tm*, const char* message,
+                  size_t length) override
+        {
+            const std::string line(message, length);
+            if (line.find("Preset skipped: ") == std::string::npos || line.find(file) == std::string::npos)
+                return;
+            std::lock_guard<std::mutex> lock(mutex);
+            threads.push_back(std::this_thread::get_id());
+            if (threads.size() == 1)
+                first.set_value();
+        }
+        std::vector<std::thread::id> Threads()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            return threads;
+        }
+        const std::string file;
+        std::mutex mutex;
+        std::vector<std::thread::id> threads;
+        std::promise<void> first;
+    } reads(broken.toStdString());
+    std::future<void> firstRead = reads.first.get_future();
+
+    std::promise<void> loaded;
+    std::shared_future<void> loadedOnce = loaded.get_future().share();
+    steps.loadFontConfiguration = [&] {
+        App::LoadFontConfiguration();
+        loaded.set_value();
+    };
+    // The thread does the load: the GUI thread arrives after it.
+    steps.initializeLookAndFeelManager = [&](std::shared_ptr<App::ICustomizationManager> customization) {
+        InitializeLookAndFeelManager(customization);
+        loadedOnce.wait_for(std::chrono::seconds(20));
+    };
+    // The window's controller is made after this: the thread's read is let end first.
+    size_t readsAtTheWindow = 0;
+    steps.mainWindowMade = [&](MainForm&) {
+        firstRead.wait_for(std::chrono::seconds(20));
+        readsAtTheWindow = reads.Threads().size();
+    };
+    EXPECT_EQ(0, Run());
+    QFile::remove(broken);
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(readsAtTheWindow, 1u);
+    const std::vector<std::thread::id> threads = reads.Threads();
+    ASSERT_EQ(threads.size(), 1u) << "the presets are read once";
+    EXPECT_NE(threads.front(), std::this_thread::get_id());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.front().text.contains(QDir::toNativeSeparators(broken))) << boxes.front().text.toStdString();
 }
 
 // The program begins the load before its start: the start takes that load instead of beginning one,

@@ -46,6 +46,9 @@
 #include <QtTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 using namespace Brenic;
 using namespace Brenic::PresetListTest;
 
@@ -811,4 +814,84 @@ TEST_F(Controller, AReadAheadIsTakenOnlyByAControllerOfItsLocationsAndOnlyOnce)
     Session next(missing);
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_GT(next.List(PresetGroupType::Video)->count(), 0);
+}
+
+// The start leaves the presets' read to a thread beside the GUI thread. Whether that thread has
+// read, reads, or comes to the read only after the controller has been made or the read ahead is
+// gone, the presets are read once and the controller reports what the read found, once.
+TEST_F(Controller, APresetsReadAheadLeftToAnotherThreadIsReadOnceAndTakenWhereverThatThreadIs)
+{
+    enum class Thread { HasRead, Reads, ComesAfterTheController, ComesAfterTheReadAhead, NeverComes };
+    for (const Thread thread : {Thread::HasRead, Thread::Reads, Thread::Reads, Thread::Reads,
+                                Thread::ComesAfterTheController, Thread::ComesAfterTheReadAhead, Thread::NeverComes}) {
+        SCOPED_TRACE(int(thread));
+        const QString broken = userFolder.path() + "/user-broken.json";
+        {
+            QFile f(broken);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("{\"presetFile\": {\"presets\": [{\"id\": \"half");
+        }
+        alerts.clear();
+        CaptureAlerts();
+        Brenic::Test::LogCapture log;
+        std::function<void()> aside;
+        std::thread other;
+        {
+            PresetsController::ReadAhead read(Locations(), PresetsController::ReadAhead::LeftAside());
+            aside = read.Aside();
+            if (thread == Thread::HasRead) {
+                std::thread(aside).join();
+                // Gone after that thread's read: only a controller that takes that read still names it.
+                ASSERT_TRUE(QFile::remove(broken));
+            }
+            if (thread == Thread::Reads)
+                other = std::thread(aside);
+            EXPECT_TRUE(alerts.empty()) << "the read shows nothing";
+            Session run(Locations());
+            if (thread == Thread::ComesAfterTheController)
+                std::thread(aside).join();
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(broken))) << alerts.front().toStdString();
+            EXPECT_GT(run.List(PresetGroupType::Video)->count(), 0);
+            run.controller->LoadLastUsedPreset();
+            ASSERT_TRUE(run.controller->GetCurrentPreset());
+            EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), "mp4");
+        }
+        if (thread == Thread::ComesAfterTheReadAhead)
+            std::thread(aside).join();
+        if (other.joinable())
+            other.join();
+        const std::string text = log.Text();
+        size_t reads = 0;
+        for (size_t at = text.find("Preset skipped: " + broken.toStdString()); at != std::string::npos;
+             at = text.find("Preset skipped: " + broken.toStdString(), at + 1))
+            ++reads;
+        EXPECT_EQ(reads, 1u) << text;
+        QFile::remove(broken);
+    }
+}
+
+// A read ahead left to another thread that no controller takes (the start ended before the window)
+// is not read when that thread comes to it after the read ahead has gone.
+TEST_F(Controller, AReadAheadLeftToAnotherThreadIsNotReadOnceItHasGone)
+{
+    const QString broken = userFolder.path() + "/user-broken.json";
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("{\"presetFile\": {\"presets\": [{\"id\": \"half");
+    }
+    Brenic::Test::LogCapture log;
+    std::function<void()> aside;
+    {
+        PresetsController::ReadAhead read(Locations(), PresetsController::ReadAhead::LeftAside());
+        aside = read.Aside();
+    }
+    std::thread(aside).join();
+    EXPECT_FALSE(log.Has("Preset skipped: ", broken.toStdString())) << log.Text();
+    // The next controller reads the presets itself.
+    CaptureAlerts();
+    Session run(Locations());
+    EXPECT_EQ(alerts.size(), 1);
+    EXPECT_TRUE(log.Has("Preset skipped: ", broken.toStdString())) << log.Text();
 }
