@@ -16,61 +16,6 @@ namespace Brenic {
 namespace Tracking {
 namespace Fillers {
 
-const std::string KEY_INPUT_VIDEO_CODEC = "INPUT_VIDEO_CODEC";
-const std::string KEY_INPUT_AUDIO_CODEC = "INPUT_AUDIO_CODEC";
-const std::string KEY_INPUT_SUBTITLE_CODEC = "INPUT_SUBTITLE_CODEC";
-
-const std::string AfterConversionModeFiller::AFTER_CONVERSION_MODE = "AFTER_CONVERSION_MODE";
-const std::string AfterConversionModeFiller::KEY_HYBERNATE = "HYBERNATE";
-const std::string AfterConversionModeFiller::KEY_SHUTDOWN = "SHUTDOWN";
-const std::string AfterConversionModeFiller::KEY_NOTHING = "NONE";
-
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_PRESET_ID = "PRESET_ID";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_FRAME_SIZE = "FRAME_SIZE";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_WIDTH = "WIDTH";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_HEIGHT = "HEIGHT";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_RESIZE_METHOD = "RESIZE_METHOD";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_VIDEOCODEC_ID = "VIDEOCODEC_ID";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_VIDEO_BITRATE = "VIDEO_BITRATE";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_ENCODING_TYPE = "ENCODING_TYPE";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_AUDIOCODEC_ID = "AUDIOCODEC_ID";
-const std::string CustomPresetSettingsFiller::KEY_PRESET_CHANGE_AUDIO_BITRATE = "AUDIO_BITRATE";
-
-const std::string EffectsFiller::KEY_EFFECT_CUT = "EFFECT_CUT";
-const std::string EffectsFiller::KEY_EFFECT_ROTATE = "EFFECT_ROTATE";
-const std::string EffectsFiller::KEY_EFFECT_COLOR_BALANCE = "EFFECT_COLOR_BALANCE";
-const std::string EffectsFiller::KEY_EFFECT_AUTOCOLOR = "EFFECT_AUTOCOLOR";
-const std::string EffectsFiller::KEY_EFFECT_FLIP = "EFFECT_FLIP";
-const std::string EffectsFiller::KEY_EFFECT_WATERMARK = "EFFECT_WATERMARK";
-const std::string EffectsFiller::KEY_EFFECT_CAPTIONS = "EFFECT_CAPTIONS";
-const std::string EffectsFiller::KEY_EFFECT_VOLUME_AUDIO = "EFFECT_VOLUME_AUDIO";
-const std::string EffectsFiller::KEY_EFFECT_NORMALIZE_AUDIO = "EFFECT_NORMALIZE_AUDIO";
-const std::string EffectsFiller::KEY_EFFECT_CROP = "EFFECT_CROP";
-const std::string EffectsFiller::KEY_EFFECT_STABILIZE = "EFFECT_STABILIZE";
-const std::string EffectsFiller::KEY_EFFECT_DENOISE_VIDEO = "EFFECT_DENOISE_VIDEO";
-const std::string EffectsFiller::KEY_EFFECT_DENOISE_AUDIO = "EFFECT_DENOISE_AUDIO";
-const std::string EffectsFiller::KEY_EFFECT_SUBTITLE = "EFFECT_SUBTITLE";
-
-const std::string InputInfoFiller::KEY_INPUT_AUDIO_TRACK_COUNT = "INPUT_AUDIO_TRACK_COUNT";
-const std::string InputInfoFiller::KEY_INPUT_VIDEO_TRACK_COUNT = "INPUT_VIDEO_TRACK_COUNT";
-const std::string InputInfoFiller::KEY_INPUT_SUBTITLE_TRACK_COUNT = "INPUT_SUBTITLE_TRACK_COUNT";
-const std::string InputInfoFiller::KEY_INPUT_FORMAT = "INPUT_FORMAT";
-const std::string InputInfoFiller::KEY_EXTERNAL_SUBTITLES = "EXTERNAL_SUBTITLES";
-
-const std::string PresetParamsFiller::VAR_USER_PRESET = "CUSTOM";
-const std::string PresetParamsFiller::KEY_PRESET_ID = "PRESET_ID";
-const std::string PresetParamsFiller::KEY_OUTPUT_VIDEO_CODEC = "OUTPUT_VIDEO_CODEC";
-const std::string PresetParamsFiller::KEY_OUTPUT_AUDIO_CODEC = "OUTPUT_AUDIO_CODEC";
-const std::string PresetParamsFiller::KEY_OUTPUT_FORMAT = "OUTPUT_FORMAT";
-
-const std::string UsedAccelerationFiller::KEY_ACCELERATION_FLAG = "ACCELERATION_FLAG";
-const std::string UsedAccelerationFiller::VAR_ACCELERATION_NONE = "NONE";
-const std::string UsedAccelerationFiller::VAR_ACCELERATION_RAPIDCOPY = "RAPIDCOPY";
-const std::string UsedAccelerationFiller::VAR_ACCELERATION_IM_HW = "IM_HW";
-const std::string UsedAccelerationFiller::VAR_ACCELERATION_IM_SW = "IM_SW";
-const std::string UsedAccelerationFiller::VAR_ACCELERATION_CUDA = "CUDA";
-const std::string UsedAccelerationFiller::VAR_ACCELERATION_NVENC = "NVENC";
-
 namespace {
 
 const char* const kYes = "YES";
@@ -219,11 +164,11 @@ void EffectsFiller::appendParams(Params& params)
 {
     if (m_item.GetUid().empty())
         return;
-    for (const std::string* key :
-         {&KEY_EFFECT_CUT, &KEY_EFFECT_ROTATE, &KEY_EFFECT_COLOR_BALANCE, &KEY_EFFECT_AUTOCOLOR, &KEY_EFFECT_STABILIZE,
-          &KEY_EFFECT_CROP, &KEY_EFFECT_FLIP, &KEY_EFFECT_VOLUME_AUDIO, &KEY_EFFECT_NORMALIZE_AUDIO, &KEY_EFFECT_WATERMARK,
-          &KEY_EFFECT_CAPTIONS, &KEY_EFFECT_DENOISE_VIDEO, &KEY_EFFECT_DENOISE_AUDIO, &KEY_EFFECT_SUBTITLE})
-        params[*key] = kNo;
+    for (const char* key :
+         {KEY_EFFECT_CUT, KEY_EFFECT_ROTATE, KEY_EFFECT_COLOR_BALANCE, KEY_EFFECT_AUTOCOLOR, KEY_EFFECT_STABILIZE,
+          KEY_EFFECT_CROP, KEY_EFFECT_FLIP, KEY_EFFECT_VOLUME_AUDIO, KEY_EFFECT_NORMALIZE_AUDIO, KEY_EFFECT_WATERMARK,
+          KEY_EFFECT_CAPTIONS, KEY_EFFECT_DENOISE_VIDEO, KEY_EFFECT_DENOISE_AUDIO, KEY_EFFECT_SUBTITLE})
+        params[key] = kNo;
 
     if (FindEffect(m_item.GetGlobalEffectList(), Proc::SettingsFilterCutController::CLASS_ID))
         params[KEY_EFFECT_CUT] = kYes;
@@ -234,19 +179,19 @@ void EffectsFiller::appendParams(Params& params)
 
     const ClientAPI::EffectList video = m_item.GetVideoEffectList();
     if (const Core::Property* combined = FindEffect(video, Proc::IFilterApplyEffectsVideo::CLASS_ID)) {
-        const std::pair<const std::string*, const std::string*> table[] = {
-            {&Proc::SettingsEffectTranspose::CLASS_ID, &KEY_EFFECT_ROTATE},
-            {&Proc::SettingsEffectStabilizer::CLASS_ID, &KEY_EFFECT_STABILIZE},
-            {&Proc::SettingsEffectDenoiseChromaLuma::CLASS_ID, &KEY_EFFECT_DENOISE_VIDEO},
-            {&Proc::IResize::CLASS_ID, &KEY_EFFECT_CROP},
-            {&Proc::SettingsEffectColorBalance::CLASS_ID, &KEY_EFFECT_COLOR_BALANCE},
-            {&Proc::IEffectMagicEnhance::CLASS_ID, &KEY_EFFECT_AUTOCOLOR},
-            {&Proc::SettingsEffectFlip::CLASS_ID, &KEY_EFFECT_FLIP},
+        const std::pair<const std::string*, const char*> table[] = {
+            {&Proc::SettingsEffectTranspose::CLASS_ID, KEY_EFFECT_ROTATE},
+            {&Proc::SettingsEffectStabilizer::CLASS_ID, KEY_EFFECT_STABILIZE},
+            {&Proc::SettingsEffectDenoiseChromaLuma::CLASS_ID, KEY_EFFECT_DENOISE_VIDEO},
+            {&Proc::IResize::CLASS_ID, KEY_EFFECT_CROP},
+            {&Proc::SettingsEffectColorBalance::CLASS_ID, KEY_EFFECT_COLOR_BALANCE},
+            {&Proc::IEffectMagicEnhance::CLASS_ID, KEY_EFFECT_AUTOCOLOR},
+            {&Proc::SettingsEffectFlip::CLASS_ID, KEY_EFFECT_FLIP},
         };
         for (const Core::Property& effect : Expand(*combined)) {
             for (const auto& row : table) {
                 if (effect.GetName() == *row.first)
-                    params[*row.second] = kYes;
+                    params[row.second] = kYes;
             }
         }
     }

@@ -19,16 +19,18 @@ namespace Fillers {
 
 using Params = std::map<std::string, std::string>;
 
-extern const std::string KEY_INPUT_VIDEO_CODEC;
-extern const std::string KEY_INPUT_AUDIO_CODEC;
-extern const std::string KEY_INPUT_SUBTITLE_CODEC;
+// The keys and values below are constant data: nothing of them is made when the program starts.
+
+inline constexpr char KEY_INPUT_VIDEO_CODEC[] = "INPUT_VIDEO_CODEC";
+inline constexpr char KEY_INPUT_AUDIO_CODEC[] = "INPUT_AUDIO_CODEC";
+inline constexpr char KEY_INPUT_SUBTITLE_CODEC[] = "INPUT_SUBTITLE_CODEC";
 
 class AfterConversionModeFiller : public IDataFiller {
 public:
-    static const std::string AFTER_CONVERSION_MODE;
-    static const std::string KEY_HYBERNATE;
-    static const std::string KEY_SHUTDOWN;
-    static const std::string KEY_NOTHING;
+    static constexpr char AFTER_CONVERSION_MODE[] = "AFTER_CONVERSION_MODE";
+    static constexpr char KEY_HYBERNATE[] = "HYBERNATE";
+    static constexpr char KEY_SHUTDOWN[] = "SHUTDOWN";
+    static constexpr char KEY_NOTHING[] = "NONE";
 
     explicit AfterConversionModeFiller(int mode) : m_mode(mode) {}
     void appendParams(Params& params) override;
@@ -40,16 +42,16 @@ private:
 // What a custom preset changed against the preset it was made from.
 class CustomPresetSettingsFiller : public IDataFiller {
 public:
-    static const std::string KEY_PRESET_CHANGE_PRESET_ID;
-    static const std::string KEY_PRESET_CHANGE_FRAME_SIZE;
-    static const std::string KEY_PRESET_CHANGE_WIDTH;
-    static const std::string KEY_PRESET_CHANGE_HEIGHT;
-    static const std::string KEY_PRESET_CHANGE_RESIZE_METHOD;
-    static const std::string KEY_PRESET_CHANGE_VIDEOCODEC_ID;
-    static const std::string KEY_PRESET_CHANGE_VIDEO_BITRATE;
-    static const std::string KEY_PRESET_CHANGE_ENCODING_TYPE;
-    static const std::string KEY_PRESET_CHANGE_AUDIOCODEC_ID;
-    static const std::string KEY_PRESET_CHANGE_AUDIO_BITRATE;
+    static constexpr char KEY_PRESET_CHANGE_PRESET_ID[] = "PRESET_ID";
+    static constexpr char KEY_PRESET_CHANGE_FRAME_SIZE[] = "FRAME_SIZE";
+    static constexpr char KEY_PRESET_CHANGE_WIDTH[] = "WIDTH";
+    static constexpr char KEY_PRESET_CHANGE_HEIGHT[] = "HEIGHT";
+    static constexpr char KEY_PRESET_CHANGE_RESIZE_METHOD[] = "RESIZE_METHOD";
+    static constexpr char KEY_PRESET_CHANGE_VIDEOCODEC_ID[] = "VIDEOCODEC_ID";
+    static constexpr char KEY_PRESET_CHANGE_VIDEO_BITRATE[] = "VIDEO_BITRATE";
+    static constexpr char KEY_PRESET_CHANGE_ENCODING_TYPE[] = "ENCODING_TYPE";
+    static constexpr char KEY_PRESET_CHANGE_AUDIOCODEC_ID[] = "AUDIOCODEC_ID";
+    static constexpr char KEY_PRESET_CHANGE_AUDIO_BITRATE[] = "AUDIO_BITRATE";
 
     // Either may be null: a missing base preset gives an empty PRESET_ID and no comparison.
     CustomPresetSettingsFiller(SP<const Conf::IPreset> custom, SP<const Conf::IPreset> base)
@@ -64,20 +66,20 @@ private:
 // The 14 EFFECT_* flags of an item.
 class EffectsFiller : public IDataFiller {
 public:
-    static const std::string KEY_EFFECT_CUT;
-    static const std::string KEY_EFFECT_ROTATE;
-    static const std::string KEY_EFFECT_COLOR_BALANCE;
-    static const std::string KEY_EFFECT_AUTOCOLOR;
-    static const std::string KEY_EFFECT_FLIP;
-    static const std::string KEY_EFFECT_WATERMARK;
-    static const std::string KEY_EFFECT_CAPTIONS;
-    static const std::string KEY_EFFECT_VOLUME_AUDIO;
-    static const std::string KEY_EFFECT_NORMALIZE_AUDIO;
-    static const std::string KEY_EFFECT_CROP;
-    static const std::string KEY_EFFECT_STABILIZE;
-    static const std::string KEY_EFFECT_DENOISE_VIDEO;
-    static const std::string KEY_EFFECT_DENOISE_AUDIO;
-    static const std::string KEY_EFFECT_SUBTITLE;
+    static constexpr char KEY_EFFECT_CUT[] = "EFFECT_CUT";
+    static constexpr char KEY_EFFECT_ROTATE[] = "EFFECT_ROTATE";
+    static constexpr char KEY_EFFECT_COLOR_BALANCE[] = "EFFECT_COLOR_BALANCE";
+    static constexpr char KEY_EFFECT_AUTOCOLOR[] = "EFFECT_AUTOCOLOR";
+    static constexpr char KEY_EFFECT_FLIP[] = "EFFECT_FLIP";
+    static constexpr char KEY_EFFECT_WATERMARK[] = "EFFECT_WATERMARK";
+    static constexpr char KEY_EFFECT_CAPTIONS[] = "EFFECT_CAPTIONS";
+    static constexpr char KEY_EFFECT_VOLUME_AUDIO[] = "EFFECT_VOLUME_AUDIO";
+    static constexpr char KEY_EFFECT_NORMALIZE_AUDIO[] = "EFFECT_NORMALIZE_AUDIO";
+    static constexpr char KEY_EFFECT_CROP[] = "EFFECT_CROP";
+    static constexpr char KEY_EFFECT_STABILIZE[] = "EFFECT_STABILIZE";
+    static constexpr char KEY_EFFECT_DENOISE_VIDEO[] = "EFFECT_DENOISE_VIDEO";
+    static constexpr char KEY_EFFECT_DENOISE_AUDIO[] = "EFFECT_DENOISE_AUDIO";
+    static constexpr char KEY_EFFECT_SUBTITLE[] = "EFFECT_SUBTITLE";
 
     explicit EffectsFiller(TranscoderDataItemInfo item) : m_item(std::move(item)) {}
     void appendParams(Params& params) override;
@@ -89,11 +91,11 @@ private:
 // Input formats, codecs, track counts and external subtitles of an item.
 class InputInfoFiller : public IDataFiller {
 public:
-    static const std::string KEY_INPUT_AUDIO_TRACK_COUNT;
-    static const std::string KEY_INPUT_VIDEO_TRACK_COUNT;
-    static const std::string KEY_INPUT_SUBTITLE_TRACK_COUNT;
-    static const std::string KEY_INPUT_FORMAT;
-    static const std::string KEY_EXTERNAL_SUBTITLES;
+    static constexpr char KEY_INPUT_AUDIO_TRACK_COUNT[] = "INPUT_AUDIO_TRACK_COUNT";
+    static constexpr char KEY_INPUT_VIDEO_TRACK_COUNT[] = "INPUT_VIDEO_TRACK_COUNT";
+    static constexpr char KEY_INPUT_SUBTITLE_TRACK_COUNT[] = "INPUT_SUBTITLE_TRACK_COUNT";
+    static constexpr char KEY_INPUT_FORMAT[] = "INPUT_FORMAT";
+    static constexpr char KEY_EXTERNAL_SUBTITLES[] = "EXTERNAL_SUBTITLES";
 
     // joined: the model is in join mode; addedFile: for the event of an added file (every stream,
     // indexed keys), else for a conversion result (one key per source).
@@ -109,11 +111,11 @@ private:
 
 class PresetParamsFiller : public IDataFiller {
 public:
-    static const std::string VAR_USER_PRESET;
-    static const std::string KEY_PRESET_ID;
-    static const std::string KEY_OUTPUT_VIDEO_CODEC;
-    static const std::string KEY_OUTPUT_AUDIO_CODEC;
-    static const std::string KEY_OUTPUT_FORMAT;
+    static constexpr char VAR_USER_PRESET[] = "CUSTOM";
+    static constexpr char KEY_PRESET_ID[] = "PRESET_ID";
+    static constexpr char KEY_OUTPUT_VIDEO_CODEC[] = "OUTPUT_VIDEO_CODEC";
+    static constexpr char KEY_OUTPUT_AUDIO_CODEC[] = "OUTPUT_AUDIO_CODEC";
+    static constexpr char KEY_OUTPUT_FORMAT[] = "OUTPUT_FORMAT";
 
     explicit PresetParamsFiller(SP<const Conf::IPreset> preset) : m_preset(std::move(preset)) {}
     void appendParams(Params& params) override;
@@ -138,13 +140,13 @@ public:
 
 class UsedAccelerationFiller : public IDataFiller {
 public:
-    static const std::string KEY_ACCELERATION_FLAG;
-    static const std::string VAR_ACCELERATION_NONE;
-    static const std::string VAR_ACCELERATION_RAPIDCOPY;
-    static const std::string VAR_ACCELERATION_IM_HW;
-    static const std::string VAR_ACCELERATION_IM_SW;
-    static const std::string VAR_ACCELERATION_CUDA;
-    static const std::string VAR_ACCELERATION_NVENC;
+    static constexpr char KEY_ACCELERATION_FLAG[] = "ACCELERATION_FLAG";
+    static constexpr char VAR_ACCELERATION_NONE[] = "NONE";
+    static constexpr char VAR_ACCELERATION_RAPIDCOPY[] = "RAPIDCOPY";
+    static constexpr char VAR_ACCELERATION_IM_HW[] = "IM_HW";
+    static constexpr char VAR_ACCELERATION_IM_SW[] = "IM_SW";
+    static constexpr char VAR_ACCELERATION_CUDA[] = "CUDA";
+    static constexpr char VAR_ACCELERATION_NVENC[] = "NVENC";
 
     explicit UsedAccelerationFiller(int acceleration) : m_acceleration(acceleration) {}
     void appendParams(Params& params) override;

@@ -18,62 +18,12 @@ namespace Brenic {
 using Tracking::GeneralBrenicTracker;
 namespace Fillers = Tracking::Fillers;
 
-const std::string StatisticsHandler::NAME_CONVERTING_SUCCESS = "CONVERTING_SUCCESS";
-const std::string StatisticsHandler::NAME_CONVERTING_FAILED = "CONVERTING_FAILED";
-const std::string StatisticsHandler::NAME_FILE_ADDED = "FILE_ADDED";
-const std::string StatisticsHandler::NAME_FILE_NOT_OPEN = "FILE_NOT_OPEN";
-const std::string StatisticsHandler::NAME_FILE_AUDIO_CHANGE = "MAIN_WINDOW_FILE_AUDIO_CHANGE";
-const std::string StatisticsHandler::NAME_ENCODER_CREATED = "ENCODER_CREATED";
-const std::string StatisticsHandler::NAME_CONVERT_STARTED = "CONVERT_STARTED";
-const std::string StatisticsHandler::NAME_PRESET_CHANGE = "PRESET_CHANGE";
-const std::string StatisticsHandler::NAME_EXPORT = "EXPORT";
-const std::string StatisticsHandler::NAME_PREF_CHANGE = "PREF_CHANGE";
-const std::string StatisticsHandler::NAME_PRESETS_TAB_CLICKED = "PRESETS_TAB_CLICKED";
-const std::string StatisticsHandler::NAME_PLAYER_LAUNCH = "PLAYER_LAUNCH";
-const std::string StatisticsHandler::NAME_EDITOR_LAUNCH = "EDITOR_LAUNCH";
-const std::string StatisticsHandler::NAME_DEVICE_DETECT_CLICKED = "DEVICE_DETECT_CLICKED";
-const std::string StatisticsHandler::NAME_DEVICE_DETECTED = "DEVICE_DETECTED";
-const std::string StatisticsHandler::NAME_DEVICE_NOT_DETECTED = "DEVICE_NOT_DETECTED";
-const std::string StatisticsHandler::NAME_UPDATE_ALL_SHOW = "UPDATE_ALL_SHOW";
-const std::string StatisticsHandler::NAME_UPDATE_FIRST_SHOW = "UPDATE_FIRST_SHOW";
-const std::string StatisticsHandler::NAME_UPDATE_CLICK = "UPDATE_CLICK";
-
-const std::string StatisticsHandler::KEY_DVD_INPUT = "DVD_INPUT";
-const std::string StatisticsHandler::KEY_FILE_EXTENSION = "FILE_EXTENSION";
-const std::string StatisticsHandler::KEY_COPY_PROTECTED_FILE = "COPY_PROTECTED_FILE";
-const std::string StatisticsHandler::KEY_REASON = "REASON";
-const std::string StatisticsHandler::KEY_SUBTITLE_ENCODING = "SUBTITLE_ENCODING";
-const std::string StatisticsHandler::KEY_TRANSCODING_ERROR = "TRANSCODING_ERROR";
-const std::string StatisticsHandler::KEY_ENCODER_ID = "ENCODER_ID";
-const std::string StatisticsHandler::KEY_ITEM_COUNT = "ITEM_COUNT";
-const std::string StatisticsHandler::KEY_JOIN_MODE = "JOIN_MODE";
-const std::string StatisticsHandler::KEY_AUTOCONVERT_MODE = "AUTOCONVERT_MODE";
-const std::string StatisticsHandler::KEY_AUTO_UPDATE_CHECKING = "AUTO_UPDATE_CHECKING";
-const std::string StatisticsHandler::KEY_APP_LANGUAGE = "APP_LANGUAGE";
-const std::string StatisticsHandler::KEY_OVERWRITE_OUTPUT_FILES = "OVERWRITE_OUTPUT_FILES";
-const std::string StatisticsHandler::KEY_OPEN_OUTPUT_FOLDER = "OPEN_OUTPUT_FOLDER";
-const std::string StatisticsHandler::KEY_PLAY_SOUND_AFTER_CONVERSION = "PLAY_SOUND_AFTER_CONVERSION";
-const std::string StatisticsHandler::KEY_RAPIDCOPY_ENABLED = "RAPIDCOPY_ENABLED";
-const std::string StatisticsHandler::KEY_USE_SOFTWARE_OPENGL = "USE_SOFTWARE_OPENGL";
-const std::string StatisticsHandler::KEY_OLD_VERSION = "OLD_VERSION";
-const std::string StatisticsHandler::KEY_NEW_VERSION = "NEW_VERSION";
-const std::string StatisticsHandler::KEY_COMPLETE_INFO = "COMPLETE_INFO";
-
-const std::string StatisticsHandler::VAR_YES = "YES";
-const std::string StatisticsHandler::VAR_NO = "NO";
-const std::string StatisticsHandler::VAR_SUCCESS = "SUCCESS";
-const std::string StatisticsHandler::VAR_ERROR = "ERROR";
-const std::string StatisticsHandler::VAR_BAD_FILE = "BAD_FILE";
-const std::string StatisticsHandler::VAR_DRM_FILE = "DRM_FILE";
-const std::string StatisticsHandler::VAR_DVD_TITLE = "dvd title";
-
-const std::string StatisticsHandler::STORAGE_PREFIX = "Usage/";
-
 namespace {
-Proc::TranscodingErrors Code(int n) { return static_cast<Proc::TranscodingErrors>(n); }
+constexpr Proc::TranscodingErrors Code(int n) { return static_cast<Proc::TranscodingErrors>(n); }
 }
 
-const std::map<Proc::TranscodingErrors, std::string> StatisticsHandler::s_errorDescriptions = {
+// Constant data: the names are in the table itself, so that it needs neither making nor relocating.
+const std::array<StatisticsHandler::ErrorDescription, 36> StatisticsHandler::s_errorDescriptions = {{
     {Code(1), "NO_ELIGIBLE_STREAMS"},
     {Code(2), "UNSUPPORTED_MEDIA_TYPE"},
     {Code(3), "DATAHELPER_UNAVAILABLE"},
@@ -110,14 +60,17 @@ const std::map<Proc::TranscodingErrors, std::string> StatisticsHandler::s_errorD
     {Code(41), "DURATION_NOT_FOUND"},
     {Code(42), "EXTRACTOR_PIPE_CRASHED"},
     {Code(43), "INCORRECT_FILE_PATH"},
-};
+}};
 
 std::map<std::string, std::pair<QVariant, std::string>> StatisticsHandler::s_watchingPreferences;
 
 std::string StatisticsHandler::ErrorName(Proc::TranscodingErrors code)
 {
-    const auto it = s_errorDescriptions.find(code);
-    return it == s_errorDescriptions.end() ? std::string() : it->second;
+    for (const ErrorDescription& description : s_errorDescriptions) {
+        if (description.code == code)
+            return description.name;
+    }
+    return std::string();
 }
 
 std::map<std::string, std::pair<QVariant, std::string>> StatisticsHandler::CreateWatchingPreferencesMap()
@@ -479,7 +432,7 @@ void StatisticsHandler::UpdateShowEvent(const Core::Version& installed, const Co
         return;
     const std::string oldText = VersionText(installed);
     const std::string newText = VersionText(offered);
-    const std::string markerKey = STORAGE_PREFIX + NAME_UPDATE_FIRST_SHOW;
+    const std::string markerKey = std::string(STORAGE_PREFIX) + NAME_UPDATE_FIRST_SHOW;
     const auto settings = MainSettings();
     const std::string marker = settings ? settings->GetString(markerKey, oldText) : oldText;
     if (settings)

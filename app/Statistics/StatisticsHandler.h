@@ -15,6 +15,7 @@
 #include "proc/TranscodingErrors.h"
 
 #include <QVariant>
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -34,60 +35,67 @@ class StatisticsHandler : public App::IUpdateManagerObserver,
 public:
     using Params = std::map<std::string, std::string>;
 
-    // Event names.
-    static const std::string NAME_CONVERTING_SUCCESS;
-    static const std::string NAME_CONVERTING_FAILED;
-    static const std::string NAME_FILE_ADDED;
-    static const std::string NAME_FILE_NOT_OPEN;
-    static const std::string NAME_FILE_AUDIO_CHANGE;
-    static const std::string NAME_ENCODER_CREATED;
-    static const std::string NAME_CONVERT_STARTED;
-    static const std::string NAME_PRESET_CHANGE;
-    static const std::string NAME_EXPORT;
-    static const std::string NAME_PREF_CHANGE;
-    static const std::string NAME_PRESETS_TAB_CLICKED;
-    static const std::string NAME_PLAYER_LAUNCH;
-    static const std::string NAME_EDITOR_LAUNCH;
-    static const std::string NAME_DEVICE_DETECT_CLICKED;
-    static const std::string NAME_DEVICE_DETECTED;
-    static const std::string NAME_DEVICE_NOT_DETECTED;
-    static const std::string NAME_UPDATE_ALL_SHOW;
-    static const std::string NAME_UPDATE_FIRST_SHOW;
-    static const std::string NAME_UPDATE_CLICK;
-    // Parameter keys.
-    static const std::string KEY_DVD_INPUT;
-    static const std::string KEY_FILE_EXTENSION;
-    static const std::string KEY_COPY_PROTECTED_FILE;
-    static const std::string KEY_REASON;
-    static const std::string KEY_SUBTITLE_ENCODING;
-    static const std::string KEY_TRANSCODING_ERROR;
-    static const std::string KEY_ENCODER_ID;
-    static const std::string KEY_ITEM_COUNT;
-    static const std::string KEY_JOIN_MODE;
-    static const std::string KEY_AUTOCONVERT_MODE;
-    static const std::string KEY_AUTO_UPDATE_CHECKING;
-    static const std::string KEY_APP_LANGUAGE;
-    static const std::string KEY_OVERWRITE_OUTPUT_FILES;
-    static const std::string KEY_OPEN_OUTPUT_FOLDER;
-    static const std::string KEY_PLAY_SOUND_AFTER_CONVERSION;
-    static const std::string KEY_RAPIDCOPY_ENABLED;
-    static const std::string KEY_USE_SOFTWARE_OPENGL;
-    static const std::string KEY_OLD_VERSION;
-    static const std::string KEY_NEW_VERSION;
-    static const std::string KEY_COMPLETE_INFO;
-    // Parameter values.
-    static const std::string VAR_YES;
-    static const std::string VAR_NO;
-    static const std::string VAR_SUCCESS;
-    static const std::string VAR_ERROR;
-    static const std::string VAR_BAD_FILE;
-    static const std::string VAR_DRM_FILE;
-    static const std::string VAR_DVD_TITLE;
-    // The prefix of the settings keys the handler keeps for itself.
-    static const std::string STORAGE_PREFIX;
+    // The names, keys and values below are constant data: nothing of them is made when the program
+    // starts.
 
-    // Statistics name of each processing error code.
-    static const std::map<Proc::TranscodingErrors, std::string> s_errorDescriptions;
+    // Event names.
+    static constexpr char NAME_CONVERTING_SUCCESS[] = "CONVERTING_SUCCESS";
+    static constexpr char NAME_CONVERTING_FAILED[] = "CONVERTING_FAILED";
+    static constexpr char NAME_FILE_ADDED[] = "FILE_ADDED";
+    static constexpr char NAME_FILE_NOT_OPEN[] = "FILE_NOT_OPEN";
+    static constexpr char NAME_FILE_AUDIO_CHANGE[] = "MAIN_WINDOW_FILE_AUDIO_CHANGE";
+    static constexpr char NAME_ENCODER_CREATED[] = "ENCODER_CREATED";
+    static constexpr char NAME_CONVERT_STARTED[] = "CONVERT_STARTED";
+    static constexpr char NAME_PRESET_CHANGE[] = "PRESET_CHANGE";
+    static constexpr char NAME_EXPORT[] = "EXPORT";
+    static constexpr char NAME_PREF_CHANGE[] = "PREF_CHANGE";
+    static constexpr char NAME_PRESETS_TAB_CLICKED[] = "PRESETS_TAB_CLICKED";
+    static constexpr char NAME_PLAYER_LAUNCH[] = "PLAYER_LAUNCH";
+    static constexpr char NAME_EDITOR_LAUNCH[] = "EDITOR_LAUNCH";
+    static constexpr char NAME_DEVICE_DETECT_CLICKED[] = "DEVICE_DETECT_CLICKED";
+    static constexpr char NAME_DEVICE_DETECTED[] = "DEVICE_DETECTED";
+    static constexpr char NAME_DEVICE_NOT_DETECTED[] = "DEVICE_NOT_DETECTED";
+    static constexpr char NAME_UPDATE_ALL_SHOW[] = "UPDATE_ALL_SHOW";
+    static constexpr char NAME_UPDATE_FIRST_SHOW[] = "UPDATE_FIRST_SHOW";
+    static constexpr char NAME_UPDATE_CLICK[] = "UPDATE_CLICK";
+    // Parameter keys.
+    static constexpr char KEY_DVD_INPUT[] = "DVD_INPUT";
+    static constexpr char KEY_FILE_EXTENSION[] = "FILE_EXTENSION";
+    static constexpr char KEY_COPY_PROTECTED_FILE[] = "COPY_PROTECTED_FILE";
+    static constexpr char KEY_REASON[] = "REASON";
+    static constexpr char KEY_SUBTITLE_ENCODING[] = "SUBTITLE_ENCODING";
+    static constexpr char KEY_TRANSCODING_ERROR[] = "TRANSCODING_ERROR";
+    static constexpr char KEY_ENCODER_ID[] = "ENCODER_ID";
+    static constexpr char KEY_ITEM_COUNT[] = "ITEM_COUNT";
+    static constexpr char KEY_JOIN_MODE[] = "JOIN_MODE";
+    static constexpr char KEY_AUTOCONVERT_MODE[] = "AUTOCONVERT_MODE";
+    static constexpr char KEY_AUTO_UPDATE_CHECKING[] = "AUTO_UPDATE_CHECKING";
+    static constexpr char KEY_APP_LANGUAGE[] = "APP_LANGUAGE";
+    static constexpr char KEY_OVERWRITE_OUTPUT_FILES[] = "OVERWRITE_OUTPUT_FILES";
+    static constexpr char KEY_OPEN_OUTPUT_FOLDER[] = "OPEN_OUTPUT_FOLDER";
+    static constexpr char KEY_PLAY_SOUND_AFTER_CONVERSION[] = "PLAY_SOUND_AFTER_CONVERSION";
+    static constexpr char KEY_RAPIDCOPY_ENABLED[] = "RAPIDCOPY_ENABLED";
+    static constexpr char KEY_USE_SOFTWARE_OPENGL[] = "USE_SOFTWARE_OPENGL";
+    static constexpr char KEY_OLD_VERSION[] = "OLD_VERSION";
+    static constexpr char KEY_NEW_VERSION[] = "NEW_VERSION";
+    static constexpr char KEY_COMPLETE_INFO[] = "COMPLETE_INFO";
+    // Parameter values.
+    static constexpr char VAR_YES[] = "YES";
+    static constexpr char VAR_NO[] = "NO";
+    static constexpr char VAR_SUCCESS[] = "SUCCESS";
+    static constexpr char VAR_ERROR[] = "ERROR";
+    static constexpr char VAR_BAD_FILE[] = "BAD_FILE";
+    static constexpr char VAR_DRM_FILE[] = "DRM_FILE";
+    static constexpr char VAR_DVD_TITLE[] = "dvd title";
+    // The prefix of the settings keys the handler keeps for itself.
+    static constexpr char STORAGE_PREFIX[] = "Usage/";
+
+    // Statistics name of each processing error code, in the order of the codes.
+    struct ErrorDescription {
+        Proc::TranscodingErrors code;
+        char name[40];
+    };
+    static const std::array<ErrorDescription, 36> s_errorDescriptions;
     // Watched settings key -> (its default, statistics key); filled by the first handler.
     static std::map<std::string, std::pair<QVariant, std::string>> s_watchingPreferences;
 

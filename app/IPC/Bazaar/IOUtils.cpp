@@ -3,6 +3,7 @@
 #include <array>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define BAZAAR_CRC_CLMUL 1
 #endif
@@ -12,10 +13,11 @@ namespace Bazaar {
 
 namespace {
 // CRC-16/X-25 (the value of Qt's qChecksum with ISO 3309): the polynomial x^16 + x^12 + x^5 + 1 (0x1021)
-// bit-reflected (0x8408), initial value 0xFFFF, result complemented. Tables for slicing by eight.
+// bit-reflected (0x8408), initial value 0xFFFF, result complemented. Tables for slicing by eight,
+// computed by the compiler: they are constant data of the program, nothing to make at its start.
 struct Tables {
-    std::array<std::array<quint16, 256>, 8> t;
-    Tables()
+    std::array<std::array<quint16, 256>, 8> t{};
+    constexpr Tables()
     {
         for (int i = 0; i < 256; ++i) {
             quint16 crc = quint16(i);
@@ -28,7 +30,7 @@ struct Tables {
                 t[k][i] = quint16((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     }
 };
-const Tables tables;
+constexpr Tables tables;
 
 // The register after the bytes, from the given register (no initial value, no complement).
 quint16 UpdateWithTables(quint16 crc, const unsigned char* p, qint64 left)
@@ -58,7 +60,7 @@ quint16 UpdateWithTables(quint16 crc, const unsigned char* p, qint64 left)
 // finish over that block and the tail.
 
 // x^n mod P in the usual order (bit d = coefficient of x^d).
-quint32 PowerOfXModP(int n)
+constexpr quint32 PowerOfXModP(int n)
 {
     quint32 value = 1;
     for (int i = 0; i < n; ++i) {
@@ -70,7 +72,7 @@ quint32 PowerOfXModP(int n)
 }
 
 // A polynomial of degree below 16 as a reflected quadword (the coefficient of x^d at bit 63 - d).
-quint64 Reflected64(quint32 polynomial)
+constexpr quint64 Reflected64(quint32 polynomial)
 {
     quint64 bits = 0;
     for (int d = 0; d < 16; ++d)
@@ -83,13 +85,13 @@ struct FoldConstants {
     // Low quadword multiplies a block's low quadword, high quadword its high one.
     quint64 by512[2];  // over four blocks: x^(512+64-1), x^(512-1)
     quint64 by128[2];  // over one block: x^(128+64-1), x^(128-1)
-    FoldConstants()
+    constexpr FoldConstants()
         : by512{Reflected64(PowerOfXModP(575)), Reflected64(PowerOfXModP(511))},
           by128{Reflected64(PowerOfXModP(191)), Reflected64(PowerOfXModP(127))}
     {
     }
 };
-const FoldConstants foldConstants;
+constexpr FoldConstants foldConstants;
 
 __attribute__((target("pclmul,sse4.1"))) inline __m128i Fold(__m128i block, __m128i constants)
 {
@@ -132,9 +134,12 @@ __attribute__((target("pclmul,sse4.1"))) quint16 UpdateWithFolding(const unsigne
 
 bool HasCarrylessMultiply()
 {
+    // Asked of the processor directly (leaf 1), at the first long checksum: the compiler's own
+    // feature check would bring in its processor model, which every start fills before main with
+    // several cpuid queries (each one a trap to the hypervisor in a virtual machine).
     static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_PCLMUL) && (ecx & bit_SSE4_1);
     }();
     return has;
 }

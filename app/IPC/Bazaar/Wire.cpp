@@ -15,22 +15,23 @@ namespace Brenic {
 namespace Bazaar {
 
 namespace {
-const char rawSignature[] = "<BRENIC:BAZAAR:IPC:1.0>";
+// These texts, and the signature and commands below, are literals: the program's constant data, so
+// making them at the start allocates nothing.
+const QByteArray noError = QByteArrayLiteral("OK");
+const QByteArray errorUnknown = QByteArrayLiteral("UNKNOWN");
+const QByteArray errorNotSent = QByteArrayLiteral("NOT SENT");
+const QByteArray errorNotWritten = QByteArrayLiteral("NOT WRITTEN");
+const QByteArray errorNoRecipient = QByteArrayLiteral("NO RECIPIENT");
 
-const QByteArray noError("OK");
-const QByteArray errorUnknown("UNKNOWN");
-const QByteArray errorNotSent("NOT SENT");
-const QByteArray errorNotWritten("NOT WRITTEN");
-const QByteArray errorNoRecipient("NO RECIPIENT");
-
-QMap<QString, ErrorCode> GetErrorCodes()
+// The error codes by their texts, made at their first use.
+const QMap<QString, ErrorCode>& ErrorCodes()
 {
-    return {{QString::fromLatin1(noError), NoError},
-            {QString::fromLatin1(errorNotSent), ErrorNotSent},
-            {QString::fromLatin1(errorNotWritten), ErrorNotWritten},
-            {QString::fromLatin1(errorNoRecipient), ErrorNoRecipient}};
+    static const QMap<QString, ErrorCode> codes{{QString::fromLatin1(noError), NoError},
+                                                {QString::fromLatin1(errorNotSent), ErrorNotSent},
+                                                {QString::fromLatin1(errorNotWritten), ErrorNotWritten},
+                                                {QString::fromLatin1(errorNoRecipient), ErrorNoRecipient}};
+    return codes;
 }
-const QMap<QString, ErrorCode> errorCodes = GetErrorCodes();
 
 // A field of a 4-byte length and that many bytes at the offset, which moves past it. False when the
 // length is negative or runs past the bytes.
@@ -60,15 +61,16 @@ QString UpToZero(const QByteArray& bytes)
 }
 } // namespace
 
-const QByteArray signature(rawSignature, int(sizeof(rawSignature)) - 1);
+const QByteArray signature = QByteArrayLiteral("<BRENIC:BAZAAR:IPC:1.0>");
 const QString serverNamePrefix = QStringLiteral("brenic:bazaar:ipc:1.0");
-const QByteArray commandStatus("STATUS");
-const QByteArray commandResult("RESULT");
-const QByteArray commandMessage("MESSAGE");
+const QByteArray commandStatus = QByteArrayLiteral("STATUS");
+const QByteArray commandResult = QByteArrayLiteral("RESULT");
+const QByteArray commandMessage = QByteArrayLiteral("MESSAGE");
 
 QString GetErrorString(ErrorCode code)
 {
-    for (auto it = errorCodes.cbegin(); it != errorCodes.cend(); ++it)
+    const QMap<QString, ErrorCode>& codes = ErrorCodes();
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it)
         if (it.value() == code)
             return it.key();
     return QString::fromLatin1(errorUnknown);
@@ -76,7 +78,7 @@ QString GetErrorString(ErrorCode code)
 
 ErrorCode ConvertErrorCode(const QByteArray& name)
 {
-    return errorCodes.value(UpToZero(name), ErrorUnknown);
+    return ErrorCodes().value(UpToZero(name), ErrorUnknown);
 }
 
 bool IsValid(const Packet& packet)

@@ -123,7 +123,7 @@ TEST_F(StatisticsHandlerTest, WithoutConsentTheFileGetsNothing)
         Main()->SetBool(Settings::playSoundAfterConversion, false);
         m_handler.reset();
         EXPECT_FALSE(QFile::exists(EventFile()));
-        EXPECT_FALSE(Main()->Contains(StatisticsHandler::STORAGE_PREFIX + StatisticsHandler::NAME_UPDATE_FIRST_SHOW))
+        EXPECT_FALSE(Main()->Contains(std::string(StatisticsHandler::STORAGE_PREFIX) + StatisticsHandler::NAME_UPDATE_FIRST_SHOW))
             << "no update marker is written without consent";
         Main()->Remove(Settings::playSoundAfterConversion);
     }
@@ -282,7 +282,7 @@ TEST_F(StatisticsHandlerTest, EncodersStartsTabsAndPreferences)
 
 TEST_F(StatisticsHandlerTest, UpdateOffersCountAsFirstShownOncePerVersion)
 {
-    const std::string marker = StatisticsHandler::STORAGE_PREFIX + StatisticsHandler::NAME_UPDATE_FIRST_SHOW;
+    const std::string marker = std::string(StatisticsHandler::STORAGE_PREFIX) + StatisticsHandler::NAME_UPDATE_FIRST_SHOW;
     Main()->Remove(marker);
     Start("true");
     const Core::Version installed(1, 0), next(1, 1), later(1, 2);
@@ -391,8 +391,8 @@ TEST(StatisticsFillersTest, ModesAccelerationsAndErrorNames)
         EXPECT_EQ("", StatisticsHandler::ErrorName(static_cast<Proc::TranscodingErrors>(code))) << code;
     EXPECT_EQ("OUT_OF_MEMORY", StatisticsHandler::ErrorName(static_cast<Proc::TranscodingErrors>(22)));
     EXPECT_EQ("INCORRECT_FILE_PATH", StatisticsHandler::ErrorName(static_cast<Proc::TranscodingErrors>(43)));
-    EXPECT_EQ("dvd title", StatisticsHandler::VAR_DVD_TITLE);
-    EXPECT_EQ("MAIN_WINDOW_FILE_AUDIO_CHANGE", StatisticsHandler::NAME_FILE_AUDIO_CHANGE);
+    EXPECT_STREQ("dvd title", StatisticsHandler::VAR_DVD_TITLE);
+    EXPECT_STREQ("MAIN_WINDOW_FILE_AUDIO_CHANGE", StatisticsHandler::NAME_FILE_AUDIO_CHANGE);
 }
 
 } // namespace
