@@ -94,6 +94,17 @@ protected:
         product.sync();
     }
 
+    // The look-and-feel step waits until LoadDone() has been called: the loader's thread has done the
+    // font configuration's load when the GUI thread arrives.
+    void GuiThreadArrivesAfterTheLoad()
+    {
+        steps.initializeLookAndFeelManager = [this](std::shared_ptr<App::ICustomizationManager> customization) {
+            InitializeLookAndFeelManager(customization);
+            loadedOnce.wait_for(std::chrono::seconds(20));
+        };
+    }
+    void LoadDone() { loaded.set_value(); }
+
     static QString TrackerFile()
     {
         return (Core::AppLocations::GetLocations().dataDirectory / "usage-events.jsonl").ToQString();
@@ -103,6 +114,8 @@ protected:
     std::vector<Box> boxes;
     std::vector<std::string> calls;
     bool windowShown = false;
+    std::promise<void> loaded;
+    std::shared_future<void> loadedOnce = loaded.get_future().share();
     LogCapture log;
 };
 
@@ -178,17 +191,11 @@ TEST_F(StartUpTest, TheFontConfigurationLoadsBesideTheSettingsAndIsThroughBefore
 // before it goes; the window is made and shown as without it.
 TEST_F(StartUpTest, TheFontDatabaseIsPreparedBesideTheGuiThreadWhileTheApplicationObjectExists)
 {
-    std::promise<void> loaded;
-    std::shared_future<void> loadedOnce = loaded.get_future().share();
-    steps.loadFontConfiguration = [&] {
+    steps.loadFontConfiguration = [this] {
         App::LoadFontConfiguration();
-        loaded.set_value();
+        LoadDone();
     };
-    // The thread does the load: the GUI thread arrives after it.
-    steps.initializeLookAndFeelManager = [&](std::shared_ptr<App::ICustomizationManager> customization) {
-        InitializeLookAndFeelManager(customization);
-        loadedOnce.wait_for(std::chrono::seconds(20));
-    };
+    GuiThreadArrivesAfterTheLoad();
     const std::thread::id guiThread = std::this_thread::get_id();
     std::promise<void> begun;
     std::shared_future<void> begunOnce = begun.get_future().share();
@@ -249,17 +256,11 @@ TEST_F(StartUpTest, ThePresetsAreReadBesideTheGuiThreadAndWhatTheyHoldIsToldByTh
     } reads(broken.toStdString());
     std::future<void> firstRead = reads.first.get_future();
 
-    std::promise<void> loaded;
-    std::shared_future<void> loadedOnce = loaded.get_future().share();
-    steps.loadFontConfiguration = [&] {
+    steps.loadFontConfiguration = [this] {
         App::LoadFontConfiguration();
-        loaded.set_value();
+        LoadDone();
     };
-    // The thread does the load: the GUI thread arrives after it.
-    steps.initializeLookAndFeelManager = [&](std::shared_ptr<App::ICustomizationManager> customization) {
-        InitializeLookAndFeelManager(customization);
-        loadedOnce.wait_for(std::chrono::seconds(20));
-    };
+    GuiThreadArrivesAfterTheLoad();
     // The window's controller is made after this: the thread's read is let end first.
     size_t readsAtTheWindow = 0;
     steps.mainWindowMade = [&](MainForm&) {
@@ -284,16 +285,11 @@ TEST_F(StartUpTest, ALoadBegunBeforeTheStartIsTheOneItTakesAndWaitsFor)
 {
     std::atomic<int> ownLoads{0}, begunLoads{0};
     steps.loadFontConfiguration = [&] { ++ownLoads; };
-    std::promise<void> loaded, begun, coreReleased;
-    std::shared_future<void> loadedOnce = loaded.get_future().share();
+    std::promise<void> begun, coreReleased;
     std::shared_future<void> begunOnce = begun.get_future().share();
     std::shared_future<void> coreReleasedOnce = coreReleased.get_future().share();
     std::atomic<bool> through{false}, prepared{false}, withTheApplication{false};
-    // The thread does the load: the GUI thread arrives after it.
-    steps.initializeLookAndFeelManager = [&](std::shared_ptr<App::ICustomizationManager> customization) {
-        InitializeLookAndFeelManager(customization);
-        loadedOnce.wait_for(std::chrono::seconds(20));
-    };
+    GuiThreadArrivesAfterTheLoad();
     steps.prepareFontDatabase = [&] {
         begun.set_value();
         App::PrepareFontDatabase();
@@ -317,7 +313,7 @@ TEST_F(StartUpTest, ALoadBegunBeforeTheStartIsTheOneItTakesAndWaitsFor)
         ++begunLoads;
         App::LoadFontConfiguration();
         through = true;
-        loaded.set_value();
+        LoadDone();
     });
     ASSERT_TRUE(fonts.Began());
     EXPECT_EQ(0, Run({}, &fonts));

@@ -165,6 +165,32 @@ protected:
         return locations;
     }
     QString MissingStandardFolder() const { return userFolder.path() + "/no-such-folder"; }
+    // A store that read everything at once from the locations, in their order.
+    static SP<ClientAPI::PresetStorage> FullRead(const PresetsController::Locations& where)
+    {
+        SP<ClientAPI::PresetStorage> full = ClientAPI::PresetStorage::Create(where.standardFolder, where.userFolder);
+        full->SetPresetOrderer(ClientAPI::PresetOrderer::Create(where.orderFile));
+        full->LoadPresets();
+        return full;
+    }
+    // The Popular page's ids as a filler of the store shows them.
+    static Ids PopularIds(const SP<ClientAPI::PresetStorage>& store)
+    {
+        QListWidget popular;
+        PresetsFiller(store).FillFeaturedList(&popular, {});
+        return IdsOf(&popular);
+    }
+    // One alert, naming the broken user preset file; the rest is shown and the last used preset
+    // taken as without it.
+    void ExpectOnlyTheBrokenFileToldAndTheRestShown(Session& run, const QString& broken)
+    {
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(broken))) << alerts.front().toStdString();
+        EXPECT_GT(run.List(PresetGroupType::Video)->count(), 0);
+        run.controller->LoadLastUsedPreset();
+        ASSERT_TRUE(run.controller->GetCurrentPreset());
+        EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), "mp4");
+    }
     // Every alert box is answered with Ok, its text kept in `alerts`.
     void CaptureAlerts()
     {
@@ -671,19 +697,15 @@ TEST_F(Controller, TheFirstPresetsAndAnythingAskedBeforeTheRestIsReadAreThoseOfA
     }
     Restart();
     const PresetsController::Locations where = Locations();
-    SP<ClientAPI::PresetStorage> full = ClientAPI::PresetStorage::Create(where.standardFolder, where.userFolder);
-    full->SetPresetOrderer(ClientAPI::PresetOrderer::Create(where.orderFile));
-    full->LoadPresets();
-    PresetsFiller fullFiller(full);
-    QListWidget fullPopular;
-    fullFiller.FillFeaturedList(&fullPopular, {});
+    SP<ClientAPI::PresetStorage> full = FullRead(where);
+    const Ids fullPopular = PopularIds(full);
 
     Session run(where);
     Announced announced(*run.controller);
     SP<ClientAPI::PresetStorage> store = run.controller->GetPresetStorage();
     // Nothing has had the event loop run yet: the window has not been painted.
     const Ids popular = IdsOf(run.List(PresetGroupType::Popular));
-    EXPECT_EQ(popular, IdsOf(&fullPopular));
+    EXPECT_EQ(popular, fullPopular);
     EXPECT_EQ(Ids(popular.begin(), popular.begin() + 4), (Ids{"mkv_h264_480p", "ipad_720p", "mp3_192", "jpg_720p"}));
     EXPECT_TRUE(run.widget.findChild<QToolButton*>("usersTabButton")->isVisibleTo(&run.widget));
     EXPECT_EQ(IdsOf(run.List(PresetGroupType::Users)).size(), 1u);
@@ -695,6 +717,7 @@ TEST_F(Controller, TheFirstPresetsAndAnythingAskedBeforeTheRestIsReadAreThoseOfA
     run.ClickTab("devicesTabButton");
     QListWidget fullDevices;
     PresetsFiller::GroupMap groups;
+    PresetsFiller fullFiller(full);
     fullFiller.FillPresets(&fullDevices, groups, PresetGroupType::Devices);
     QStringList shown, expected;
     for (int row = 0; row < fullDevices.count(); ++row) {
@@ -727,17 +750,13 @@ TEST_F(Controller, ThePopularPageFromAReadAheadIsThatOfAFullRead)
     }
     Restart();
     const PresetsController::Locations where = Locations();
-    SP<ClientAPI::PresetStorage> full = ClientAPI::PresetStorage::Create(where.standardFolder, where.userFolder);
-    full->SetPresetOrderer(ClientAPI::PresetOrderer::Create(where.orderFile));
-    full->LoadPresets();
-    PresetsFiller fullFiller(full);
-    QListWidget fullPopular;
-    fullFiller.FillFeaturedList(&fullPopular, {});
+    SP<ClientAPI::PresetStorage> full = FullRead(where);
+    const Ids fullPopular = PopularIds(full);
 
     PresetsController::ReadAhead read(where);
     Session run(where);
     const Ids popular = IdsOf(run.List(PresetGroupType::Popular));
-    EXPECT_EQ(popular, IdsOf(&fullPopular));
+    EXPECT_EQ(popular, fullPopular);
     EXPECT_EQ(popular.size(), size_t(Settings::featuredPresetsHistoryLengthDefault));
     SP<ClientAPI::PresetStorage> store = run.controller->GetPresetStorage();
     std::vector<SP<const Conf::IPreset>> early;
@@ -766,12 +785,7 @@ TEST_F(Controller, APresetsReadAheadIsTakenByTheControllerWhichReportsWhatTheRea
     // Gone after the read: only a controller that takes the read still names it.
     ASSERT_TRUE(QFile::remove(broken));
     Session run(Locations());
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(broken))) << alerts.front().toStdString();
-    EXPECT_GT(run.List(PresetGroupType::Video)->count(), 0);
-    run.controller->LoadLastUsedPreset();
-    ASSERT_TRUE(run.controller->GetCurrentPreset());
-    EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), "mp4");
+    ExpectOnlyTheBrokenFileToldAndTheRestShown(run, broken);
 }
 
 TEST_F(Controller, AMissingStandardFolderFoundByAReadAheadIsLoggedAndShownWhenTheControllerIsMade)
@@ -850,12 +864,7 @@ TEST_F(Controller, APresetsReadAheadLeftToAnotherThreadIsReadOnceAndTakenWhereve
             Session run(Locations());
             if (thread == Thread::ComesAfterTheController)
                 std::thread(aside).join();
-            ASSERT_EQ(alerts.size(), 1);
-            EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(broken))) << alerts.front().toStdString();
-            EXPECT_GT(run.List(PresetGroupType::Video)->count(), 0);
-            run.controller->LoadLastUsedPreset();
-            ASSERT_TRUE(run.controller->GetCurrentPreset());
-            EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), "mp4");
+            ExpectOnlyTheBrokenFileToldAndTheRestShown(run, broken);
         }
         if (thread == Thread::ComesAfterTheReadAhead)
             std::thread(aside).join();
