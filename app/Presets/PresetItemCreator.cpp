@@ -93,13 +93,13 @@ public:
         }
     }
 
-private:
     // The ratio the decoded picture's icon scales a pixmap request by, as QIcon does.
     static qreal DevicePixelRatio()
     {
         return QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps) && qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     }
 
+private:
     // The icon as the picture's own pixmap makes it (normal mode, off state), so that it draws exactly
     // as an icon made from the decoded picture.
     const QIcon& Decoded()
@@ -118,6 +118,13 @@ private:
     QIcon m_icon;
 };
 
+// The pictures' paths by the cache keys of their icons made by IconFrom (copies share the key).
+QHash<qint64, QString>& PathsOfIcons()
+{
+    static QHash<qint64, QString> paths;
+    return paths;
+}
+
 // The picture at a resource path as an icon (normal mode, off state); empty when it is missing.
 // Many entries share a picture and the browser's lists are rebuilt often, so each picture's icon is
 // made once and shared (icons are implicitly shared); a missing picture is remembered too. The
@@ -130,6 +137,8 @@ QIcon IconFrom(const QString& path)
         return found.value();
     const QIcon icon = QFileInfo::exists(path) ? QIcon(new PictureOnFirstUse(path)) : QIcon();
     known.insert(path, icon);
+    if (!icon.isNull())
+        PathsOfIcons().insert(icon.cacheKey(), path);
     return icon;
 }
 
@@ -139,6 +148,18 @@ const QString DEVICE_DEFAULT_PICTURE = QStringLiteral(":/PresetsWidget/PresetIco
 const QString FORMAT_DEFAULT_PICTURE = QStringLiteral(":/PresetsWidget/PresetIcons/Groups/format_default.png");
 
 } // namespace
+
+QPixmap PictureOverTile(const QIcon& icon, const QSize& box, const QSize& tile)
+{
+    // The icon's pixmap for box is then the build's fitted pixels (see PictureOnFirstUse::pixmap),
+    // which the stretched pixels were drawn from.
+    if (icon.isNull() || PictureOnFirstUse::DevicePixelRatio() > 1.0)
+        return QPixmap();
+    const auto path = PathsOfIcons().constFind(icon.cacheKey());
+    if (path == PathsOfIcons().constEnd())
+        return QPixmap();
+    return Util::StretchedFittedPicture(path.value(), box, tile);
+}
 
 bool IsDeviceGroup(std::string tag)
 {

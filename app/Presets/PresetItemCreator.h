@@ -7,6 +7,8 @@
 #include "presets/IPreset.h"
 
 #include <QIcon>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -27,6 +29,13 @@ class AccelerationCapabilitiesHandler;
 // (IPreset::FORMAT_TAG_PREFIX); compared case-sensitively.
 bool IsDeviceGroup(std::string tag);
 bool IsFormatGroup(std::string tag);
+
+// The picture of a browser entry's icon (PresetIcon, PresetGroupIcon) as a tile of size tile draws
+// the icon's pixmap for box at one device pixel per pixel: scaled smoothly over the whole tile,
+// onto transparency; drawn unscaled at the tile's corner it gives that draw's pixels. A null pixmap
+// when the build did not make it (a picture the first page does not show, another size) or the
+// icon is not one of the browser's.
+QPixmap PictureOverTile(const QIcon& icon, const QSize& box, const QSize& tile);
 
 class PresetItemCreator {
 public:

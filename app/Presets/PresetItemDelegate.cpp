@@ -1,10 +1,13 @@
 #include "Presets/PresetItemDelegate.h"
 
+#include "Presets/PresetItemCreator.h"
+
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QPainter>
+#include <QPaintDevice>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -27,6 +30,17 @@ QFont NameFont()
     QFont font("Verdana Regular");
     font.setPixelSize(11);
     return font;
+}
+
+// Whether a pixmap drawn unscaled at a whole pixel of the painter lands on device pixels as it is, and
+// blends as the scaled draw of the same pixels blends: no scaling or fraction in the painter's
+// transform, one device pixel per pixel, full opacity, the usual composition.
+bool DrawsUnscaled(const QPainter* painter)
+{
+    const QTransform transform = painter->deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == qRound(transform.dx()) &&
+           transform.dy() == qRound(transform.dy()) && painter->device() && painter->device()->devicePixelRatioF() == 1.0 &&
+           painter->opacity() == 1.0 && painter->compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
 // A line laid out this wide holds any name whole.
@@ -146,10 +160,18 @@ void PresetItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->fillRect(QRect(QPoint(r.left() + half + 8, r.top() + 8), QPoint(r.right() - half - 8, r.bottom() - 28)),
                       background);
 
-    const QPixmap picture = qvariant_cast<QIcon>(index.data(Qt::DecorationRole)).pixmap(PICTURE_BOX, QIcon::Normal, QIcon::Off);
+    // The picture scaled over the whole tile; the build drew the first page's pictures so at the
+    // tiles' size, which are drawn as they are.
+    const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!picture.isNull())
-        painter->drawPixmap(r, picture);
+    const QPixmap overTile = DrawsUnscaled(painter) ? Brenic::PictureOverTile(icon, PICTURE_BOX, r.size()) : QPixmap();
+    if (!overTile.isNull() && overTile.size() == r.size() && overTile.devicePixelRatio() == 1.0) {
+        painter->drawPixmap(r.topLeft(), overTile);
+    } else {
+        const QPixmap picture = icon.pixmap(PICTURE_BOX, QIcon::Normal, QIcon::Off);
+        if (!picture.isNull())
+            painter->drawPixmap(r, picture);
+    }
 
     const QFont font = NameFont();
     painter->setFont(font);

@@ -36,6 +36,9 @@ public:
     // The box a tile's picture is asked for in (a picture is fitted into it, its aspect kept, and
     // drawn over the whole tile). The build draws the browser's pictures at this size too.
     static constexpr QSize PICTURE_BOX{112, 104};
+    // The tiles' size as the browser sets it (SetTileSize); the build draws the first page's
+    // pictures over a tile of this size too, and a tile of it draws them unscaled.
+    static constexpr QSize TILE_SIZE{128, 144};
 
     // The lines a tile shows of a name: one, or two (the second elided at the right when the name
     // needs more, which `elided` tells). A name is broken at its first paint and kept for later ones.
@@ -60,7 +63,7 @@ private:
     // line centred across, and down or at the top), from the line's shaped layout where it has one.
     void DrawLine(QPainter* painter, TileName& name, int index, const QRect& rect, Qt::Alignment alignment) const;
 
-    QSize m_tileSize{128, 144};
+    QSize m_tileSize = TILE_SIZE;
     int m_extraWidth = 0;
     mutable QHash<QString, TileName> m_names;
 };

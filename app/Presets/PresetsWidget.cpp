@@ -86,7 +86,7 @@ void PresetsWidget::BuildPopups()
     m_listEvents = listEvents;
 
     m_tileDelegate = new PresetItemDelegate(this);
-    m_tileDelegate->SetTileSize(QSize(128, 144));
+    m_tileDelegate->SetTileSize(PresetItemDelegate::TILE_SIZE);
     m_tileDelegate->SetExtraWidth(0);
 
     connect(outside, &GroupListEventFilter::mouseClickedOutside, this, &PresetsWidget::OnMouseClickedOutside);

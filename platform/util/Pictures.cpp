@@ -423,12 +423,12 @@ QPixmap PicturePixmap(const QString& path)
     return QPixmap(file);
 }
 
-QPixmap FittedPicture(const QString& path, const QSize& box)
+namespace {
+
+// The pixmap of the build's pixels at a ".pixels" resource, made once on the GUI thread and shared
+// (a missing resource is remembered as a null pixmap).
+QPixmap PixelsPixmap(const QString& pixels)
 {
-    if (!path.startsWith(QLatin1String(":/")) || box.isEmpty())
-        return QPixmap();
-    const QString pixels = QStringLiteral(":/fitted/%1x%2/").arg(box.width()).arg(box.height()) + path.mid(2) +
-                           QLatin1String(".pixels");
     if (!MayShare(pixels))
         return QPixmap::fromImage(PixelsResource(pixels));
     QMutexLocker lock(&g_knownLock);
@@ -438,6 +438,28 @@ QPixmap FittedPicture(const QString& path, const QSize& box)
         known.pixmap = QPixmap::fromImage(PixelsResource(pixels));
     }
     return known.pixmap;
+}
+
+QString BoxName(const QSize& box)
+{
+    return QStringLiteral("%1x%2").arg(box.width()).arg(box.height());
+}
+
+} // namespace
+
+QPixmap FittedPicture(const QString& path, const QSize& box)
+{
+    if (!path.startsWith(QLatin1String(":/")) || box.isEmpty())
+        return QPixmap();
+    return PixelsPixmap(QLatin1String(":/fitted/") + BoxName(box) + '/' + path.mid(2) + QLatin1String(".pixels"));
+}
+
+QPixmap StretchedFittedPicture(const QString& path, const QSize& box, const QSize& size)
+{
+    if (!path.startsWith(QLatin1String(":/")) || box.isEmpty() || size.isEmpty())
+        return QPixmap();
+    return PixelsPixmap(QLatin1String(":/stretched/") + BoxName(size) + QLatin1String("/fitted/") + BoxName(box) + '/' +
+                        path.mid(2) + QLatin1String(".pixels"));
 }
 
 QIcon PictureIcon(const QString& path)

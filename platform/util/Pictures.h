@@ -36,6 +36,13 @@ QPixmap PicturePixmap(const QString& path);
 // made those pixels (":/fitted/<W>x<H>/<path>.pixels"); a null pixmap otherwise.
 QPixmap FittedPicture(const QString& path, const QSize& box);
 
+// The pixmap FittedPicture(path, box) gives, drawn smoothly scaled (QPainter's
+// SmoothPixmapTransform) over a whole transparent rectangle of size, its aspect not kept, when the
+// build made those pixels (":/stretched/<SW>x<SH>/fitted/<W>x<H>/<path>.pixels"); a null pixmap
+// otherwise. Drawn unscaled at a whole pixel over any background, it gives the pixels the scaled
+// draw gives there.
+QPixmap StretchedFittedPicture(const QString& path, const QSize& box, const QSize& size);
+
 // The icon QIcon(path) gives; an SVG one made only when it is first drawn or measured.
 QIcon PictureIcon(const QString& path);
 

@@ -11,14 +11,23 @@
 //                                              into it as the browser's icons give it; the start
 //                                              buttons likewise at their icon sizes (in
 //                                              preset_pictures_fitted.qrc, ":/fitted/<W>x<H>/...",
-//                                              those drawn with the window at start, the default
-//                                              presets' and the buttons', in
-//                                              preset_pictures_fitted_start.qrc)
+//                                              those drawn with the window at start, the
+//                                              buttons' and, without a tile size, the default
+//                                              presets', in preset_pictures_fitted_start.qrc)
+//   stretched/<TW>x<TH>/fitted/<W>x<H>/PresetIcons/Presets/<id>.png.pixels
+//                                              given the tiles' size too, the default presets'
+//                                              fitted pictures as a tile of that size draws them:
+//                                              smoothly scaled over the whole tile, onto
+//                                              transparency (in preset_pictures_fitted_start.qrc,
+//                                              ":/stretched/<TW>x<TH>/fitted/<W>x<H>/...",
+//                                              whose tiles draw them unscaled; their fitted
+//                                              pixels then go with the others, compressed)
 //   decoded/buttons/<name>.png.pixels          the buttons drawn with the window, decoded (in
 //                                              preset_pictures_decoded.qrc, ":/decoded/...")
 // A page kind has its own colour and pictogram (film for video, a note for audio, a landscape for
 // pictures, the device's outline for devices), so that the groups differ at a glance.
-//   usage: DrawPresetPictures <output folder> <catalogue folder> [<W>x<H>]   (QT_QPA_PLATFORM=offscreen)
+//   usage: DrawPresetPictures <output folder> <catalogue folder> [<W>x<H> [<TW>x<TH>]]
+//          (QT_QPA_PLATFORM=offscreen)
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -460,6 +469,19 @@ QImage Fitted(const QImage& readBack, const QSize& box)
     return icon.pixmap(box, QIcon::Normal, QIcon::Off).toImage();
 }
 
+// The fitted picture as a tile of size draws it: scaled smoothly over the whole tile (its aspect
+// not kept), here onto transparency, which leaves the drawn pixels themselves.
+QImage Stretched(const QImage& fitted, const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(QPoint(0, 0), size), QPixmap::fromImage(fitted));
+    p.end();
+    return image;
+}
+
 // What is kept of a picture besides its PNG file.
 enum class Kept {
     Png,           // the file only
@@ -470,7 +492,9 @@ enum class Kept {
 
 class Writer {
 public:
-    Writer(const QDir& out, const QSize& fitBox) : m_out(out), m_fitBox(fitBox) {}
+    Writer(const QDir& out, const QSize& fitBox, const QSize& tileSize) : m_out(out), m_fitBox(fitBox), m_tileSize(tileSize)
+    {
+    }
     // Writes the picture as a PNG file, lists it under prefix as alias, and writes what else is kept
     // of it (fitted pixels only when the writer has a box to fit the pictures into), and its pixels
     // fitted into each of the boxes.
@@ -489,13 +513,23 @@ public:
         if ((kept == Kept::Fitted || kept == Kept::FittedAtStart) && m_fitBox.isValid())
             fitInto.prepend(m_fitBox);
         // The pictures drawn at start are listed apart, so that the program keeps their pixels
-        // uncompressed and draws them in place.
+        // uncompressed and draws them in place: the tiles at start draw the stretched ones, when
+        // there are, rather than the fitted ones.
         const bool atStart = kept == Kept::FittedAtStart || kept == Kept::Decoded;
+        const bool stretched = kept == Kept::FittedAtStart && m_fitBox.isValid() && m_tileSize.isValid();
         for (const QSize& box : fitInto) {
             const QString size = QString("%1x%2").arg(box.width()).arg(box.height());
-            if (!SavePixels(Fitted(readBack, box), "fitted/" + size + '/' + file + ".pixels", "/fitted/" + size + prefix,
-                            alias + ".pixels", atStart ? m_fittedAtStart : m_fitted))
+            const QImage fitted = Fitted(readBack, box);
+            const bool tileBox = stretched && box == m_fitBox;
+            if (!SavePixels(fitted, "fitted/" + size + '/' + file + ".pixels", "/fitted/" + size + prefix, alias + ".pixels",
+                            atStart && !tileBox ? m_fittedAtStart : m_fitted))
                 return false;
+            if (tileBox) {
+                const QString tile = QString("%1x%2").arg(m_tileSize.width()).arg(m_tileSize.height());
+                if (!SavePixels(Stretched(fitted, m_tileSize), "stretched/" + tile + "/fitted/" + size + '/' + file + ".pixels",
+                                "/stretched/" + tile + "/fitted/" + size + prefix, alias + ".pixels", m_fittedAtStart))
+                    return false;
+            }
         }
         // As the program's pixmap of the file holds them.
         if (kept == Kept::Decoded)
@@ -548,6 +582,7 @@ private:
 
     QDir m_out;
     QSize m_fitBox;
+    QSize m_tileSize;
     QMap<QString, QStringList> m_entries;
     QMap<QString, QStringList> m_fitted;
     QMap<QString, QStringList> m_fittedAtStart;
@@ -559,21 +594,21 @@ private:
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    QSize fitBox;
-    if (argc == 4) {
-        const QStringList box = QString::fromLocal8Bit(argv[3]).split('x');
-        if (box.size() == 2)
-            fitBox = QSize(box[0].toInt(), box[1].toInt());
-    }
-    if (argc < 3 || argc > 4 || (argc == 4 && fitBox.isEmpty())) {
-        QTextStream(stderr) << "usage: DrawPresetPictures <output folder> <catalogue folder> [<W>x<H>]\n";
+    const auto sizeArgument = [&](int index) {
+        const QStringList box = argc > index ? QString::fromLocal8Bit(argv[index]).split('x') : QStringList();
+        return box.size() == 2 ? QSize(box[0].toInt(), box[1].toInt()) : QSize();
+    };
+    const QSize fitBox = sizeArgument(3);
+    const QSize tileSize = sizeArgument(4);
+    if (argc < 3 || argc > 5 || (argc >= 4 && fitBox.isEmpty()) || (argc == 5 && tileSize.isEmpty())) {
+        QTextStream(stderr) << "usage: DrawPresetPictures <output folder> <catalogue folder> [<W>x<H> [<TW>x<TH>]]\n";
         return 2;
     }
     QDir out(QString::fromLocal8Bit(argv[1]));
     const QDir catalogue(QString::fromLocal8Bit(argv[2]));
     if (!out.mkpath("."))
         return 1;
-    Writer writer(out, fitBox);
+    Writer writer(out, fitBox, tileSize);
     bool ok = true;
     const QString presetsPrefix = "/PresetsWidget";
 

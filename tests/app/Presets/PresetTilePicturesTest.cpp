@@ -204,8 +204,10 @@ QResource FittedPixels(const QString& path, const QSize& box)
 
 } // namespace
 
-// What the window draws at start, the Popular page's default presets and the start buttons, is read
-// in place, uncompressed; the many other pictures stay compressed in the program.
+// What the window draws at start, the Popular page's default presets over the tiles' size and the
+// start buttons, is read in place, uncompressed; the many other pictures, and the default presets'
+// pictures fitted into the tiles' box (drawn only by tiles of another size), stay compressed in the
+// program.
 TEST(PresetTilePictures, ThePicturesDrawnAtStartAreKeptUncompressed)
 {
     InitializePresetPictures();
@@ -217,7 +219,15 @@ TEST(PresetTilePictures, ThePicturesDrawnAtStartAreKeptUncompressed)
         const bool byDefault = std::find(tags.begin(), tags.end(), Conf::IPreset::KEY_DEFAULT_PRESET) != tags.end();
         const QResource pixels = FittedPixels(path, PresetItemDelegate::PICTURE_BOX);
         ASSERT_TRUE(pixels.isValid()) << qPrintable(path);
-        EXPECT_EQ(pixels.compressionAlgorithm() == QResource::NoCompression, byDefault) << qPrintable(path);
+        EXPECT_NE(pixels.compressionAlgorithm(), QResource::NoCompression) << qPrintable(path);
+        const QResource overTile(QString(":/stretched/%1x%2/fitted/%3x%4/%5.pixels")
+                                     .arg(PresetItemDelegate::TILE_SIZE.width()).arg(PresetItemDelegate::TILE_SIZE.height())
+                                     .arg(PresetItemDelegate::PICTURE_BOX.width()).arg(PresetItemDelegate::PICTURE_BOX.height())
+                                     .arg(path.mid(2)));
+        EXPECT_EQ(overTile.isValid(), byDefault) << qPrintable(path);
+        if (byDefault) {
+            EXPECT_EQ(overTile.compressionAlgorithm(), QResource::NoCompression) << qPrintable(path);
+        }
         ++(byDefault ? defaults : others);
     }
     EXPECT_GE(defaults, 8);
@@ -230,4 +240,118 @@ TEST(PresetTilePictures, ThePicturesDrawnAtStartAreKeptUncompressed)
             ASSERT_TRUE(pixels.isValid()) << qPrintable(file);
             EXPECT_EQ(pixels.compressionAlgorithm(), QResource::NoCompression) << qPrintable(file);
         }
+}
+
+namespace {
+
+// The Popular page's default presets: the pictures the first page's tiles show.
+std::vector<Picture> DefaultPresetPictures(PresetItemCreator& creator)
+{
+    std::vector<Picture> pictures;
+    for (const SP<const Conf::IPreset>& preset : Brenic::Test::Catalogue()->GetPresets()) {
+        const std::vector<std::string> tags = preset->GetTags();
+        if (std::find(tags.begin(), tags.end(), Conf::IPreset::KEY_DEFAULT_PRESET) != tags.end())
+            pictures.push_back({QString(":/PresetsWidget/PresetIcons/Presets/%1.png").arg(QString::fromStdString(preset->GetId())),
+                                creator.PresetIcon(preset, std::string())});
+    }
+    return pictures;
+}
+
+// Tiles of the icons, side by side in rows of five, painted by one delegate (tiles widened by
+// extraWidth) onto an image of the format, the painter moved by shift as a list's viewport is in
+// its window; every tile in the state.
+QImage PaintTiles(const std::vector<QIcon>& icons, QImage::Format format, const QPoint& shift, int extraWidth,
+                  QStyle::State state)
+{
+    QListWidget list;
+    for (const QIcon& icon : icons) {
+        auto* item = new QListWidgetItem(QStringLiteral("MP4 Full HD"));
+        item->setData(Qt::DecorationRole, icon);
+        list.addItem(item);
+    }
+    PresetItemDelegate delegate(nullptr);
+    delegate.SetTileSize(PresetItemDelegate::TILE_SIZE);
+    delegate.SetExtraWidth(extraWidth);
+    const QSize tile = delegate.sizeHint(QStyleOptionViewItem(), QModelIndex());
+    const int columns = 5;
+    const int rows = (int(icons.size()) + columns - 1) / columns;
+    QImage image(shift.x() + columns * tile.width() + 3, shift.y() + rows * tile.height() + 3, format);
+    image.fill(QColor("#2B303B"));
+    QPainter painter(&image);
+    painter.translate(shift);
+    for (int i = 0; i < int(icons.size()); ++i) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(QPoint(i % columns * tile.width(), i / columns * tile.height()), tile);
+        option.state = state;
+        delegate.paint(&painter, option, list.model()->index(i, 0));
+    }
+    return image;
+}
+
+bool HasTransparency(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) < 255)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The first page's pictures over a whole tile are the build's: the fitted picture the tile would
+// scale, drawn smoothly over a transparent tile; other sizes and other pictures have none.
+TEST(PresetTilePictures, TheFirstPagesPicturesAreDrawnOverTheTileByTheBuildAsTheTileScalesThem)
+{
+    PresetItemCreator creator;
+    const std::vector<Picture> pictures = DefaultPresetPictures(creator);
+    ASSERT_GE(pictures.size(), 8u);
+    for (const Picture& picture : pictures) {
+        const QPixmap overTile = PictureOverTile(picture.icon, PresetItemDelegate::PICTURE_BOX, PresetItemDelegate::TILE_SIZE);
+        ASSERT_FALSE(overTile.isNull()) << qPrintable(picture.path);
+        EXPECT_EQ(overTile.devicePixelRatio(), 1.0) << qPrintable(picture.path);
+        QImage scaled(PresetItemDelegate::TILE_SIZE, QImage::Format_ARGB32_Premultiplied);
+        scaled.fill(Qt::transparent);
+        QPainter painter(&scaled);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(scaled.rect(), QtIcon(picture.path).pixmap(PresetItemDelegate::PICTURE_BOX));
+        painter.end();
+        EXPECT_TRUE(overTile.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == scaled) << qPrintable(picture.path);
+        EXPECT_TRUE(PictureOverTile(picture.icon, PresetItemDelegate::PICTURE_BOX, PresetItemDelegate::TILE_SIZE + QSize(40, 0)).isNull());
+        EXPECT_TRUE(PictureOverTile(QtIcon(picture.path), PresetItemDelegate::PICTURE_BOX, PresetItemDelegate::TILE_SIZE).isNull());
+    }
+    EXPECT_TRUE(PictureOverTile(creator.PresetGroupIcon("format_mp4"), PresetItemDelegate::PICTURE_BOX,
+                                PresetItemDelegate::TILE_SIZE).isNull());
+    EXPECT_TRUE(PictureOverTile(QIcon(), PresetItemDelegate::PICTURE_BOX, PresetItemDelegate::TILE_SIZE).isNull());
+}
+
+// A tile of the tiles' size draws its build-made picture unscaled, and gives exactly the pixels the
+// scaled draw of the fitted picture gives, wherever the tile lies in the window, over the background
+// of each state, in the backing store's formats; a widened tile scales the picture as before.
+TEST(PresetTilePictures, TilesDrawTheirPicturesUnscaledExactlyAsTheScaledDraw)
+{
+    PresetItemCreator creator;
+    const std::vector<Picture> pictures = DefaultPresetPictures(creator);
+    ASSERT_GE(pictures.size(), 8u);
+    std::vector<QIcon> ours;
+    std::vector<QIcon> qts;
+    bool transparent = false;
+    for (const Picture& picture : pictures) {
+        ours.push_back(picture.icon);
+        qts.push_back(QtIcon(picture.path));
+        transparent |= HasTransparency(qts.back().pixmap(PresetItemDelegate::PICTURE_BOX).toImage());
+    }
+    EXPECT_TRUE(transparent);
+    const QStyle::State states[] = {QStyle::State_Enabled, QStyle::State_Enabled | QStyle::State_MouseOver,
+                                    QStyle::State_Enabled | QStyle::State_Selected, QStyle::State_None};
+    const QPoint shifts[] = {{0, 0}, {1, 37}, {213, 411}, {330, 96}};
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const QPoint& shift : shifts)
+            for (QStyle::State state : states)
+                for (int extraWidth : {0, 40}) {
+                    const QImage drawn = PaintTiles(ours, format, shift, extraWidth, state);
+                    const QImage scaled = PaintTiles(qts, format, shift, extraWidth, state);
+                    EXPECT_TRUE(drawn == scaled) << "format " << format << " shift " << shift.x() << "," << shift.y()
+                                                 << " state " << int(state) << " extra width " << extraWidth;
+                }
 }
