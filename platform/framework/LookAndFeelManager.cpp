@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <glog/logging.h>
 
@@ -47,6 +48,23 @@ size_t StringEnd(const std::string& text, size_t i)
             return i + 1;
     }
     return text.size();
+}
+
+// Whether the text in [begin, end) holds no string, comment or brace, which the scans must step over.
+bool Plain(const std::string& text, size_t begin, size_t end)
+{
+    const char* from = text.data() + begin;
+    const size_t length = end - begin;
+    for (const char c : {'"', '\'', '{', '}'}) {
+        if (std::memchr(from, c, length))
+            return false;
+    }
+    const char* const last = from + length;
+    for (const char* slash = from; (slash = static_cast<const char*>(std::memchr(slash, '/', last - slash)));) {
+        if (++slash < last && *slash == '*')
+            return false;
+    }
+    return true;
 }
 
 // The scopes (a bit per index in scopes) that the selectors of a rule's prelude name with the type
@@ -119,25 +137,37 @@ void PartStyleSheet(const std::string& sheet, const std::vector<ThemeScope>& sco
             continue;
         }
         if (c != '{') {
-            if (selectorStart == std::string::npos && c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            if (selectorStart == std::string::npos && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
                 selectorStart = i;
+                // A prelude without strings and comments runs to the next brace.
+                const size_t brace = sheet.find('{', i);
+                if (brace != std::string::npos && Plain(sheet, i, brace)) {
+                    i = brace;
+                    continue;
+                }
+            }
             ++i;
             continue;
         }
-        // The rule's block, to its closing brace.
+        // The rule's block, to its closing brace: the next one when nothing between could hide it.
         const size_t open = i;
-        int depth = 0;
-        for (; i < sheet.size(); ++i) {
-            const char b = sheet[i];
-            if (b == '/' && i + 1 < sheet.size() && sheet[i + 1] == '*') {
-                i = CommentEnd(sheet, i) - 1;
-            } else if (b == '"' || b == '\'') {
-                i = StringEnd(sheet, i) - 1;
-            } else if (b == '{') {
-                ++depth;
-            } else if (b == '}' && --depth == 0) {
-                ++i;
-                break;
+        const size_t close = sheet.find('}', open + 1);
+        if (close != std::string::npos && Plain(sheet, open + 1, close)) {
+            i = close + 1;
+        } else {
+            int depth = 0;
+            for (; i < sheet.size(); ++i) {
+                const char b = sheet[i];
+                if (b == '/' && i + 1 < sheet.size() && sheet[i + 1] == '*') {
+                    i = CommentEnd(sheet, i) - 1;
+                } else if (b == '"' || b == '\'') {
+                    i = StringEnd(sheet, i) - 1;
+                } else if (b == '{') {
+                    ++depth;
+                } else if (b == '}' && --depth == 0) {
+                    ++i;
+                    break;
+                }
             }
         }
         const uint64_t owners = selectorStart == std::string::npos ? 0 : SelectorScopes(sheet, selectorStart, open, scopes);
