@@ -58,19 +58,29 @@ QImage Picture(QWidget& widget)
     return widget.grab().toImage();
 }
 
-// Every page of every stack (tab widgets hold one), one stack at a time.
+// Every page of every stack (tab widgets hold one), one stack at a time, the stacks around it showing
+// the page it is on.
 void EachPage(QWidget& widget, std::vector<QImage>& pictures)
 {
     pictures.push_back(Picture(widget));
     for (QStackedWidget* stack : widget.findChildren<QStackedWidget*>()) {
+        std::vector<std::pair<QStackedWidget*, int>> outer;
+        for (QWidget* page = stack; page && page != &widget; page = page->parentWidget()) {
+            if (auto* around = qobject_cast<QStackedWidget*>(page->parentWidget())) {
+                outer.emplace_back(around, around->currentIndex());
+                around->setCurrentWidget(page);
+            }
+        }
         const int current = stack->currentIndex();
         for (int i = 0; i < stack->count(); ++i) {
-            if (i == current)
+            if (i == current && outer.empty())
                 continue;
             stack->setCurrentIndex(i);
             pictures.push_back(Picture(widget));
         }
         stack->setCurrentIndex(current);
+        for (auto it = outer.rbegin(); it != outer.rend(); ++it)
+            it->first->setCurrentIndex(it->second);
     }
 }
 
