@@ -12,6 +12,7 @@
 #include "Application/ConverterApplication.h"
 #include "Application/FontConfigLoader.h"
 #include "Application/HeapPrefault.h"
+#include "Application/ThemeScopes.h"
 #include "IPC/IPCController/Controller.h"
 #include "MainWindow/MainForm.h"
 #include "Mediators/Mediator.h"
@@ -336,7 +337,8 @@ void InitializeLookAndFeelManager(std::shared_ptr<App::ICustomizationManager> cu
     std::vector<std::string> messageDomains = {Core::CoreManager::MESSAGE_DOMAIN, kPresetStorageMessageDomain,
                                                "languages"};
     auto lookAndFeel = std::make_shared<App::LookAndFeelManager>(App::GetPathToResources(), "ThemeName",
-                                                                 std::move(translationDomains), std::move(messageDomains));
+                                                                 std::move(translationDomains), std::move(messageDomains),
+                                                                 ThemeScopes::All());
     app.SetLookAndFeel(lookAndFeel);
 
     auto product = app.GetProductSettingsManager();

@@ -1,5 +1,7 @@
 #include "EffectPanels/ApplyEffectsDialog.h"
 
+#include "Application/ThemeScopes.h"
+#include "framework/ILookAndFeelManager.h"
 #include "ui_ApplyEffectsDialog.h"
 #include "widgets/WidgetStyle.h"
 
@@ -11,6 +13,7 @@ ApplyEffectsDialog::ApplyEffectsDialog(QWidget* parent) : QDialog(parent), m_ui(
 {
     closedWithoutChoice = true;
     m_ui->setupUi(this);
+    Brenic::App::ApplyThemeScope(*this, Brenic::ThemeScopes::ApplyEffects);
     QPushButton* apply = m_ui->buttonBox->button(QDialogButtonBox::Ok);
     QPushButton* dontApply = m_ui->buttonBox->button(QDialogButtonBox::Cancel);
     apply->setText(QCoreApplication::translate("ApplyEffectsDialog", "Apply"));

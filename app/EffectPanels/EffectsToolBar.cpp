@@ -1,6 +1,8 @@
 #include "EffectPanels/EffectsToolBar.h"
 
+#include "Application/ThemeScopes.h"
 #include "EffectPanels/EffectIcons.h"
+#include "framework/ILookAndFeelManager.h"
 #include "ui_EffectsToolBar.h"
 
 #include <QEvent>
@@ -10,6 +12,7 @@ namespace Brenic {
 EffectsToolBar::EffectsToolBar(QWidget* parent) : QWidget(parent), m_ui(new Ui_EffectsToolBar)
 {
     m_ui->setupUi(this);
+    App::ApplyThemeScope(*this, ThemeScopes::EffectsToolBar);
     using K = EffectIcons::Kind;
     const std::pair<QToolButton*, K> icons[] = {
         {m_ui->effectStabilizeButton, K::Stabilize}, {m_ui->effectAdjustAudioButton, K::AdjustAudio},

@@ -1,5 +1,6 @@
 #include "EffectPanels/EffectsWidget.h"
 
+#include "Application/ThemeScopes.h"
 #include "EffectPanels/AdjustAudioSettingsWidget.h"
 #include "EffectPanels/AdjustVideoSettingsWidget.h"
 #include "EffectPanels/CropSettingsWidget.h"
@@ -9,6 +10,7 @@
 #include "EffectPanels/SubtitlesSettingsWidget.h"
 #include "EffectPanels/TrimSettingsWidget.h"
 #include "EffectPanels/WatermarkWidget.h"
+#include "framework/ILookAndFeelManager.h"
 #include "ui_EffectsWidget.h"
 
 #include <QEvent>
@@ -19,6 +21,7 @@ namespace Brenic {
 EffectsWidget::EffectsWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui_EffectsWidget)
 {
     m_ui->setupUi(this);
+    App::ApplyThemeScope(*this, ThemeScopes::EffectsPanel);
     m_ui->appliedEffectIcon->setPixmap(EffectIcons::MakePixmap(EffectIcons::Kind::Applied, 18));
 
     QStackedWidget* stack = m_ui->effectSettingsStackedWidget;

@@ -1,8 +1,10 @@
 #include "MainWindow/CloseConformationDialog.h"
 
+#include "Application/ThemeScopes.h"
 #include "WatchFolder/WatchFolder.h"
 #include "engine/EngineSettings.h"
 #include "framework/Application.h"
+#include "framework/ILookAndFeelManager.h"
 #include "framework/ISettingsManager.h"
 #include "ui_CloseConformationDialog.h"
 #include "widgets/WidgetStyle.h"
@@ -23,6 +25,7 @@ CloseConformationDialog::CloseConformationDialog(QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui_CloseConformationDialog>())
 {
     m_ui->setupUi(this);
+    App::ApplyThemeScope(*this, ThemeScopes::CloseQuestion);
     m_ui->line->setProperty("styleTag", tr("horizontalSeparator"));
     Util::ApplyWidgetStyle(m_ui->buttonBox->button(QDialogButtonBox::Ok), "styleHint", "activeButton");
     Util::ApplyWidgetStyle(m_ui->buttonBox->button(QDialogButtonBox::Cancel), "styleHint", "rejectButton");

@@ -196,8 +196,10 @@ void Mediator::OnLocaleChanged(const std::string& locale)
 
 void Mediator::OnThemeChanged(const std::string& theme)
 {
-    if (m_lookAndFeel)
+    if (m_lookAndFeel) {
         qApp->setStyleSheet(QString::fromLatin1(m_lookAndFeel->GetStyleSheet().c_str()));
+        App::ReapplyThemeScopes(*m_lookAndFeel);
+    }
     if (const std::shared_ptr<App::ISettingsManager> product = ProductSettings())
         product->SetString(App::ILookAndFeelManager::theme, theme);
     if (m_transcoderMediator)

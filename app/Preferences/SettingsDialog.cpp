@@ -2,6 +2,7 @@
 
 #include "Application/ApplicationResources.h"
 #include "Application/Constants.h"
+#include "Application/ThemeScopes.h"
 #include "Preferences/AccelerationHelper.h"
 #include "core/CallStack.h"
 #include "engine/EngineSettings.h"
@@ -69,6 +70,7 @@ SettingsDialog::SettingsDialog(QWidget* parent, Filling filling)
     m_general->setupUi(m_ui->generalTab);
     m_convert->setupUi(m_ui->convertTab);
     m_acceleration->setupUi(m_ui->accelerationTab);
+    App::ApplyThemeScope(*this, ThemeScopes::Preferences);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ConnectControls();
     if (filling == Filling::Now)

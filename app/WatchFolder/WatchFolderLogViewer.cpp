@@ -1,8 +1,10 @@
 #include "WatchFolder/WatchFolderLogViewer.h"
 
+#include "Application/ThemeScopes.h"
 #include "WatchFolder/WatchFolder.h"
 #include "WatchFolder/WatchFolderLogSeparator.h"
 #include "WatchFolder/WatchFolderLogString.h"
+#include "framework/ILookAndFeelManager.h"
 #include "ui_WatchFolderLogViewer.h"
 #include "widgets/StandardDialogs.h"
 
@@ -44,6 +46,7 @@ WatchFolderLogViewer::WatchFolderLogViewer(WatchFolder::WatchFolder* watchFolder
     : QDialog(parent), m_ui(new Ui_WatchFolderLogViewer), m_watchFolder(watchFolder)
 {
     m_ui->setupUi(this);
+    App::ApplyThemeScope(*this, ThemeScopes::WatchFolderLog);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     connect(m_ui->close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->save, &QPushButton::clicked, this, &WatchFolderLogViewer::OnSaveLog);

@@ -1,5 +1,6 @@
 #include "WatchFolder/WatchFolderSettingsDialog.h"
 
+#include "Application/ThemeScopes.h"
 #include "Presets/InGroupItem.h"
 #include "Presets/PresetItemRole.h"
 #include "WatchFolder/WatchFolder.h"
@@ -9,6 +10,7 @@
 #include "framework/AlertBox.h"
 #include "framework/Application.h"
 #include "framework/ICustomizationManager.h"
+#include "framework/ILookAndFeelManager.h"
 #include "framework/ISettingsManager.h"
 #include "presets/PresetStorage.h"
 #include "ui_WatchFolderSettingsDialog.h"
@@ -47,6 +49,7 @@ WatchFolderSettingsDialog::WatchFolderSettingsDialog(QWidget* parent)
     : QDialog(parent), m_ui(new Ui_WatchFolderSettingsDialog)
 {
     m_ui->setupUi(this);
+    App::ApplyThemeScope(*this, ThemeScopes::WatchFolderSettings);
     setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::MSWindowsFixedSizeDialogHint);
     m_openAction = new QAction(Tr("Open watched folder"), m_ui->browse);
     m_ui->browse->addAction(m_openAction);

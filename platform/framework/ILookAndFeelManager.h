@@ -1,12 +1,23 @@
 // Interface language and theme of the application: translators per domain, the theme's style
-// sheet, and observers of changes.
+// sheets, and observers of changes.
 #pragma once
 
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace Brenic {
 namespace App {
+
+// A window's share of the theme: the rules every selector of which starts with one of its type names
+// (the window's own class and the panels that only it holds) are given to that window as its own
+// style sheet instead of being set on the whole application, so that the main window's widgets are
+// neither parsed nor matched against them.
+struct ThemeScope {
+    std::string name;
+    std::vector<std::string> types;
+};
 
 class ILookAndFeelObserver {
 public:
@@ -58,13 +69,25 @@ public:
     // Change and tell the observers; a value that is not offered is ignored.
     virtual void SetLocale(const std::string& locale) = 0;
     virtual void SetTheme(const std::string& theme) = 0;
-    // The current theme's style sheet bytes (Latin-1).
+    // The current theme's application-wide style sheet bytes (Latin-1): every rule but the scopes'.
     virtual std::string GetStyleSheet() const = 0;
+    // The rules of a scope of the current theme, in the theme's order; empty for an unknown scope.
+    virtual std::string GetScopedStyleSheet(const std::string& scope) const
+    {
+        (void)scope;
+        return {};
+    }
     virtual std::vector<std::string> GetMessageDomains() const = 0;
 
     virtual void RegisterObserver(ILookAndFeelObserver* observer) = 0;
     virtual void UnregisterObserver(ILookAndFeelObserver* observer) = 0;
 };
+
+// Gives the widget the current theme's rules of the scope as its own style sheet (nothing without a
+// look-and-feel manager) and marks it so that ReapplyThemeScopes renews them on a theme change.
+void ApplyThemeScope(QWidget& widget, const char* scope);
+// Sets every marked widget's scope anew from the manager's current theme.
+void ReapplyThemeScopes(const ILookAndFeelManager& manager);
 
 } // namespace App
 } // namespace Brenic

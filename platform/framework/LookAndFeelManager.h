@@ -1,10 +1,12 @@
 // The look-and-feel manager: one QTranslator per translation domain from
-// <resources>/locales/<locale>/<domain>.qm, and the style sheet of <resources>/themes/<theme>/.
+// <resources>/locales/<locale>/<domain>.qm, and the style sheet of <resources>/themes/<theme>/,
+// parted into the application's rules and those of each scope.
 #pragma once
 
 #include "framework/ILookAndFeelManager.h"
 #include "core/ioPath.h"
 
+#include <map>
 #include <memory>
 
 class QTranslator;
@@ -16,7 +18,8 @@ class LookAndFeelManager : public ILookAndFeelManager {
 public:
     // themeNameKey: the key of a theme's display name in its theme.ini.
     LookAndFeelManager(const ioPath& resourcesPath, const std::string& themeNameKey,
-                       std::vector<std::string> translationDomains, std::vector<std::string> messageDomains);
+                       std::vector<std::string> translationDomains, std::vector<std::string> messageDomains,
+                       std::vector<ThemeScope> scopes = {});
     ~LookAndFeelManager() override;
 
     void Initialize(const std::string& locale, const std::string& theme) override;
@@ -27,6 +30,7 @@ public:
     void SetLocale(const std::string& locale) override;
     void SetTheme(const std::string& theme) override;
     std::string GetStyleSheet() const override;
+    std::string GetScopedStyleSheet(const std::string& scope) const override;
     std::vector<std::string> GetMessageDomains() const override;
     void RegisterObserver(ILookAndFeelObserver* observer) override;
     void UnregisterObserver(ILookAndFeelObserver* observer) override;
@@ -43,9 +47,11 @@ private:
     std::string m_themeNameKey;
     std::vector<std::string> m_translationDomains;
     std::vector<std::string> m_messageDomains;
+    std::vector<ThemeScope> m_scopes;
     std::string m_locale;
     std::string m_theme;
     std::string m_styleSheet;
+    std::map<std::string, std::string> m_scopedSheets;
     std::vector<std::unique_ptr<QTranslator>> m_translators;
     std::vector<ILookAndFeelObserver*> m_observers;
 };

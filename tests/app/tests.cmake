@@ -1,5 +1,7 @@
 reelsmith_test(app/StartUpTest.cpp LIBS rs_app rs_testsupport_plain Qt5::GuiPrivate)
 reelsmith_test(app/CoreStartTest.cpp LIBS rs_app rs_testsupport_plain)
+# The dialogs and panels with their own share of the theme, drawn under both arrangements.
+reelsmith_test(app/ThemeScopesTest.cpp LIBS rs_app rs_testsupport_frameworkapp)
 reelsmith_test(app/ProgramLibrariesTest.cpp LIBS rs_app)
 reelsmith_test(app/ProgramRunTest.cpp LIBS Qt5::Core)
 target_compile_definitions(test_app_ProgramRunTest PRIVATE REELSMITH_PROGRAM="$<TARGET_FILE:reelsmith>"

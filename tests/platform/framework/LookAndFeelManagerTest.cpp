@@ -104,6 +104,61 @@ TEST(LookAndFeelManagerTest, ChangesAreToldToObserversOnlyWhenTheyHappen)
     m.UnregisterObserver(&o);
 }
 
+// Writes one theme "Dark" with the given sheet under a fresh resources folder and returns a
+// manager of it that knows two scopes.
+LookAndFeelManager MakeScoped(const char* folder, const QByteArray& sheet)
+{
+    const QString res = Brenic::Test::TestHome() + "/" + folder;
+    QDir().mkpath(res + "/themes/Dark");
+    QFile f(res + "/themes/Dark/style.qss");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(sheet);
+    f.close();
+    ioPath root;
+    return LookAndFeelManager(root.innerFrom(res), "ThemeName", {"qt"}, {"core"},
+                              {{"dialog", {"Brenic--Dialog"}}, {"panel", {"Panel", "Page"}}});
+}
+
+TEST(LookAndFeelManagerTest, RulesThatOnlyNameAScopesTypesGoToThatScopeInTheSheetsOrder)
+{
+    const QByteArray sheet = "/* head, { not a rule } */\n"
+                             "QWidget { color: #e6e6e6; }\n"
+                             "Brenic--Dialog QLabel { qproperty-text: \"a { b, Panel }\"; }\n"
+                             "Panel QCheckBox::indicator, Page[kind=\"x,y\"] QLabel { width: 16px; }\n"
+                             "Brenic--Dialog QLabel, QLabel#other { color: red; }\n"
+                             "Brenic--DialogBox QLabel { color: blue; }\n"
+                             "Brenic--Dialog QPushButton, Panel QPushButton { padding: 0; }\n"
+                             "#Panel, .Page, * { margin: 1px; }\n"
+                             "Brenic--Dialog { /* } */ border: none; }\n";
+    auto m = MakeScoped("scopedTheme", sheet);
+    m.Initialize("en_US", "Dark");
+    EXPECT_EQ("/* head, { not a rule } */\n"
+              "QWidget { color: #e6e6e6; }\n"
+              "Brenic--Dialog QLabel, QLabel#other { color: red; }\n"
+              "Brenic--DialogBox QLabel { color: blue; }\n"
+              "#Panel, .Page, * { margin: 1px; }\n",
+              m.GetStyleSheet());
+    EXPECT_EQ("Brenic--Dialog QLabel { qproperty-text: \"a { b, Panel }\"; }\n"
+              "Brenic--Dialog QPushButton, Panel QPushButton { padding: 0; }\n"
+              "Brenic--Dialog { /* } */ border: none; }\n",
+              m.GetScopedStyleSheet("dialog"));
+    EXPECT_EQ("Panel QCheckBox::indicator, Page[kind=\"x,y\"] QLabel { width: 16px; }\n"
+              "Brenic--Dialog QPushButton, Panel QPushButton { padding: 0; }\n",
+              m.GetScopedStyleSheet("panel"));
+    EXPECT_EQ("", m.GetScopedStyleSheet("other"));
+}
+
+TEST(LookAndFeelManagerTest, WithoutScopesTheWholeSheetIsTheApplications)
+{
+    const QByteArray sheet = "Brenic--Dialog QLabel { color: red; }\nQWidget { color: #e6e6e6; }";
+    MakeScoped("unscopedTheme", sheet);
+    ioPath root;
+    auto m = Make(root.innerFrom(Brenic::Test::TestHome() + "/unscopedTheme"));
+    m.Initialize("en_US", "Dark");
+    EXPECT_EQ(sheet.toStdString(), m.GetStyleSheet());
+    EXPECT_EQ("", m.GetScopedStyleSheet("dialog"));
+}
+
 TEST(LookAndFeelManagerTest, InterfaceConstants)
 {
     EXPECT_EQ(14u, ILookAndFeelManager::GetKnownLocales().size());
