@@ -11,8 +11,10 @@ namespace Brenic {
 
 EffectsToolBar::EffectsToolBar(QWidget* parent) : QWidget(parent), m_ui(new Ui_EffectsToolBar)
 {
-    m_ui->setupUi(this);
+    // The panel's own rules before its children exist: each child then takes its style once, as it
+    // is made, where a sheet set afterwards would style every child made so far a second time.
     App::ApplyThemeScope(*this, ThemeScopes::EffectsToolBar);
+    m_ui->setupUi(this);
     using K = EffectIcons::Kind;
     const std::pair<QToolButton*, K> icons[] = {
         {m_ui->effectStabilizeButton, K::Stabilize}, {m_ui->effectAdjustAudioButton, K::AdjustAudio},

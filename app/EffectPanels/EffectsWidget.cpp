@@ -20,8 +20,10 @@ namespace Brenic {
 
 EffectsWidget::EffectsWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui_EffectsWidget)
 {
-    m_ui->setupUi(this);
+    // The panel's own rules before its children exist: each child then takes its style once, as it
+    // is made, where a sheet set afterwards would style every child made so far a second time.
     App::ApplyThemeScope(*this, ThemeScopes::EffectsPanel);
+    m_ui->setupUi(this);
     m_ui->appliedEffectIcon->setPixmap(EffectIcons::MakePixmap(EffectIcons::Kind::Applied, 18));
 
     QStackedWidget* stack = m_ui->effectSettingsStackedWidget;

@@ -13,7 +13,10 @@
 
 namespace Brenic {
 
-PlayerWidget::PlayerWidget(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui_PlayerWidget>())
+// The window gets its flags with its construction, before its children exist: changing a window's
+// flags later re-parents it, and every child polished by then is styled again.
+PlayerWidget::PlayerWidget(QWidget* parent)
+    : QWidget(parent, TitleBarFlags(true)), m_ui(std::make_unique<Ui_PlayerWidget>())
 {
     qRegisterMetaType<PlayerState>();
     m_ui->setupUi(this);
@@ -100,7 +103,7 @@ void PlayerWidget::ToggleFullScreen(bool fullScreen)
     ShowPlayerWindow(m_state);
 }
 
-void PlayerWidget::SetTitleBarButtons(bool closeEnabled)
+Qt::WindowFlags PlayerWidget::TitleBarFlags(bool closeEnabled)
 {
     // Linux window managers take the title bar's buttons from the window's hints: while windowed the
     // window can be closed but neither maximised nor minimised (it is modal, and a minimised modal
@@ -108,6 +111,12 @@ void PlayerWidget::SetTitleBarButtons(bool closeEnabled)
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (closeEnabled)
         flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+    return flags;
+}
+
+void PlayerWidget::SetTitleBarButtons(bool closeEnabled)
+{
+    const Qt::WindowFlags flags = TitleBarFlags(closeEnabled);
     if (windowFlags() != flags)
         setWindowFlags(flags);
 }

@@ -65,6 +65,8 @@ private:
     void ShowFullScreenWindow();
     // The control panel's widest in full screen: the window's width, less the effect pages beside it.
     void FitPanelToFullScreen();
+    // The window's flags for the title bar's buttons, with or without the close button.
+    static Qt::WindowFlags TitleBarFlags(bool closeEnabled);
     // Which buttons of the title bar the window manager offers: close only, or none.
     void SetTitleBarButtons(bool closeEnabled);
     void SetDoneEnabled(bool enabled);
