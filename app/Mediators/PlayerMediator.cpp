@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <list>
 #include <boost/exception/diagnostic_information.hpp>
@@ -70,20 +71,60 @@ PlayerMediator::PlayerMediator(MainForm& mainWindow, const std::shared_ptr<Trans
     connect(&m_mainWindow, &MainForm::OpenAudioEditor, this, &PlayerMediator::OnOpenAudioEditor);
 
     // The player window, its controller and their wiring wait until the main window has been
-    // painted; whatever needs them earlier (or asks the main window for the player window) builds
-    // them at once.
-    connect(&m_mainWindow, &MainForm::PlayerWidgetBuilt, this, &PlayerMediator::BuildPlayerSide);
-    if (m_mainWindow.HasPlayerWidget())
+    // painted, and are then built in steps, one per turn of the event loop; whatever needs them
+    // earlier (or asks the main window for the player window) builds them at once.
+    connect(&m_mainWindow, &MainForm::PlayerWidgetBuilt, this, &PlayerMediator::OnPlayerWidgetBuilt);
+    if (m_mainWindow.HasPlayerWidget()) {
         BuildPlayerSide();
-    else
-        App::AfterFirstPaint(this, [this] { EnsurePlayerSide(); });
+    } else {
+        // A zero timer fires once per turn of the event loop, after what is already waiting.
+        m_stepTimer = new QTimer(this);
+        m_stepTimer->setObjectName("playerBuildSteps");
+        m_stepTimer->setSingleShot(true);
+        m_stepTimer->setInterval(0);
+        connect(m_stepTimer, &QTimer::timeout, this, &PlayerMediator::BuildNextStep);
+        App::AfterFirstPaint(this, [this] { BuildNextStep(); });
+    }
+}
+
+void PlayerMediator::OnPlayerWidgetBuilt()
+{
+    if (!m_windowStep)
+        BuildPlayerSide();
+}
+
+void PlayerMediator::BuildNextStep()
+{
+    if (m_playerWindow)
+        m_nextStep = BuildStep::Done;
+    switch (m_nextStep) {
+    case BuildStep::Window:
+        // About two thirds of the build: the window's widgets, the effect pages among them.
+        m_windowStep = true;
+        m_mainWindow.GetPlayerWidget();
+        m_windowStep = false;
+        m_nextStep = BuildStep::EffectPages;
+        break;
+    case BuildStep::EffectPages:
+        m_mainWindow.GetPlayerWidget()->ShowEffectPages();
+        m_nextStep = BuildStep::Wiring;
+        break;
+    case BuildStep::Wiring:
+        BuildPlayerSide();
+        m_nextStep = BuildStep::Done;
+        break;
+    case BuildStep::Done:
+        break;
+    }
+    // A request in between may have built everything already.
+    if (m_playerWindow)
+        m_nextStep = BuildStep::Done;
+    if (m_nextStep != BuildStep::Done && m_stepTimer)
+        m_stepTimer->start();
 }
 
 void PlayerMediator::EnsurePlayerSide()
 {
-    if (!m_playerWindow)
-        m_mainWindow.GetPlayerWidget();
-    // A main window built its player window before this mediator heard of it.
     if (!m_playerWindow)
         BuildPlayerSide();
 }
@@ -92,8 +133,14 @@ void PlayerMediator::BuildPlayerSide()
 {
     if (m_playerWindow)
         return;
-    m_playerWindow = m_mainWindow.GetPlayerWidget().get();
+    // Takes the main window's player window, built now when it is not yet; its PlayerWidgetBuilt
+    // comes back here and finds the side being built.
+    PlayerWidget* window = m_mainWindow.GetPlayerWidget().get();
+    if (m_playerWindow)
+        return;
+    m_playerWindow = window;
     LOG(INFO) << "The preview player's window is built";
+    m_playerWindow->ShowEffectPages();
 
     m_effectMediator->AttachPlayerWindow(*m_playerWindow);
     PlayerControlPanel* panel = m_playerWindow->GetPlayerPlaybackControlPanelFromPlayer();

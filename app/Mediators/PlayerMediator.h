@@ -4,8 +4,8 @@
 // list's item events (the current item, the selection, the requests to show the player, the editor
 // or the audio editor), blocking during conversion, full screen and its Esc key, preset changes
 // and snapshots. The effect mediator (and its controller) exist from the start; the player window,
-// the controller and their wiring are built after the main window's first paint, or at once by
-// the first event that needs them.
+// the controller and their wiring are built after the main window's first paint, in a few turns of
+// the event loop, or at once by the first event that needs them.
 #pragma once
 
 #include "Application/Constants.h"
@@ -18,6 +18,7 @@
 #include <string>
 
 class QAction;
+class QTimer;
 
 namespace Brenic {
 
@@ -88,10 +89,15 @@ signals:
     void NeedToTrackShowPlayer(bool editorMode);
 
 private slots:
-    // The main window has built its player window: the rest of the player side joins it.
-    void BuildPlayerSide();
+    // The main window has built its player window: the rest of the player side joins it, unless
+    // the window was built as a step of the build after the first paint.
+    void OnPlayerWidgetBuilt();
+    // The next step of the build after the first paint, each in a turn of the event loop of its own.
+    void BuildNextStep();
 
 private:
+    // The player side joins the main window's player window (built now if it is not yet).
+    void BuildPlayerSide();
     // The model's record of the item; its uid is empty when the model does not hold it.
     TranscoderDataItemInfo Item(const std::string& uid) const;
     bool IsUsable(const std::string& uid) const;
@@ -113,6 +119,13 @@ private:
     std::weak_ptr<App::HotkeyManager> m_hotkeys;
     QAction* m_exitFullScreen = nullptr;  // the Esc key's command, a child of the player window
     PlayerEffectCoordinator* m_effectCoordinator = nullptr;  // a Qt child of the player controller
+    // The build after the first paint goes in steps (the window, its effect pages' polish, the
+    // controller and the wiring), so that input and paints get in between; whatever needs the player
+    // side in the meantime builds the rest at once, and the later steps then find nothing to do.
+    enum class BuildStep { Window, EffectPages, Wiring, Done };
+    BuildStep m_nextStep = BuildStep::Window;
+    bool m_windowStep = false;  // within the window's step: its PlayerWidgetBuilt builds no more
+    QTimer* m_stepTimer = nullptr;
 };
 
 } // namespace Brenic

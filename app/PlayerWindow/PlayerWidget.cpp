@@ -20,12 +20,16 @@ PlayerWidget::PlayerWidget(QWidget* parent)
 {
     qRegisterMetaType<PlayerState>();
     m_ui->setupUi(this);
-    m_ui->effectsWidget->show();
     SetTitleBarButtons(true);
     setWindowModality(Qt::ApplicationModal);
 }
 
 PlayerWidget::~PlayerWidget() = default;
+
+void PlayerWidget::ShowEffectPages()
+{
+    m_ui->effectsWidget->show();
+}
 
 QStackedWidget* PlayerWidget::GetPlayerStackedWidgetFromPlayer() const { return m_ui->playerStackedWidget; }
 PlayerControlPanel* PlayerWidget::GetPlayerPlaybackControlPanelFromPlayer() const
@@ -39,6 +43,7 @@ QLabel* PlayerWidget::GetPreviewLabel() const { return m_ui->playerPreviewLabel;
 
 void PlayerWidget::ShowPlayerWindow(PlayerState state)
 {
+    ShowEffectPages();
     m_state = state;
     if (m_fullScreen)
         ShowFullScreenWindow();

@@ -29,6 +29,11 @@ public:
     explicit PlayerWidget(QWidget* parent = nullptr);
     ~PlayerWidget() override;
 
+    // Shows the effect settings pages in their panel (they appear with the window), which polishes
+    // them now rather than at the window's first show. Done by the first ShowPlayerWindow at the
+    // latest; the player mediator calls it earlier, in a turn of the event loop of its own.
+    void ShowEffectPages();
+
     QStackedWidget* GetPlayerStackedWidgetFromPlayer() const;
     PlayerControlPanel* GetPlayerPlaybackControlPanelFromPlayer() const;
     EffectsWidget* GetEffectsWidget() const;

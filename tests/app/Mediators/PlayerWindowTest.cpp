@@ -238,6 +238,8 @@ TEST_F(PlayerSideStart, ThePlayerWindowIsBuiltUnaskedOnceTheMainWindowIsUpAndPla
     ASSERT_TRUE(window->HasPlayerWidget());
     TakePlayerWindow();
     EXPECT_FALSE(playerWindow->isVisible());
+    // The effect pages were made ready too, before anything showed them.
+    EXPECT_TRUE(playerWindow->GetEffectsWidget()->testAttribute(Qt::WA_WState_Polished));
 
     Add({QString::fromStdString(File("clip.mp4"))});
     QSignalSpy plays(&Controller(), &PlayerController::PlayPlbck);
@@ -284,6 +286,62 @@ TEST_F(PlayerSideStart, ARequestForThePlayerBeforeTheWindowIsPaintedBuildsItTher
     EXPECT_EQ(Controller().GetPlayerViewMode(), PlayerViewMode::Input);
     EXPECT_GE(plays.count(), 1) << "the player plays";
     EXPECT_FALSE(ShowAt(1000000).isNull()) << "the picture of the clip reaches the player window";
+    playerWindow->close();
+    EXPECT_FALSE(playerWindow->isVisible());
+}
+
+TEST_F(PlayerSideStart, ARequestInTheMiddleOfTheBuildAfterThePaintFinishesItAtOnceAndOnlyOnce)
+{
+    TranscoderModel& model = g_transcoder->GetModel();
+    model.AddItem(P("clip.mp4"), ioPath(out.path().toStdString()), "",
+                  conversion->GetPresetsController()->GetPresetStorage()->GetPreset("mp4"));
+    model.WaitForAnalysis();
+    const std::string uid = model.GetItemUids().back();
+
+    // The click on the row comes as the player window has just been made, the rest of the player
+    // side (its pages' polish, the controller, the wiring) not yet.
+    bool sideBuiltWithTheWindow = true;
+    bool pagesPolishedWithTheWindow = true;
+    PlayerController* controllerOfTheClick = nullptr;
+    QSignalSpy made(window.get(), &MainForm::PlayerWidgetBuilt);
+    QObject::connect(window.get(), &MainForm::PlayerWidgetBuilt, window.get(), [&] {
+        sideBuiltWithTheWindow = player->IsPlayerSideBuilt();
+        pagesPolishedWithTheWindow =
+            window->GetPlayerWidget()->GetEffectsWidget()->testAttribute(Qt::WA_WState_Polished);
+        emit conversion->ItemClicked(uid);
+        controllerOfTheClick = player->IsPlayerSideBuilt() ? player->GetPlayerController() : nullptr;
+    });
+    QSignalSpy started(window.get(), &MainForm::FirstShow);
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return started.count() == 1 && made.count() == 1; }));
+    EXPECT_FALSE(sideBuiltWithTheWindow) << "the window's turn builds only the window";
+    EXPECT_FALSE(pagesPolishedWithTheWindow) << "the window's turn leaves the pages' polish to a turn of its own";
+    ASSERT_NE(controllerOfTheClick, nullptr) << "the click built the rest at once";
+    EXPECT_EQ(player->GetCurrentItem(), uid);
+
+    // The steps still waiting find the side built and build nothing more.
+    const auto* steps = player->findChild<QTimer*>("playerBuildSteps");
+    ASSERT_TRUE(steps);
+    ASSERT_TRUE(WaitUntil([&] { return !steps->isActive(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(made.count(), 1);
+    EXPECT_EQ(player->GetPlayerController(), controllerOfTheClick);
+    TakePlayerWindow();
+    EXPECT_TRUE(playerWindow->GetEffectsWidget()->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_EQ(playerWindow->findChildren<QAction*>("exitFullscreenAction").size(), 1);
+
+    // The player side built by the click plays the row, and its keys and buttons work.
+    QSignalSpy plays(&Controller(), &PlayerController::PlayPlbck);
+    emit window->ShowPlayer();
+    ASSERT_TRUE(playerWindow->isVisible());
+    EXPECT_TRUE(playerWindow->GetEffectsWidget()->isVisibleTo(playerWindow->GetEffectsEditPanel()));
+    EXPECT_EQ(playerWindow->windowTitle(), "clip.mp4 - Input file");
+    EXPECT_GE(plays.count(), 1) << "the player plays";
+    EXPECT_FALSE(ShowAt(1000000).isNull()) << "the picture of the clip reaches the player window";
+    panel->GetFullscreenButton()->click();
+    ASSERT_TRUE(player->IsFullScreen());
+    QTest::keyClick(playerWindow->focusWidget() ? playerWindow->focusWidget() : playerWindow, Qt::Key_Escape);
+    EXPECT_FALSE(player->IsFullScreen());
     playerWindow->close();
     EXPECT_FALSE(playerWindow->isVisible());
 }
