@@ -2,13 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <glog/logging.h>
 
+#include <deque>
 #include <utility>
-#include <vector>
 
 namespace Brenic {
 namespace App {
@@ -34,11 +35,12 @@ public:
 
     void Add(QObject* context, std::function<void()> task)
     {
+        m_pending.push_back({context, std::move(task)});
         if (m_painted) {
-            QTimer::singleShot(0, context, std::move(task));
+            // Behind what still waits, in a later turn.
+            ScheduleNext();
             return;
         }
-        m_pending.push_back({context, std::move(task)});
         if (!m_watching) {
             m_watching = true;
             qApp->installEventFilter(this);
@@ -59,7 +61,15 @@ protected:
     }
 
 private:
-    FirstPaintWatch() : QObject(qApp) {}
+    FirstPaintWatch() : QObject(qApp)
+    {
+        m_next.setSingleShot(true);
+        m_next.setInterval(0);
+        connect(&m_next, &QTimer::timeout, this, [this] {
+            m_scheduled = false;
+            RunNext();
+        });
+    }
 
     void Painted(bool painted)
     {
@@ -71,17 +81,42 @@ private:
         else
             LOG(INFO) << "No window painted within " << kWithoutWindowMs << " ms: the work that waited for one starts";
         qApp->removeEventFilter(this);
-        std::vector<Pending> pending;
-        pending.swap(m_pending);
-        for (Pending& p : pending)
-            if (p.context)
-                p.task();
+        RunNext();
+    }
+
+    // Runs the first task that waits (one whose context is gone is dropped) and leaves the next for
+    // a later turn of the event loop, so that their costs do not add up into one hold.
+    void RunNext()
+    {
+        while (!m_pending.empty()) {
+            Pending p = std::move(m_pending.front());
+            m_pending.pop_front();
+            if (!p.context)
+                continue;
+            p.task();
+            break;
+        }
+        if (!m_pending.empty())
+            ScheduleNext();
+    }
+
+    // The next task waits for the events posted so far (a task's own among them) and then for a zero
+    // timer, which fires once the window system's events and the timers due before it have been
+    // handled: input, paints and timers get their turns between two tasks.
+    void ScheduleNext()
+    {
+        if (m_scheduled)
+            return;
+        m_scheduled = true;
+        QMetaObject::invokeMethod(this, [this] { m_next.start(); }, Qt::QueuedConnection);
     }
 
     bool m_watching = false;
     bool m_painted = false;
     bool m_paintSeen = false;
-    std::vector<Pending> m_pending;
+    std::deque<Pending> m_pending;
+    QTimer m_next;
+    bool m_scheduled = false;
 };
 
 } // namespace

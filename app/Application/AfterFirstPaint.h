@@ -10,10 +10,12 @@
 namespace Brenic {
 namespace App {
 
-// Runs `task` once, in the GUI thread, in the event loop's turn after the first paint of any of the
-// application's windows; at once in the next turn when a window has been painted already. A start
-// that paints no window (the watch folder's mode, in the tray) runs it once the event loop has had
-// kWithoutWindowMs to show one. Nothing runs once `context` is gone.
+// Runs `task` once, in the GUI thread, after the first paint of any of the application's windows; a
+// start that paints no window (the watch folder's mode, in the tray) runs it once the event loop has
+// had kWithoutWindowMs to show one. The tasks run in the order they were given, one per turn of the
+// event loop, so that the events and timers that come due meanwhile are handled between two of them;
+// a task given after the paint runs behind those still waiting, in a later turn. Nothing runs once
+// `context` is gone.
 void AfterFirstPaint(QObject* context, std::function<void()> task);
 
 constexpr int kWithoutWindowMs = 1000;

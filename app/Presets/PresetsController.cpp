@@ -33,6 +33,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 
 namespace Brenic {
 
@@ -224,6 +225,9 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
 
 PresetsController::~PresetsController()
 {
+    // The check's thread uses the controller until its result is set.
+    if (m_encoderCheck.valid())
+        m_encoderCheck.wait();
     m_storage->GetEventPublisher().UnregisterEventHandler(this);
     if (m_currentPreset)
         m_filler->GetHistoryManager().SaveLastUsedPreset(m_currentPreset->GetId());
@@ -341,6 +345,8 @@ std::string PresetsController::GetGroupForPreset(const SP<const Conf::IPreset>& 
 
 void PresetsController::OnConfigurePresetClicked()
 {
+    // The editor starts from a preset this FFmpeg converts with.
+    FinishEncoderCheck();
     if (!m_currentPreset) {
         LOG(WARNING) << "No preset is chosen: there is nothing to customise";
         return;
@@ -388,6 +394,8 @@ void PresetsController::OnRemoveFromFeaturedClicked(const std::string& presetId)
 
 void PresetsController::SaveCurrentPresetToHistory()
 {
+    // A conversion starts: its preset is a checked one.
+    FinishEncoderCheck();
     if (!m_currentPreset) {
         LOG(WARNING) << "No preset is chosen: the recently used presets stay as they are";
         return;
@@ -516,7 +524,54 @@ void PresetsController::RefreshAfterStoreChange(bool afterDeletion)
 
 void PresetsController::CheckPresetEncoders()
 {
-    if (!m_storage->CheckEncoders())
+    // From here on the store's users wait for the checked presets; FFmpeg loads on the check's
+    // thread, while the window goes on answering.
+    std::function<bool()> check = m_storage->BeginEncoderCheck();
+    try {
+        m_encoderCheck = std::async(std::launch::async, [this, check] {
+            // Told before the result is set: the controller's end waits for the result.
+            struct Tell {
+                PresetsController* controller;
+                ~Tell()
+                {
+                    QMetaObject::invokeMethod(controller, [c = controller] { c->FinishEncoderCheck(); },
+                                              Qt::QueuedConnection);
+                }
+            } tell{this};
+            return check();
+        });
+    } catch (const std::system_error& e) {
+        // No thread to be had: checked here.
+        LOG(WARNING) << "The presets' encoders are checked on the GUI thread: " << e.what();
+        std::promise<bool> done;
+        try {
+            done.set_value(check());
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+        m_encoderCheck = done.get_future();
+        FinishEncoderCheck();
+    }
+}
+
+SP<const Conf::IPreset> PresetsController::GetCurrentPreset()
+{
+    FinishEncoderCheck();
+    return m_currentPreset;
+}
+
+void PresetsController::FinishEncoderCheck()
+{
+    if (!m_encoderCheck.valid())
+        return;
+    bool left = false;
+    try {
+        left = m_encoderCheck.get();
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "The presets' encoders could not be checked. Details: " << boost::diagnostic_information(e);
+        return;
+    }
+    if (!left)
         return;
     // Rare: a preset asks for what this FFmpeg lacks. The browser follows as after a change of the store.
     FillAllPresets();

@@ -16,6 +16,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 
 class DeviceDetectionDialog;
 
@@ -89,8 +90,9 @@ public:
 
     // The one store of the application (the mediator shares it with the list and the statistics).
     SP<ClientAPI::PresetStorage> GetPresetStorage() const { return m_storage; }
-    // Empty until a preset is chosen.
-    SP<const Conf::IPreset> GetCurrentPreset() const { return m_currentPreset; }
+    // Empty until a preset is chosen. A check of the presets' encoders under way is waited for, so
+    // that the preset is one that this FFmpeg converts with.
+    SP<const Conf::IPreset> GetCurrentPreset();
 
     // Selects the preset used last (the "mp4" preset when the store no longer has it).
     void LoadLastUsedPreset();
@@ -142,8 +144,11 @@ private:
     void ReportSkippedUserPresets();
     // Makes the detector (unless one was given) and reads the bus and the device table, once.
     bool DetectionAvailable();
-    // Takes the presets whose encoder or muxer this FFmpeg lacks out of the browser.
+    // Takes the presets whose encoder or muxer this FFmpeg lacks out of the browser: the check runs
+    // on a thread of its own (it loads FFmpeg), the browser follows in FinishEncoderCheck.
     void CheckPresetEncoders();
+    // Waits for the check under way, if any, and has the browser follow its result; once.
+    void FinishEncoderCheck();
 
     Locations m_locations;
     std::unique_ptr<DeviceDetector> m_detector;
@@ -168,6 +173,8 @@ private:
     bool m_detectorInitialized = false;
     // Set while the custom preset editor's result is made current: it is announced once, after.
     bool m_announceSuppressed = false;
+    // The check of the presets' encoders while it runs or until the browser has followed it.
+    std::future<bool> m_encoderCheck;
     // The skipped user preset files the user was told of (each is named once per run).
     std::set<ioPath> m_reportedSkipped;
 };

@@ -28,6 +28,7 @@
 #include "presets/PresetFolders.h"
 #include "presets/PresetStorage.h"
 #include "common/BenchApplication.h"
+#include "common/HoldTicker.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -61,13 +62,7 @@ long long ResidentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
 }
 
-// The calling thread's own CPU time in milliseconds.
-double ThreadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
+using Bench::ThreadCpuMs;
 
 struct Spread {
     double median = 0, min = 0, max = 0;
@@ -279,29 +274,11 @@ int main(int argc, char** argv)
     // The longest pause between two turns of the event loop, in wall time and in the GUI thread's
     // own CPU time (the machine's other work does not count): a timer of 1 ms fires at every turn
     // that finds it due.
-    qint64 lastTick = 0;
-    qint64 longestStall = 0;
-    qint64 longestStallEnd = 0;
-    double lastTickCpu = 0;
-    double longestHoldCpu = 0;
-    qint64 longestHoldEnd = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        const double cpu = ThreadCpuMs();
-        if (now - lastTick > longestStall) {
-            longestStall = now - lastTick;
-            longestStallEnd = now;
-        }
-        if (cpu - lastTickCpu > longestHoldCpu) {
-            longestHoldCpu = cpu - lastTickCpu;
-            longestHoldEnd = now;
-        }
-        lastTick = now;
-        lastTickCpu = cpu;
-    });
+    Bench::HoldTicker holds;
+    qint64& longestStall = holds.longestStall;
+    qint64& longestStallEnd = holds.longestStallEnd;
+    double& longestHoldCpu = holds.longestHoldCpu;
+    qint64& longestHoldEnd = holds.longestHoldEnd;
 
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
@@ -309,8 +286,7 @@ int main(int argc, char** argv)
     const long long heapBefore = HeapInUse();
     const int widgetsBefore = QApplication::allWidgets().size();
     clock.start();
-    lastTickCpu = ThreadCpuMs();
-    ticker.start();
+    holds.Start(&clock);
     window.AddFiles(inputs);
     while (lastRowWidget < 0 || (engine.GetStatus() & TranscoderModel::STATUS_ANALYSING)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -335,7 +311,7 @@ int main(int argc, char** argv)
         settle.exec();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ticker.stop();
+    holds.Stop();
     const double idleCpu = ThreadCpuMs() - idleStart;
     const double idleHoldCpu = longestHoldCpu;
     if (holdWhileAdding >= idleHoldCpu) {
@@ -426,9 +402,7 @@ int main(int argc, char** argv)
     // wake-ups would count in each step's wait for the work the step leaves): the longest the GUI
     // thread is held between two turns of the event loop while the list scrolls.
     longestHoldCpu = 0;
-    lastTick = clock.elapsed();
-    lastTickCpu = ThreadCpuMs();
-    ticker.start();
+    holds.Start(&clock);
     for (int value = std::max(bar->value() - bar->pageStep(), bar->minimum());;
          value = std::max(value - bar->pageStep(), bar->minimum())) {
         ScrollBackStep(bar, value);
@@ -436,7 +410,7 @@ int main(int argc, char** argv)
         if (value <= bar->minimum())
             break;
     }
-    ticker.stop();
+    holds.Stop();
     const double scrollHoldCpu = longestHoldCpu;
     std::printf("scrolled to the end in %d steps, longest step %lld ms wall\n", steps, static_cast<long long>(longestStep));
     const Spread frames = Of(frameCpu), whole = Of(stepCpu);

@@ -2,9 +2,12 @@
 // painted for the first time, with "cpu <ms>", the CPU time the process had used by then (all its
 // threads, user and system; the machine's other work does not count), "libraries <n>", the shared
 // libraries mapped by then, and "platform <name>", the Qt platform it draws on; then, after an idle
-// moment, "rss <KiB>", and the program quits. Uses Qt only, so that the minimal program links
+// moment, "rss <KiB>", and the GUI thread's holds in the first kHoldWindowMs after the paint, and the
+// program quits. Uses Qt only, so that the minimal program links
 // nothing else.
 #pragma once
+
+#include "common/HoldTicker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -22,6 +25,8 @@
 namespace StartupBench {
 
 constexpr int kIdleMilliseconds = 1500;
+// How long after the first paint the GUI thread's holds are measured.
+constexpr int kHoldWindowMs = 2000;
 
 // The CPU time the process has used so far, user and system, in milliseconds.
 inline double ProcessCpuMs()
@@ -60,8 +65,12 @@ inline long ResidentKiB()
     return -1;
 }
 
-// Prints "shown" once the first widget of the watched window has been painted, then, after an idle
-// moment, "rss <KiB>", and quits. With REELSMITH_BENCH_EXIT_AT_PAINT set in the environment the
+// Prints "shown" once the first widget of the watched window has been painted; then measures the
+// GUI thread's holds (HoldTicker) for kHoldWindowMs and prints, after an idle moment, "rss <KiB>",
+// and at the window's end "hold <ms>" (the longest hold in the thread's CPU time), "stall <ms>" (the
+// longest in wall time) and "answer <ms>" (when, after the first paint, the last hold of more than a
+// frame ended: from then on the thread answers within a frame; 0 when no hold was that long), and
+// quits. With REELSMITH_BENCH_EXIT_AT_PAINT set in the environment the
 // process ends at once after "shown" and its lines, so that a profiler's record of it (perf,
 // callgrind) holds the start up to the first paint and nothing after.
 class FirstPaintReporter : public QObject {
@@ -74,19 +83,29 @@ protected:
         if (!m_reported && event->type() == QEvent::Paint && watched->isWidgetType()
             && static_cast<QWidget*>(watched)->window() == m_window) {
             m_reported = true;
-            // Reported after the paint is through, from the next turn of the event loop.
-            QTimer::singleShot(0, [] {
+            // Reported after the paint is through, from the next turn of the event loop; this
+            // application's own event filter runs before those installed earlier, so the report
+            // comes before the work that waits for the first paint, which the holds then cover.
+            QTimer::singleShot(0, this, [this] {
                 const double cpu = ProcessCpuMs();
                 std::printf("shown\ncpu %.1f\nlibraries %d\nplatform %s\n", cpu, MappedLibraries(),
                             qPrintable(QGuiApplication::platformName()));
                 std::fflush(stdout);
                 if (qEnvironmentVariableIsSet("REELSMITH_BENCH_EXIT_AT_PAINT"))
                     _exit(0);
-            });
-            QTimer::singleShot(kIdleMilliseconds, [] {
-                std::printf("rss %ld\n", ResidentKiB());
-                std::fflush(stdout);
-                QCoreApplication::quit();
+                m_holds.Start();
+                QTimer::singleShot(kIdleMilliseconds, [] {
+                    std::printf("rss %ld\n", ResidentKiB());
+                    std::fflush(stdout);
+                });
+                QTimer::singleShot(kHoldWindowMs, this, [this] {
+                    m_holds.Stop();
+                    std::printf("hold %.1f\nstall %lld\nanswer %lld\n", m_holds.longestHoldCpu,
+                                static_cast<long long>(m_holds.longestStall),
+                                static_cast<long long>(m_holds.lastFrameHoldEnd));
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                });
             });
         }
         return QObject::eventFilter(watched, event);
@@ -95,6 +114,7 @@ protected:
 private:
     QPointer<QWidget> m_window;
     bool m_reported = false;
+    Brenic::Bench::HoldTicker m_holds;
 };
 
 } // namespace StartupBench

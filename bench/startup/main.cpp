@@ -9,7 +9,10 @@
 // from launching the process until its main window has been painted for the first time, and the CPU
 // time the child had used by then. Each child then idles for a moment and reports its resident memory
 // before quitting. Prints every pair; for each side the median, minimum and maximum of the time, the
-// CPU time and the idle window's memory, and the shared libraries mapped at the first paint; the
+// CPU time and the idle window's memory, and the shared libraries mapped at the first paint; the GUI
+// thread's longest hold between two turns of its event loop in the first seconds after the paint
+// (its own CPU time) and, for the whole program, when it first answers within a frame (the end of its
+// last hold over 16 ms), with the verdict against one frame; the
 // ratio whole/minimal (median with minimum and maximum over the pairs) with its verdict against the
 // goal of at most 1.5, and the same ratio of the CPU times; then both against the minimal raster
 // program, the peer doing the same kind of window work. Both sides must draw on the same Qt
@@ -84,6 +87,10 @@ struct Run {
     long rssKiB = -1;
     int libraries = -1;
     QByteArray platform;
+    // The GUI thread's holds after the first paint (FirstPaintReporter).
+    double holdMs = -1;
+    double stallMs = -1;
+    double answerMs = -1;
 };
 
 constexpr double kGoal = 1.5;
@@ -111,7 +118,7 @@ Run Launch(const QString& program, const QStringList& args, const QString& home)
         out += child.readAllStandardOutput();
         if (run.shownMs < 0 && out.contains("shown\n"))
             run.shownMs = clock.nsecsElapsed() / 1e6;
-        if (out.contains("rss "))
+        if (out.contains("answer "))
             break;
     }
     child.waitForFinished(30000);
@@ -128,6 +135,13 @@ Run Launch(const QString& program, const QStringList& args, const QString& home)
     const int platformAt = out.indexOf("platform ");
     if (platformAt >= 0)
         run.platform = out.mid(platformAt + 9).split('\n').value(0);
+    const auto figure = [&out](const char* name) {
+        const int at = out.indexOf("\n" + QByteArray(name) + " ");
+        return at >= 0 ? out.mid(at + int(std::strlen(name)) + 2).split('\n').value(0).toDouble() : -1;
+    };
+    run.holdMs = figure("hold");
+    run.stallMs = figure("stall");
+    run.answerMs = figure("answer");
     return run;
 }
 
@@ -167,6 +181,7 @@ int RunParent(int argc, char** argv)
     std::vector<double> minimal, whole, ratios, minimalRss, wholeRss, minimalCpu, wholeCpu, cpuRatios;
     std::vector<double> minimalLibraries, wholeLibraries;
     std::vector<double> raster, rasterCpu, rasterRatios, rasterCpuRatios;
+    std::vector<double> minimalHold, wholeHold, wholeStall, wholeAnswer, rasterHold;
     std::printf("pair  minimal(ms)  whole(ms)  ratio   minimal cpu(ms)  whole cpu(ms)  cpu ratio\n");
     for (int i = 0; i < pairs; ++i) {
         // Alternating order, so that neither side always follows the other.
@@ -200,6 +215,11 @@ int RunParent(int argc, char** argv)
         minimalCpu.push_back(m.cpuMs);
         wholeCpu.push_back(w.cpuMs);
         cpuRatios.push_back(m.cpuMs > 0 ? w.cpuMs / m.cpuMs : 0);
+        minimalHold.push_back(m.holdMs);
+        rasterHold.push_back(r.holdMs);
+        wholeHold.push_back(w.holdMs);
+        wholeStall.push_back(w.stallMs);
+        wholeAnswer.push_back(w.answerMs);
         raster.push_back(r.shownMs);
         rasterCpu.push_back(r.cpuMs);
         rasterRatios.push_back(w.shownMs / r.shownMs);
@@ -209,6 +229,17 @@ int RunParent(int argc, char** argv)
     }
     std::printf("until the first paint, median (min-max): minimal %s ms, whole %s ms\n", Spread(minimal).constData(),
                 Spread(whole).constData());
+    // How soon after its first paint the window answers the user: the GUI thread's longest hold
+    // between two turns of its event loop in the first seconds, and when the last hold longer than
+    // a frame ended.
+    std::printf("after the first paint (%d ms), the GUI thread's longest hold, median (min-max): whole %s ms CPU "
+                "(%s ms wall), minimal %s ms CPU, minimal raster %s ms CPU; goal: at most %.0f ms (one frame): %s\n",
+                StartupBench::kHoldWindowMs, Spread(wholeHold).constData(), Spread(wholeStall).constData(),
+                Spread(minimalHold).constData(), Spread(rasterHold).constData(), Brenic::Bench::HoldTicker::kFrameMs,
+                Median(wholeHold) <= Brenic::Bench::HoldTicker::kFrameMs ? "met" : "missed");
+    std::printf("the whole program answers within a frame from %s ms after the first paint, median (min-max): the "
+                "end of its last hold over a frame\n",
+                Spread(wholeAnswer).constData());
     const double ratio = Median(ratios);
     std::printf("ratio whole/minimal: median %.2f (min %.2f, max %.2f); goal: at most %.1f: %s\n", ratio,
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()), kGoal,

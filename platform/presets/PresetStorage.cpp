@@ -148,7 +148,7 @@ SP<PresetStorage> PresetStorage::Create(const ioPath& standardFolder, const ioPa
 
 void PresetStorage::SetPresetOrderer(const SP<PresetOrderer>& orderer)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     m_orderer = orderer ? orderer : PresetOrderer::Create(std::vector<std::string>());
     Arrange(m_data);
 }
@@ -223,25 +223,71 @@ void PresetStorage::SetEncoderChecks(EncoderChecks checks)
 
 bool PresetStorage::CheckEncoders()
 {
+    return BeginEncoderCheck()();
+}
+
+std::function<bool()> PresetStorage::BeginEncoderCheck()
+{
+    {
+        const std::unique_lock<std::mutex> lock = Settled();
+        m_checking = true;
+    }
+    // Shares the store with the thread that runs the rest.
+    return [self = SP<PresetStorage>(this)] { return self->RunEncoderCheck(); };
+}
+
+bool PresetStorage::RunEncoderCheck()
+{
+    // However the check ends, the store is settled again for those who wait.
+    struct Settle {
+        PresetStorage& store;
+        ~Settle()
+        {
+            {
+                std::lock_guard<std::mutex> lock(store.m_mutex);
+                store.m_checking = false;
+            }
+            store.m_settled.notify_all();
+        }
+    } settle{*this};
+    // The loaded presets are checked without the lock, so that FFmpeg loads (its libraries, their
+    // lists) on this thread without holding up those that only take the lock (FinishLoading); whoever
+    // reads or changes the store meanwhile waits for the checked presets.
+    std::vector<SP<const IPreset>> loaded;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        FinishLocked();
+        m_encodersAtLoad = true;
+        loaded = m_data.loaded;
+    }
+    std::vector<std::string> failures(loaded.size());
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        try {
+            ValidateEncoders(*loaded[i]);
+        } catch (const std::exception& e) {
+            failures[i] = e.what();
+            if (failures[i].empty())
+                failures[i] = "the preset cannot be converted with this FFmpeg";
+        }
+    }
+
     std::lock_guard<std::mutex> lock(m_mutex);
-    FinishLocked();
-    m_encodersAtLoad = true;
+    // Nothing changes the store while it is checked: the loaded presets are those taken above.
     Data& data = m_data;
     std::vector<SP<const IPreset>> kept;
-    for (const SP<const IPreset>& preset : data.loaded) {
-        try {
-            ValidateEncoders(*preset);
-            kept.push_back(preset);
-        } catch (const std::exception& e) {
-            // As loading would have: the warning names the file, a user preset's file counts as skipped.
-            const auto file = data.userFiles.find(preset->GetId());
-            const std::string where = file != data.userFiles.end() ? file->second.utf8string() : m_standardFolder.utf8string();
-            data.warnings.push_back(where + ": " + e.what());
-            LOG(WARNING) << "Preset skipped: " << data.warnings.back();
-            if (file != data.userFiles.end()) {
-                data.skippedUserFiles.push_back(file->second);
-                data.userFiles.erase(file);
-            }
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        if (failures[i].empty()) {
+            kept.push_back(loaded[i]);
+            continue;
+        }
+        // As loading would have: the warning names the file, a user preset's file counts as skipped.
+        const auto file = data.userFiles.find(loaded[i]->GetId());
+        const std::string where = file != data.userFiles.end() ? file->second.utf8string() : m_standardFolder.utf8string();
+        data.warnings.push_back(where + ": " + failures[i]);
+        LOG(WARNING) << "Preset skipped: " << data.warnings.back();
+        if (file != data.userFiles.end()) {
+            data.skippedUserFiles.push_back(file->second);
+            data.userFiles.erase(file);
         }
     }
     if (kept.size() == data.loaded.size())
@@ -262,6 +308,13 @@ bool PresetStorage::CheckEncoders()
     return true;
 }
 
+std::unique_lock<std::mutex> PresetStorage::Settled() const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_settled.wait(lock, [this] { return !m_checking; });
+    return lock;
+}
+
 void PresetStorage::LoadPresets()
 {
     LoadPresets(m_standardFolder, m_userFolder);
@@ -278,7 +331,7 @@ void PresetStorage::LoadPresets(const ioPath& standardFolder, const ioPath& user
     if (!userFolder.empty() && Core::DirectoryExists(userFolder))
         LoadFolder(userFolder, true, data);
     Keep(std::move(data), nullptr, standardFolder, userFolder);
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     LOG(INFO) << "Loaded " << m_data.presets.size() << " presets from " << standardFolder.utf8string() << " and "
               << userFolder.utf8string();
 }
@@ -307,7 +360,7 @@ void PresetStorage::Keep(Data data, std::unique_ptr<Unread> unread, const ioPath
         LOG(WARNING) << "Preset skipped: " << warning;
     data.loadingIds.clear();
 
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     Arrange(data);
     m_data = std::move(data);
     m_unread = std::move(unread);
@@ -317,8 +370,10 @@ void PresetStorage::Keep(Data data, std::unique_ptr<Unread> unread, const ioPath
 
 void PresetStorage::FinishLoading()
 {
+    // A check of the encoders under way reads everything first: this need not wait for it.
     std::lock_guard<std::mutex> lock(m_mutex);
-    FinishLocked();
+    if (!m_checking)
+        FinishLocked();
 }
 
 bool PresetStorage::IndexStandardFiles(const ioPath& folder, Unread& unread) const
@@ -535,7 +590,7 @@ void PresetStorage::SavePresets(const ioPath& standardFolder, const ioPath& user
         LOG(WARNING) << "Standard presets are read-only; not written to " << standardFolder.utf8string();
     if (userFolder.empty())
         return;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     FinishLocked();
     std::map<std::string, ioPath> files;
     for (const auto& preset : m_data.presets) {
@@ -601,14 +656,14 @@ void PresetStorage::WriteUserPreset(const IPreset& preset, const ioPath& file) c
 
 std::vector<SP<const IPreset>> PresetStorage::GetPresets() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     FinishLocked();
     return m_data.presets;
 }
 
 SP<const IPreset> PresetStorage::GetPreset(const std::string& id) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     // The standard presets come first in a load: one of them holds the id before a user preset can.
     if (m_unread)
         if (SP<const IPreset> preset = StandardPreset(*m_unread, id))
@@ -629,7 +684,7 @@ std::vector<SP<const IPreset>> PresetStorage::GetPresetsByTag(const std::string&
 void PresetStorage::GetPresetsByTag(const std::string& tag, std::vector<SP<const IPreset>>& out) const
 {
     out.clear();
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     if (!m_unread) {
         for (const auto& p : m_data.presets)
             if (p->HasTag(tag))
@@ -669,7 +724,7 @@ bool PresetStorage::HasGroupPresets(PresetGroup group) const
         const std::vector<std::string> tags = preset->GetTags();
         return std::any_of(tags.begin(), tags.end(), ofGroup);
     };
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     if (std::any_of(m_data.loaded.begin(), m_data.loaded.end(), carries))
         return true;
     if (!m_unread)
@@ -689,7 +744,7 @@ bool PresetStorage::HasGroupPresets(PresetGroup group) const
 std::vector<std::string> PresetStorage::GetGroupTags(PresetGroup group) const
 {
     std::vector<std::string> tags;
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     FinishLocked();
     for (const std::string& tag : m_data.tags)
         if (GetTagGroup(tag) == group)
@@ -705,7 +760,7 @@ std::string PresetStorage::LocalizedName(const SP<const IPreset>& preset) const
 std::string PresetStorage::LocalizedName(const std::string& tagOrContainer) const
 {
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::unique_lock<std::mutex> lock = Settled();
         FinishLocked();
         auto it = m_data.tagNames.find(tagOrContainer);
         if (it != m_data.tagNames.end())
@@ -731,20 +786,20 @@ std::string PresetStorage::UserPresetName(const SP<const IPreset>& base)
 
 bool PresetStorage::IsUserPreset(const std::string& id) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     return m_data.userFiles.count(id) != 0;
 }
 
 std::vector<std::string> PresetStorage::GetLoadWarnings() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     FinishLocked();
     return m_data.warnings;
 }
 
 std::vector<ioPath> PresetStorage::GetSkippedUserFiles() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::unique_lock<std::mutex> lock = Settled();
     return m_data.skippedUserFiles;
 }
 
@@ -762,7 +817,7 @@ SP<const IPreset> PresetStorage::AddPreset(const SP<const IPreset>& preset)
 
     SP<const IPreset> stored;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::unique_lock<std::mutex> lock = Settled();
         FinishLocked();
         auto existing = m_data.userFiles.find(copy->GetId());
         const bool replace = existing != m_data.userFiles.end();
@@ -800,7 +855,7 @@ bool PresetStorage::DeletePreset(const SP<const IPreset>& preset)
         return false;
     SP<const IPreset> deleted;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
+        const std::unique_lock<std::mutex> lock = Settled();
         FinishLocked();
         auto file = m_data.userFiles.find(preset->GetId());
         if (file == m_data.userFiles.end()) {

@@ -10,6 +10,7 @@
 #include "presets/PresetOrderer.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,6 +120,11 @@ public:
     // the warning loading would have given (a user preset's file counts as skipped) and from now on
     // loading checks them at once. Returns whether a preset left.
     bool CheckEncoders();
+    // The same check in two steps, so that FFmpeg loads on another thread: from this call on, what
+    // reads or changes the store (on any thread) waits until the check is through and gets the
+    // checked presets. The returned function runs the check (once, on any thread, and it must run:
+    // until then the store's users wait) and returns what CheckEncoders returns.
+    std::function<bool()> BeginEncoderCheck();
 
 protected:
     PresetStorage(ioPath standardFolder, ioPath userFolder);
@@ -160,7 +166,14 @@ private:
     void WriteUserPreset(const Conf::IPreset& preset, const ioPath& file) const;
     ioPath NewUserFile(const ioPath& folder) const;
 
+    // With the lock: waits while a check of the encoders is under way (it does not hold the lock).
+    std::unique_lock<std::mutex> Settled() const;
+    bool RunEncoderCheck();
+
     mutable std::mutex m_mutex;
+    // Set from BeginEncoderCheck until its check is through, which m_settled is told.
+    bool m_checking = false;
+    mutable std::condition_variable m_settled;
     std::atomic<bool> m_encodersAtLoad{true};
     // Until FinishLocked: the user presets only, as if the standard folder were empty.
     mutable Data m_data;

@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Brenic;
@@ -33,7 +35,7 @@ TEST(AfterFirstPaint, WaitingWorkRunsOnceInOrderAfterTheFirstPaintOfAWindowOfMan
 
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return !ran.empty(); }, 5000));
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return ran.size() == 2; }, 5000));
     // More paints (each label's again) and more turns run nothing twice.
     window.repaint();
     for (int i = 0; i < 5; ++i)
@@ -45,6 +47,49 @@ TEST(AfterFirstPaint, WaitingWorkRunsOnceInOrderAfterTheFirstPaintOfAWindowOfMan
     App::AfterFirstPaint(&window, [&] { late = true; });
     EXPECT_FALSE(late);
     EXPECT_TRUE(Brenic::Test::WaitUntil([&] { return late; }, 5000));
+}
+
+// Notes that the event posted to it has been handled.
+class Marker : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        handled = true;
+        return true;
+    }
+    bool handled = false;
+};
+
+TEST(AfterFirstPaint, EventsAndDueTimersAreHandledBetweenTwoTasks)
+{
+    QWidget window;
+    Marker posted;
+    bool timerFired = false;
+    QTimer due;
+    due.setSingleShot(true);
+    QObject::connect(&due, &QTimer::timeout, [&] { timerFired = true; });
+    std::vector<std::pair<bool, bool>> seenBySecond;
+    std::vector<int> ran;
+    App::AfterFirstPaint(&window, [&] {
+        ran.push_back(1);
+        QCoreApplication::postEvent(&posted, new QEvent(QEvent::User));
+        due.start(0);
+    });
+    App::AfterFirstPaint(&window, [&] {
+        ran.push_back(2);
+        seenBySecond.emplace_back(posted.handled, timerFired);
+        // A task given while the others still wait runs behind them.
+        App::AfterFirstPaint(&window, [&] { ran.push_back(4); });
+    });
+    App::AfterFirstPaint(&window, [&] { ran.push_back(3); });
+    window.show();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return ran.size() == 4; }, 5000));
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), ran);
+    ASSERT_EQ(1u, seenBySecond.size());
+    EXPECT_TRUE(seenBySecond[0].first) << "the first task's posted event waited for the second task";
+    EXPECT_TRUE(seenBySecond[0].second) << "a timer due after the first task waited for the second task";
 }
 
 TEST(AfterFirstPaint, WorkWhoseContextIsGoneBeforeThePaintDoesNotRun)

@@ -3,6 +3,7 @@
 // across a restart and after a cut, the history on Convert, store events and the tab command.
 #include "Presets/PresetsController.h"
 
+#include "Application/AfterFirstPaint.h"
 #include "DeviceDetection/DeviceSettings.h"
 #include "Presets/DeviceDetectionDialog.h"
 #include "Presets/PresetFormatGroups.h"
@@ -469,6 +470,54 @@ TEST_F(Controller, AUserPresetThatCannotBeReadIsNamedOnceAndItsFileIsKept)
     QFile kept(broken);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the file stays for the user to mend";
     EXPECT_EQ(kept.readAll(), text);
+}
+
+// A user preset whose encoder this FFmpeg lacks, used last: once the window is painted it leaves
+// the browser and the user is told its file; whoever asks for the current preset after the check
+// has begun (a conversion, the editor) gets a checked one, not the one that leaves.
+TEST_F(Controller, APresetWhoseEncoderThisFFmpegLacksLeavesOnceCheckedAndIsNeverHandedOut)
+{
+    std::string id;
+    {
+        Session run(Locations());
+        id = AddUserPreset(*run.controller, "mp4_h264_1080p", "No such encoder")->GetId();
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return run.List(PresetGroupType::Users)->count() == 1; }));
+    }
+    const QStringList files = QDir(userFolder.path()).entryList({"*.json"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString file = userFolder.path() + "/" + files.front();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        ASSERT_TRUE(text.contains("\"libx264\""));
+        text.replace("\"libx264\"", "\"libnosuchencoder\"");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    Store()->SetString(Gui::Settings::lastUsedPresetId, id);
+    Restart();
+    CaptureAlerts();
+
+    Session run(Locations());
+    run.controller->LoadLastUsedPreset();
+    std::string askedDuringTheCheck = "<not asked>";
+    bool storeHadIt = true;
+    // Runs right behind the controller's check, in the turns after the paint.
+    App::AfterFirstPaint(&run.widget, [&] {
+        const SP<const Conf::IPreset> current = run.controller->GetCurrentPreset();
+        askedDuringTheCheck = current ? current->GetId() : "<none>";
+        storeHadIt = bool(run.controller->GetPresetStorage()->GetPreset(id));
+    });
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return askedDuringTheCheck != "<not asked>"; }));
+    EXPECT_EQ(askedDuringTheCheck, "mp4");
+    EXPECT_FALSE(storeHadIt);
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return alerts.size() == 1; }));
+    EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(file))) << alerts.front().toStdString();
+    EXPECT_EQ(run.List(PresetGroupType::Users)->count(), 0);
+    EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), "mp4");
+    EXPECT_TRUE(QFile::exists(file)) << "the file stays for the user";
 }
 
 TEST_F(Controller, TheBrowsersStatisticsSignalsAreRelayed)

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <thread>
 
 using namespace Brenic;
 using ClientAPI::PresetStorage;
@@ -314,6 +316,29 @@ TEST(PresetStorageNames, UserPresetNameMarksTheBaseOnce)
 // A store that checks encoders later (a window shown before FFmpeg is loaded) first holds every
 // well-formed preset; the check then takes out those this FFmpeg cannot make, as loading would have,
 // with the user preset's file counted as skipped, and later loads check at once.
+// The check in two steps, its second on another thread: from the first step on, what reads the
+// store waits for the checked presets; finishing the load does not wait.
+TEST_F(PresetStorageTest, WhatAsksTheStoreWhileItsEncodersAreCheckedGetsTheCheckedPresets)
+{
+    Write(Standard("1.json"), FileText({PresetText("good", "format_mp4"),
+                                        PresetText("noenc", "format_mp4", "libnosuchencoder")}));
+    SP<PresetStorage> store = PresetStorage::Create(m_standard, m_user);
+    store->SetEncoderChecks(PresetStorage::EncoderChecks::Deferred);
+    store->LoadPresets(m_standard, m_user, PresetStorage::Reading::WhenAsked);
+
+    std::function<bool()> check = store->BeginEncoderCheck();
+    store->FinishLoading();
+    bool left = false;
+    std::thread checker([&] { left = check(); });
+    const SP<const IPreset> asked = store->GetPreset("noenc");
+    const std::vector<std::string> all = Ids(store->GetPresets());
+    checker.join();
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(asked) << "a preset this FFmpeg lacks the encoder of was handed out during the check";
+    EXPECT_EQ(all, (std::vector<std::string>{"good"}));
+    EXPECT_EQ(Ids(store->GetPresets()), (std::vector<std::string>{"good"}));
+}
+
 TEST_F(PresetStorageTest, DeferredEncoderChecksTakeOutWhatLoadingWouldHaveSkipped)
 {
     Write(Standard("1.json"), FileText({PresetText("good", "format_mp4"),
