@@ -216,7 +216,9 @@ int RunConfigured(ConverterApplication& app, const std::shared_ptr<Transcoder>& 
 namespace {
 // The OpenGL check loads the display's GL driver, which takes tens of milliseconds; nothing needs
 // its answer before the window is on screen (only the preview does), so it runs once the first
-// window has been painted instead of on the way there.
+// window has been painted instead of on the way there. The driver is loaded and started on a thread
+// of its own first, and the check follows on the GUI thread, which so finds it ready instead of
+// being held while it loads.
 class DeferredOpenglCheck : public QObject {
 public:
     explicit DeferredOpenglCheck(QObject* parent) : QObject(parent) {}
@@ -228,8 +230,10 @@ protected:
             m_posted = true;
             QTimer::singleShot(0, this, [this] {
                 qApp->removeEventFilter(this);
-                CheckOpengl();
-                deleteLater();
+                App::BeginOpenglWarmUp(&App::WarmUpOpenglDriver, this, [this] {
+                    CheckOpengl();
+                    deleteLater();
+                });
             });
         }
         return QObject::eventFilter(watched, event);
@@ -244,6 +248,7 @@ QPointer<DeferredOpenglCheck> g_pendingOpenglCheck;
 
 void CheckOpengl()
 {
+    App::WaitForOpenglWarmUp();
     App::Application& app = Framework();
     const int status = App::InitializeOpengl(app.GetProductSettingsManager(), app.GetCustomizationManager(),
                                              app.GetLinksManager(), QApplication::activeWindow(), 0);
@@ -265,7 +270,9 @@ void InitializeOpengl()
 
 void DeinitializeOpengl()
 {
-    // A check that never ran (the program ended before its window was painted) is dropped.
+    // A check that never ran (the program ended before its window was painted, or while the driver
+    // was being loaded) is dropped; a load under way is waited for, as it uses the application.
+    App::WaitForOpenglWarmUp();
     delete g_pendingOpenglCheck.data();
     Ogl::OglManager::GetInstance().Deinitialize();
 }

@@ -19,6 +19,7 @@
 #include "framework/Application.h"
 #include "framework/HotkeyManager.h"
 #include "framework/ISettingsManager.h"
+#include "framework/OpenglSupport.h"
 #include "media/CompositionCutList.h"
 #include "media/MediaSourceInfo.h"
 #include "player/OutputStreams.h"
@@ -110,6 +111,14 @@ void PlayerMediator::BuildNextStep()
         m_nextStep = BuildStep::Wiring;
         break;
     case BuildStep::Wiring:
+        // The wiring makes the picture's view, which tries OpenGL: it comes back once the GL driver
+        // is no longer being loaded on another thread instead of waiting for that here.
+        if (!m_openglSettled) {
+            m_openglSettled = true;
+            // Its own turn, apart from the check that the load's end also calls back.
+            App::AfterOpenglWarmUp(this, [this] { m_stepTimer ? m_stepTimer->start() : BuildNextStep(); });
+            return;
+        }
         BuildPlayerSide();
         m_nextStep = BuildStep::Done;
         break;

@@ -125,6 +125,7 @@ private:
     enum class BuildStep { Window, EffectPages, Wiring, Done };
     BuildStep m_nextStep = BuildStep::Window;
     bool m_windowStep = false;  // within the window's step: its PlayerWidgetBuilt builds no more
+    bool m_openglSettled = false; // the wiring's step has waited its turn behind the GL driver's load
     QTimer* m_stepTimer = nullptr;
 };
 

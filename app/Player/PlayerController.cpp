@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "engine/TranscoderJobBuilder.h"
 #include "framework/ISettingsManager.h"
+#include "framework/OpenglSupport.h"
 #include "player/VideoPlaybackWindow.h"
 #include "presets/MakeOutputSettings.h"
 
@@ -100,6 +101,8 @@ void PlayerController::Initialize()
             layout->setSpacing(0);
             layout->setContentsMargins(0, 0, 0, 0);
         }
+        // The view tries an OpenGL context: not while the driver is being loaded on another thread.
+        App::WaitForOpenglWarmUp();
         m_videoView = Player::CreateVideoView(m_surface, page);
         page->layout()->addWidget(m_videoView);
         // Clicks and mouse moves over the picture arrive at the OpenGL window, not its container.

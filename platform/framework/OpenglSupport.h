@@ -1,8 +1,10 @@
 // Process-wide display switches made before any Qt object exists, and the OpenGL check of start-up.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+class QObject;
 class QWidget;
 
 namespace Brenic {
@@ -31,6 +33,25 @@ void DrawWidgetsWithoutOpenGL();
 int InitializeOpengl(const std::shared_ptr<ISettingsManager>& productSettings,
                      const std::shared_ptr<ICustomizationManager>& customization,
                      const std::shared_ptr<ILinksManager>& links, QWidget* activeWindow, int strategy);
+
+// Readies the display's GL driver on the calling thread, a thread other than the GUI thread: where
+// the platform draws with OpenGL outside the GUI thread and makes its offscreen surfaces without a
+// window (xcb), makes a context current on an offscreen surface and drops both, so that the check
+// that follows on the GUI thread finds the driver loaded and started. Elsewhere nothing happens.
+void WarmUpOpenglDriver();
+
+// Runs `warmUp` on a thread of its own, then `done` on the thread of `context` (the GUI thread) by a
+// queued call, dropped when `context` is gone by then. One at a time: a second call while one runs
+// first waits for it. GUI thread.
+void BeginOpenglWarmUp(std::function<void()> warmUp, QObject* context, std::function<void()> done);
+// Runs `next` on the GUI thread by a queued call once no warm-up runs: right behind what waits
+// already when none does, else once it has ended. Dropped when `context` is gone by then. Work that
+// is about to use OpenGL and can wait a few turns comes back so instead of blocking. GUI thread.
+void AfterOpenglWarmUp(QObject* context, std::function<void()> next);
+// Blocks until a warm-up begun has ended (its `done` is then queued, not yet run); returns at once
+// when none runs. Whatever uses OpenGL on the GUI thread calls this first, so that it never works
+// on the platform's GL state while the warm-up does. GUI thread.
+void WaitForOpenglWarmUp();
 
 } // namespace App
 } // namespace Brenic

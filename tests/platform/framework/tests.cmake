@@ -19,3 +19,4 @@ reelsmith_test(platform/framework/ApplicationTest.cpp LIBS rs_framework rs_tests
 reelsmith_test(platform/framework/CrashlyticsTrackerTest.cpp LIBS rs_framework rs_testsupport_plain)
 reelsmith_test(platform/framework/CodecPolicyControllerTest.cpp LIBS rs_framework rs_testsupport_plain)
 reelsmith_test(platform/framework/HotkeyManagerTest.cpp LIBS rs_framework rs_testsupport_qtapp Qt5::Test)
+reelsmith_test(platform/framework/OpenglWarmUpTest.cpp LIBS rs_framework rs_testsupport_qtapp)
