@@ -100,13 +100,17 @@ void PlayerMediator::BuildNextStep()
         m_nextStep = BuildStep::Done;
     switch (m_nextStep) {
     case BuildStep::Window:
-        // About two thirds of the build: the window's widgets, the effect pages among them.
+        // The window's widgets but its effect pages.
         m_windowStep = true;
         m_mainWindow.GetPlayerWidget();
         m_windowStep = false;
         m_nextStep = BuildStep::EffectPages;
         break;
     case BuildStep::EffectPages:
+        m_mainWindow.GetPlayerWidget()->BuildEffectPages();
+        m_nextStep = BuildStep::EffectPagesPolish;
+        break;
+    case BuildStep::EffectPagesPolish:
         m_mainWindow.GetPlayerWidget()->ShowEffectPages();
         m_nextStep = BuildStep::Wiring;
         break;

@@ -26,9 +26,19 @@ PlayerWidget::PlayerWidget(QWidget* parent)
 
 PlayerWidget::~PlayerWidget() = default;
 
+void PlayerWidget::BuildEffectPages()
+{
+    m_ui->setupEffectPages();
+}
+
+bool PlayerWidget::HasEffectPages() const
+{
+    return m_ui->effectsWidget != nullptr;
+}
+
 void PlayerWidget::ShowEffectPages()
 {
-    m_ui->effectsWidget->show();
+    GetEffectsWidget()->show();
 }
 
 QStackedWidget* PlayerWidget::GetPlayerStackedWidgetFromPlayer() const { return m_ui->playerStackedWidget; }
@@ -36,7 +46,12 @@ PlayerControlPanel* PlayerWidget::GetPlayerPlaybackControlPanelFromPlayer() cons
 {
     return m_ui->playerPlaybackControlPanel;
 }
-EffectsWidget* PlayerWidget::GetEffectsWidget() const { return m_ui->effectsWidget; }
+EffectsWidget* PlayerWidget::GetEffectsWidget() const
+{
+    // Whoever reaches for the pages before their own step gets them made now.
+    m_ui->setupEffectPages();
+    return m_ui->effectsWidget;
+}
 EffectsToolBar* PlayerWidget::GetEffectsToolBar() const { return m_ui->effectsToolBar; }
 QWidget* PlayerWidget::GetEffectsEditPanel() const { return m_ui->effectsEditPanel; }
 QLabel* PlayerWidget::GetPreviewLabel() const { return m_ui->playerPreviewLabel; }
@@ -128,7 +143,7 @@ void PlayerWidget::SetTitleBarButtons(bool closeEnabled)
 
 void PlayerWidget::SetDoneEnabled(bool enabled)
 {
-    m_ui->effectsWidget->GetActionDone()->setEnabled(enabled);
+    GetEffectsWidget()->GetActionDone()->setEnabled(enabled);
 }
 
 void PlayerWidget::ShowPreviewLabel(bool show)
@@ -170,6 +185,9 @@ void PlayerWidget::closeEvent(QCloseEvent* event)
 
 void PlayerWidget::showEvent(QShowEvent* event)
 {
+    // A window shown some other way than ShowPlayerWindow shows its pages too.
+    if (!HasEffectPages())
+        ShowEffectPages();
     PlayerControlPanel* panel = m_ui->playerPlaybackControlPanel;
     panel->setEnabled(true);
     if (m_state == PlayerState::Editor) {

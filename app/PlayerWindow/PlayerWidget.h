@@ -29,9 +29,16 @@ public:
     explicit PlayerWidget(QWidget* parent = nullptr);
     ~PlayerWidget() override;
 
+    // Makes the effect settings pages in their panel; nothing when they exist. The window is made
+    // without them: they are made by this call, by the first GetEffectsWidget or ShowEffectPages,
+    // or when the window shows, whichever comes first. The player mediator calls it in a turn of
+    // the event loop of its own, after the window's.
+    void BuildEffectPages();
+    bool HasEffectPages() const;
     // Shows the effect settings pages in their panel (they appear with the window), which polishes
-    // them now rather than at the window's first show. Done by the first ShowPlayerWindow at the
-    // latest; the player mediator calls it earlier, in a turn of the event loop of its own.
+    // them now rather than at the window's first show; makes them first if they do not exist. Done
+    // by the first ShowPlayerWindow at the latest; the player mediator calls it earlier, in a turn
+    // of the event loop of its own.
     void ShowEffectPages();
 
     QStackedWidget* GetPlayerStackedWidgetFromPlayer() const;

@@ -84,15 +84,21 @@ void Ui_PlayerWidget::setupUi(QWidget* window)
     verticalLayout_2->setObjectName("verticalLayout_2");
     verticalLayout_2->setSpacing(0);
     verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+    gridLayout->addWidget(effectsEditPanel, 1, 1, 1, 1);
+
+    retranslateUi(window);
+    playerStackedWidget->setCurrentIndex(1);
+}
+
+void Ui_PlayerWidget::setupEffectPages()
+{
+    if (effectsWidget)
+        return;
     effectsWidget = new EffectsWidget(effectsEditPanel);
     effectsWidget->setObjectName("effectsWidget");
     effectsWidget->setEnabled(true);
     effectsWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     verticalLayout_2->addWidget(effectsWidget);
-    gridLayout->addWidget(effectsEditPanel, 1, 1, 1, 1);
-
-    retranslateUi(window);
-    playerStackedWidget->setCurrentIndex(1);
 }
 
 void Ui_PlayerWidget::retranslateUi(QWidget* window)

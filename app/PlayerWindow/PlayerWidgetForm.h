@@ -1,6 +1,7 @@
 // The widgets of the player window, built in code: the effects tool bar across the top, the player
 // stack with the preview label, a separator and the control panel under it on the left, and the
-// effect settings pages in a fixed-width column on the right.
+// effect settings pages in a fixed-width column on the right. The pages are made apart from the
+// rest (setupEffectPages, after setupUi), the last widgets of the window, as if setupUi made them.
 #pragma once
 
 #include <QCoreApplication>
@@ -37,9 +38,11 @@ public:
     PlayerControlPanel* playerPlaybackControlPanel;
     QWidget* effectsEditPanel;
     QVBoxLayout* verticalLayout_2;
-    EffectsWidget* effectsWidget;
+    EffectsWidget* effectsWidget = nullptr;
 
     void setupUi(QWidget* window);
+    // Makes the effect settings pages in their column; nothing when they exist.
+    void setupEffectPages();
     void retranslateUi(QWidget* window);
 };
 

@@ -299,15 +299,14 @@ TEST_F(PlayerSideStart, ARequestInTheMiddleOfTheBuildAfterThePaintFinishesItAtOn
     const std::string uid = model.GetItemUids().back();
 
     // The click on the row comes as the player window has just been made, the rest of the player
-    // side (its pages' polish, the controller, the wiring) not yet.
+    // side (its pages, their polish, the controller, the wiring) not yet.
     bool sideBuiltWithTheWindow = true;
-    bool pagesPolishedWithTheWindow = true;
+    bool pagesMadeWithTheWindow = true;
     PlayerController* controllerOfTheClick = nullptr;
     QSignalSpy made(window.get(), &MainForm::PlayerWidgetBuilt);
     QObject::connect(window.get(), &MainForm::PlayerWidgetBuilt, window.get(), [&] {
         sideBuiltWithTheWindow = player->IsPlayerSideBuilt();
-        pagesPolishedWithTheWindow =
-            window->GetPlayerWidget()->GetEffectsWidget()->testAttribute(Qt::WA_WState_Polished);
+        pagesMadeWithTheWindow = window->GetPlayerWidget()->HasEffectPages();
         emit conversion->ItemClicked(uid);
         controllerOfTheClick = player->IsPlayerSideBuilt() ? player->GetPlayerController() : nullptr;
     });
@@ -315,7 +314,7 @@ TEST_F(PlayerSideStart, ARequestInTheMiddleOfTheBuildAfterThePaintFinishesItAtOn
     window->show();
     ASSERT_TRUE(WaitUntil([&] { return started.count() == 1 && made.count() == 1; }));
     EXPECT_FALSE(sideBuiltWithTheWindow) << "the window's turn builds only the window";
-    EXPECT_FALSE(pagesPolishedWithTheWindow) << "the window's turn leaves the pages' polish to a turn of its own";
+    EXPECT_FALSE(pagesMadeWithTheWindow) << "the window's turn leaves the pages to turns of their own";
     ASSERT_NE(controllerOfTheClick, nullptr) << "the click built the rest at once";
     EXPECT_EQ(player->GetCurrentItem(), uid);
 

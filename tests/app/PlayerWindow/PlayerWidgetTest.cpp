@@ -12,7 +12,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QLayout>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Brenic;
 
@@ -209,4 +212,56 @@ TEST_F(PlayerWidgetTest, TheCutMarkersAndThePreviewLabelFollowTheirSlots)
     EXPECT_FALSE(window.GetPreviewLabel()->isVisible());
     window.ShowPreviewLabel(true);
     EXPECT_TRUE(window.GetPreviewLabel()->isVisible());
+}
+
+// The window is made without its effect pages; each way of reaching them makes them, once, in their
+// column, as the last widgets of the window, so that they lay out and take the focus in the order
+// they had when the form made them with the rest.
+TEST(PlayerWidgetEffectPages, EachWayOfReachingThePagesMakesThemOnceInTheirPlace)
+{
+    const struct {
+        const char* way;
+        std::function<void(PlayerWidget&)> reach;
+    } ways[] = {
+        {"BuildEffectPages", [](PlayerWidget& w) { w.BuildEffectPages(); w.BuildEffectPages(); }},
+        {"GetEffectsWidget", [](PlayerWidget& w) { w.GetEffectsWidget(); }},
+        {"ShowEffectPages", [](PlayerWidget& w) { w.ShowEffectPages(); }},
+        {"ShowPlayerWindow", [](PlayerWidget& w) { w.ShowPlayerWindow(PlayerState::Editor); }},
+        {"show", [](PlayerWidget& w) { w.show(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        PlayerWidget window;
+        EXPECT_FALSE(window.HasEffectPages()) << "the window is made without its pages";
+        EXPECT_FALSE(window.findChild<EffectsWidget*>());
+        way.reach(window);
+        ASSERT_TRUE(window.HasEffectPages());
+        const QList<EffectsWidget*> made = window.findChildren<EffectsWidget*>();
+        ASSERT_EQ(made.size(), 1);
+        EffectsWidget* pages = made.front();
+        EXPECT_EQ(window.GetEffectsWidget(), pages);
+        EXPECT_EQ(pages->objectName(), "effectsWidget");
+        QWidget* column = window.GetEffectsEditPanel();
+        EXPECT_EQ(pages->parentWidget(), column);
+        ASSERT_TRUE(column->layout());
+        EXPECT_EQ(column->layout()->indexOf(pages), 0);
+
+        // The pages come last in the window's focus chain, after all the window's other widgets.
+        bool inPages = false;
+        for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+            const bool ofPages = w == pages || pages->isAncestorOf(w);
+            EXPECT_FALSE(inPages && !ofPages) << w->objectName().toStdString() << " follows the pages";
+            inPages = inPages || ofPages;
+        }
+        EXPECT_TRUE(inPages);
+
+        // Shown in the editor's layout, the pages are visible and fill their column.
+        if (!window.isVisible())
+            window.ShowPlayerWindow(PlayerState::Editor);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(pages->isVisible());
+        EXPECT_EQ(pages->geometry(), column->rect());
+        EXPECT_TRUE(pages->GetActionDone()->isEnabled()) << "the window mode enables Done";
+        window.hide();
+    }
 }
