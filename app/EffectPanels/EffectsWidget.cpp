@@ -14,6 +14,7 @@
 #include "ui_EffectsWidget.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QSignalBlocker>
 
 namespace Brenic {
@@ -40,12 +41,6 @@ EffectsWidget::EffectsWidget(QWidget* parent) : QWidget(parent), m_ui(new Ui_Eff
                {GUI_EFFECT_SUBTITLES, stack->indexOf(m_ui->subtitlesPage)}};
 
     connect(m_ui->applyToAllCheckBox, &QCheckBox::toggled, this, &EffectsWidget::ApplyToAllWasTriggered);
-    SubtitlesSettingsWidget* subtitles = m_ui->effectSubtitlesWidget;
-    connect(subtitles, &SubtitlesSettingsWidget::currentIndexChangedForItem, this,
-            &EffectsWidget::SubtitlesIndexChangedForItem);
-    connect(subtitles, &SubtitlesSettingsWidget::encodingChangedForItem, this, &EffectsWidget::EncodingChangedForItem);
-    connect(subtitles, &SubtitlesSettingsWidget::requestDataUpdateForItem, this,
-            &EffectsWidget::SubtitlesUpdateRequestedForItem);
     stack->setCurrentIndex(0);
 }
 
@@ -54,17 +49,100 @@ EffectsWidget::~EffectsWidget()
     delete m_ui;
 }
 
+namespace {
+
+// Puts a page's settings widget in its page's layout. A page that is already on screen (the pages
+// are made late, when the panel is shown first) shows it too, as a form's child would be.
+template <class Settings>
+Settings* MakeSettings(QWidget* page, QLayout* layout, const char* name)
+{
+    auto* settings = new Settings(page);
+    settings->setObjectName(QString::fromUtf8(name));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addWidget(settings, 0, 0, 1, 1);
+    else
+        layout->addWidget(settings);
+    if (page->isVisible())
+        settings->show();
+    return settings;
+}
+
+} // namespace
+
+bool EffectsWidget::MakeNextPage()
+{
+    // In the stack's order, so that the focus moves through the pages as it always has.
+    switch (m_madePages) {
+    case 0:
+        m_rotate = MakeSettings<RotateSettingsWidget>(m_ui->rotatePage, m_ui->gridLayout_4, "effectRotateSettingsWidget");
+        break;
+    case 1:
+        m_watermark = MakeSettings<WatermarkWidget>(m_ui->watermarkPage, m_ui->gridLayout_7, "effectWatermarkWidget");
+        break;
+    case 2:
+        m_adjustVideo = MakeSettings<AdjustVideoSettingsWidget>(m_ui->adjustVideoPage, m_ui->gridLayout_8,
+                                                                "effectAdjustVideoSettingsWidget");
+        break;
+    case 3:
+        m_adjustAudio = MakeSettings<AdjustAudioSettingsWidget>(m_ui->adjustAudioPage, m_ui->gridLayout_9,
+                                                                "effectAdjustAudioSettingsWidget");
+        break;
+    case 4:
+        m_crop = MakeSettings<CropSettingsWidget>(m_ui->cropPage, m_ui->gridLayout_10, "effectCropSettingsWidget");
+        break;
+    case 5:
+        m_stabilizer = MakeSettings<StabilizerSettingsWidget>(m_ui->stabilizerPage, m_ui->gridLayout_11,
+                                                              "effectStabilizerSettingsWidget");
+        break;
+    case 6:
+        m_trim = MakeSettings<TrimSettingsWidget>(m_ui->trimPage, m_ui->horizontalLayout_2, "effectTrimWidget");
+        break;
+    case 7:
+        m_subtitles = MakeSettings<SubtitlesSettingsWidget>(m_ui->subtitlesPage, m_ui->verticalLayout_4,
+                                                            "effectSubtitlesWidget");
+        connect(m_subtitles, &SubtitlesSettingsWidget::currentIndexChangedForItem, this,
+                &EffectsWidget::SubtitlesIndexChangedForItem);
+        connect(m_subtitles, &SubtitlesSettingsWidget::encodingChangedForItem, this,
+                &EffectsWidget::EncodingChangedForItem);
+        connect(m_subtitles, &SubtitlesSettingsWidget::requestDataUpdateForItem, this,
+                &EffectsWidget::SubtitlesUpdateRequestedForItem);
+        break;
+    default:
+        return false;
+    }
+    ++m_madePages;
+    return !HasAllPages();
+}
+
+void EffectsWidget::MakeAllPages()
+{
+    while (MakeNextPage()) {
+    }
+}
+
+bool EffectsWidget::HasAllPages() const
+{
+    return m_madePages == 8;
+}
+
+const EffectsWidget& EffectsWidget::Made() const
+{
+    if (!HasAllPages())
+        const_cast<EffectsWidget*>(this)->MakeAllPages();
+    return *this;
+}
+
 QAbstractButton* EffectsWidget::GetActionResetEffect() const { return m_ui->effectResetButton; }
 QAbstractButton* EffectsWidget::GetActionApplyEffect() const { return m_ui->effectApplyButton; }
 QAbstractButton* EffectsWidget::GetActionDone() const { return m_ui->doneButton; }
-RotateSettingsWidget* EffectsWidget::GetRotateSettingsWidget() const { return m_ui->effectRotateSettingsWidget; }
-WatermarkWidget* EffectsWidget::GetWatermarkWidget() const { return m_ui->effectWatermarkWidget; }
-AdjustVideoSettingsWidget* EffectsWidget::GetAdjustVideoSettingsWidget() const { return m_ui->effectAdjustVideoSettingsWidget; }
-AdjustAudioSettingsWidget* EffectsWidget::GetAdjustAudioSettingsWidget() const { return m_ui->effectAdjustAudioSettingsWidget; }
-CropSettingsWidget* EffectsWidget::GetCropSettingsWidget() const { return m_ui->effectCropSettingsWidget; }
-StabilizerSettingsWidget* EffectsWidget::GetStabilizerSettingsWidget() const { return m_ui->effectStabilizerSettingsWidget; }
-TrimSettingsWidget* EffectsWidget::GetTrimSettingsWidget() const { return m_ui->effectTrimWidget; }
-SubtitlesSettingsWidget* EffectsWidget::GetSubtitlesSettingsWidget() const { return m_ui->effectSubtitlesWidget; }
+RotateSettingsWidget* EffectsWidget::GetRotateSettingsWidget() const { return Made().m_rotate; }
+WatermarkWidget* EffectsWidget::GetWatermarkWidget() const { return Made().m_watermark; }
+AdjustVideoSettingsWidget* EffectsWidget::GetAdjustVideoSettingsWidget() const { return Made().m_adjustVideo; }
+AdjustAudioSettingsWidget* EffectsWidget::GetAdjustAudioSettingsWidget() const { return Made().m_adjustAudio; }
+CropSettingsWidget* EffectsWidget::GetCropSettingsWidget() const { return Made().m_crop; }
+StabilizerSettingsWidget* EffectsWidget::GetStabilizerSettingsWidget() const { return Made().m_stabilizer; }
+TrimSettingsWidget* EffectsWidget::GetTrimSettingsWidget() const { return Made().m_trim; }
+SubtitlesSettingsWidget* EffectsWidget::GetSubtitlesSettingsWidget() const { return Made().m_subtitles; }
 
 int EffectsWidget::PageIndex(const GUIEffectId& effectId) const
 {
@@ -118,22 +196,26 @@ void WithSignalsBlocked(QObject* page, Change change)
 
 void EffectsWidget::OnSubtitlesListClearRequested()
 {
-    WithSignalsBlocked(m_ui->effectSubtitlesWidget, [this] { m_ui->effectSubtitlesWidget->Clear(); });
+    SubtitlesSettingsWidget* page = GetSubtitlesSettingsWidget();
+    WithSignalsBlocked(page, [page] { page->Clear(); });
 }
 
 void EffectsWidget::OnGotSubtitlesList(const QStringList& list)
 {
-    WithSignalsBlocked(m_ui->effectSubtitlesWidget, [&] { m_ui->effectSubtitlesWidget->AddItems(list); });
+    SubtitlesSettingsWidget* page = GetSubtitlesSettingsWidget();
+    WithSignalsBlocked(page, [&] { page->AddItems(list); });
 }
 
 void EffectsWidget::OnSubtitlesIndexSelected(int index)
 {
-    WithSignalsBlocked(m_ui->effectSubtitlesWidget, [&] { m_ui->effectSubtitlesWidget->SetCurrentIndex(index); });
+    SubtitlesSettingsWidget* page = GetSubtitlesSettingsWidget();
+    WithSignalsBlocked(page, [&] { page->SetCurrentIndex(index); });
 }
 
 void EffectsWidget::OnEncodingSelected(const QString& encoding)
 {
-    WithSignalsBlocked(m_ui->effectSubtitlesWidget, [&] { m_ui->effectSubtitlesWidget->SetCurrentEncoding(encoding); });
+    SubtitlesSettingsWidget* page = GetSubtitlesSettingsWidget();
+    WithSignalsBlocked(page, [&] { page->SetCurrentEncoding(encoding); });
 }
 
 void EffectsWidget::changeEvent(QEvent* event)

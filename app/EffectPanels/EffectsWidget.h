@@ -28,8 +28,16 @@ class WatermarkWidget;
 class EffectsWidget : public QWidget {
     Q_OBJECT
 public:
+    // The panel is made with its pages empty: each page's settings widget is made by MakeNextPage,
+    // in the stack's order, or all that are missing at once by MakeAllPages, which every getter of
+    // a page and every change of the subtitles page calls first.
     explicit EffectsWidget(QWidget* parent = nullptr);
     ~EffectsWidget() override;
+
+    // Makes the settings widget of the first page without one; true while a page is left without.
+    bool MakeNextPage();
+    void MakeAllPages();
+    bool HasAllPages() const;
 
     QAbstractButton* GetActionResetEffect() const;
     QAbstractButton* GetActionApplyEffect() const;
@@ -72,8 +80,20 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The panel with every page made, for the getters.
+    const EffectsWidget& Made() const;
+
     Ui_EffectsWidget* m_ui;
     std::map<std::string, int> m_pages;
+    int m_madePages = 0;
+    RotateSettingsWidget* m_rotate = nullptr;
+    WatermarkWidget* m_watermark = nullptr;
+    AdjustVideoSettingsWidget* m_adjustVideo = nullptr;
+    AdjustAudioSettingsWidget* m_adjustAudio = nullptr;
+    CropSettingsWidget* m_crop = nullptr;
+    StabilizerSettingsWidget* m_stabilizer = nullptr;
+    TrimSettingsWidget* m_trim = nullptr;
+    SubtitlesSettingsWidget* m_subtitles = nullptr;
 };
 
 } // namespace Brenic

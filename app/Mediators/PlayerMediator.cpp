@@ -107,8 +107,14 @@ void PlayerMediator::BuildNextStep()
         m_nextStep = BuildStep::EffectPages;
         break;
     case BuildStep::EffectPages:
+        // The effects panel with its pages empty.
         m_mainWindow.GetPlayerWidget()->BuildEffectPages();
-        m_nextStep = BuildStep::EffectPagesPolish;
+        m_nextStep = BuildStep::EffectPage;
+        break;
+    case BuildStep::EffectPage:
+        // One page a turn, until none is left.
+        if (!m_mainWindow.GetPlayerWidget()->BuildNextEffectPage())
+            m_nextStep = BuildStep::EffectPagesPolish;
         break;
     case BuildStep::EffectPagesPolish:
         m_mainWindow.GetPlayerWidget()->ShowEffectPages();

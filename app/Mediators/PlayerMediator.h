@@ -119,10 +119,10 @@ private:
     std::weak_ptr<App::HotkeyManager> m_hotkeys;
     QAction* m_exitFullScreen = nullptr;  // the Esc key's command, a child of the player window
     PlayerEffectCoordinator* m_effectCoordinator = nullptr;  // a Qt child of the player controller
-    // The build after the first paint goes in steps (the window, its effect pages, their polish, the
-    // controller and the wiring), so that input and paints get in between; whatever needs the player
+    // The build after the first paint goes in steps (the window, its effects panel, each of its
+    // pages, their polish, the controller and the wiring), so that input and paints get in between; whatever needs the player
     // side in the meantime builds the rest at once, and the later steps then find nothing to do.
-    enum class BuildStep { Window, EffectPages, EffectPagesPolish, Wiring, Done };
+    enum class BuildStep { Window, EffectPages, EffectPage, EffectPagesPolish, Wiring, Done };
     BuildStep m_nextStep = BuildStep::Window;
     bool m_windowStep = false;  // within the window's step: its PlayerWidgetBuilt builds no more
     bool m_openglSettled = false; // the wiring's step has waited its turn behind the GL driver's load

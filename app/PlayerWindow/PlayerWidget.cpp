@@ -31,9 +31,15 @@ void PlayerWidget::BuildEffectPages()
     m_ui->setupEffectPages();
 }
 
+bool PlayerWidget::BuildNextEffectPage()
+{
+    m_ui->setupEffectPages();
+    return m_ui->effectsWidget->MakeNextPage();
+}
+
 bool PlayerWidget::HasEffectPages() const
 {
-    return m_ui->effectsWidget != nullptr;
+    return m_ui->effectsWidget != nullptr && m_ui->effectsWidget->HasAllPages();
 }
 
 void PlayerWidget::ShowEffectPages()
@@ -50,6 +56,7 @@ EffectsWidget* PlayerWidget::GetEffectsWidget() const
 {
     // Whoever reaches for the pages before their own step gets them made now.
     m_ui->setupEffectPages();
+    m_ui->effectsWidget->MakeAllPages();
     return m_ui->effectsWidget;
 }
 EffectsToolBar* PlayerWidget::GetEffectsToolBar() const { return m_ui->effectsToolBar; }

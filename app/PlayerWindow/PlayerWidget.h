@@ -29,11 +29,16 @@ public:
     explicit PlayerWidget(QWidget* parent = nullptr);
     ~PlayerWidget() override;
 
-    // Makes the effect settings pages in their panel; nothing when they exist. The window is made
-    // without them: they are made by this call, by the first GetEffectsWidget or ShowEffectPages,
-    // or when the window shows, whichever comes first. The player mediator calls it in a turn of
-    // the event loop of its own, after the window's.
+    // Makes the effect settings panel in its column, its pages still empty; nothing when it exists.
+    // The window is made without it: it is made by this call, by BuildNextEffectPage, by the first
+    // GetEffectsWidget or ShowEffectPages, or when the window shows, whichever comes first.
     void BuildEffectPages();
+    // Makes the panel if it is missing and the next of its pages; true while pages are left to
+    // make. The player mediator makes the panel and then each page in a turn of the event loop of
+    // its own, after the window's. GetEffectsWidget, ShowEffectPages and the window's show make
+    // whatever is left at once.
+    bool BuildNextEffectPage();
+    // The panel and all its pages are made.
     bool HasEffectPages() const;
     // Shows the effect settings pages in their panel (they appear with the window), which polishes
     // them now rather than at the window's first show; makes them first if they do not exist. Done

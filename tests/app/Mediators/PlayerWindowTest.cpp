@@ -46,6 +46,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -343,6 +344,73 @@ TEST_F(PlayerSideStart, ARequestInTheMiddleOfTheBuildAfterThePaintFinishesItAtOn
     EXPECT_FALSE(player->IsFullScreen());
     playerWindow->close();
     EXPECT_FALSE(playerWindow->isVisible());
+}
+
+TEST_F(PlayerSideStart, ARequestBetweenTwoTurnsOfTheEffectPagesMakesTheRestOfThemOnce)
+{
+    TranscoderModel& model = g_transcoder->GetModel();
+    model.AddItem(P("clip.mp4"), ioPath(out.path().toStdString()), "",
+                  conversion->GetPresetsController()->GetPresetStorage()->GetPreset("mp4"));
+    model.WaitForAnalysis();
+    const std::string uid = model.GetItemUids().back();
+
+    // The click on the row comes right after a turn that made some of the effect pages, others
+    // not yet: it is issued from the step timer's own timeout, after the step of that turn.
+    auto* steps = player->findChild<QTimer*>("playerBuildSteps");
+    ASSERT_TRUE(steps);
+    PlayerWidget* built = nullptr;
+    bool clicked = false;
+    bool sideBuiltBeforeTheClick = true;
+    int pagesBeforeTheClick = -1;
+    const char* const pageNames[] = {"effectRotateSettingsWidget", "effectWatermarkWidget",
+                                     "effectAdjustVideoSettingsWidget", "effectAdjustAudioSettingsWidget",
+                                     "effectCropSettingsWidget", "effectStabilizerSettingsWidget",
+                                     "effectTrimWidget", "effectSubtitlesWidget"};
+    QObject::connect(window.get(), &MainForm::PlayerWidgetBuilt, window.get(),
+                     [&] { built = window->GetPlayerWidget().get(); });
+    QObject::connect(steps, &QTimer::timeout, window.get(), [&] {
+        if (clicked || !built)
+            return;
+        int made = 0;
+        for (const char* name : pageNames)
+            made += built->findChild<QWidget*>(name) != nullptr;
+        if (made < 2 || made == 8)
+            return;
+        clicked = true;
+        pagesBeforeTheClick = made;
+        sideBuiltBeforeTheClick = player->IsPlayerSideBuilt();
+        emit conversion->ItemClicked(uid);
+    });
+    QSignalSpy started(window.get(), &MainForm::FirstShow);
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return clicked; }));
+    EXPECT_FALSE(sideBuiltBeforeTheClick);
+    EXPECT_EQ(pagesBeforeTheClick, 2) << "the pages are made a turn each";
+    ASSERT_TRUE(player->IsPlayerSideBuilt()) << "the click built the rest at once";
+    EXPECT_TRUE(built->HasEffectPages());
+    EXPECT_EQ(player->GetCurrentItem(), uid);
+    PlayerController* controllerOfTheClick = player->GetPlayerController();
+
+    // The turns still waiting make no page twice and build nothing more.
+    ASSERT_TRUE(WaitUntil([&] { return !steps->isActive(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(player->GetPlayerController(), controllerOfTheClick);
+    for (const char* name : pageNames)
+        EXPECT_EQ(built->findChildren<QWidget*>(name).size(), 1) << name;
+    TakePlayerWindow();
+    EXPECT_EQ(playerWindow, built);
+
+    // Edit of the row opens the editor with its pages.
+    emit window->ShowEditor();
+    ASSERT_TRUE(playerWindow->isVisible());
+    EXPECT_EQ(playerWindow->GetPlayerState(), PlayerState::Editor);
+    EXPECT_TRUE(playerWindow->GetEffectsWidget()->isVisible());
+    auto* stack = playerWindow->GetEffectsWidget()->findChild<QStackedWidget*>("effectSettingsStackedWidget");
+    ASSERT_TRUE(stack && stack->currentWidget());
+    QWidget* settings = stack->currentWidget()->findChild<QWidget*>();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->isVisible()) << "the editor shows its page's settings";
+    playerWindow->close();
 }
 
 TEST_F(PlayerWindowRoad, PlayOpensTheInputViewAndEditTheOutputViewAtTrimOrRotateForAnImage)

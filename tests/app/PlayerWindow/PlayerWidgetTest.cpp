@@ -2,6 +2,8 @@
 // modality and title-bar hints, what a close and a mode switch report, and its texts.
 #include "EffectPanels/EffectsToolBar.h"
 #include "EffectPanels/EffectsWidget.h"
+#include "EffectPanels/RotateSettingsWidget.h"
+#include "EffectPanels/SubtitlesSettingsWidget.h"
 #include "Player/PlayerControlPanel.h"
 #include "Player/TrimControlPanel.h"
 #include "PlayerWindow/PlayerWidget.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace Brenic;
 
@@ -223,11 +226,51 @@ TEST(PlayerWidgetEffectPages, EachWayOfReachingThePagesMakesThemOnceInTheirPlace
         const char* way;
         std::function<void(PlayerWidget&)> reach;
     } ways[] = {
-        {"BuildEffectPages", [](PlayerWidget& w) { w.BuildEffectPages(); w.BuildEffectPages(); }},
+        {"page by page", [](PlayerWidget& w) {
+             w.BuildEffectPages();
+             w.BuildEffectPages();
+             int turns = 0;
+             while (w.BuildNextEffectPage())
+                 ++turns;
+             EXPECT_EQ(turns, 7) << "a page a turn";
+             EXPECT_FALSE(w.BuildNextEffectPage());
+         }},
         {"GetEffectsWidget", [](PlayerWidget& w) { w.GetEffectsWidget(); }},
         {"ShowEffectPages", [](PlayerWidget& w) { w.ShowEffectPages(); }},
         {"ShowPlayerWindow", [](PlayerWidget& w) { w.ShowPlayerWindow(PlayerState::Editor); }},
         {"show", [](PlayerWidget& w) { w.show(); }},
+        // Reached when only some pages are made: the rest is made then.
+        {"some pages, then GetEffectsWidget", [](PlayerWidget& w) {
+             w.BuildNextEffectPage();
+             w.BuildNextEffectPage();
+             EXPECT_FALSE(w.HasEffectPages());
+             w.GetEffectsWidget()->GetActionDone();
+         }},
+        {"the panel only, then a page of it", [](PlayerWidget& w) {
+             w.BuildEffectPages();
+             EXPECT_FALSE(w.HasEffectPages());
+             w.GetEffectsWidget()->GetSubtitlesSettingsWidget();
+         }},
+        {"the panel only, then show", [](PlayerWidget& w) {
+             w.BuildEffectPages();
+             w.show();
+         }},
+        {"some pages, then show", [](PlayerWidget& w) {
+             for (int i = 0; i < 3; ++i)
+                 w.BuildNextEffectPage();
+             w.show();
+         }},
+    };
+    // Each page of the stack, in its order, with the settings widget it holds.
+    const std::vector<std::pair<QString, QString>> stackPages = {
+        {"rotatePage", "effectRotateSettingsWidget"},
+        {"watermarkPage", "effectWatermarkWidget"},
+        {"adjustVideoPage", "effectAdjustVideoSettingsWidget"},
+        {"adjustAudioPage", "effectAdjustAudioSettingsWidget"},
+        {"cropPage", "effectCropSettingsWidget"},
+        {"stabilizerPage", "effectStabilizerSettingsWidget"},
+        {"trimPage", "effectTrimWidget"},
+        {"subtitlesPage", "effectSubtitlesWidget"},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
@@ -255,12 +298,43 @@ TEST(PlayerWidgetEffectPages, EachWayOfReachingThePagesMakesThemOnceInTheirPlace
         }
         EXPECT_TRUE(inPages);
 
+        // Every page of the stack holds its settings widget, once, alone in its layout, and the
+        // focus goes through the pages in the stack's order: all of a page's widgets that take the
+        // focus come before those of the next page.
+        auto* stack = pages->findChild<QStackedWidget*>("effectSettingsStackedWidget");
+        ASSERT_TRUE(stack);
+        ASSERT_EQ(stack->count(), int(stackPages.size()));
+        for (int i = 0; i < stack->count(); ++i) {
+            QWidget* page = stack->widget(i);
+            EXPECT_EQ(page->objectName(), stackPages[i].first);
+            const QList<QWidget*> settings = page->findChildren<QWidget*>(stackPages[i].second);
+            ASSERT_EQ(settings.size(), 1) << stackPages[i].second.toStdString();
+            EXPECT_EQ(settings.front()->parentWidget(), page);
+            ASSERT_TRUE(page->layout());
+            EXPECT_EQ(page->layout()->count(), 1);
+            EXPECT_EQ(page->layout()->indexOf(settings.front()), 0);
+        }
+        EXPECT_EQ(pages->GetRotateSettingsWidget()->objectName(), "effectRotateSettingsWidget");
+        EXPECT_EQ(pages->GetSubtitlesSettingsWidget()->objectName(), "effectSubtitlesWidget");
+        int lastPage = -1;
+        for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain()) {
+            if (!(w->focusPolicy() & Qt::TabFocus) || !stack->isAncestorOf(w))
+                continue;
+            int page = 0;
+            while (!stack->widget(page)->isAncestorOf(w))
+                ++page;
+            EXPECT_GE(page, lastPage) << w->objectName().toStdString() << " is out of the pages' order";
+            lastPage = page;
+        }
+        EXPECT_EQ(lastPage, stack->count() - 1) << "the last page takes the focus";
+
         // Shown in the editor's layout, the pages are visible and fill their column.
         if (!window.isVisible())
             window.ShowPlayerWindow(PlayerState::Editor);
         QCoreApplication::processEvents();
         EXPECT_TRUE(pages->isVisible());
         EXPECT_EQ(pages->geometry(), column->rect());
+        EXPECT_TRUE(pages->GetRotateSettingsWidget()->isVisible()) << "the first page shows its settings";
         EXPECT_TRUE(pages->GetActionDone()->isEnabled()) << "the window mode enables Done";
         window.hide();
     }
