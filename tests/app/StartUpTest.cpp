@@ -4,6 +4,7 @@
 #include "StartUp.h"
 #include "WatchFolder/WatchFolder.h"
 
+#include "Application/AfterFirstPaint.h"
 #include "Application/FontConfigLoader.h"
 
 #include "MainWindow/MainForm.h"
@@ -15,6 +16,7 @@
 #include "framework/Application.h"
 #include "framework/CustomizationManager.h"
 #include "framework/ISettingsManager.h"
+#include "media/CoreManager.h"
 #include "presets/PresetFolders.h"
 #include "support/WaitUntil.h"
 
@@ -34,6 +36,7 @@
 #include <glog/logging.h>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -517,6 +520,109 @@ TEST_F(StartUpTest, TheWatchFolderKeyKeepsTheWindowHiddenAndEnablesTheWatchFolde
         WatchFolder::WatchFolder::GetInstance().Enable(false);
     }
     MainForm::SetSystemTrayAvailability(nullptr);
+}
+
+// Quitting while the work that waits for the first paint is under way: the core's start, the
+// presets' check on a thread of its own, the GL check's load on a thread of its own, the preview
+// window built over several turns, the bus joined. Each way of quitting, at each turn of that work,
+// in a start with a window and in the watch folder's mode (whose work begins without a paint),
+// ends the run as a quit at any other time does: the event loop's code, the shutdown to its last
+// line, the core stopped, nobody left on the bus; and the next run starts as the first did.
+TEST_F(StartUpTest, QuittingAtAnyTurnOfTheWorkAfterTheFirstPaintEndsTheRunCleanly)
+{
+    // The real core and OpenGL steps: their work is part of what runs after the paint.
+    const StartUpSteps real = StartUpSteps::Default();
+    steps.initializeCore = real.initializeCore;
+    steps.uninitializeCore = real.uninitializeCore;
+    steps.initializeOpengl = real.initializeOpengl;
+    steps.deinitializeOpengl = real.deinitializeOpengl;
+    steps.beforeEventLoop = nullptr;
+
+    enum class Way { QuitAction, CloseWindow, Signal, Application };
+    const auto quit = [](Way way, MainForm& form) {
+        switch (way) {
+        case Way::QuitAction: form.GetQuitAction()->trigger(); break;
+        case Way::CloseWindow: form.close(); break;
+        case Way::Signal: std::raise(SIGTERM); break;
+        // What the tray's and a sibling's quit come to.
+        case Way::Application: App::Application::Instance()->TryToQuit(); break;
+        }
+    };
+    // A turn is one tick of a zero timer started as the work begins: about two ticks per task of
+    // that work and one per step of the preview window. Past the last, the quit waits until the
+    // preview window is wired.
+    constexpr int kLastTurn = 36;
+    const std::string kWired = "The preview player's window is built";
+    // The quit comes at once, or from inside the preset editor opened at that turn (its own event
+    // loop, over the presets' check and the turns still to come).
+    const struct {
+        bool watchFolder;
+        Way way;
+        int everyNthTurn;
+        bool fromTheEditor;
+    } cases[] = {{false, Way::QuitAction, 1, false}, {false, Way::CloseWindow, 3, false},
+                 {false, Way::Signal, 3, false},     {false, Way::Application, 3, false},
+                 {false, Way::QuitAction, 3, true},  {false, Way::Signal, 3, true},
+                 {true, Way::QuitAction, 6, false},  {true, Way::Signal, 9, false}};
+    MainForm::SetSystemTrayAvailability([] { return true; });
+    bool quitBeforeThePreviewWindow = false, quitBetweenItsSteps = false, quitAfterItsWiring = false;
+    for (const auto& c : cases) {
+        for (int turn = 0; turn <= kLastTurn + 1; ++turn) {
+            if (turn % c.everyNthTurn != 0 && turn <= kLastTurn)
+                continue;
+            SCOPED_TRACE(testing::Message() << (c.watchFolder ? "watch folder" : "window") << ", way "
+                                            << int(c.way) << (c.fromTheEditor ? " from the editor" : "")
+                                            << ", turn " << turn);
+            LogCapture runLog;
+            bool quitSent = false, windowMade = false, wired = false;
+            QString modal;
+            steps.mainWindowMade = [&](MainForm& form) {
+                // Behind the core's start, ahead of the window's own work.
+                App::AfterFirstPaint(&form, [&, form = &form] {
+                    auto* ticker = new QTimer(form);
+                    ticker->setInterval(0);
+                    int ticks = 0;
+                    QObject::connect(ticker, &QTimer::timeout, form, [&, form, ticker, ticks]() mutable {
+                        const bool due = turn <= kLastTurn ? ticks++ == turn : runLog.Has(kWired);
+                        if (!due)
+                            return;
+                        ticker->stop();
+                        windowMade = form->HasPlayerWidget();
+                        wired = runLog.Has(kWired);
+                        const auto send = [&, form] {
+                            if (QWidget* dialog = QApplication::activeModalWidget())
+                                modal = dialog->metaObject()->className();
+                            quitSent = true;
+                            quit(c.way, *form);
+                        };
+                        if (!c.fromTheEditor)
+                            return send();
+                        QTimer::singleShot(0, form, send);
+                        emit form->ConfigurePresetClicked();
+                    });
+                    ticker->start();
+                });
+            };
+            EXPECT_EQ(0, Run(c.watchFolder ? std::vector<std::string>{"--watch-folder"} : std::vector<std::string>{}));
+            if (c.watchFolder)
+                WatchFolder::WatchFolder::GetInstance().Enable(false);
+            EXPECT_TRUE(quitSent);
+            EXPECT_EQ(c.fromTheEditor ? "Brenic::Gui::PresetDialog" : "", modal.toStdString());
+            EXPECT_TRUE(runLog.Has(c.watchFolder ? "No window painted within" : "The first window has been painted"));
+            EXPECT_TRUE(runLog.Has("Terminating...")) << runLog.Text();
+            EXPECT_FALSE(IPC::Controller::Exists());
+            EXPECT_FALSE(Core::CoreManager::Instance().IsInitialized());
+            EXPECT_TRUE(boxes.empty());
+            quitBeforeThePreviewWindow |= !windowMade;
+            quitBetweenItsSteps |= windowMade && !wired;
+            quitAfterItsWiring |= wired;
+        }
+    }
+    MainForm::SetSystemTrayAvailability(nullptr);
+    // The table reached each stage of the preview window's build.
+    EXPECT_TRUE(quitBeforeThePreviewWindow);
+    EXPECT_TRUE(quitBetweenItsSteps);
+    EXPECT_TRUE(quitAfterItsWiring);
 }
 
 // The theme's link colour reaches every text of the window and of the dialogs it makes up front
