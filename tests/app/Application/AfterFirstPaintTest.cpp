@@ -6,6 +6,7 @@
 #include "support/WaitUntil.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -103,6 +104,38 @@ TEST(AfterFirstPaint, WorkWhoseContextIsGoneBeforeThePaintDoesNotRun)
     window.show();
     ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return ranKept; }, 5000));
     EXPECT_FALSE(ranGone);
+}
+
+// A task that asks the user something holds an event loop of its own (a question box): the tasks
+// behind it wait until it has returned (as they did when all ran in one go), then run in order and
+// once each; one whose context went while the question was open is dropped without holding up
+// those behind it.
+TEST(AfterFirstPaint, TheTasksBehindOneThatHoldsItsOwnEventLoopRunOnceAfterIt)
+{
+    QWidget window;
+    auto doomed = std::make_unique<QObject>();
+    QEventLoop question;
+    bool asking = false;
+    std::vector<std::pair<int, bool>> ran;  // each task, and whether the question was open then
+    App::AfterFirstPaint(&window, [&] {
+        ran.emplace_back(1, asking);
+        asking = true;
+        // The answer comes in a later turn, and the context of a task behind goes with it.
+        QTimer::singleShot(0, &window, [&] {
+            doomed.reset();
+            question.quit();
+        });
+        question.exec();
+        asking = false;
+    });
+    App::AfterFirstPaint(doomed.get(), [&] { ran.emplace_back(2, asking); });
+    App::AfterFirstPaint(&window, [&] { ran.emplace_back(3, asking); });
+    App::AfterFirstPaint(&window, [&] { ran.emplace_back(4, asking); });
+    window.show();
+    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return ran.size() == 3; }, 5000));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ((std::vector<std::pair<int, bool>>{{1, false}, {3, false}, {4, false}}), ran);
 }
 
 TEST(AfterFirstPaint, WithoutAnyWindowPaintedTheWorkRunsAfterTheWait)
