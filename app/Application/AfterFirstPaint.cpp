@@ -27,11 +27,18 @@ public:
     // One per application object (a process may make several in turn, as tests do).
     static FirstPaintWatch& Instance()
     {
-        static QPointer<FirstPaintWatch> watch;
-        if (!watch)
-            watch = new FirstPaintWatch();
-        return *watch;
+        if (!Current())
+            Current() = new FirstPaintWatch();
+        return *Current();
     }
+    // The application object's watch, if it has one.
+    static QPointer<FirstPaintWatch>& Current()
+    {
+        static QPointer<FirstPaintWatch> watch;
+        return watch;
+    }
+
+    bool IsPainted() const { return m_painted; }
 
     void Add(QObject* context, std::function<void()> task)
     {
@@ -124,6 +131,12 @@ private:
 void AfterFirstPaint(QObject* context, std::function<void()> task)
 {
     FirstPaintWatch::Instance().Add(context, std::move(task));
+}
+
+bool FirstPaintPast()
+{
+    const QPointer<FirstPaintWatch>& watch = FirstPaintWatch::Current();
+    return watch && watch->IsPainted();
 }
 
 } // namespace App

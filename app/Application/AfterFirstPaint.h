@@ -18,6 +18,10 @@ namespace App {
 // `context` is gone.
 void AfterFirstPaint(QObject* context, std::function<void()> task);
 
+// Whether the work that waits for the first paint has begun: a window has been painted, or the wait
+// without one is over. Work still waiting its turn may then be done at once by whoever needs it.
+bool FirstPaintPast();
+
 constexpr int kWithoutWindowMs = 1000;
 
 } // namespace App

@@ -175,7 +175,10 @@ PresetsController::PresetsController(PresetsWidget* widget, Locations locations,
         m_storage = ReadPresets(m_locations, failure);
     }
     m_storage->GetEventPublisher().RegisterEventHandler(this);
-    App::AfterFirstPaint(this, [this] { CheckPresetEncoders(); });
+    App::AfterFirstPaint(this, [this] {
+        if (!m_encoderCheckBegun)
+            CheckPresetEncoders();
+    });
     App::AfterFirstPaint(this, [this] { m_storage->FinishLoading(); });
     if (failure) {
         try {
@@ -524,6 +527,7 @@ void PresetsController::RefreshAfterStoreChange(bool afterDeletion)
 
 void PresetsController::CheckPresetEncoders()
 {
+    m_encoderCheckBegun = true;
     // From here on the store's users wait for the checked presets; FFmpeg loads on the check's
     // thread, while the window goes on answering.
     std::function<bool()> check = m_storage->BeginEncoderCheck();
@@ -562,6 +566,10 @@ SP<const Conf::IPreset> PresetsController::GetCurrentPreset()
 
 void PresetsController::FinishEncoderCheck()
 {
+    // Once the window has been painted a checked preset is due: a check still waiting its turn
+    // is made now.
+    if (!m_encoderCheckBegun && App::FirstPaintPast())
+        CheckPresetEncoders();
     if (!m_encoderCheck.valid())
         return;
     bool left = false;

@@ -147,7 +147,8 @@ private:
     // Takes the presets whose encoder or muxer this FFmpeg lacks out of the browser: the check runs
     // on a thread of its own (it loads FFmpeg), the browser follows in FinishEncoderCheck.
     void CheckPresetEncoders();
-    // Waits for the check under way, if any, and has the browser follow its result; once.
+    // Waits for the check under way, if any, and has the browser follow its result; once. Once the
+    // window has been painted, begins the check first when it still waits its turn.
     void FinishEncoderCheck();
 
     Locations m_locations;
@@ -175,6 +176,8 @@ private:
     bool m_announceSuppressed = false;
     // The check of the presets' encoders while it runs or until the browser has followed it.
     std::future<bool> m_encoderCheck;
+    // The check has been begun (it is begun once).
+    bool m_encoderCheckBegun = false;
     // The skipped user preset files the user was told of (each is named once per run).
     std::set<ioPath> m_reportedSkipped;
 };

@@ -473,8 +473,10 @@ TEST_F(Controller, AUserPresetThatCannotBeReadIsNamedOnceAndItsFileIsKept)
 }
 
 // A user preset whose encoder this FFmpeg lacks, used last: once the window is painted it leaves
-// the browser and the user is told its file; whoever asks for the current preset after the check
-// has begun (a conversion, the editor) gets a checked one, not the one that leaves.
+// the browser and the user is told its file; whoever asks for the current preset once the window
+// has been painted (a conversion, the editor) gets a checked one, not the one that leaves: right
+// behind the check's turn, while it runs, and also in a turn before it, which then has the check
+// made at once.
 TEST_F(Controller, APresetWhoseEncoderThisFFmpegLacksLeavesOnceCheckedAndIsNeverHandedOut)
 {
     std::string id;
@@ -496,28 +498,43 @@ TEST_F(Controller, APresetWhoseEncoderThisFFmpegLacksLeavesOnceCheckedAndIsNever
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
     }
-    Store()->SetString(Gui::Settings::lastUsedPresetId, id);
-    Restart();
-    CaptureAlerts();
 
-    Session run(Locations());
-    run.controller->LoadLastUsedPreset();
-    std::string askedDuringTheCheck = "<not asked>";
-    bool storeHadIt = true;
-    // Runs right behind the controller's check, in the turns after the paint.
-    App::AfterFirstPaint(&run.widget, [&] {
-        const SP<const Conf::IPreset> current = run.controller->GetCurrentPreset();
-        askedDuringTheCheck = current ? current->GetId() : "<none>";
-        storeHadIt = bool(run.controller->GetPresetStorage()->GetPreset(id));
-    });
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return askedDuringTheCheck != "<not asked>"; }));
-    EXPECT_EQ(askedDuringTheCheck, "mp4");
-    EXPECT_FALSE(storeHadIt);
-    ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return alerts.size() == 1; }));
-    EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(file))) << alerts.front().toStdString();
-    EXPECT_EQ(run.List(PresetGroupType::Users)->count(), 0);
-    EXPECT_EQ(run.controller->GetCurrentPreset()->GetId(), "mp4");
-    EXPECT_TRUE(QFile::exists(file)) << "the file stays for the user";
+    for (const bool beforeTheChecksTurn : {false, true}) {
+        SCOPED_TRACE(beforeTheChecksTurn ? "asked in a turn before the check's" : "asked behind the check's turn");
+        Store()->SetString(Gui::Settings::lastUsedPresetId, id);
+        Restart();
+        alerts.clear();
+        CaptureAlerts();
+
+        std::unique_ptr<Session> run;
+        std::string askedDuringTheCheck = "<not asked>";
+        bool storeHadIt = true;
+        const auto ask = [&] {
+            const SP<const Conf::IPreset> current = run->controller->GetCurrentPreset();
+            askedDuringTheCheck = current ? current->GetId() : "<none>";
+            storeHadIt = bool(run->controller->GetPresetStorage()->GetPreset(id));
+        };
+        // A task given before the controller runs in the turn before its check's.
+        QObject early;
+        if (beforeTheChecksTurn)
+            App::AfterFirstPaint(&early, ask);
+        run = std::make_unique<Session>(Locations());
+        run->controller->LoadLastUsedPreset();
+        if (!beforeTheChecksTurn)
+            App::AfterFirstPaint(&run->widget, ask);
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return askedDuringTheCheck != "<not asked>"; }));
+        EXPECT_EQ(askedDuringTheCheck, "mp4");
+        EXPECT_FALSE(storeHadIt);
+        ASSERT_TRUE(Brenic::Test::WaitUntil([&] { return alerts.size() == 1; }));
+        EXPECT_TRUE(alerts.front().contains(QDir::toNativeSeparators(file))) << alerts.front().toStdString();
+        EXPECT_EQ(run->List(PresetGroupType::Users)->count(), 0);
+        EXPECT_EQ(run->controller->GetCurrentPreset()->GetId(), "mp4");
+        EXPECT_TRUE(QFile::exists(file)) << "the file stays for the user";
+        // The turns still to come check nothing twice and tell nothing twice.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(alerts.size(), 1);
+    }
 }
 
 TEST_F(Controller, TheBrowsersStatisticsSignalsAreRelayed)
