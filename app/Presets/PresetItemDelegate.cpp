@@ -132,6 +132,13 @@ PresetItemDelegate::TileName BreakName(const QString& name, const QFont& font)
         return {{metrics.elidedText(name, Qt::ElideRight, NAME_WIDTH)}, true, {}};
 
     const QString rest = name.mid(split).trimmed();
+    // The rest shaped by itself as its line is drawn: its width tells whether it fits the tile as it
+    // stands (elision keeps a text no wider than the width whole), and the line is drawn from it.
+    if (DrawnFromLayout(rest)) {
+        auto restLayout = LayoutAsDrawn(rest, font, Qt::LeftToRight);
+        if (restLayout->lineAt(0).naturalTextWidth() <= NAME_WIDTH)
+            return {{name.left(split).trimmed(), rest}, false, {nullptr, std::move(restLayout)}};
+    }
     const QString second = metrics.elidedText(rest, Qt::ElideRight, NAME_WIDTH);
     return {{name.left(split).trimmed(), second}, second != rest, {}};
 }
@@ -206,7 +213,10 @@ void PresetItemDelegate::DrawLine(QPainter* painter, TileName& name, int index, 
     if (name.shaped.size() < size_t(name.lines.size()))
         name.shaped.resize(size_t(name.lines.size()));
     std::shared_ptr<const QTextLayout>& shaped = name.shaped[size_t(index)];
-    if (!shaped || !SameDrawnFont(shaped->font(), painter->font()) || shaped->textOption().textDirection() != direction)
+    // A layout serves painters of the automatic direction (on an image) and of the left-to-right one
+    // (on a widget) alike: the lines drawn from one hold left-to-right text only, which both lay out
+    // the same.
+    if (!shaped || !SameDrawnFont(shaped->font(), painter->font()))
         shaped = LayoutAsDrawn(text, painter->font(), direction);
     // Placed as drawText places it: the line's box, as high as the line, is centred in the
     // rectangle (or at its top), the painter clipped to the rectangle only when the box overflows it.

@@ -45,8 +45,9 @@ public:
     struct TileName {
         QStringList lines;
         bool elided = false;
-        // Each line shaped once, as the tile draws it (see DrawLine); made as the lines are first
-        // drawn. A line with nothing here is drawn as text at every paint.
+        // Each line shaped once, as the tile draws it (see DrawLine); made as the name is broken where
+        // that shaping serves, else as the line is first drawn. A line with nothing here is drawn as
+        // text at every paint.
         std::vector<std::shared_ptr<const QTextLayout>> shaped = {};
     };
     const TileName& NameOnTile(const QString& name) const;

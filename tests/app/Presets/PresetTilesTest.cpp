@@ -27,18 +27,21 @@ namespace {
 const QColor MARKER("#00FF00");
 
 // Paints one entry with the delegate into a cell of the given size at (0, 0) of a marker-filled
-// picture.
+// picture, with a painter of the given direction (a painter on an image has the automatic one, a
+// painter on a widget the widget's), on a picture of the given device pixel ratio.
 QImage Paint(const QStyledItemDelegate& delegate, QListWidgetItem* item, QSize cell, QStyle::State state,
-             QSize canvas = QSize(520, 160))
+             QSize canvas = QSize(520, 160), Qt::LayoutDirection direction = Qt::LayoutDirectionAuto, int ratio = 1)
 {
     QListWidget list;
     list.addItem(item);
-    QImage image(canvas, QImage::Format_ARGB32);
+    QImage image(canvas * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
     image.fill(MARKER);
     QStyleOptionViewItem option;
     option.rect = QRect(QPoint(0, 0), cell);
     option.state = state;
     QPainter painter(&image);
+    painter.setLayoutDirection(direction);
     delegate.paint(&painter, option, list.model()->index(0, 0));
     return image;
 }
@@ -299,15 +302,11 @@ TEST(PresetTiles, EveryNameIsBrokenAsMeasuringEachPartByItselfBreaksIt)
 
 namespace {
 
-// A tile without a picture as the delegate painted it with its name drawn as text by the painter at
-// every paint: its background, and the name's lines in the strip under it.
-QImage PaintedAsText(const PresetItemDelegate& delegate, const QString& text, QStyle::State state)
+// A tile without a picture in r as the delegate paints it, with its name drawn as text by the painter
+// at every paint: its background, and the name's lines in the strip under it.
+void DrawAsText(QPainter& painter, const PresetItemDelegate& delegate, const QRect& r, const QString& text, QStyle::State state)
 {
-    const int width = 128 + delegate.GetExtraWidth();
-    QImage image(width, 144, QImage::Format_ARGB32);
-    image.fill(MARKER);
-    QPainter painter(&image);
-    const QRect r(0, 0, width, 144);
+    painter.save();
     const int half = delegate.GetExtraWidth() / 2;
     const bool lit = (state & QStyle::State_Enabled) && (state & (QStyle::State_MouseOver | QStyle::State_Selected));
     QColor background = ICON_BACKGROUND_COLOR_DEFAULT;
@@ -315,17 +314,18 @@ QImage PaintedAsText(const PresetItemDelegate& delegate, const QString& text, QS
         background = ICON_BACKGROUND_COLOR_HOVERED;
     if ((state & QStyle::State_Enabled) && (state & QStyle::State_Selected))
         background = ICON_BACKGROUND_COLOR_PRESSED;
-    painter.fillRect(QRect(QPoint(half + 8, 8), QPoint(r.right() - half - 8, r.bottom() - 28)), background);
+    painter.fillRect(QRect(QPoint(r.left() + half + 8, r.top() + 8), QPoint(r.right() - half - 8, r.bottom() - 28)), background);
     QFont font("Verdana Regular");
     font.setPixelSize(11);
     painter.setFont(font);
     painter.setPen(lit ? TEXT_COLOR : TEXT_COLOR_DEFAULT);
     const PresetItemDelegate::TileName& name = delegate.NameOnTile(text);
     if (name.lines.size() == 1) {
-        painter.drawText(QRect(QPoint(8, 116), QPoint(r.right() - 8, r.bottom() - 8)), Qt::AlignCenter, name.lines.first());
+        painter.drawText(QRect(QPoint(r.left() + 8, r.top() + 116), QPoint(r.right() - 8, r.bottom() - 8)), Qt::AlignCenter,
+                         name.lines.first());
     } else {
         const int lineHeight = painter.fontMetrics().height();
-        const QRect strip(QPoint(8, 117), QPoint(r.right() - 8, r.bottom()));
+        const QRect strip(QPoint(r.left() + 8, r.top() + 117), QPoint(r.right() - 8, r.bottom()));
         int top = strip.top() + std::max(0, (strip.height() - 2 * lineHeight) / 2);
         painter.setClipRect(r, Qt::IntersectClip);
         for (const QString& line : name.lines) {
@@ -333,14 +333,45 @@ QImage PaintedAsText(const PresetItemDelegate& delegate, const QString& text, QS
             top += lineHeight;
         }
     }
+    painter.restore();
+}
+
+QImage PaintedAsText(const PresetItemDelegate& delegate, const QString& text, QStyle::State state,
+                     Qt::LayoutDirection direction, int ratio = 1)
+{
+    const int width = 128 + delegate.GetExtraWidth();
+    QImage image(QSize(width, 144) * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(MARKER);
+    QPainter painter(&image);
+    painter.setLayoutDirection(direction);
+    DrawAsText(painter, delegate, QRect(0, 0, width, 144), text, state);
     return image;
 }
+
+// Paints a view's entries as the tiles' delegate would with their names drawn as text.
+class DrawnAsText : public QStyledItemDelegate {
+public:
+    explicit DrawnAsText(const PresetItemDelegate& tiles) : QStyledItemDelegate(nullptr), m_tiles(tiles) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        DrawAsText(*painter, m_tiles, option.rect, index.data(Qt::DisplayRole).toString(), option.state);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return m_tiles.sizeHint(option, index);
+    }
+
+private:
+    const PresetItemDelegate& m_tiles;
+};
 
 } // namespace
 
 // A name is shaped once and drawn from that shaping at its first and later paints, in the pixels the
 // painter's drawing of it as text gives, in every state, on tiles of a normal and of a maximized
-// window (widened by an odd number of pixels).
+// window (widened by an odd number of pixels), by painters on images and on widgets, whichever of
+// them painted the name first.
 TEST(PresetTiles, EveryNameIsDrawnAsThePainterDrawsItAsText)
 {
     const QStringList names = TileNames();
@@ -348,28 +379,95 @@ TEST(PresetTiles, EveryNameIsDrawnAsThePainterDrawsItAsText)
     const QStyle::State states[] = {QStyle::State_Enabled, QStyle::State_Enabled | QStyle::State_MouseOver,
                                     QStyle::State_Enabled | QStyle::State_Selected, QStyle::State_None};
     int differing = 0;
-    for (const int extra : {0, 0, 13}) {
-        delegate.SetExtraWidth(extra);
-        const QSize tile(128 + extra, 144);
-        for (const QString& name : names)
-            for (const QStyle::State state : states) {
-                const bool same = Paint(delegate, new QListWidgetItem(name), tile, state, tile) == PaintedAsText(delegate, name, state);
-                EXPECT_TRUE(same) << name.toStdString() << " state " << int(state) << " extra width " << extra;
-                differing += !same;
-            }
-    }
+    for (const auto direction : {Qt::LayoutDirectionAuto, Qt::LeftToRight, Qt::LayoutDirectionAuto})
+        for (const int extra : {0, 0, 13}) {
+            delegate.SetExtraWidth(extra);
+            const QSize tile(128 + extra, 144);
+            for (const QString& name : names)
+                for (const QStyle::State state : states) {
+                    const bool same = Paint(delegate, new QListWidgetItem(name), tile, state, tile, direction) ==
+                                      PaintedAsText(delegate, name, state, direction);
+                    EXPECT_TRUE(same) << name.toStdString() << " state " << int(state) << " extra width " << extra
+                                      << " direction " << int(direction);
+                    differing += !same;
+                }
+        }
     EXPECT_EQ(differing, 0);
     delegate.SetExtraWidth(0);
 
-    // The catalogue's short names are drawn from the shaping that broke them; a later paint draws
-    // from the same shaping.
+    // On a device of two pixels per pixel, after and before the names were drawn on one of one.
+    PresetItemDelegate sharp(nullptr);
+    for (PresetItemDelegate* painting : {&delegate, &sharp})
+        for (const QString& name : names)
+            for (const QStyle::State state : states)
+                for (const auto direction : {Qt::LayoutDirectionAuto, Qt::LeftToRight})
+                    EXPECT_EQ(Paint(*painting, new QListWidgetItem(name), QSize(128, 144), state, QSize(128, 144), direction, 2),
+                              PaintedAsText(*painting, name, state, direction, 2))
+                        << name.toStdString() << " state " << int(state) << " direction " << int(direction);
+
+    // The catalogue's short names are drawn from the shaping that broke them, and a name's second
+    // line that fits from the shaping that measured it; the first line of two is shaped at its first
+    // paint. Later paints, by painters on images or on widgets, draw from the same shapings.
+    PresetItemDelegate fresh(nullptr);
     const QString name = "MP3 320 kbps";
-    Paint(delegate, new QListWidgetItem(name), QSize(128, 144), QStyle::State_Enabled);
-    ASSERT_EQ(delegate.NameOnTile(name).shaped.size(), 1u);
-    const QTextLayout* shaped = delegate.NameOnTile(name).shaped.front().get();
+    const QString twoLines = "MP4 H.264 Same as source";
+    ASSERT_EQ(fresh.NameOnTile(name).shaped.size(), 1u);
+    const QTextLayout* shaped = fresh.NameOnTile(name).shaped.front().get();
     ASSERT_NE(shaped, nullptr);
-    Paint(delegate, new QListWidgetItem(name), QSize(128, 144), QStyle::State_Enabled | QStyle::State_MouseOver);
-    EXPECT_EQ(delegate.NameOnTile(name).shaped.front().get(), shaped);
+    ASSERT_EQ(fresh.NameOnTile(twoLines).lines.size(), 2);
+    ASSERT_FALSE(fresh.NameOnTile(twoLines).elided);
+    ASSERT_EQ(fresh.NameOnTile(twoLines).shaped.size(), 2u);
+    const QTextLayout* second = fresh.NameOnTile(twoLines).shaped.back().get();
+    ASSERT_NE(second, nullptr);
+    const QTextLayout* first = nullptr;
+    for (const auto direction : {Qt::LeftToRight, Qt::LayoutDirectionAuto, Qt::LeftToRight})
+        for (const QStyle::State state : states) {
+            Paint(fresh, new QListWidgetItem(name), QSize(128, 144), state, QSize(128, 144), direction);
+            Paint(fresh, new QListWidgetItem(twoLines), QSize(128, 144), state, QSize(128, 144), direction);
+            EXPECT_EQ(fresh.NameOnTile(name).shaped.front().get(), shaped) << int(direction) << " " << int(state);
+            ASSERT_EQ(fresh.NameOnTile(twoLines).shaped.size(), 2u);
+            if (!first)
+                first = fresh.NameOnTile(twoLines).shaped.front().get();
+            EXPECT_NE(first, nullptr);
+            EXPECT_EQ(fresh.NameOnTile(twoLines).shaped.front().get(), first) << int(direction) << " " << int(state);
+            EXPECT_EQ(fresh.NameOnTile(twoLines).shaped.back().get(), second) << int(direction) << " " << int(state);
+        }
+}
+
+// The catalogue's names in a browser's view, painted on the view's widget, enabled with one entry
+// selected and disabled, at their first paint and a later one.
+TEST(PresetTiles, TheNamesInAViewAreDrawnAsThePainterDrawsThemAsText)
+{
+    QStringList names;
+    const auto store = Brenic::Test::Catalogue();
+    for (const auto& preset : store->GetPresets())
+        names << QString::fromStdString(store->LocalizedName(preset));
+    names << "A user's own preset with a name far longer than any tile could hold" << "Anunbrokenwordwiderthanthetile";
+    PresetItemDelegate tiles(nullptr);
+    DrawnAsText reference(tiles);
+    QListWidget list;
+    list.setViewMode(QListView::IconMode);
+    list.setMovement(QListView::Static);
+    list.setUniformItemSizes(true);
+    list.addItems(names);
+    list.setItemDelegate(&tiles);
+    list.resize(16 * 128 + 40, 12 * 144 + 40);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setCurrentRow(1);
+    int lines = 0;
+    for (const QString& name : names)
+        lines += tiles.NameOnTile(name).lines.size();
+    EXPECT_GT(lines, names.size()) << "some names take two lines";
+    for (const bool enabled : {true, true, false, true}) {
+        list.setEnabled(enabled);
+        list.setItemDelegate(&tiles);
+        const QImage drawn = list.viewport()->grab().toImage();
+        list.setItemDelegate(&reference);
+        const QImage asText = list.viewport()->grab().toImage();
+        EXPECT_EQ(drawn, asText) << "enabled " << enabled;
+    }
+    list.setItemDelegate(nullptr);
 }
 
 TEST(PresetRows, TheRowDelegateHasOneSizeForNarrowAndOneForWideRows)
