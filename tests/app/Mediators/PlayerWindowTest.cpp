@@ -220,6 +220,17 @@ protected:
 class PlayerSideStart : public PlayerWindowRoad {
 protected:
     PlayerSideStart() { buildPlayerAtSetUp = false; }
+
+    // Puts the clip in the model and waits for its analysis, without a turn of the event loop;
+    // returns its uid.
+    std::string AddAnalysedClip()
+    {
+        TranscoderModel& model = g_transcoder->GetModel();
+        model.AddItem(P("clip.mp4"), ioPath(out.path().toStdString()), "",
+                      conversion->GetPresetsController()->GetPresetStorage()->GetPreset("mp4"));
+        model.WaitForAnalysis();
+        return model.GetItemUids().back();
+    }
 };
 
 } // namespace
@@ -265,11 +276,7 @@ TEST_F(PlayerSideStart, ThePlayerWindowIsBuiltUnaskedOnceTheMainWindowIsUpAndPla
 TEST_F(PlayerSideStart, ARequestForThePlayerBeforeTheWindowIsPaintedBuildsItThereAndThen)
 {
     // A clip analysed before the event loop has run once: no window has been shown or painted.
-    TranscoderModel& model = g_transcoder->GetModel();
-    model.AddItem(P("clip.mp4"), ioPath(out.path().toStdString()), "",
-                  conversion->GetPresetsController()->GetPresetStorage()->GetPreset("mp4"));
-    model.WaitForAnalysis();
-    const std::string uid = model.GetItemUids().back();
+    const std::string uid = AddAnalysedClip();
     ASSERT_FALSE(window->HasPlayerWidget());
 
     // The click on its row reaches the player side, which is built for it at once.
@@ -293,11 +300,7 @@ TEST_F(PlayerSideStart, ARequestForThePlayerBeforeTheWindowIsPaintedBuildsItTher
 
 TEST_F(PlayerSideStart, ARequestInTheMiddleOfTheBuildAfterThePaintFinishesItAtOnceAndOnlyOnce)
 {
-    TranscoderModel& model = g_transcoder->GetModel();
-    model.AddItem(P("clip.mp4"), ioPath(out.path().toStdString()), "",
-                  conversion->GetPresetsController()->GetPresetStorage()->GetPreset("mp4"));
-    model.WaitForAnalysis();
-    const std::string uid = model.GetItemUids().back();
+    const std::string uid = AddAnalysedClip();
 
     // The click on the row comes as the player window has just been made, the rest of the player
     // side (its pages, their polish, the controller, the wiring) not yet.
@@ -348,11 +351,7 @@ TEST_F(PlayerSideStart, ARequestInTheMiddleOfTheBuildAfterThePaintFinishesItAtOn
 
 TEST_F(PlayerSideStart, ARequestBetweenTwoTurnsOfTheEffectPagesMakesTheRestOfThemOnce)
 {
-    TranscoderModel& model = g_transcoder->GetModel();
-    model.AddItem(P("clip.mp4"), ioPath(out.path().toStdString()), "",
-                  conversion->GetPresetsController()->GetPresetStorage()->GetPreset("mp4"));
-    model.WaitForAnalysis();
-    const std::string uid = model.GetItemUids().back();
+    const std::string uid = AddAnalysedClip();
 
     // The click on the row comes right after a turn that made some of the effect pages, others
     // not yet: it is issued from the step timer's own timeout, after the step of that turn.
