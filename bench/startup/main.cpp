@@ -123,25 +123,23 @@ Run Launch(const QString& program, const QStringList& args, const QString& home)
     }
     child.waitForFinished(30000);
     out += child.readAllStandardOutput();
-    const int at = out.indexOf("rss ");
-    if (at >= 0)
-        run.rssKiB = out.mid(at + 4).split('\n').value(0).toLong();
-    const int cpuAt = out.indexOf("cpu ");
-    if (cpuAt >= 0)
-        run.cpuMs = out.mid(cpuAt + 4).split('\n').value(0).toDouble();
-    const int librariesAt = out.indexOf("libraries ");
-    if (librariesAt >= 0)
-        run.libraries = out.mid(librariesAt + 10).split('\n').value(0).toInt();
-    const int platformAt = out.indexOf("platform ");
-    if (platformAt >= 0)
-        run.platform = out.mid(platformAt + 9).split('\n').value(0);
-    const auto figure = [&out](const char* name) {
-        const int at = out.indexOf("\n" + QByteArray(name) + " ");
-        return at >= 0 ? out.mid(at + int(std::strlen(name)) + 2).split('\n').value(0).toDouble() : -1;
+    // Each figure is a line "<name> <value>" after the first one ("shown").
+    const auto field = [&out](const char* name) -> QByteArray {
+        const QByteArray key = "\n" + QByteArray(name) + " ";
+        const int at = out.indexOf(key);
+        return at >= 0 ? out.mid(at + key.size()).split('\n').value(0) : QByteArray();
     };
-    run.holdMs = figure("hold");
-    run.stallMs = figure("stall");
-    run.answerMs = figure("answer");
+    const auto number = [&field](const char* name) {
+        const QByteArray value = field(name);
+        return value.isEmpty() ? -1.0 : value.toDouble();
+    };
+    run.rssKiB = static_cast<long>(number("rss"));
+    run.cpuMs = number("cpu");
+    run.libraries = static_cast<int>(number("libraries"));
+    run.platform = field("platform");
+    run.holdMs = number("hold");
+    run.stallMs = number("stall");
+    run.answerMs = number("answer");
     return run;
 }
 
